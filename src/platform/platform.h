@@ -1,0 +1,12 @@
+// Platform stand-ins: our own small layers for the services the design takes from
+// the platform (code pages, exceptions, INI files, the registry store, component
+// streams, the database engine, sockets and mail, crypto, printers...). Each is
+// shaped after what its callers expect and no bigger.
+//
+//   codec.h   Windows-1252 and code page 437 at byte boundaries; plain-text
+//             encoding rules.
+//   errors.h  the exception classes components raise (EConvertError, ...).
+#pragma once
+
+#include "platform/codec.h"
+#include "platform/errors.h"

@@ -1,0 +1,18 @@
+// Application shell: start-up, the main window and the shared helpers.
+//
+// Read this first. The run-time state lives in plain objects (runtime.h: Env()
+// and Rt()); the format settings in formatsettings.h; conversions of values to
+// and from text in convert.h; dates as day numbers in datetime.h; folders,
+// environment and command line in folders.h; rounding rules in numeric.h. Every
+// prompt goes through prompts.h and every reading of the time through clock.h,
+// so tests script the answers and fix the time. The main window is mainform.h.
+#pragma once
+
+#include "shell/clock.h"
+#include "shell/convert.h"
+#include "shell/datetime.h"
+#include "shell/folders.h"
+#include "shell/formatsettings.h"
+#include "shell/numeric.h"
+#include "shell/prompts.h"
+#include "shell/runtime.h"

@@ -1,0 +1,40 @@
+// Main of every test program: a Qt application on the offscreen platform, a fresh
+// VELMORA_HOME, scripted prompts, and the shared state reset before each test.
+#include <QApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "shell/clock.h"
+#include "shell/folders.h"
+#include "shell/formatsettings.h"
+#include "shell/prompts.h"
+#include "shell/runtime.h"
+#include "support/testenv.h"
+
+namespace {
+
+class ResetEachTest : public testing::EmptyTestEventListener {
+  void OnTestStart(const testing::TestInfo&) override { ResetTestState(); }
+};
+
+}  // namespace
+
+void ResetTestState() {
+  ResetRunTime();
+  ResetFormats();
+  SetClock(nullptr);
+  ClearSpecialFolderCache();
+  SetPromptService(std::make_unique<ScriptedPromptService>());
+}
+
+ScriptedPromptService& ScriptedPrompts() { return static_cast<ScriptedPromptService&>(Prompts()); }
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir home;
+  qputenv("VELMORA_HOME", home.path().toUtf8());
+  QApplication app(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  testing::UnitTest::GetInstance()->listeners().Append(new ResetEachTest);
+  return RUN_ALL_TESTS();
+}

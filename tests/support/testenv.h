@@ -1,0 +1,16 @@
+// Shared helpers of the test programs.
+#pragma once
+
+#include <QString>
+#include <ostream>
+
+class ScriptedPromptService;
+
+// Puts the run time, format settings, clock and prompts back to a fresh start;
+// runs before every test.
+void ResetTestState();
+// The scripted prompt service every test runs with.
+ScriptedPromptService& ScriptedPrompts();
+
+// Readable QString values in test failures (this header is included in every test).
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
