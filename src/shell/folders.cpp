@@ -13,6 +13,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "shell/prompts.h"
 #include "shell/runtime.h"
 
 namespace {
@@ -241,4 +242,42 @@ QString LoggedOnUserName() {
 bool ThemesInUse() {
   auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
   return app && app->style() && app->style()->name().compare(u"windows", Qt::CaseInsensitive) != 0;
+}
+
+bool PickFolder(const QString& prompt, QString& folder, bool newFolderButton) {
+  QString chosen = WithoutPathDelimiter(folder);
+  if (!Prompts().PickFolder(prompt, chosen, newFolderButton) || chosen.isEmpty()) return false;
+  folder = chosen;
+  return true;
+}
+
+namespace {
+bool PromptFileName(bool save, const QString& title, QString& fileName, const QString& initialDir, int& filterIndex,
+                    const QString& filter, const QString& defaultExt) {
+  FileDialogRequest r;
+  r.Title = title;
+  r.FileName = fileName.left(8191);
+  r.InitialDir = initialDir;
+  r.Filter = filter;
+  r.FilterIndex = filterIndex;
+  r.DefaultExt = defaultExt;
+  // The dialogs must not move the process's current folder.
+  const QString cwd = QDir::currentPath();
+  const bool ok = save ? Prompts().SaveFileName(r) : Prompts().OpenFileName(r);
+  QDir::setCurrent(cwd);
+  if (!ok) return false;
+  fileName = r.FileName;
+  filterIndex = r.FilterIndex;
+  return true;
+}
+}  // namespace
+
+bool PromptOpenFileName(const QString& title, QString& fileName, const QString& initialDir, int& filterIndex,
+                        const QString& filter, const QString& defaultExt) {
+  return PromptFileName(false, title, fileName, initialDir, filterIndex, filter, defaultExt);
+}
+
+bool PromptSaveFileName(const QString& title, QString& fileName, const QString& initialDir, int& filterIndex,
+                        const QString& filter, const QString& defaultExt) {
+  return PromptFileName(true, title, fileName, initialDir, filterIndex, filter, defaultExt);
 }

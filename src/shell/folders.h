@@ -48,5 +48,14 @@ QString CommandLineAfterProgram();
 QString ComputerName();
 QString LoggedOnUserName();
 
+// The folder picker and the open and save prompts, through the prompt service.
+// True when confirmed (folder, fileName and filterIndex then hold the choice);
+// on Cancel they are unchanged. Filter is "Description|pattern|...".
+bool PickFolder(const QString& prompt, QString& folder, bool newFolderButton);
+bool PromptOpenFileName(const QString& title, QString& fileName, const QString& initialDir, int& filterIndex,
+                        const QString& filter, const QString& defaultExt);
+bool PromptSaveFileName(const QString& title, QString& fileName, const QString& initialDir, int& filterIndex,
+                        const QString& filter, const QString& defaultExt);
+
 // True when the platform style draws the controls (there is no classic look).
 bool ThemesInUse();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/folders.h"
+#include "shell/prompts.h"
 #include "shell/runtime.h"
 
 namespace {
@@ -58,4 +59,25 @@ TEST(Folders, LongEnvironmentValuesComeWhole) {
   qputenv("VELMORA_TEST_LONG", value);
   EXPECT_EQ(EnvironmentValue(S("VELMORA_TEST_LONG")).size(), 1000);
   EXPECT_EQ(EnvironmentValue(S("VELMORA_TEST_UNSET_X")), S(""));
+}
+
+TEST(Folders, SavePromptAddsTheDefaultExtensionAndCancelChangesNothing) {
+  QString name = S("start.vot");
+  int filter = 2;
+  ScriptedPrompts().Push({mrOk, true, S("/tmp/report"), 1});
+  EXPECT_TRUE(PromptSaveFileName(S("Save As"), name, S("/tmp"), filter, S("Documents|*.vot|All|*.*"), S("vot")));
+  EXPECT_EQ(name, S("/tmp/report.vot"));
+  EXPECT_EQ(filter, 1);
+  ScriptedPrompts().PushCancel();
+  EXPECT_FALSE(PromptOpenFileName(S("Open"), name, S("/tmp"), filter, S("All|*.*"), S("")));
+  EXPECT_EQ(name, S("/tmp/report.vot"));
+  EXPECT_EQ(filter, 1);
+}
+
+TEST(Folders, PickFolderStartsWithoutTrailingDelimiter) {
+  QString folder = S("/data/projects/");
+  ScriptedPrompts().PushText(S("/data/other"));
+  EXPECT_TRUE(PickFolder(S("Choose"), folder, false));
+  EXPECT_EQ(folder, S("/data/other"));
+  EXPECT_EQ(ScriptedPrompts().History().back().Text, S("/data/projects"));
 }
