@@ -603,7 +603,7 @@ bool ScanDateText(const QString& text, int& pos, double& date) {
 
   int p = pos, n1, n2, n3;
   if (!ScanNumber(s, p, n1) || !ScanChar(s, p, f.DateSeparator) || !ScanNumber(s, p, n2)) return false;
-  int year, month, day;
+  int year = 0, month = 0, day = 0;
   if (ScanChar(s, p, f.DateSeparator)) {
     if (!ScanNumber(s, p, n3)) return false;
     switch (order) {
