@@ -1,7 +1,6 @@
 // The application message hook; see messagehooks.h.
 #include "shell/messagehooks.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -35,15 +34,6 @@ bool IsUserInput(QEvent::Type t) {
     default:
       return false;
   }
-}
-
-// A close asked for by the user (the window's close button or system menu), as
-// against a close the program asks for.
-bool IsUserClose(QEvent* e) { return e->type() == QEvent::Close && e->spontaneous(); }
-
-bool SwallowClose(QEvent* e) {
-  e->ignore();
-  return true;
 }
 
 bool TrapF4(QObject*, QEvent* e) {
@@ -91,8 +81,6 @@ bool LockMessages(QObject*, QEvent* e) {
     case QEvent::Wheel:
     case QEvent::ContextMenu:
       return true;
-    case QEvent::Close:
-      return IsUserClose(e) && SwallowClose(e);
     default:
       return false;
   }
@@ -102,8 +90,6 @@ bool AppMessageHandler(QObject*, QEvent* e) {
   RunTimeEnvironment& env = Env();
   if (!env.KeyCaptureActive) return false;
   switch (e->type()) {
-    case QEvent::Close:
-      return IsUserClose(e) && SwallowClose(e);
     case QEvent::ShortcutOverride:
     case QEvent::Shortcut:
     case QEvent::KeyRelease:

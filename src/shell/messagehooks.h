@@ -6,7 +6,10 @@
 // program runs under lock: input is swallowed, Escape may break the program) or
 // AppMessageHandler (capture of one key for the key-code editor and the
 // wait-for-key function). modal.h switches between them and keeps the stack of
-// saved states. Because Qt cannot look into its queue, the filter records an
+// saved states. Close events pass every handler: Qt gives a program's close of
+// a window the same event as the user's, and a program must be able to close
+// its windows under the lock (the lock's keys, Alt+F4 included, are swallowed).
+// Because Qt cannot look into its queue, the filter records an
 // Escape key as it arrives, and the run loop asks for it (TakePendingEscape).
 #pragma once
 
