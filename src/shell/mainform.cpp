@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QStatusBar>
 
+#include "shell/messagehooks.h"
+
 namespace {
 QPointer<TSysIntMainForm> g_mainForm;
 }
@@ -13,6 +15,7 @@ TSysIntMainForm::TSysIntMainForm(QWidget* parent) : QMainWindow(parent) {
   setWindowTitle(QStringLiteral("Velmora"));
   statusBar()->showMessage(tr("Ready"));
   resize(1024, 720);
+  InstallMessageFilter();  // TrapF4 is the application's message hook from now on
 }
 
 TSysIntMainForm* SysIntMainForm() { return g_mainForm.data(); }

@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "shell/inputbox.h"
+
 namespace {
 std::unique_ptr<PromptService> g_prompts;
 
@@ -118,7 +120,19 @@ bool QtPromptService::PickFolder(const QString& prompt, QString& folder, bool ne
   return true;
 }
 
+int PromptService::ExecDialog(QDialog& dialog) { return dialog.exec(); }
+
 bool QtPromptService::InputBox(const QString& caption, const QString& prompt, QString& value, bool password) {
+  if (!password) {
+    // The system's own input box; it has no Cancel, so closing it gives empty text.
+    TEnterBoxDlg dlg;
+    dlg.SetMessage(prompt);
+    dlg.EditBox->setText(value);
+    dlg.setWindowTitle(caption);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    value = dlg.EditBox->text();
+    return true;
+  }
   bool ok = false;
   QString v = QInputDialog::getText(nullptr, caption, prompt, password ? QLineEdit::Password : QLineEdit::Normal,
                                     value, &ok);
@@ -175,4 +189,9 @@ bool ScriptedPromptService::InputBox(const QString& caption, const QString& prom
   if (!Next(a) || !a.Accept) return false;
   value = a.Text;
   return true;
+}
+
+int ScriptedPromptService::ExecDialog(QDialog& dialog) {
+  asked_.push_back({QStringLiteral("dialog"), dialog.windowTitle(), dialog.accessibleDescription(), 0, 0});
+  return dialogHandler_ ? dialogHandler_(dialog) : int(QDialog::Rejected);
 }

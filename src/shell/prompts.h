@@ -8,7 +8,10 @@
 #include <QStringList>
 #include <deque>
 #include <memory>
+#include <functional>
 #include <vector>
+
+class QDialog;
 
 // Buttons of a message box (a set) and the results (one of them).
 enum MsgButton {
@@ -42,6 +45,9 @@ class PromptService {
   virtual bool PickFolder(const QString& prompt, QString& folder, bool newFolderButton) = 0;
   // True when confirmed; value is in/out.
   virtual bool InputBox(const QString& caption, const QString& prompt, QString& value, bool password) = 0;
+  // A dialog of the system's own (the error dialog): shown modally; the result is
+  // the dialog's.
+  virtual int ExecDialog(QDialog& dialog);
 };
 
 // Prompts on Qt dialogs.
@@ -66,7 +72,7 @@ class ScriptedPromptService : public PromptService {
     int FilterIndex = 0;
   };
   struct Asked {
-    QString What;  // "message", "open", "save", "folder", "input"
+    QString What;  // "message", "open", "save", "folder", "input", "dialog"
     QString Caption;
     QString Text;
     int Kind = 0;
@@ -86,12 +92,19 @@ class ScriptedPromptService : public PromptService {
   bool SaveFileName(FileDialogRequest& request) override;
   bool PickFolder(const QString& prompt, QString& folder, bool newFolderButton) override;
   bool InputBox(const QString& caption, const QString& prompt, QString& value, bool password) override;
+  // Records the dialog (its title, and its accessible description as the text)
+  // and hands it to the dialog handler, which may look at it, press its buttons
+  // and give the result; without a handler the dialog is rejected unseen. Dialogs
+  // take no scripted answers.
+  int ExecDialog(QDialog& dialog) override;
+  void SetDialogHandler(std::function<int(QDialog&)> handler) { dialogHandler_ = std::move(handler); }
 
  private:
   bool Next(Answer& a);
   bool FileAnswer(const char* what, FileDialogRequest& request);
   std::deque<Answer> answers_;
   std::vector<Asked> asked_;
+  std::function<int(QDialog&)> dialogHandler_;
 };
 
 PromptService& Prompts();

@@ -6,13 +6,24 @@
 // environment and command line in folders.h; rounding rules in numeric.h. Every
 // prompt goes through prompts.h and every reading of the time through clock.h,
 // so tests script the answers and fix the time. The main window is mainform.h.
+// Messages, file prompts and the input box are messagebox.h, filedialogs.h and
+// inputbox.h; the application's message hook is messagehooks.h and the modal
+// state and input lock that switch it are modal.h; long operations show
+// messagepanel.h; comclass.h answers for COM classes (there are none here).
 #pragma once
 
 #include "shell/clock.h"
+#include "shell/comclass.h"
 #include "shell/convert.h"
 #include "shell/datetime.h"
+#include "shell/filedialogs.h"
 #include "shell/folders.h"
 #include "shell/formatsettings.h"
+#include "shell/inputbox.h"
+#include "shell/messagebox.h"
+#include "shell/messagehooks.h"
+#include "shell/messagepanel.h"
+#include "shell/modal.h"
 #include "shell/numeric.h"
 #include "shell/prompts.h"
 #include "shell/runtime.h"

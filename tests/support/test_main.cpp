@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "shell/clock.h"
+#include "interpreter/errorcodes.h"
 #include "shell/folders.h"
 #include "shell/formatsettings.h"
+#include "shell/messagehooks.h"
 #include "shell/prompts.h"
 #include "shell/runtime.h"
 #include "support/testenv.h"
@@ -21,6 +23,8 @@ class ResetEachTest : public testing::EmptyTestEventListener {
 
 void ResetTestState() {
   ResetRunTime();
+  ResetErrorInfo();
+  ResetMessageHooks();
   ResetFormats();
   SetClock(nullptr);
   ClearSpecialFolderCache();
