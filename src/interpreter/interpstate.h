@@ -53,6 +53,8 @@ struct CommandOptions {
   bool OptParBorder = false;
   bool OptPartial = true;
   bool DisplayLock = false;  // ResetInterpreterState puts DisplayLockDefault here
+
+  bool operator==(const CommandOptions&) const = default;
 };
 
 // Text-mode printer properties that the options write (the printer component
