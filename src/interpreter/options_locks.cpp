@@ -10,6 +10,7 @@
 #include "interpreter/options.h"
 #include "interpreter/options_internal.h"
 #include "language/expressionservice.h"
+#include "shell/folders.h"
 
 using namespace opt;
 
@@ -66,10 +67,11 @@ void ModesOff(const QString& list) {
 void ChangeFolder(QString folder) {
   if (!EvaluateUnlessPlain(folder)) return;
   if (!StatusClear()) return;
-  if (folder.isEmpty() || !QDir::setCurrent(folder)) Fail(37);
+  if (folder.isEmpty() || !QDir::setCurrent(FullPathName(folder))) Fail(37);
 }
 
-void ModeLetters(const QString& arg) {
+// arg is upper-cased; original keeps the case a folder name needs here.
+void ModeLetters(const QString& arg, const QString& original) {
   KeptOptions& k = Kept();
   for (int i = 0; i < arg.size(); ++i) {
     switch (arg[i].unicode()) {
@@ -88,7 +90,7 @@ void ModeLetters(const QString& arg) {
         if (i + 1 < arg.size() && arg[i + 1] == u'-') return ModesOff(arg.mid(i + 2));
         ModesOff(k.GlobalUnlock.toUpper());
         break;
-      case 'P': return ChangeFolder(Trim(arg.mid(i + 1)));
+      case 'P': return ChangeFolder(Trim((original.size() == arg.size() ? original : arg).mid(i + 1)));
       default: Fail(); break;
     }
   }
@@ -99,6 +101,7 @@ void ModeLetters(const QString& arg) {
 void ExtLOK(const QString& piece) {
   QString rest = piece, arg;
   if (!TakeArgument(rest, ";LOK", arg)) return;
+  const QString original = arg;
   arg = arg.toUpper();
   if (arg.isEmpty()) return Fail();
   int n = 0;
@@ -113,7 +116,7 @@ void ExtLOK(const QString& piece) {
   } else if (first == u'X') {
     if (!Checking()) Kept().DriveLok = arg.mid(1);
   } else if (QStringLiteral("MNPRTW").contains(first)) {
-    if (!Checking()) ModeLetters(arg);
+    if (!Checking()) ModeLetters(arg, original);
   } else {
     // A value that again needs evaluating may name itself; a few rounds are
     // plenty for any real indirection.
