@@ -1,12 +1,22 @@
-// Command interpreter: command lines, the run loop, verbs and options, and how
-// failures are reported.
+// Command interpreter: every command of the language passes through here, and
+// every failure is reported from here.
 //
+//   interpstate.h  the interpreter state (per-command options with their reset,
+//                  condition flags, syntax-check mode, kept option settings)
+//   executor.h     ExecuteCommandLine: verb code, options cut right to left
+//   verbs.h        DispatchVerb and the verb functions
+//   options.h      DispatchExtension, the option table, TakeExtensionWord
 //   errorcodes.h   the error-code table (ErrorText) and the texts kept about the
 //                  last failure (ErrorInfo)
 //   errorreport.h  ReportError: how the issuers show a failure
 //   errordialog.h  the error dialog with its details list
+// It evaluates through language/expressionservice.h.
 #pragma once
 
 #include "interpreter/errorcodes.h"
 #include "interpreter/errordialog.h"
 #include "interpreter/errorreport.h"
+#include "interpreter/executor.h"
+#include "interpreter/interpstate.h"
+#include "interpreter/options.h"
+#include "interpreter/verbs.h"

@@ -6,6 +6,7 @@
 
 #include "shell/clock.h"
 #include "interpreter/errorcodes.h"
+#include "interpreter/interpstate.h"
 #include "shell/folders.h"
 #include "shell/formatsettings.h"
 #include "shell/messagehooks.h"
@@ -24,6 +25,7 @@ class ResetEachTest : public testing::EmptyTestEventListener {
 void ResetTestState() {
   ResetRunTime();
   ResetErrorInfo();
+  ResetInterpreterGlobals();
   ResetMessageHooks();
   ResetFormats();
   SetClock(nullptr);

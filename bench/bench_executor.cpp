@@ -1,0 +1,74 @@
+// Command lines per second through ExecuteCommandLine: a mix of verbs with
+// several options each, as a program's lines run through the run loop (reset,
+// then execute). The results are checked so a broken executor cannot look fast.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include "interpreter/interpreter.h"
+#include "language/language.h"
+#include "shell/runtime.h"
+
+namespace {
+
+struct Line {
+  QString Text;
+  int StateCode;
+};
+
+const Line Mix[] = {
+    {"EC TRACE ON FULL ;KEY NAME ;TO END ;RVS", 0},
+    {"GET CUSTOMER[ORDERS.SCR ;KEY CUSTNO ;PARTIAL Y ;FIRST ;REL N", 2},
+    {"EC X ;DEC 2 ;DIG 3 ;LOK N-M ;IF 1=1", 0},
+    {"PRINT [REPORT.VOT ;LEN L1-20 ;CPY 2 ;PRINTER LASER", 2},
+    {"EV A = 'x;y' ;ASK 'Sure?' ;ERR FIX ;REM checked by hand", 2},
+    {";EMLSUBJECT Orders ;EMLFROM shop ;SMTPHOST mail ;SMTPPORT 25", 0},
+    {"QUIT ;IF 1=2 ;OR 2=2", 50},
+    {"EC ;TIMER 30 ;ESC Y ;SHOW N ;VARYING ~,|", 0},
+};
+
+// Plain conditions "X=Y" are enough for the mix; nothing else needs evaluating.
+class BenchEvaluator : public PlainTextOnlyService {
+ public:
+  void Evaluate() override {
+    QString& e = Rt().ExpressionString;
+    if (e.size() >= 2 && e.front() == u'\'' && e.back() == u'\'') e = e.mid(1, e.size() - 2);
+  }
+  bool EvalCondition(const QString& c) override {
+    const int eq = int(c.indexOf(u'='));
+    return eq > 0 && c.left(eq).trimmed() == c.mid(eq + 1).trimmed();
+  }
+};
+
+void BM_ExecuteCommandLine(benchmark::State& state) {
+  ResetRunTime();
+  ResetInterpreterGlobals();
+  SetExpressionService(std::make_unique<BenchEvaluator>());
+  int64_t lines = 0;
+  for (auto _ : state) {
+    for (const Line& line : Mix) {
+      ResetInterpreterState();
+      ExecuteCommandLine(line.Text, int(line.Text.size()));
+      if (Rt().StateCode != line.StateCode) {
+        state.SkipWithError(("unexpected status for: " + line.Text.toStdString()).c_str());
+        return;
+      }
+      ++lines;
+    }
+  }
+  if (Interp().Kept.DecimalPlaces != 2 || Interp().Kept.HdrSubject != u"Orders")
+    state.SkipWithError("options did not apply");
+  state.SetItemsProcessed(lines);
+  SetExpressionService(nullptr);
+}
+BENCHMARK(BM_ExecuteCommandLine);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,65 @@
+// Storage of the interpreter state, the per-command reset, and the keeping of an
+// outer command's state around a nested one.
+#include "interpreter/interpstate.h"
+
+#include "interpreter/executor.h"
+#include "shell/runtime.h"
+
+namespace {
+std::unique_ptr<InterpreterState> g_interp;
+std::function<void()> g_resetHook;
+}  // namespace
+
+InterpreterState& Interp() {
+  if (!g_interp) g_interp = std::make_unique<InterpreterState>();
+  return *g_interp;
+}
+
+void ResetInterpreterGlobals() { g_interp = std::make_unique<InterpreterState>(); }
+
+void SetCommandResetHook(std::function<void()> hook) { g_resetHook = std::move(hook); }
+
+void ResetInterpreterState() {
+  InterpreterState& in = Interp();
+  Rt().ErrorCode = 0;
+  Rt().StateCode = 0;
+  in.Cmd = CommandOptions();
+  in.Cmd.OptReload = in.ReloadDefault;
+  if (g_resetHook) g_resetHook();
+  in.Cmd.DisplayLock = in.DisplayLockDefault;
+  Rt().CallParameters.clear();
+  in.EvalDepth = 0;
+}
+
+SavedCommandState TakeCommandState() {
+  const InterpreterState& in = Interp();
+  return {in.Cmd, Rt().CallParameters, in.OptIfResult, in.OrResult, Rt().ErrorCode, Rt().StateCode};
+}
+
+void PutCommandState(const SavedCommandState& saved) {
+  InterpreterState& in = Interp();
+  in.Cmd = saved.Cmd;
+  Rt().CallParameters = saved.CallParameters;
+  in.OptIfResult = saved.OptIfResult;
+  in.OrResult = saved.OrResult;
+  Rt().ErrorCode = saved.ErrorCode;
+  Rt().StateCode = saved.StateCode;
+}
+
+CommandOutcome RunIssuedCommand(const QString& line) {
+  const bool nested = Interp().CommandDepth > 0;
+  SavedCommandState outer;
+  const int outerEvalDepth = Interp().EvalDepth;
+  if (nested) outer = TakeCommandState();
+  ResetInterpreterState();
+  // An outer evaluation may be waiting in a dialog: its frames stay in use.
+  if (nested) Interp().EvalDepth = outerEvalDepth;
+  ExecuteCommandLine(line, int(line.size()));
+  const CommandOutcome outcome{Rt().ErrorCode, Rt().StateCode};
+  if (nested) {
+    PutCommandState(outer);
+    Interp().EvalDepth = outerEvalDepth;
+    if (outcome.StateCode == 99) Rt().StateCode = 99;
+  }
+  return outcome;
+}

@@ -1,0 +1,168 @@
+// ";LOK" (lock level, display lock, drives, mouse and window locks, modes off,
+// folder change), ";SHOW" (display lock of one command) and ";RDO" (read-only
+// opening per file kind).
+//
+// Suspending and resuming the repainting of open documents, tables and screens
+// belongs to those windows; here the flags they read are set. The application's
+// message handler follows MouseLock when the main window installs it.
+#include <QDir>
+
+#include "interpreter/options.h"
+#include "interpreter/options_internal.h"
+#include "language/expressionservice.h"
+#include "shell/folders.h"
+
+using namespace opt;
+
+namespace {
+
+KeptOptions& Kept() { return Interp().Kept; }
+
+void SetDisplayLock(bool on) {
+  Interp().DisplayLockDefault = on;
+  Interp().Cmd.DisplayLock = on;
+}
+
+void LockLevel(int n) {
+  InterpreterState& in = Interp();
+  KeptOptions& k = in.Kept;
+  if ((n >= 1 && n <= 22) || (n >= 23 && !k.Lok23asDisplayLok)) in.Cmd.SyntaxWarningKind = 1;
+  if (Checking()) return;
+  const int previous = k.ScrLok;
+  if (previous >= 23 && k.Lok23asDisplayLok && n <= 22) SetDisplayLock(false);
+  if (k.Lok23asDisplayLok && n >= 23) SetDisplayLock(true);
+  if (n == 0) SetDisplayLock(false);
+  k.ScrLok = n;
+}
+
+void AddDrives(const QString& arg) {
+  for (QChar c : arg)
+    if (c != u'.' && !Kept().DriveLok.contains(c)) Kept().DriveLok.append(c);
+}
+
+// Switches off the modes of a list; a letter outside the list is 33 and the
+// others still act.
+void ModesOff(const QString& list) {
+  KeptOptions& k = Kept();
+  for (QChar c : list) {
+    switch (c.unicode()) {
+      case 'M':
+        if (!k.WindowLock) k.MouseLock = false;
+        Interp().PumpMessagesPending = true;
+        break;
+      case 'W':
+        k.WindowLock = false;
+        k.MouseLock = false;
+        break;
+      case 'R': k.Nudgelok = false; break;
+      case 'T': k.Page0Lok = false; break;
+      case 'S':
+        if (Interp().DisplayLockDefault) SetDisplayLock(false);
+        break;
+      default: Fail(); break;
+    }
+  }
+}
+
+void ChangeFolder(QString folder) {
+  if (!EvaluateUnlessPlain(folder)) return;
+  if (!StatusClear()) return;
+  if (folder.isEmpty() || !QDir::setCurrent(FullPathName(folder))) Fail(37);
+}
+
+// arg is upper-cased; original keeps the case a folder name needs here.
+void ModeLetters(const QString& arg, const QString& original) {
+  KeptOptions& k = Kept();
+  for (int i = 0; i < arg.size(); ++i) {
+    switch (arg[i].unicode()) {
+      case 'M': k.MouseLock = true; break;
+      case 'W':
+        k.WindowLock = true;
+        k.MouseLock = true;
+        break;
+      case 'R': k.Nudgelok = true; break;
+      case 'T': k.Page0Lok = true; break;
+      case 'U': Interp().PumpMessagesPending = true; break;
+      case 'S':
+        if (!Interp().DisplayLockDefault) SetDisplayLock(true);
+        break;
+      case 'N':
+        if (i + 1 < arg.size() && arg[i + 1] == u'-') return ModesOff(arg.mid(i + 2));
+        ModesOff(k.GlobalUnlock.toUpper());
+        break;
+      case 'P': return ChangeFolder(Trim((original.size() == arg.size() ? original : arg).mid(i + 1)));
+      default: Fail(); break;
+    }
+  }
+}
+
+}  // namespace
+
+void ExtLOK(const QString& piece) {
+  QString rest = piece, arg;
+  if (!TakeArgument(rest, ";LOK", arg)) return;
+  const QString original = arg;
+  arg = arg.toUpper();
+  if (arg.isEmpty()) return Fail();
+  int n = 0;
+  if (WholeNumber(arg, n)) {
+    if (n < 0) return Fail(36);
+    return LockLevel(n);
+  }
+  const QChar first = arg[0];
+  if (first == u'S') return LockLevel(23);
+  if (first == u'.' || (first >= u'A' && first <= u'J')) {
+    if (!Checking()) AddDrives(arg);
+  } else if (first == u'X') {
+    if (!Checking()) Kept().DriveLok = arg.mid(1);
+  } else if (QStringLiteral("MNPRTW").contains(first)) {
+    if (!Checking()) ModeLetters(arg, original);
+  } else {
+    // A value that again needs evaluating may name itself; a few rounds are
+    // plenty for any real indirection.
+    static int rounds = 0;
+    if (rounds >= 8) return Fail();
+    QString value = arg;
+    if (!EvaluateAlways(value) || !StatusClear()) return;
+    ++rounds;
+    ExtLOK(QStringLiteral(";LOK ") + value);
+    --rounds;
+  }
+}
+
+namespace opt {
+
+void SHO(const QString& piece) {
+  QString rest = piece, arg;
+  if (!TakeArgument(rest, ";SHOW", arg)) return;
+  if (!arg.isEmpty() && !EvaluateUnlessPlain(arg)) return;
+  bool show = false;
+  if (!YesNo(arg, show)) return Fail();
+  if (MayApply()) Interp().Cmd.DisplayLock = !show;
+}
+
+void RDO(const QString& piece) {
+  QString rest = piece, arg;
+  if (!TakeArgument(rest, ";RDO", arg)) return;
+  if (arg.isEmpty()) return Fail();
+  const bool evaluated = !Expressions().IsPlainText(arg);
+  if (!EvaluateUnlessPlain(arg)) return;
+  if (evaluated && Checking()) return;
+  arg = arg.toUpper();
+  KeptOptions& k = Kept();
+  bool* flag = nullptr;
+  if (arg == u".DAT") flag = &k.ReadOnlyData;
+  else if (arg == u".PRG") flag = &k.ReadOnlyPrograms;
+  else if (arg == u".TXT") flag = &k.ReadOnlyDocuments;
+  else if (arg == u".MEM") flag = &k.ReadOnlyMemory;
+  else if (arg != u"NO" && arg != u"YES") return Fail();
+  if (!MayApply()) return;
+  if (flag) {
+    *flag = true;
+  } else {
+    const bool all = arg == u"YES";
+    k.ReadOnlyData = k.ReadOnlyPrograms = k.ReadOnlyDocuments = k.ReadOnlyMemory = all;
+  }
+}
+
+}  // namespace opt

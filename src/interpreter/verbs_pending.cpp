@@ -1,0 +1,56 @@
+// Verbs whose subsystems come later. Each one fails as a verb does when its
+// object cannot be opened (StateCode 2 "File Not Found"), so a program learns
+// that nothing happened; in syntax-check mode they do nothing, since checking
+// their arguments belongs to the verbs themselves. A verb moves out of this file
+// when its subsystem arrives.
+#include "interpreter/interpstate.h"
+#include "interpreter/verbs.h"
+#include "shell/runtime.h"
+
+namespace {
+
+void NotAvailable() {
+  if (!Interp().SyntaxCheckOnly) Rt().StateCode = 2;
+}
+
+}  // namespace
+
+void VerbAccept(const QString&) { NotAvailable(); }
+void VerbCA(const QString&) { NotAvailable(); }
+void VerbCD(const QString&) { NotAvailable(); }
+void VerbClear(const QString&) { NotAvailable(); }
+void VerbCreate(const QString&) { NotAvailable(); }
+void VerbDelete(const QString&) { NotAvailable(); }
+void VerbDI(const QString&) { NotAvailable(); }
+void VerbDR(const QString&) { NotAvailable(); }
+void VerbEdit(const QString&) { NotAvailable(); }
+void VerbEnter(const QString&) { NotAvailable(); }
+void VerbEvaluate(const QString&) { NotAvailable(); }
+void VerbExecute(const QString&, bool, bool) { NotAvailable(); }
+void VerbFill(const QString&) { NotAvailable(); }
+void VerbFlush(const QString&) { NotAvailable(); }
+void VerbFormat(const QString&) { NotAvailable(); }
+void VerbGet(int& kind, const QString&) {
+  kind = 0;
+  NotAvailable();
+}
+void VerbHelp(const QString&) { NotAvailable(); }
+void VerbHide(const QString&) { NotAvailable(); }
+void VerbLink(const QString&) { NotAvailable(); }
+void VerbLock(const QString&) { NotAvailable(); }
+void VerbMD(const QString&) { NotAvailable(); }
+void VerbMerge(const QString&) { NotAvailable(); }
+void VerbNudge(const QString&) { NotAvailable(); }
+void VerbPrint(const QString&) { NotAvailable(); }
+void VerbRD(const QString&) { NotAvailable(); }
+void VerbRE(const QString&) { NotAvailable(); }
+void VerbSearch(const QString&) { NotAvailable(); }
+void VerbSort(const QString&) { NotAvailable(); }
+void VerbStore(const QString&) { NotAvailable(); }
+void VerbUnlock(const QString&) { NotAvailable(); }
+void VerbVE(const QString&) { NotAvailable(); }
+
+// SHOW opens the configuration editor, which comes with the settings dialogs.
+void VerbShow(const QString&) {
+  if (!Interp().SyntaxCheckOnly) Rt().ErrorCode = 998;
+}

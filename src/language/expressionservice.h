@@ -1,0 +1,48 @@
+// The seam between the interpreter and the expression evaluator.
+//
+// Verbs and options hand every argument that is not plain text to the
+// evaluator, and ";IF"/";OR" hand their conditions to the condition layer. The
+// interpreter reaches both only through this interface, so it builds and runs
+// before the evaluator does. Until the evaluator installs itself, the default
+// service takes plain text as it is and refuses anything that would need
+// evaluating, with StateCode 998 "Operation not supported"; it never invents a
+// value.
+//
+// Protocol of Evaluate (the shared in/out text): the caller stores the expression
+// in Rt().ExpressionString, calls Evaluate, and reads the result from the same
+// string; a failure is only in the status words.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class ExpressionService {
+ public:
+  virtual ~ExpressionService() = default;
+  // True when the text needs no evaluation: none of  " ' ( ) @ [ ]  occurs before
+  // its last character.
+  virtual bool IsPlainText(const QString& text) const;
+  // Evaluates Rt().ExpressionString in place.
+  virtual void Evaluate() = 0;
+  // The precedence rewrite applied to a whole expression before evaluating it.
+  virtual QString BracketPrecedence(const QString& expression) = 0;
+  // A condition of ";IF"/";OR" (clause words included): true or false, failures
+  // in the status words.
+  virtual bool EvalCondition(const QString& condition) = 0;
+};
+
+// The service in use; the default one until SetExpressionService installs another.
+ExpressionService& Expressions();
+// Installs a service; nullptr puts the default back.
+void SetExpressionService(std::unique_ptr<ExpressionService> service);
+
+// The default service: plain text passes unchanged, anything else fails.
+class PlainTextOnlyService : public ExpressionService {
+ public:
+  void Evaluate() override;
+  QString BracketPrecedence(const QString& expression) override { return expression; }
+  bool EvalCondition(const QString& condition) override;
+};
+
+// Status code the default service reports for what it cannot evaluate.
+constexpr int EvaluatorMissingCode = 998;
