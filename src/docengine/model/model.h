@@ -7,9 +7,9 @@
 // cursor and block, the current attribute, the object references
 // (textobjref.h), the display overrides of special text (charattr.h), the
 // font-metrics cache (fontcache.h), progress and status. Layers for loading and
-// saving, layout and painting, and typing derive from it. Measures are twips;
-// layout and painting measure through a measurer and draw through a canvas
-// interface, so nothing here needs a widget.
+// saving, layout and painting, and typing derive from it. Measures are twips.
+// Nothing here needs a widget: the layers that lay out and paint measure
+// through a measurer interface and draw through a canvas interface of their own.
 //
 // Process-wide parts: the settings and the start-up of the engine units
 // (settings.h), the message texts (messages.h), the registry of reader, writer

@@ -195,7 +195,8 @@ int TWPRTFText::ReplaceLineText(TParagraph* par, TLine* line, int index, int old
   const int length = line->Length;
 
   if (diff > 0) {
-    ResizeLine(line, length + diff + 6);
+    // A line that already has room keeps its buffers.
+    if (length + diff >= line->Capacity) ResizeLine(line, length + diff + 6);
     const int tail = length - (index + oldCount);
     std::memmove(&line->Text[size_t(index + newCount)], &line->Text[size_t(index + oldCount)],
                  size_t(tail) * sizeof(char16_t));
