@@ -28,6 +28,7 @@ void TWPCustomRtfEdit::SetText(const QString& text) {
   caret_ = anchor_ = 0;
   InsertText(text);
   caret_ = anchor_ = 0;
+  Modified = false;
 }
 
 int TWPCustomRtfEdit::ParagraphStart(int paragraph) const {

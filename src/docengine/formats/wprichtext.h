@@ -30,7 +30,7 @@ class TWPCustomRtfEdit : public QWidget {
   // but the text's last).
   QString GetText() const;
   QStringList GetLines() const { return paragraphs_; }
-  void SetText(const QString& text);  // replaces everything; caret to the start
+  void SetText(const QString& text);  // replaces everything, unmodified; caret to the start
   int GetTextLen() const;
   // Inserts S at the caret in place of the marked block. "\r", "\r\n" and "\n"
   // start a new paragraph; a form feed starts a new paragraph on a new page.
