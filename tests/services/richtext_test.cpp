@@ -147,3 +147,33 @@ TEST(RichText, EngineServicesReportThatTheyAreNotAvailable) {
 }
 
 }  // namespace
+
+#include <QTest>
+
+namespace {
+
+TEST(RichTextKeys, TypingEditingAndMarkingWithTheKeyboard) {
+  TWPRichText edit;
+  QTest::keyClicks(&edit, QStringLiteral("USE A"));
+  QTest::keyClick(&edit, Qt::Key_Return);
+  QTest::keyClicks(&edit, QStringLiteral("GO"));
+  EXPECT_EQ(edit.GetText(), QStringLiteral("USE A\rGO"));
+  QTest::keyClick(&edit, Qt::Key_Backspace);
+  QTest::keyClick(&edit, Qt::Key_Up);
+  EXPECT_EQ(edit.CursorPosition(), 1);
+  QTest::keyClick(&edit, Qt::Key_End, Qt::ShiftModifier);
+  EXPECT_EQ(edit.SelectedText(), QStringLiteral("SE A"));
+  QTest::keyClick(&edit, Qt::Key_Delete);
+  EXPECT_EQ(edit.GetText(), QStringLiteral("U\rG"));
+  QTest::keyClick(&edit, Qt::Key_Home, Qt::ControlModifier);
+  QTest::keyClick(&edit, Qt::Key_Delete);
+  EXPECT_EQ(edit.GetText(), QStringLiteral("\rG"));
+  QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(edit.GetSelLength(), 2);
+  edit.ReadOnly = true;
+  QTest::keyClicks(&edit, QStringLiteral("x"));
+  QTest::keyClick(&edit, Qt::Key_Backspace);
+  EXPECT_EQ(edit.GetText(), QStringLiteral("\rG")) << "a read-only editor takes no edits";
+}
+
+}  // namespace

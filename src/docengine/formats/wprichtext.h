@@ -5,7 +5,9 @@
 // Until the layout engine is wired in, the control keeps its text as a list of
 // plain paragraphs with a caret and a marked block, so every operation on plain
 // text already behaves as it will: positions count one character per paragraph
-// end, GetText joins the paragraphs with a carriage return. What needs the
+// end, GetText joins the paragraphs with a carriage return. It takes typing,
+// the arrow keys (Shift marks) and the standard cut, copy, paste and select-all
+// keys, and draws its paragraphs one line each. What needs the
 // engine's attributes (fonts, hidden text, hyperlinks, automatic text) reports
 // that it is not available: GetCurrentFont and GetEngine give nullptr with
 // ErrorCode 998, InsertHyperlink sets ErrorCode 998, ReplaceTokens raises.
@@ -75,8 +77,10 @@ class TWPCustomRtfEdit : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   int ParagraphStart(int paragraph) const;
   void PlaceCaret(int pos);
+  void MoveCaret(int pos, bool extend);  // extend keeps the block's anchor
   QStringList paragraphs_{QString()};
   QList<bool> pageStarts_{false};
 
