@@ -2,6 +2,7 @@
 #include "wordproc/progeditform.h"
 
 #include <QFileInfo>
+#include <QVBoxLayout>
 
 #include "shell/folders.h"
 #include "shell/runtime.h"
@@ -15,7 +16,11 @@ void NotSupported() { Rt().ErrorCode = OperationNotSupported; }
 }  // namespace
 
 TSysProgEditForm::TSysProgEditForm(QWidget* owner)
-    : QWidget(owner), Editor(new TWPRichText(this)), Toolbar(ProgramEditorToolbar) {}
+    : QWidget(owner), Editor(new TWPRichText(this)), Toolbar(ProgramEditorToolbar) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(Editor);
+}
 
 TSysProgEditForm* TSysProgEditForm::CreateandOpen(const QString& fileName, QWidget* owner) {
   auto* form = new TSysProgEditForm(owner);

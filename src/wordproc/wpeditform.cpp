@@ -2,6 +2,7 @@
 #include "wordproc/wpeditform.h"
 
 #include <QFileInfo>
+#include <QVBoxLayout>
 
 #include "shell/folders.h"
 #include "shell/prompts.h"
@@ -15,7 +16,10 @@ void NotSupported() { Rt().ErrorCode = OperationNotSupported; }
 
 TSysWPEditForm::TSysWPEditForm(QWidget* owner)
     : QWidget(owner), SysWPEditor(new TWPRichText(this)), SysWPEvalRTF(new TWPRichText(this)) {
-  SysWPEvalRTF->hide();
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(SysWPEditor);
+  SysWPEvalRTF->hide();  // the hidden editor that merges and evaluation load into
 }
 
 TSysWPEditForm* TSysWPEditForm::CreateAndOpen(const QString& fileName, QWidget* owner) {
