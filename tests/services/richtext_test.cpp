@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTest>
 
 #include "docengine/formats/wprichtext.h"
 #include "platform/errors.h"
@@ -107,6 +108,28 @@ TEST(RichText, ParagraphsAreCountedFromTheCursorAndReachedFromOne) {
   EXPECT_EQ(edit.CountParagraphsFromCursor(), 1);
 }
 
+TEST(RichText, TheCaretsParagraphIsScrolledIntoViewAndAnUpdateCanRestoreIt) {
+  TWPRichText edit;
+  edit.resize(200, 4 + 3 * edit.fontMetrics().lineSpacing());  // three lines in view
+  edit.SetText(QStringLiteral("1\r2\r3\r4\r5\r6\r7\r8"));
+  EXPECT_EQ(edit.TopParagraph(), 0);
+  edit.MoveCaretToEnd();
+  EXPECT_EQ(edit.TopParagraph(), 5);
+  edit.GoToParagraph(4);
+  EXPECT_EQ(edit.TopParagraph(), 3);
+  edit.GoToParagraph(5);
+  EXPECT_EQ(edit.TopParagraph(), 3) << "already in view";
+  edit.BeginUpdate();
+  edit.SetCursorPosition(0);
+  EXPECT_EQ(edit.TopParagraph(), 0);
+  edit.EndUpdate(true);
+  EXPECT_EQ(edit.TopParagraph(), 3);
+  edit.BeginUpdate();
+  edit.SetCursorPosition(0);
+  edit.EndUpdate(false);
+  EXPECT_EQ(edit.TopParagraph(), 0);
+}
+
 TEST(RichText, LocksCountAndAnUnbalancedEndIsHarmless) {
   TWPRichText edit;
   edit.BeginRepaintLock();
@@ -145,12 +168,6 @@ TEST(RichText, EngineServicesReportThatTheyAreNotAvailable) {
   EXPECT_EQ(Rt().ErrorCode, 998);
   EXPECT_THROW(edit.ReplaceTokens(QStringLiteral("<<"), QStringLiteral(">>")), Exception);
 }
-
-}  // namespace
-
-#include <QTest>
-
-namespace {
 
 TEST(RichTextKeys, TypingEditingAndMarkingWithTheKeyboard) {
   TWPRichText edit;

@@ -32,6 +32,7 @@ void TWPCustomRtfEdit::SetText(const QString& text) {
   caret_ = anchor_ = 0;
   InsertText(text);
   caret_ = anchor_ = 0;
+  topParagraph_ = 0;
   Modified = false;
 }
 
@@ -55,17 +56,22 @@ bool TWPCustomRtfEdit::StartsPage(int paragraph) const {
   return paragraph >= 0 && paragraph < pageStarts_.size() && pageStarts_[paragraph];
 }
 
-void TWPCustomRtfEdit::PlaceCaret(int pos) {
-  caret_ = anchor_ = qBound(0, pos, GetTextLen());
-  if (OnPosition) OnPosition(this);
-  update();
-}
+void TWPCustomRtfEdit::PlaceCaret(int pos) { MoveCaret(pos, false); }
 
 void TWPCustomRtfEdit::MoveCaret(int pos, bool extend) {
   caret_ = qBound(0, pos, GetTextLen());
   if (!extend) anchor_ = caret_;
+  ScrollToCaret();
   if (OnPosition) OnPosition(this);
   update();
+}
+
+void TWPCustomRtfEdit::ScrollToCaret() {
+  const int visible = qMax(1, (height() - 4) / fontMetrics().lineSpacing());
+  const int para = CaretParagraph();
+  if (para < topParagraph_) topParagraph_ = para;
+  else if (para >= topParagraph_ + visible) topParagraph_ = para - visible + 1;
+  topParagraph_ = qBound(0, topParagraph_, int(paragraphs_.size()) - 1);
 }
 
 void TWPCustomRtfEdit::SetCursorPosition(int pos) { PlaceCaret(pos); }
@@ -159,14 +165,18 @@ void TWPCustomRtfEdit::EndRepaintLock() {
   }
 }
 
-// The plain buffer always draws from its first paragraph, so there is no scroll
-// position to save or restore and nothing to format: the counter and the repaint
-// at 0 are all there is.
-void TWPCustomRtfEdit::BeginUpdate() { ++updateLock_; }
+// The plain buffer has nothing to format: the scroll position and the repaint
+// at 0 are all there is to an update bracket.
+void TWPCustomRtfEdit::BeginUpdate() {
+  if (updateLock_++ == 0) savedTopParagraph_ = topParagraph_;
+}
 
-void TWPCustomRtfEdit::EndUpdate(bool) {
+void TWPCustomRtfEdit::EndUpdate(bool restoreScroll) {
   if (updateLock_ == 0) return;
-  if (--updateLock_ == 0) update();
+  if (--updateLock_ == 0) {
+    if (restoreScroll) topParagraph_ = qBound(0, savedTopParagraph_, int(paragraphs_.size()) - 1);
+    update();
+  }
 }
 
 void TWPCustomRtfEdit::paintEvent(QPaintEvent*) {
@@ -175,10 +185,10 @@ void TWPCustomRtfEdit::paintEvent(QPaintEvent*) {
   const QFontMetrics metrics = fontMetrics();
   const int lineHeight = metrics.lineSpacing();
   const int from = qMin(caret_, anchor_), to = qMax(caret_, anchor_);
-  int start = 0;
-  for (int i = 0; i < paragraphs_.size(); ++i) {
+  int start = ParagraphStart(topParagraph_);
+  for (int i = topParagraph_; i < paragraphs_.size(); ++i) {
     const QString& p = paragraphs_[i];
-    const int top = 2 + i * lineHeight;
+    const int top = 2 + (i - topParagraph_) * lineHeight;
     if (top > height()) break;
     const int selFrom = qBound(0, from - start, int(p.size()));
     const int selTo = qBound(0, to - start, int(p.size()));
