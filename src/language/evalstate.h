@@ -86,6 +86,9 @@ struct EvaluatorState {
   bool SyntaxCheckOnly = false;
   bool AssignTargetMode = false;
   int TokenCacheIndex = -1;  // no token cache is built: always -1
+  // A form without arguments (CASCADE, TILE, ...) has acted: the levels unwind
+  // and the outermost one leaves its expression text as the result.
+  bool EvaluationEnded = false;
 
   // Project settings read by name resolution (the configuration fills them).
   bool StripAndPadVars = true;

@@ -233,7 +233,7 @@ bool EvaluateRewritten(const QString& text, QString& result) {
 
 Outcome LookUp(const QString& name, QString& value, int missingCode) {
   if (GetVariableValue(name, value)) return Failed() ? Outcome::Failed : Outcome::Ok;
-  if (!Failed()) Rt().StateCode = missingCode;
+  if (!Failed() && !Ev().EvaluationEnded) Rt().StateCode = missingCode;
   return Outcome::Failed;
 }
 
@@ -289,6 +289,7 @@ Outcome CallFunction(EvalFrame& f) {
   if (candidate && candidate->NoArguments) {
     // Acts at once; the expression text stays as the result.
     candidate->Function(QString(), f.Left);
+    ev.EvaluationEnded = true;
     return Outcome::Ended;
   }
   if (!TakeGroup(f, f.ArgText)) return Outcome::Failed;
@@ -490,7 +491,17 @@ void Evaluate() {
     PopEvalLevel();
     return;
   }
-  EvaluateLevel(ev.Frames[size_t(depth - 1)], depth);
+  if (depth > 1) {
+    EvaluateLevel(ev.Frames[size_t(depth - 1)], depth);
+  } else {
+    const QString original = Rt().ExpressionString;
+    ev.EvaluationEnded = false;
+    EvaluateLevel(ev.Frames[0], depth);
+    if (ev.EvaluationEnded) {
+      Rt().ExpressionString = original;
+      ev.EvaluationEnded = false;
+    }
+  }
   PopEvalLevel();
 }
 

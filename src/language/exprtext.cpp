@@ -208,5 +208,5 @@ bool EvaluateText(const QString& text, QString& result) {
   Rt().ExpressionString = text;
   Evaluate();
   result = Rt().ExpressionString;
-  return Rt().StateCode == 0 && Rt().ErrorCode == 0;
+  return Rt().StateCode == 0 && Rt().ErrorCode == 0 && !Ev().EvaluationEnded;
 }
