@@ -20,3 +20,7 @@
 #include "language/names.h"       // GetVariableValue and the name sources
 #include "language/sysvars.h"     // system variables and the state they read
 #include "language/varstore.h"    // the memory-variable store
+
+// Puts the evaluator state, the variable store, the name sources and the
+// system state back to their start values (the registered built-ins stay).
+void ResetLanguageState();

@@ -104,6 +104,8 @@ TEST_F(EvaluatorTest, EvaluatesOperatorsLeftToRightWithPrecedence) {
       {"-A+B", "-8.00"},
       {"A*-B", "-20.00"},
       {"7", "7"},
+      {"-5", "-5"},
+      {"-(2*3)", "-6"},
       {"'AB'+1", "AB1"},
       {"'a'+'b'", "ab"},
       {"T+U", "ABCD"},

@@ -11,10 +11,7 @@
 class LanguageTest : public testing::Test {
  protected:
   void SetUp() override {
-    ResetEvaluatorState();
-    SetVariableStore(nullptr);
-    SetNameSources(nullptr);
-    SetSystemState(nullptr);
+    ResetLanguageState();
     ClearFunctionTable();
   }
   void TearDown() override { ClearFunctionTable(); }
