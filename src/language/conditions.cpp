@@ -3,6 +3,9 @@
 // turn, and what is left before the first clause is the head relation.
 #include "language/conditions.h"
 
+#include <cmath>
+#include <cstdlib>
+
 #include "language/evaluator.h"
 #include "language/names.h"
 #include "shell/runtime.h"
@@ -46,6 +49,11 @@ bool SpecialFieldPair(const QObject* leftField, const QObject* rightField, const
 // read in the standard notation.
 bool ComparableNumber(const QString& s, double& v) {
   if (s.isEmpty() || s.startsWith(u'E')) return false;
+  // The standard notation alone decides here, whatever the configured separator.
+  if (StandardNumberLength(s, true) == s.size()) {
+    v = std::strtod(s.toLatin1().constData(), nullptr);
+    return std::isfinite(v);
+  }
   return ReadsAsNumber(s, true, v);
 }
 

@@ -1,6 +1,7 @@
 // Conditions: relations compared as numbers or upper-case texts, compound
 // conditions with ;IF, ;AND and ;OR clauses, and their failures.
 #include "langfixture.h"
+#include "shell/formatsettings.h"
 
 namespace {
 
@@ -68,6 +69,13 @@ TEST_F(ConditionsTest, FailuresGiveFalseWithTheirCodes) {
     EXPECT_FALSE(Holds(QString::fromLatin1(c.text))) << c.text;
     EXPECT_EQ(Rt().StateCode, c.code) << c.text;
   }
+}
+
+TEST_F(ConditionsTest, NumbersInEitherNotation) {
+  Formats().DecimalSeparator = u',';
+  EXPECT_TRUE(Holds(QStringLiteral("'2.5'<'10'")));
+  EXPECT_TRUE(Holds(QStringLiteral("'2,5'<'10'")));
+  EXPECT_TRUE(Holds(QStringLiteral("'2,5'='2.5'")));
 }
 
 TEST_F(ConditionsTest, SyntaxCheckModeGivesFalseWithoutError) {
