@@ -447,7 +447,7 @@ void EvaluateLevel(EvalFrame& f, int depth) {
   QString op;
   TokenKind kind = NextToken(f.Rest, op);
   const bool last = TrimBlanks(f.Rest).isEmpty();
-  if (last && kind != TokenKind::None && op.size() >= 2 && op.startsWith(u'[') && op.endsWith(u']')) {
+  if (last && kind == TokenKind::Name && op.size() >= 2 && op.startsWith(u'[') && op.endsWith(u']')) {
     f.Left += op;
     ev.LastVariableKind = vkExpression;
     return EndWithOperand(f, depth);

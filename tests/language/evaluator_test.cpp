@@ -206,6 +206,8 @@ TEST_F(EvaluatorTest, AppendsATrailingBracketedPart) {
   SetVar(QStringLiteral("N"), QStringLiteral("abc"));
   EXPECT_EQ(Eval(QStringLiteral("N [x]")), QStringLiteral("abc[x]"));
   EXPECT_EQ(Ev().LastVariableKind, vkExpression);
+  Eval(QStringLiteral("N '[x]'"));
+  EXPECT_EQ(State(), 5);
 }
 
 TEST_F(EvaluatorTest, DateArithmetic) {
