@@ -74,7 +74,10 @@ QString TrimLeadingBlanks(const QString& s) {
   return s.mid(i);
 }
 
-QString TrimBlanks(const QString& s) { return TrimLeadingBlanks(TrimTrailingBlanks(s)); }
+QString TrimBlanks(const QString& s) {
+  if (s.isEmpty() || (s.front() != u' ' && s.back() != u' ')) return s;  // the common case shares s
+  return TrimLeadingBlanks(TrimTrailingBlanks(s));
+}
 
 int MatchParenQuoted(const QString& s) { return MatchParen(s, true); }
 int MatchParenPlain(const QString& s) { return MatchParen(s, false); }
