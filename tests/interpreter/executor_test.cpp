@@ -2,6 +2,7 @@
 // condition gating, the effect of each status word on the rest of the line,
 // the "VOSCRIPT:" prefix and nested commands.
 #include "interptestsupport.h"
+#include "language/evalstate.h"
 
 namespace {
 
@@ -177,7 +178,7 @@ TEST_F(ExecutorTest, OptionAfterAnErrorStillChecksItsArgument) {
 }
 
 TEST_F(ExecutorTest, SyntaxCheckModeRunsThroughOptionsAndVerbsWithoutEffects) {
-  Interp().SyntaxCheckOnly = true;
+  Ev().SyntaxCheckOnly = true;
   Run("GE X ;KEY K ;DEC 3 ;LOK 23 ;TIMER 10");
   EXPECT_EQ(State(), 0);
   EXPECT_EQ(Cmd().OptKeyIndex, "");
