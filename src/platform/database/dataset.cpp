@@ -192,10 +192,10 @@ void TDataSet::SetActive(bool active) {
     Fire(AfterOpen);
     if (!IsEmpty()) Fire(AfterScroll);
   } else {
-    Fire(BeforeClose);
+    if (!destroying_) Fire(BeforeClose);
     SetState(dsInactive);
     CloseInternal();
-    Fire(AfterClose);
+    if (!destroying_) Fire(AfterClose);
   }
 }
 
@@ -490,10 +490,18 @@ void TDataSet::Post() {
   } else if (!UpdateRow(keyset_[size_t(pos_)], columns)) {
     EngineError(dbtext::RecordDeleted, this);
   }
+  bool inserted = state_ == dsInsert;
   saved_.clear();
   SetState(dsBrowse);
   bof_ = eof_ = false;
-  Resync();
+  if (inserted) {
+    // What was written, with the values the engine set: no need to read it back.
+    for (size_t i = 0; i < fields_.size(); ++i)
+      if (columnOf_[i] >= 0) buffer_[i] = columns[size_t(columnOf_[i])];
+    CalculateFields();
+  } else {
+    Resync();
+  }
   DataEvent(deDataSetChange);
   Fire(AfterPost);
 }

@@ -160,6 +160,8 @@ class TDataSet : public QObject {
   // Where a posted row goes in the keyset: the position in the current order.
   virtual size_t KeysetPosition(qint64 id, const std::vector<qint64>& keyset) const;
 
+  // Called first by a destructor: closing then fires no events.
+  void Destroying() { destroying_ = true; }
   [[noreturn]] void Error(const QString& message) const;
   void CheckActive() const;
   void CheckInactive() const;
@@ -202,6 +204,7 @@ class TDataSet : public QObject {
   int filterOptions_ = 0;
   std::shared_ptr<FilterExpression> filterExpr_;
 
+  bool destroying_ = false;
   int disableCount_ = 0;
   bool stateChangedWhileDisabled_ = false;
   std::vector<TDataSource*> dataSources_;

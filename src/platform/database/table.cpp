@@ -12,6 +12,7 @@
 TTable::TTable(QObject* owner) : TDataSet(owner) {}
 
 TTable::~TTable() {
+  Destroying();
   try {
     Close();
   } catch (...) {
@@ -83,7 +84,15 @@ void TTable::CloseCursor() {
   }
 }
 
-std::vector<qint64> TTable::FetchKeyset() { return file_->RowIds(); }
+void TTable::FlushBuffers() {
+  CheckActive();
+  file_->Flush();
+}
+
+std::vector<qint64> TTable::FetchKeyset() {
+  file_->DropReadAhead();
+  return file_->RowIds();
+}
 
 bool TTable::FetchRow(qint64 id, std::vector<QVariant>& columns) { return file_->ReadRow(id, columns); }
 

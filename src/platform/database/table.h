@@ -39,9 +39,9 @@ class TTable : public TDataSet {
   void CreateTable();
   // Deletes the closed table's file.
   void DeleteTable();
-  // The engine's save-changes call: every post is committed when it returns,
-  // so there is nothing left to write.
-  void FlushBuffers() {}
+  // The engine's save-changes call: every post is committed when it returns;
+  // this writes the committed changes into the table file and syncs it.
+  void FlushBuffers();
   TDatabase* Database() const { return database_; }
 
  protected:

@@ -5,12 +5,15 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
+#include <limits>
+
 #include "platform/database/dberrors.h"
 
 namespace {
 
 constexpr int FormatVersion = 1;
 constexpr int BusyTimeoutMs = 5000;
+constexpr int ReadAheadRows = 128;
 
 QString ColumnType(TFieldType type) {
   switch (StorageOf(type)) {
@@ -40,6 +43,9 @@ sqlite3* OpenConnection(const QString& path, int flags) {
   }
   sqlite3_busy_timeout(db, BusyTimeoutMs);
   sqlite3_extended_result_codes(db, 1);
+  // In write-ahead-log mode a commit survives the writer's crash without a
+  // sync of its own; Flush makes the writes durable on the disk.
+  sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
   return db;
 }
 
@@ -154,6 +160,7 @@ void RaiseSqlError(sqlite3* db, const QString& what) {
 
 TableFile::~TableFile() {
   selectRow_ = SqlStatement();
+  selectAhead_ = SqlStatement();
   insertRow_ = SqlStatement();
   updateRow_ = SqlStatement();
   deleteRow_ = SqlStatement();
@@ -277,6 +284,8 @@ void TableFile::ReadDefinitions() {
   }
   QString select = all.isEmpty() ? QStringLiteral("\"rid\"") : all.join(u',');
   selectRow_ = SqlStatement(db_, QStringLiteral("SELECT %1 FROM \"records\" WHERE \"rid\" = ?").arg(select));
+  selectAhead_ = SqlStatement(db_, QStringLiteral("SELECT \"rid\", %1 FROM \"records\" WHERE \"rid\" >= ? "
+                                                  "ORDER BY \"rid\" LIMIT %2").arg(select).arg(ReadAheadRows));
   if (readOnly_) return;
   if (written.isEmpty()) {
     insertRow_ = SqlStatement(db_, QStringLiteral("INSERT INTO \"records\" DEFAULT VALUES"));
@@ -290,6 +299,18 @@ void TableFile::ReadDefinitions() {
                                        .arg(assignments.join(u',')));
   }
   deleteRow_ = SqlStatement(db_, QStringLiteral("DELETE FROM \"records\" WHERE \"rid\" = ?"));
+}
+
+void TableFile::DropReadAhead() {
+  ahead_.clear();
+  aheadPos_ = 0;
+  lastRead_ = std::numeric_limits<qint64>::max();
+}
+
+void TableFile::Flush() {
+  if (readOnly_) return;
+  if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) != SQLITE_OK)
+    RaiseSqlError(db_, QStringLiteral("flush"));
 }
 
 std::vector<qint64> TableFile::RowIds() {
@@ -318,6 +339,34 @@ static QVariant FromStored(const QVariant& v, TFieldType type) {
 }
 
 bool TableFile::ReadRow(qint64 id, RowValues& values) {
+  // A forward walk reads the rows ahead in one statement; any other read, and
+  // a re-read of the same row, asks for that row alone so that it is current.
+  while (aheadPos_ < ahead_.size() && ahead_[aheadPos_].first < id) ++aheadPos_;
+  if (aheadPos_ < ahead_.size() && ahead_[aheadPos_].first == id) {
+    values = std::move(ahead_[aheadPos_++].second);
+    lastRead_ = id;
+    return true;
+  }
+  bool forward = id > lastRead_;
+  lastRead_ = id;
+  if (forward) {
+    ahead_.clear();
+    aheadPos_ = 0;
+    selectAhead_.Reset();
+    selectAhead_.Bind(1, id);
+    while (selectAhead_.Step()) {
+      RowValues row(size_t(fields_.Count()));
+      for (int i = 0; i < fields_.Count(); ++i) row[size_t(i)] = FromStored(selectAhead_.Column(i + 1), fields_[i].DataType);
+      ahead_.emplace_back(selectAhead_.ColumnInt(0), std::move(row));
+    }
+    selectAhead_.Reset();
+    if (!ahead_.empty() && ahead_[0].first == id) {
+      values = std::move(ahead_[0].second);
+      aheadPos_ = 1;
+      return true;
+    }
+    return false;
+  }
   selectRow_.Reset();
   selectRow_.Bind(1, id);
   if (!selectRow_.Step()) return false;
@@ -328,6 +377,7 @@ bool TableFile::ReadRow(qint64 id, RowValues& values) {
 }
 
 qint64 TableFile::InsertRow(RowValues& values) {
+  DropReadAhead();
   insertRow_.Reset();
   int n = 1;
   for (int i = 0; i < fields_.Count(); ++i)
@@ -339,6 +389,7 @@ qint64 TableFile::InsertRow(RowValues& values) {
 }
 
 bool TableFile::UpdateRow(qint64 id, const RowValues& values) {
+  DropReadAhead();
   updateRow_.Reset();
   int n = 1;
   for (int i = 0; i < fields_.Count(); ++i)
@@ -349,6 +400,7 @@ bool TableFile::UpdateRow(qint64 id, const RowValues& values) {
 }
 
 bool TableFile::DeleteRow(qint64 id) {
+  DropReadAhead();
   deleteRow_.Reset();
   deleteRow_.Bind(1, id);
   deleteRow_.Run();

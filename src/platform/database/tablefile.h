@@ -8,11 +8,13 @@
 // id is the record's identity for the keyset cursor; an auto-increment field is
 // that row id (AUTOINCREMENT, so ids are never reused while a cursor may hold
 // them). Each write is its own transaction in write-ahead-log mode, so a writer
-// killed mid-way leaves the last committed rows readable.
+// killed mid-way leaves the last committed rows readable; Flush (the engine's
+// save-changes call) also makes them durable against a power loss.
 #pragma once
 
 #include <QString>
 #include <QVariant>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -78,6 +80,10 @@ class TableFile {
   // False when the row no longer exists.
   bool UpdateRow(qint64 id, const RowValues& values);
   bool DeleteRow(qint64 id);
+  // Writes the committed changes into the table file and syncs it.
+  void Flush();
+  // Forgets the rows read ahead (after a refresh, so that others' writes show).
+  void DropReadAhead();
   // Rows in row-id order whose columns equal the given values (invalid = NULL);
   // text columns listed in textColumns are left to the caller, whose values come
   // back in that order after the id.
@@ -96,5 +102,8 @@ class TableFile {
   TFieldDefs fields_;
   TIndexDefs indexes_;
   int autoIncColumn_ = -1;
-  SqlStatement selectRow_, insertRow_, updateRow_, deleteRow_;
+  SqlStatement selectRow_, selectAhead_, insertRow_, updateRow_, deleteRow_;
+  std::vector<std::pair<qint64, RowValues>> ahead_;  // rows read ahead of a forward walk
+  size_t aheadPos_ = 0;
+  qint64 lastRead_ = std::numeric_limits<qint64>::max();
 };

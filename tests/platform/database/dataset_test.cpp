@@ -61,8 +61,8 @@ class DataSetTest : public DatabaseTest {
     return out;
   }
 
-  TTable t_;
   QStringList events_;
+  TTable t_;
 };
 
 TEST_F(DataSetTest, EventsFireInTheClassLibraryOrder) {
@@ -89,6 +89,8 @@ TEST_F(DataSetTest, EventsFireInTheClassLibraryOrder) {
        {"BeforeEdit", "AfterEdit", "BeforeCancel", "AfterCancel", "BeforeScroll", "AfterScroll"}},
       {"delete", [](TTable& t) { t.Delete(); }, {"BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"}},
       {"next at the end", [](TTable& t) { t.Last(); t.Next(); }, {"BeforeScroll", "AfterScroll"}},
+      {"close", [](TTable& t) { t.Close(); }, {"BeforeClose", "AfterClose"}},
+      {"open", [](TTable& t) { t.Open(); }, {"BeforeOpen", "AfterOpen", "AfterScroll"}},
   };
   for (const Step& step : steps) {
     step.action(t_);
@@ -99,6 +101,14 @@ TEST_F(DataSetTest, EventsFireInTheClassLibraryOrder) {
   EXPECT_EQ(Names(), QStringList({"Smith", "smithers", "Brown"}));
   t_.Last();
   EXPECT_EQ(t_.FieldByName("AGE")->AsInteger(), 99);
+  TakeEvents();
+  {
+    TTable other;
+    other.TableName = t_.TableName;
+    other.Open();
+    other.AfterClose = [this](TDataSet*) { events_ << "AfterClose"; };
+  }
+  EXPECT_TRUE(TakeEvents().isEmpty()) << "destroying an open table closes it silently";
 }
 
 TEST_F(DataSetTest, AFailingBeforePostKeepsTheEdit) {

@@ -377,3 +377,46 @@ TEST_F(TableTest, KilledWriterLeavesTheCommittedRows) {
 }
 
 }  // namespace
+
+namespace {
+
+class SharedTableTest : public TableTest {};
+
+TEST_F(SharedTableTest, OtherCursorsWritesShowOnRefreshAndEdit) {
+  CreateEveryType("SHARED.DB");
+  TTable a, b;
+  a.TableName = b.TableName = Path("SHARED.DB");
+  a.Open();
+  for (int n = 1; n <= 300; ++n) {
+    a.Append();
+    a.FieldByName("NAME")->SetAsString(QString::number(n));
+    a.Post();
+  }
+  b.Open();
+  a.First();
+  a.Next();  // the walk reads ahead
+  b.SetRecNo(3);
+  b.Edit();
+  b.FieldByName("NAME")->SetAsString("changed by b");
+  b.Post();
+  b.SetRecNo(4);
+  b.Delete();
+  b.Append();
+  b.FieldByName("NAME")->SetAsString("added by b");
+  b.Post();
+
+  a.Next();
+  a.Edit();  // editing reads the record afresh
+  EXPECT_EQ(a.FieldByName("NAME")->AsString(), "changed by b");
+  a.Cancel();
+  a.Refresh();
+  EXPECT_EQ(a.RecordCount(), 300);
+  EXPECT_EQ(a.FieldByName("NAME")->AsString(), "changed by b");
+  a.Next();
+  EXPECT_EQ(a.FieldByName("NAME")->AsString(), "5") << "the row b deleted is gone";
+  a.Last();
+  EXPECT_EQ(a.FieldByName("NAME")->AsString(), "added by b");
+  a.FlushBuffers();
+}
+
+}  // namespace
