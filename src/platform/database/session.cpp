@@ -242,7 +242,9 @@ QStringList TSession::GetTableNames(const QString& databaseName, const QString& 
   QStringList names;
   const QStringList entries = dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
   for (const QString& entry : entries) {
-    if (entry.endsWith(QLatin1String("-wal")) || entry.endsWith(QLatin1String("-shm"))) continue;
+    if (entry.endsWith(QLatin1String("-wal")) || entry.endsWith(QLatin1String("-shm")) ||
+        entry.endsWith(QLatin1String("-journal")))
+      continue;
     if (!pattern.isEmpty() && !match.match(entry).hasMatch()) continue;
     if (!IsEngineTableFile(dir.filePath(entry))) continue;
     names << (extensions ? entry : QFileInfo(entry).completeBaseName());

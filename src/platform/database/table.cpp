@@ -65,6 +65,9 @@ void TTable::DeleteTable() {
 
 void TTable::OpenCursor() {
   CheckTableType();
+  // Exclusive use comes with the table locks; until then it is refused rather
+  // than silently shared.
+  if (Exclusive) EngineError(QStringLiteral("Exclusive use of a table is not available yet"), this);
   if (!DatabaseName.isEmpty() && (Session().IsAlias(DatabaseName) || Session().FindDatabase(DatabaseName))) {
     database_ = Session().OpenDatabase(DatabaseName);
     database_->RegisterDataSet(this);

@@ -27,7 +27,7 @@ class TTable : public TDataSet {
   QString DatabaseName;  // alias, database component, folder, or empty
   QString TableName;     // as the user named it ("CUSTOMER.DB")
   TTableType TableType = ttDefault;
-  bool Exclusive = false;  // kept for the lock layer; not enforced here
+  bool Exclusive = false;  // refused on open until the table locks exist
   bool ReadOnly = false;
   TIndexDefs IndexDefs;    // read on open; written by CreateTable
 

@@ -420,3 +420,37 @@ TEST_F(SharedTableTest, OtherCursorsWritesShowOnRefreshAndEdit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TableTest, TheRecordNumberIsTheEnginesToSet) {
+  CreateEveryType("T.DB");
+  TTable t;
+  t.TableName = Path("T.DB");
+  t.Open();
+  t.Append();
+  t.FieldByName("NAME")->SetAsString("a");
+  t.FieldByName("_RecNo")->SetAsInteger(500);
+  t.Post();
+  EXPECT_EQ(t.FieldByName("_RecNo")->AsInteger(), 1) << "an assigned value is not stored";
+  // Assigning a field its own value marks the record changed, as the record
+  // commands do on EDIT.
+  t.Edit();
+  TField* first = t.Fields(0);
+  first->SetValue(first->Value());
+  EXPECT_TRUE(t.Modified());
+  first->SetAsInteger(77);
+  t.Post();
+  EXPECT_EQ(first->AsInteger(), 1);
+}
+
+TEST_F(TableTest, ExclusiveUseIsRefusedUntilTablesCanBeLocked) {
+  CreateEveryType("T.DB");
+  TTable t;
+  t.TableName = Path("T.DB");
+  t.Exclusive = true;
+  EXPECT_THROW(t.Open(), EDBEngineError);
+  EXPECT_FALSE(t.Active());
+}
+
+}  // namespace
