@@ -217,7 +217,6 @@ void TDataSet::CloseInternal() {
   if (defaultFields_) DestroyFields();
   keyset_.clear();
   buffer_.clear();
-  saved_.clear();
   pos_ = -1;
   bof_ = eof_ = true;
   modified_ = false;
@@ -235,9 +234,7 @@ void TDataSet::BuildKeyset() {
   std::vector<QVariant> columns;
   for (qint64 id : all) {
     if (!FetchRow(id, columns)) continue;
-    for (size_t i = 0; i < fields_.size(); ++i)
-      buffer_[i] = columnOf_[i] >= 0 ? columns[size_t(columnOf_[i])] : QVariant();
-    CalculateFields();
+    FillBuffer(columns);
     if (PassesFilter()) keyset_.push_back(id);
   }
 }
@@ -256,9 +253,7 @@ bool TDataSet::LoadCurrent() {
   std::vector<QVariant> columns;
   while (pos_ >= 0 && size_t(pos_) < keyset_.size()) {
     if (FetchRow(keyset_[size_t(pos_)], columns)) {
-      for (size_t i = 0; i < fields_.size(); ++i)
-        buffer_[i] = columnOf_[i] >= 0 ? columns[size_t(columnOf_[i])] : QVariant();
-      CalculateFields();
+      FillBuffer(columns);
       return true;
     }
     // Another writer deleted it: drop it from the keyset.
@@ -267,6 +262,12 @@ bool TDataSet::LoadCurrent() {
   }
   ClearBuffer();
   return false;
+}
+
+void TDataSet::FillBuffer(const std::vector<QVariant>& columns) {
+  for (size_t i = 0; i < fields_.size(); ++i)
+    buffer_[i] = columnOf_[i] >= 0 ? columns[size_t(columnOf_[i])] : QVariant();
+  CalculateFields();
 }
 
 void TDataSet::CalculateFields() {
@@ -416,9 +417,8 @@ void TDataSet::BeginInsertAppend(bool append) {
   if (!CanModify()) Error(dbtext::DataSetReadOnly);
   Fire(BeforeInsert);
   Fire(BeforeScroll);
-  saved_.clear();
+  // An appended record that is cancelled leaves the cursor on the last record.
   if (append) pos_ = int(keyset_.size()) - 1;
-  insertPos_ = append ? int(keyset_.size()) : std::max(pos_, 0);
   InitNewRecord();
   SetState(dsInsert);
   try {
@@ -458,8 +458,11 @@ void TDataSet::Edit() {
   CheckBrowseMode();
   if (!CanModify()) Error(dbtext::DataSetReadOnly);
   Fire(BeforeEdit);
-  if (!LoadCurrent()) EngineError(dbtext::RecordDeleted, this);
-  saved_ = buffer_;
+  // Edit reads the record afresh; one another writer deleted is not replaced
+  // by its neighbour.
+  std::vector<QVariant> columns;
+  if (!FetchRow(keyset_[size_t(pos_)], columns)) EngineError(dbtext::RecordDeleted, this);
+  FillBuffer(columns);
   SetState(dsEdit);
   DataEvent(deRecordChange);
   Fire(AfterEdit);
@@ -491,7 +494,6 @@ void TDataSet::Post() {
     EngineError(dbtext::RecordDeleted, this);
   }
   bool inserted = state_ == dsInsert;
-  saved_.clear();
   SetState(dsBrowse);
   bof_ = eof_ = false;
   if (inserted) {
@@ -512,7 +514,6 @@ void TDataSet::Cancel() {
   Fire(BeforeCancel);
   bool scrolls = state_ == dsInsert;
   if (scrolls) Fire(BeforeScroll);
-  saved_.clear();
   SetState(dsBrowse);
   bof_ = eof_ = false;
   Resync();
@@ -539,7 +540,6 @@ void TDataSet::Delete() {
     pos_ = int(keyset_.size()) - 1;
     eof_ = true;
   }
-  saved_.clear();
   SetState(dsBrowse);
   Resync();
   DataEvent(deDataSetChange);

@@ -177,6 +177,7 @@ class TDataSet : public QObject {
   bool PassesFilter();
   bool LoadCurrent();  // reads the record at pos_ into the buffer
   void ClearBuffer();
+  void FillBuffer(const std::vector<QVariant>& columns);  // and calculates
   void CalculateFields();
   void InitNewRecord();
   void CheckRequiredFields();
@@ -195,8 +196,7 @@ class TDataSet : public QObject {
   std::vector<qint64> keyset_;
   int pos_ = -1;  // index in keyset_ of the current record
   bool bof_ = true, eof_ = true;
-  std::vector<QVariant> buffer_, saved_;  // current record, and its values before an edit
-  int insertPos_ = -1;                    // keyset position the inserted record sits at
+  std::vector<QVariant> buffer_;  // the current record's field values (cancel reads it again)
   bool modified_ = false;
 
   QString filterText_;

@@ -9,7 +9,8 @@
 // that row id (AUTOINCREMENT, so ids are never reused while a cursor may hold
 // them). Each write is its own transaction in write-ahead-log mode, so a writer
 // killed mid-way leaves the last committed rows readable; Flush (the engine's
-// save-changes call) also makes them durable against a power loss.
+// save-changes call) also makes them durable against a power loss. A forward
+// walk reads rows ahead in batches; a re-read of one row always goes to the file.
 #pragma once
 
 #include <QString>

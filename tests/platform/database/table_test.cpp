@@ -454,3 +454,26 @@ TEST_F(TableTest, ExclusiveUseIsRefusedUntilTablesCanBeLocked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SharedTableTest, EditingARecordAnotherWriterDeletedFails) {
+  CreateEveryType("SHARED.DB");
+  TTable a, b;
+  a.TableName = b.TableName = Path("SHARED.DB");
+  a.Open();
+  for (int n = 1; n <= 3; ++n) {
+    a.Append();
+    a.FieldByName("NAME")->SetAsString(QString::number(n));
+    a.Post();
+  }
+  a.First();
+  b.Open();
+  b.Delete();
+  EXPECT_THROW(a.Edit(), EDBEngineError);
+  EXPECT_EQ(a.State(), dsBrowse);
+  a.Refresh();
+  EXPECT_EQ(a.FieldByName("NAME")->AsString(), "2");
+}
+
+}  // namespace
