@@ -49,6 +49,24 @@ void TTable::CheckTableType() const {
     EngineError(QString(dbtext::DriverNotAvailable).arg(type == ttASCII ? "ASCIIDRV" : "DBASE"), this);
 }
 
+void TTable::UpdateFieldDefs() {
+  if (file_) {
+    FieldDefs = file_->FieldDefs();
+    return;
+  }
+  CheckTableType();
+  FieldDefs = TableFile::Open(TableFilePath(), true)->FieldDefs();
+}
+
+void TTable::UpdateIndexDefs() {
+  if (file_) {
+    IndexDefs = file_->IndexDefs();
+    return;
+  }
+  CheckTableType();
+  IndexDefs = TableFile::Open(TableFilePath(), true)->IndexDefs();
+}
+
 void TTable::CreateTable() {
   CheckInactive();
   CheckTableType();

@@ -35,6 +35,9 @@ class TTable : public TDataSet {
   // without regard to case when it exists.
   QString TableFilePath() const;
   bool Exists() const;
+  // Reads FieldDefs and IndexDefs from the table's file, open or not.
+  void UpdateFieldDefs();
+  void UpdateIndexDefs();
   // Writes a new table from FieldDefs and IndexDefs (the table must be closed).
   void CreateTable();
   // Deletes the closed table's file.

@@ -477,3 +477,20 @@ TEST_F(SharedTableTest, EditingARecordAnotherWriterDeletedFails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TableTest, DefinitionsAreReadWithoutOpening) {
+  CreateEveryType("T.DB");
+  TTable t;
+  t.TableName = Path("T.DB");
+  t.UpdateFieldDefs();
+  t.UpdateIndexDefs();
+  EXPECT_FALSE(t.Active());
+  EXPECT_EQ(t.FieldDefs, EveryTypeDefs());
+  EXPECT_EQ(t.IndexDefs, SomeIndexes());
+  t.TableName = Path("NONE.DB");
+  EXPECT_THROW(t.UpdateFieldDefs(), EDBEngineError);
+}
+
+}  // namespace
