@@ -171,15 +171,16 @@ bool TField::AsBoolean() const {
   QVariant v = Value();
   if (type_ == ftBoolean) return v.isValid() && v.toBool();
   if (StorageOf(type_) == FieldStorage::Text) {
-    QVariant parsed = v.isValid() ? ParseText(TBooleanField(nullptr), v.toString()) : QVariant();
-    return parsed.toBool();
+    // A text is true when it starts with T or Y, either case.
+    QString s = v.toString();
+    return !s.isEmpty() && QStringLiteral("TtYy").contains(s[0]);
   }
   AccessError("Boolean");
 }
 
 void TField::SetAsBoolean(bool value) {
   if (type_ != ftBoolean && StorageOf(type_) != FieldStorage::Text) AccessError("Boolean");
-  SetValue(type_ == ftBoolean ? QVariant(value) : QVariant(value ? QStringLiteral("True") : QStringLiteral("False")));
+  SetValue(type_ == ftBoolean ? QVariant(value) : QVariant(value ? QStringLiteral("T") : QStringLiteral("F")));
 }
 
 double TField::AsDateTime() const {

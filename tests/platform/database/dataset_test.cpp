@@ -215,6 +215,9 @@ TEST_F(DataSetTest, FilterRecordEventWorksWithTheExpression) {
   EXPECT_EQ(Names(), QStringList({"Smith", "smithers", "Brown"}));
   t_.SetFilter("CITY = 'Paris'");
   EXPECT_EQ(Names(), QStringList({"Smith"}));
+  t_.Close();
+  t_.Open();
+  EXPECT_EQ(Names(), QStringList({"Smith"})) << "the filter applies from the open";
   t_.SetFiltered(false);
   EXPECT_EQ(Names().size(), 4);
 }

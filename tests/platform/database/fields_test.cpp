@@ -101,6 +101,29 @@ TEST_F(FieldsTest, BadValuesRaiseWithTheClassLibraryTexts) {
   }
 }
 
+TEST_F(FieldsTest, NumbersAndLogicalValuesAcrossTypes) {
+  TField* s = table_.FieldByName("S");
+  s->SetAsBoolean(true);
+  EXPECT_EQ(s->AsString(), "T");
+  for (const char* text : {"T", "yes", "t", "Y"}) {
+    s->SetAsString(text);
+    EXPECT_TRUE(s->AsBoolean()) << text;
+  }
+  s->SetAsString("N");
+  EXPECT_FALSE(s->AsBoolean());
+  s->SetAsString("12");
+  EXPECT_EQ(s->AsInteger(), 12);
+  EXPECT_EQ(s->AsFloat(), 12.0);
+  TField* i = table_.FieldByName("I");
+  i->SetAsFloat(2.5);
+  EXPECT_EQ(i->AsInteger(), 3) << "halves away from zero";
+  EXPECT_EQ(i->AsString(), "3");
+  EXPECT_THROW(i->AsBoolean(), EDatabaseError);
+  TField* f = table_.FieldByName("F");
+  f->SetAsInteger(4);
+  EXPECT_EQ(f->AsString(), "4");
+}
+
 TEST_F(FieldsTest, SetTextGoesThroughTheHandler) {
   TField* b = table_.FieldByName("B");
   b->OnSetText = [](TField* f, const QString& text) { f->SetAsBoolean(text == "Y"); };
