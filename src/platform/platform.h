@@ -6,7 +6,9 @@
 //   codec.h   Windows-1252 and code page 437 at byte boundaries; plain-text
 //             encoding rules.
 //   errors.h  the exception classes components raise (EConvertError, ...).
+//   inifile.h INI files with the Windows profile rules, saved atomically.
 #pragma once
 
 #include "platform/codec.h"
 #include "platform/errors.h"
+#include "platform/inifile.h"
