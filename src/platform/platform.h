@@ -7,8 +7,13 @@
 //             encoding rules.
 //   errors.h  the exception classes components raise (EConvertError, ...).
 //   inifile.h INI files with the Windows profile rules, saved atomically.
+//   registry.h the registry store: keys and values under the current-user and
+//             local-machine roots, one locked text file in the per-user folder.
+//   userfolder.h the per-user folder of these stores (VELMORA_HOME).
 #pragma once
 
 #include "platform/codec.h"
 #include "platform/errors.h"
 #include "platform/inifile.h"
+#include "platform/registry.h"
+#include "platform/userfolder.h"
