@@ -10,10 +10,13 @@
 //   registry.h the registry store: keys and values under the current-user and
 //             local-machine roots, one locked text file in the per-user folder.
 //   userfolder.h the per-user folder of these stores (VELMORA_HOME).
+//   componentstream.h the binary component form ("TPF0") as a plain tree, read
+//             with every length checked, and written back byte for byte.
 #pragma once
 
 #include "platform/codec.h"
 #include "platform/errors.h"
 #include "platform/inifile.h"
+#include "platform/componentstream.h"
 #include "platform/registry.h"
 #include "platform/userfolder.h"
