@@ -73,8 +73,9 @@ class ImageReader {
 };
 
 StreamValue ImageReader::IntegerValue() {
+  // Child positions and item indexes are 32-bit at most.
   StreamValue v = Value(0);
-  if (!v.IsInteger()) Fail(QStringLiteral("Invalid property value"));
+  if (!v.IsInteger() || v.Type == StreamValueType::Int64) Fail(QStringLiteral("Invalid property value"));
   return v;
 }
 

@@ -69,8 +69,14 @@ void ImageWriter::Value(const StreamValue& v) {
     case StreamValueType::Extended:
       // The bytes read are kept, so a value the double cannot carry exactly
       // still comes back unchanged.
-      if (v.Bytes.size() == 10 && ExtendedToDouble(v.Bytes.constData()) == v.Float) out.append(v.Bytes);
-      else out.append(DoubleToExtended(v.Float));
+      if (v.Bytes.size() == 10) {
+        const double kept = ExtendedToDouble(v.Bytes.constData());
+        if (std::memcmp(&kept, &v.Float, sizeof kept) == 0) {
+          out.append(v.Bytes);
+          break;
+        }
+      }
+      out.append(DoubleToExtended(v.Float));
       break;
     case StreamValueType::Single: {
       const float f = float(v.Float);
@@ -131,7 +137,9 @@ void ImageWriter::Value(const StreamValue& v) {
 
 void ImageWriter::Object(const StreamObject& o) {
   if (o.Flags & ~0x0F) throw EFilerError(QStringLiteral("Invalid filer flags"));
-  if (o.Flags) {
+  // A class name of 240 bytes or more would read as a flags byte, so such a
+  // name always gets one.
+  if (o.Flags || codec::toAnsi(o.ClassName).size() >= 0xF0) {
     Byte(quint8(0xF0 | o.Flags));
     if (o.Flags & ffChildPos) {
       if (!o.ChildPos.IsInteger() || o.ChildPos.Type == StreamValueType::Int64)

@@ -218,3 +218,13 @@ TEST(ComponentStream, WriterRefusesWhatCannotBeRead) {
   o.Properties = {{"X", Of(StreamValueType::Int8, 1000)}};
   EXPECT_THROW(WriteComponentImage(o), EFilerError);
 }
+
+TEST(ComponentStream, LongClassNamesKeepTheirFlagsByte) {
+  // A name length of 0xF0 or more would read as a filer-flags byte.
+  StreamObject o;
+  o.ClassName = QString(250, u'T');
+  StreamObject child = o;
+  child.ClassName = QString(0xF0, u'C');
+  o.Children = {child};
+  EXPECT_EQ(ReadComponentImage(WriteComponentImage(o)), o);
+}
