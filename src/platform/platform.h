@@ -12,11 +12,16 @@
 //   userfolder.h the per-user folder of these stores (VELMORA_HOME).
 //   componentstream.h the binary component form ("TPF0") as a plain tree, read
 //             with every length checked, and written back byte for byte.
+//   componentclasses.h the class registry; reading and writing QObject trees
+//             through component streams (strict or lenient).
+//   secrets.h passwords in settings, enciphered under a per-user key.
 #pragma once
 
 #include "platform/codec.h"
 #include "platform/errors.h"
 #include "platform/inifile.h"
+#include "platform/componentclasses.h"
 #include "platform/componentstream.h"
 #include "platform/registry.h"
+#include "platform/secrets.h"
 #include "platform/userfolder.h"
