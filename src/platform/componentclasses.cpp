@@ -411,13 +411,11 @@ void Finish(ReadContext& ctx) {
     if (!f.Object) continue;
     QObject* target = FindComponentNamed(ctx.Root, f.Name);
     StreamRecord::Entry& e = f.Record->Properties[f.Entry];
-    if (target && f.Prop.write(f.Object, QVariant::fromValue(target))) {
-      e.Applied = Current(Target{f.Object, f.Prop, false});
-    } else if (ctx.Mode == StreamMode::Strict) {
-      PropertyError(f.Object, e.Name, QStringLiteral("Invalid property value"));
-    } else {
-      e.Modeled = false;
-    }
+    // A name that is not in this tree (a component of another form or module)
+    // is not an error in either mode: the property stays unset and the name
+    // is kept to be written back.
+    if (target && f.Prop.write(f.Object, QVariant::fromValue(target))) e.Applied = Current(Target{f.Object, f.Prop, false});
+    else e.Modeled = false;
   }
   for (const QPointer<QObject>& o : ctx.Read)
     if (o && o->metaObject()->indexOfMethod("Loaded()") >= 0) QMetaObject::invokeMethod(o, "Loaded");

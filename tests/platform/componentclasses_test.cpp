@@ -241,7 +241,6 @@ TEST_F(ComponentClasses, ValuesThatDoNotFitTheProperty) {
       {"Color", StreamValue::Identifier("clNoSuchColour")},
       {"Items.Strings", StreamValue::Integer(1)},
       {"Font.Style", StreamValue::Identifier("fsBold")},
-      {"Buddy", StreamValue::Identifier("NoSuchComponent")},
   };
   for (const Case& c : cases) {
     StreamObject o;
@@ -252,6 +251,16 @@ TEST_F(ComponentClasses, ValuesThatDoNotFitTheProperty) {
     ReadComponent(o, &lenient, StreamMode::Lenient);
     EXPECT_EQ(WriteComponent(&lenient).Properties, o.Properties) << c.name;  // kept as it came
   }
+}
+
+TEST_F(ComponentClasses, AReferenceOutsideTheTreeIsKept) {
+  StreamObject o;
+  o.ClassName = "TTestPanel";
+  o.Properties = {{"Buddy", StreamValue::Identifier("OtherForm.Panel9")}, {"Left", StreamValue::Integer(1)}};
+  TTestPanel p;
+  ReadComponent(o, &p, StreamMode::Strict);
+  EXPECT_EQ(p.Buddy, nullptr);
+  EXPECT_EQ(WriteComponent(&p).Properties, o.Properties);
 }
 
 TEST_F(ComponentClasses, WidgetsAndQtProperties) {
