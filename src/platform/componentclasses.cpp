@@ -17,9 +17,9 @@
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 #include <optional>
-#include <algorithm>
 
 #include "platform/errors.h"
 
@@ -372,7 +372,7 @@ QObject* FindOwnedChild(QObject* parent, const QString& name, const ClassEntry& 
   return nullptr;
 }
 
-void ReadInto(ReadContext& ctx, const StreamObject& image, QObject* obj, int depth) {
+void ReadInto(ReadContext& ctx, const StreamObject& image, QObject* obj) {
   auto record = std::make_shared<StreamRecord>();
   record->Flags = image.Flags;
   record->ChildPos = image.ChildPos;
@@ -395,7 +395,7 @@ void ReadInto(ReadContext& ctx, const StreamObject& image, QObject* obj, int dep
       SetComponentOwner(c, obj);
     }
     c->setObjectName(child.Name);
-    ReadInto(ctx, child, c, depth + 1);
+    ReadInto(ctx, child, c);
   }
 }
 
@@ -575,7 +575,7 @@ void RegisterIntegerIdents(const QString& propertyName, std::vector<std::pair<QS
 void ReadComponent(const StreamObject& image, QObject* root, StreamMode mode) {
   ReadContext ctx{mode, root, {}, {}};
   if (!image.Name.isEmpty()) root->setObjectName(image.Name);
-  ReadInto(ctx, image, root, 0);
+  ReadInto(ctx, image, root);
   Finish(ctx);
 }
 

@@ -169,10 +169,8 @@ QStringList IniFile::ReadSection(const QString& section) const {
 
 QStringList IniFile::ReadSectionValues(const QString& section) const {
   QStringList out;
-  int header = FindSection(section);
-  if (header < 0) return out;
-  for (int i = header + 1, end = SectionEnd(header); i < end; ++i)
-    if (lines_[size_t(i)].Kind == Line::Entry) out << lines_[size_t(i)].Name + u'=' + lines_[size_t(i)].Value;
+  // Each key with the value a lookup gives, so a repeated key shows the first value.
+  for (const QString& key : ReadSection(section)) out << key + u'=' + ReadString(section, key, QString());
   return out;
 }
 

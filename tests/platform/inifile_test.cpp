@@ -71,6 +71,8 @@ TEST_F(IniFixture, ListsSectionsAndKeysInFileOrder) {
   EXPECT_EQ(ini.ReadSections(), QStringList({"Velmora_Main", "Velmora_Environment"}));
   EXPECT_EQ(ini.ReadSection("velmora_main"), QStringList({"DefDirectory", "DefDirectory", "Quoted", "Odd"}));
   EXPECT_EQ(ini.ReadSectionValues("Velmora_Environment").first(), QStringLiteral("Acc=14"));
+  EXPECT_EQ(ini.ReadSectionValues("Velmora_Main").mid(0, 2),
+            QStringList({"DefDirectory=C:\\DATA\\", "DefDirectory=C:\\DATA\\"}));  // the first value wins
   EXPECT_TRUE(ini.SectionExists("VELMORA_ENVIRONMENT"));
   EXPECT_TRUE(ini.ValueExists("Velmora_Environment", "HEX"));
   EXPECT_FALSE(ini.ValueExists("Velmora_Environment", "Nope"));
