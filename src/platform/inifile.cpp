@@ -35,8 +35,16 @@ bool IsUtf8WithHighBytes(const QByteArray& bytes) {
 
 IniFile::IniFile(QString fileName) : fileName_(std::move(fileName)) { Reload(); }
 
-void IniFile::Reload() {
+void IniFile::Refresh() const {
+  if (!(SignatureOf(fileName_) == signature_)) Reload();
+}
+
+void IniFile::Reload() const {
   lines_.clear();
+  eol_ = QStringLiteral("\r\n");
+  utf8_ = bom_ = false;
+  finalEol_ = true;
+  signature_ = SignatureOf(fileName_);
   QFile f(fileName_);
   if (!f.exists()) return;
   if (f.size() > MaxFileSize)
@@ -82,6 +90,7 @@ IniFile::Line IniFile::ParseLine(const QString& text) {
 }
 
 int IniFile::FindSection(const QString& section) const {
+  Refresh();
   const QString s = section.trimmed();
   for (size_t i = 0; i < lines_.size(); ++i)
     if (lines_[i].Kind == Line::Section && SameName(lines_[i].Name, s)) return int(i);
@@ -150,6 +159,7 @@ void IniFile::WriteBool(const QString& section, const QString& key, bool value) 
 }
 
 QStringList IniFile::ReadSections() const {
+  Refresh();
   QStringList out;
   for (const Line& l : lines_)
     if (l.Kind == Line::Section &&
@@ -211,4 +221,5 @@ void IniFile::Save() {
   QSaveFile f(fileName_);
   if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
     throw EIniFileException(QStringLiteral("Unable to write to %1").arg(fileName_));
+  signature_ = SignatureOf(fileName_);
 }

@@ -5,13 +5,17 @@
 // values are trimmed and a value wrapped in one pair of matching quotes loses
 // them. Every write goes to disk at once, as the profile functions do: the line
 // of the key is replaced in place (or added at the end of its section), every
-// other line and the order are kept, and the file is saved atomically. The file
+// other line and the order are kept, and the file is saved atomically. As with
+// the profile functions, a change another program made to the file is seen by
+// the next read or write. The file
 // is read as UTF-8 when it is valid UTF-8, else as Windows-1252, and written back
 // in the form it came in (Windows-1252 for a new file while every character fits).
 #pragma once
 
 #include <QString>
 #include <QStringList>
+
+#include "platform/filesignature.h"
 
 class IniFile {
  public:
@@ -44,7 +48,7 @@ class IniFile {
   void DeleteKey(const QString& section, const QString& key);
 
   // Reads the file again from disk.
-  void Reload();
+  void Reload() const;
 
  private:
   struct Line {
@@ -53,6 +57,7 @@ class IniFile {
     QString Name;   // section or key name, trimmed
     QString Value;  // entries: the value, trimmed and unquoted
   };
+  void Refresh() const;  // Reload when the file changed since
   int FindSection(const QString& section) const;        // index of the header line, -1
   int SectionEnd(int header) const;                      // index after its last line
   int FindKey(int header, const QString& key) const;     // index of the entry line, -1
@@ -60,9 +65,11 @@ class IniFile {
   void Save();
 
   QString fileName_;
-  std::vector<Line> lines_;
-  QString eol_ = QStringLiteral("\r\n");
-  bool utf8_ = false;  // the file came as UTF-8
-  bool bom_ = false;
-  bool finalEol_ = true;
+  // Loaded again by the const readers when the file changed.
+  mutable std::vector<Line> lines_;
+  mutable FileSignature signature_;
+  mutable QString eol_ = QStringLiteral("\r\n");
+  mutable bool utf8_ = false;  // the file came as UTF-8
+  mutable bool bom_ = false;
+  mutable bool finalEol_ = true;
 };

@@ -13,13 +13,13 @@
 #include <QFile>
 #include <QSaveFile>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/filesignature.h"
 #include "platform/userfolder.h"
 #include "shell/convert.h"
 
@@ -53,31 +53,6 @@ struct RegKey {
     return nullptr;
   }
 };
-
-struct FileSignature {
-  bool exists = false;
-  dev_t dev = 0;
-  ino_t ino = 0;
-  off_t size = 0;
-  timespec mtime{};
-  bool operator==(const FileSignature& o) const {
-    return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size &&
-           mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
-  }
-};
-
-FileSignature SignatureOf(const QString& path) {
-  FileSignature s;
-  struct stat st;
-  if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
-    s.exists = true;
-    s.dev = st.st_dev;
-    s.ino = st.st_ino;
-    s.size = st.st_size;
-    s.mtime = st.st_mtim;
-  }
-  return s;
-}
 
 struct Store {
   QString path;  // the file the tree came from
@@ -261,8 +236,8 @@ void LoadLocked(Store& store, const QString& path) {
   store.path = path;
   store.sig = SignatureOf(path);
   QByteArray bytes;
-  if (store.sig.exists) {
-    if (store.sig.size > kMaxStoreSize)
+  if (store.sig.Exists) {
+    if (store.sig.Size > kMaxStoreSize)
       throw ERegistryException(QStringLiteral("The registry store %1 is too large").arg(path));
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))

@@ -143,3 +143,14 @@ TEST_F(IniFixture, BadInputGivesAClearError) {
   EXPECT_THROW(ini.WriteString("S", "a=b", "v"), EIniFileException);  // would not read back
   EXPECT_THROW(ini.WriteString("S", "k", "two\nlines"), EIniFileException);
 }
+
+TEST_F(IniFixture, ChangesByAnotherWriterAreSeen) {
+  put("[S]\r\na=1\r\n");
+  IniFile first(path()), second(path());
+  second.WriteString("S", "b", "2");
+  EXPECT_EQ(first.ReadString("S", "b", ""), QStringLiteral("2"));
+  first.WriteString("S", "c", "3");  // does not lose the other writer's key
+  EXPECT_EQ(get(), QByteArray("[S]\r\na=1\r\nb=2\r\nc=3\r\n"));
+  QFile::remove(path());
+  EXPECT_EQ(second.ReadString("S", "a", "gone"), QStringLiteral("gone"));
+}
