@@ -61,8 +61,11 @@ class ImageReader {
   StreamValue Value(int depth);
 
  private:
-  void Deeper(int depth) const {
+  // Each value and object costs far more memory than its bytes, so their number
+  // is bounded as well as their nesting.
+  void Deeper(int depth) {
     if (depth > MaxStreamDepth) Fail(QStringLiteral("Stream nesting too deep"));
+    if (++items_ > MaxStreamItems) Fail(QStringLiteral("Stream holds too many values"));
   }
   StreamValue IntegerValue();
   void Properties(std::vector<StreamProperty>& out, int depth);
@@ -70,6 +73,7 @@ class ImageReader {
   const char* data_;
   qsizetype size_;
   qsizetype pos_;
+  qsizetype items_ = 0;
 };
 
 StreamValue ImageReader::IntegerValue() {

@@ -177,6 +177,11 @@ TEST(ComponentStream, BadLengthsAndKindsAreReadErrors) {
   QByteArray deep = head;
   for (int i = 0; i < 100000; ++i) deep += '\x01';
   EXPECT_THROW(ReadComponentImage(deep), EReadError);
+  // More values than any real image holds.
+  QByteArray wide = head + '\x01';
+  wide += QByteArray(MaxStreamItems + 1, '\x0D');  // Nil, Nil, ...
+  wide += QByteArray(3, 0);
+  EXPECT_THROW(ReadComponentImage(wide), EReadError);
 }
 
 TEST(ComponentStream, ResourceHeaderChecks) {
