@@ -365,9 +365,11 @@ void ApplyProperties(ReadContext& ctx, const StreamObject& image, QObject* obj, 
   }
 }
 
-QObject* FindOwnedChild(QObject* parent, const QString& name, const ClassEntry& cls) {
+// Only the children the object had before reading began are looked at, so a
+// form with thousands of controls does not search its new ones again each time.
+QObject* FindOwnedChild(const QObjectList& existing, const QString& name, const ClassEntry& cls) {
   if (name.isEmpty()) return nullptr;
-  for (QObject* c : parent->children())
+  for (QObject* c : existing)
     if (c->objectName().compare(name, Qt::CaseInsensitive) == 0 && c->metaObject() == cls.Meta) return c;
   return nullptr;
 }
@@ -380,6 +382,7 @@ void ReadInto(ReadContext& ctx, const StreamObject& image, QObject* obj) {
   obj->setProperty(kRecordProperty, QVariant::fromValue(record));
   ctx.Read.push_back(obj);
   ApplyProperties(ctx, image, obj, *record, record);
+  const QObjectList existing = obj->children();
   for (size_t i = 0; i < image.Children.size(); ++i) {
     const StreamObject& child = image.Children[i];
     const ClassEntry* cls = FindClass(child.ClassName);
@@ -389,7 +392,7 @@ void ReadInto(ReadContext& ctx, const StreamObject& image, QObject* obj) {
       record->UnknownChildren.emplace_back(int(i), child);
       continue;
     }
-    QObject* c = FindOwnedChild(obj, child.Name, *cls);
+    QObject* c = FindOwnedChild(existing, child.Name, *cls);
     if (!c) {
       c = cls->Create();
       SetComponentOwner(c, obj);
