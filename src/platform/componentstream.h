@@ -79,7 +79,7 @@ struct StreamObject {
 // Nesting of objects and values the reader accepts, and the number of values
 // and objects in one image (a screen of many thousand controls holds far fewer).
 constexpr int MaxStreamDepth = 200;
-constexpr qsizetype MaxStreamItems = 1'000'000;
+constexpr qsizetype MaxStreamItems = 500'000;
 
 // Reads an image ("TPF0" and one object) at pos; pos ends after it. Raises
 // EReadError on damage, with pos left where it was.
