@@ -154,3 +154,11 @@ TEST_F(IniFixture, ChangesByAnotherWriterAreSeen) {
   QFile::remove(path());
   EXPECT_EQ(second.ReadString("S", "a", "gone"), QStringLiteral("gone"));
 }
+
+TEST_F(IniFixture, BomAndMissingFinalLineEndAreKept) {
+  put("\xEF\xBB\xBF[S]\r\nk=\xC3\xA9");
+  IniFile ini(path());
+  EXPECT_EQ(ini.ReadString("S", "k", ""), QStringLiteral("\u00E9"));
+  ini.WriteString("S", "n", "1");
+  EXPECT_EQ(get(), QByteArray("\xEF\xBB\xBF[S]\r\nk=\xC3\xA9\r\nn=1"));
+}
