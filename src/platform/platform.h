@@ -10,6 +10,7 @@
 //   registry.h the registry store: keys and values under the current-user and
 //             local-machine roots, one locked text file in the per-user folder.
 //   userfolder.h the per-user folder of these stores (VELMORA_HOME).
+//   filesignature.h tells that a file changed under us (another writer).
 //   componentstream.h the binary component form ("TPF0") as a plain tree, read
 //             with every length checked, and written back byte for byte.
 //   componentclasses.h the class registry; reading and writing QObject trees
@@ -19,6 +20,7 @@
 
 #include "platform/codec.h"
 #include "platform/errors.h"
+#include "platform/filesignature.h"
 #include "platform/inifile.h"
 #include "platform/componentclasses.h"
 #include "platform/componentstream.h"
