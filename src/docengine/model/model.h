@@ -29,6 +29,7 @@
 //   lists.h         TWPList with the style and number-style lists, table data,
 //                   named paragraph styles, footnotes, outline styles
 //   headerfooter.h  TWPSpecialTextProperty, header and footer texts per class of pages
+//   recordstream.h  little-endian integers and the object-data header record
 //   undo.h          TWPUndoRecord and TWPUndoKind, the undo stack's records
 //   wpfont.h        TWPFont, the font object bound to an engine's current attribute
 //   modeldump.h     a canonical text dump of a document, for comparisons
@@ -49,6 +50,7 @@
 #include "docengine/model/pagesize.h"
 #include "docengine/model/paragraph.h"
 #include "docengine/model/paragraphrec.h"
+#include "docengine/model/recordstream.h"
 #include "docengine/model/refprinter.h"
 #include "docengine/model/rtftext.h"
 #include "docengine/model/settings.h"
