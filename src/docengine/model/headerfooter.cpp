@@ -9,6 +9,9 @@
 
 TWPSpecialTextProperty::~TWPSpecialTextProperty() {
   if (!Owner) return;
+  // Its chain may be the engine's current one: give the engine its body back.
+  if (Editing) SetEditing(false);
+  if (Owner->SpecialTextEdited != 0 && FirstPar && Owner->FirstPar == FirstPar) Owner->ReturnToBody();
   auto& list = Owner->SpecialTexts;
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
   ClearText();

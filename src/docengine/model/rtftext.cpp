@@ -48,9 +48,7 @@ TWPRTFText::TWPRTFText(QObject* owner) : Owner(owner) {
 TWPRTFText::~TWPRTFText() {
   Header.OnTabTableFull = nullptr;
   Header.OnChange = nullptr;
-  // The body chain comes back first: a text being edited holds the engine's chain.
-  for (TWPSpecialTextProperty* t : std::vector(SpecialTexts)) t->SetEditing(false);
-  SwitchToSpecialText(0);
+  ReturnToBody();
   FreeSpecialTexts();
   ClearUndo();
   TParagraph* chain = FirstPar;
@@ -59,6 +57,16 @@ TWPRTFText::~TWPRTFText() {
   // The engine is going: objects are freed without asking the owner.
   for (TTextObj& ref : ObjectRefs) delete ref.Obj.data();
   ObjectRefs.clear();
+}
+
+void TWPRTFText::ReturnToBody() {
+  // A header or footer being edited holds the engine's chain; the body comes
+  // back before anything is freed, whatever the enabled flag says now.
+  for (TWPSpecialTextProperty* t : std::vector(SpecialTexts)) t->SetEditing(false);
+  const bool enabled = HeaderFooterEnabled;
+  HeaderFooterEnabled = true;
+  SwitchToSpecialText(0);
+  HeaderFooterEnabled = enabled;
 }
 
 void TWPRTFText::ClearBlock() {
@@ -74,7 +82,7 @@ void TWPRTFText::Clear() {
   if (Busy) return;
   std::exception_ptr failure;
   try {
-    SwitchToSpecialText(0);
+    ReturnToBody();
     ClearUndo();
     Tables.Clear();
     FreeSpecialTexts();

@@ -252,6 +252,7 @@ class TWPRTFText {
   TWPSpecialTextProperty* GetHeaderFooterForPage(int pageIndex, bool header, bool lastPage);
   void SwitchToSpecialText(int mode);
   void FreeSpecialTexts();
+  void ReturnToBody();  // ends any header or footer editing
 
   // ---- Undo (undo.cpp) ----
   void RecordUndo(TParagraph* par, int type, int kind);

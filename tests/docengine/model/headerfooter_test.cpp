@@ -166,3 +166,24 @@ TEST_F(HeaderFooterTest, SetEditingLocksTheEngine) {
   footer->SetEditing(true);
   footer->SetEditing(false);
 }
+
+TEST_F(HeaderFooterTest, FreeingTheTextBeingEditedGivesTheBodyBack) {
+  TWPRTFText e;
+  SetParagraphs(e, {"body"});
+  e.SwitchToSpecialText(1);
+  delete e.FindSpecialText(0, true);
+  EXPECT_EQ(e.SpecialTextEdited, 0);
+  EXPECT_EQ(PlainText(e), "body");
+
+  TWPSpecialTextProperty* footer = e.GetSpecialText(0, false);
+  footer->SetEditing(true);
+  e.Clear();  // the locked text is released before anything is freed
+  EXPECT_FALSE(e.SpecialTextLock);
+  EXPECT_EQ(e.SpecialTextCount(), 0);
+  EXPECT_TRUE(e.IsEmpty());
+
+  e.SwitchToSpecialText(2);
+  e.HeaderFooterEnabled = false;
+  e.Clear();
+  EXPECT_EQ(e.SpecialTextEdited, 0);
+}
