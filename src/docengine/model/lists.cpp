@@ -207,6 +207,9 @@ int TWPRTFText::AddParStyle(const TParagraphRec& rec, const QString& name) {
   }
   TWPParStyleRec s;
   s.Rec = rec;
+  // Pointers into the caller's memory do not outlive the call.
+  s.Rec.CharAttrs = nullptr;
+  s.Rec.Obj = nullptr;
   s.Name = key;
   s.Id = uint8_t(highest + 1);
   ParStyles.push_back(std::move(s));

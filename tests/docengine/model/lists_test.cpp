@@ -241,3 +241,34 @@ TEST_F(ListsTest, AnchoredReferencesFollowTheirParagraphs) {
   e.Clear();
   EXPECT_TRUE(wIn.isNull());
 }
+
+TEST_F(ListsTest, ClearEmptiesEveryListButTheNamedStyles) {
+  TWPRTFText e;
+  e.EditOptions |= wpActivateUndo;
+  e.AddTable("t", 1, 2, 3);
+  e.InsertPoints.Add("NAME", nullptr);
+  TWPRTFStyle style{};
+  e.Styles.Add("Normal", &style);
+  TWPNumberStyleRec number{};
+  e.NumberStyles.FindOrAddStyle(number);
+  e.AddFootnote('#', 1, "note");
+  e.GetSpecialText(0, true);
+  const TAttr attrs[1] = {};
+  TParagraphRec rec;
+  rec.CharAttrs = attrs;
+  e.AddParStyle(rec, "H1");
+  e.RecordUndo(e.FirstPar, wputText, wpuInput);
+  e.Outline.Level[2].Style = wp_bullet;
+  e.Clear();
+  EXPECT_EQ(e.Tables.Count(), 0);
+  EXPECT_EQ(e.InsertPoints.Count(), 0);
+  EXPECT_EQ(e.Styles.Count(), 0);
+  EXPECT_EQ(e.NumberStyles.Count(), 0);
+  EXPECT_TRUE(e.Footnotes.empty());
+  EXPECT_EQ(e.SpecialTextCount(), 0);
+  EXPECT_EQ(e.UndoStack, nullptr);
+  EXPECT_EQ(e.GetUndoKind(), 0);
+  EXPECT_EQ(e.Outline.Level[2].Style, wp_1);
+  ASSERT_EQ(e.ParStyles.size(), 1u);
+  EXPECT_EQ(e.ParStyles.front().Rec.CharAttrs, nullptr) << "no pointer into the caller's memory";
+}
