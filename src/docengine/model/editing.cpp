@@ -426,6 +426,10 @@ void TWPRTFText::DeleteRange(TParagraph* startPar, TParagraph* endPar, TLine* st
   }
   if (!startLine) startLine = startPar->FirstLine;
   if (!endLine) endLine = endPar->FirstLine;
+  // Ends given the wrong way round would unlink the rest of the text.
+  const TParagraph* walk = startPar;
+  while (walk && walk != endPar) walk = walk->Next;
+  if (!walk) return;
   const int cursor = GetCursorPosition();
   // Restores the cursor and the flags however the deletion ends.
   struct Restore {

@@ -221,6 +221,11 @@ TEST_F(EditingTest, DeleteRangeInOneLineAndAcrossParagraphs) {
   EXPECT_FALSE(e.RangeDeleting);
   EXPECT_FALSE(e.Busy);
 
+  // Ends the wrong way round change nothing.
+  TParagraph* tail = Par(e, 2);
+  e.DeleteRange(tail, e.FirstPar, tail->FirstLine, e.FirstPar->FirstLine, 1, 1);
+  EXPECT_EQ(Texts(e), QStringList({"fipart", "tail"}));
+
   // Null ends mean the whole text.
   e.DeleteRange(nullptr, nullptr, nullptr, nullptr, 0, 0);
   EXPECT_EQ(PlainText(e), "");
