@@ -383,3 +383,19 @@ TEST_F(EditingTest, CopyAttributesOverlaps) {
   EXPECT_EQ(a[4].Font, 4);
   TWPRTFText::CopyAttributes(nullptr, 0, a, 0, 3);  // nothing happens
 }
+
+TEST_F(EditingTest, DeletingAnObjectPlaceholderMarksItsReferenceUnused) {
+  TWPRTFText e;
+  SetParagraphs(e, {"ab"});
+  TTextObj* ref = e.AddObjectRef(nullptr);
+  ref->InUse = 1;
+  TAttr a;
+  a.Style = afsIsObject;
+  a.Number = ref->Number;
+  TParagraph* p = e.FirstPar;
+  e.ReplaceLineText(p, p->FirstLine, 1, 0, QString(QChar(ObjectChar)), &a);
+  ASSERT_TRUE(e.DeleteCharAt(p, p->FirstLine, 1));
+  EXPECT_EQ(ParagraphText(*p), "ab");
+  EXPECT_EQ(ref->InUse, 0);
+  EXPECT_EQ(e.ObjectRefs.size(), 1u) << "the reference stays until unused ones are removed";
+}
