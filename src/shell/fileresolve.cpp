@@ -100,6 +100,9 @@ void ResolveFileName(const QString& name, QString& fullPath, QString& kind) {
     }
   }
 
+  // A base address may have taken a name without a system extension for a web
+  // page; a file found after it is what the name denotes.
+  if (!found.isEmpty()) Env().WebPageMode = false;
   if (!Env().PendingScriptStream.isEmpty()) {
     fullPath = found;
     kind = DetectFileKind(found);
