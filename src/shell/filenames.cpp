@@ -83,19 +83,18 @@ FolderListing ReadListing(const QString& folder, const struct stat& s) {
   return l;
 }
 
-// The real name of Name inside Folder, ignoring case; "" when none.
-QString FindInFolder(const QString& folder, const QString& name) {
-  const StatResult s = Stat(folder);
-  if (!s.Folder) return QString();
+// The real name of Name inside Folder (which exists, as S tells), ignoring
+// case; "" when none.
+QString FindInFolder(const QString& folder, const struct stat& s, const QString& name) {
   const QString key = name.toCaseFolded();
   auto& listings = Listings();
   auto it = listings.find(folder);
-  if (it != listings.end() && SameListing(it->second, s.Info)) return it->second.Names.value(key);
-  FolderListing fresh = ReadListing(folder, s.Info);
+  if (it != listings.end() && SameListing(it->second, s)) return it->second.Names.value(key);
+  FolderListing fresh = ReadListing(folder, s);
   const QString real = fresh.Names.value(key);
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  if (s.Info.st_mtim.tv_sec + SettledSeconds < now.tv_sec) {
+  if (s.st_mtim.tv_sec + SettledSeconds < now.tv_sec) {
     if (listings.size() >= MaxListings) listings.clear();
     listings[folder] = std::move(fresh);
   } else if (it != listings.end()) {
@@ -108,40 +107,38 @@ struct Lookup {
   QString Path;   // the existing levels as found, then the rest as written
   bool Found = false;
   bool Folder = false;
+  struct stat Info {};  // of the path found
 };
 
+// The exact path first; else the nearest folder above it is found (the same
+// way) and the next level looked for in it without regard to case.
 Lookup LookUp(const QString& path) {
   Lookup r;
   r.Path = path;
   if (path.isEmpty()) return r;
-  StatResult s = Stat(path);
+  const StatResult s = Stat(path);
   if (s.Exists) {
     r.Found = true;
     r.Folder = s.Folder;
+    r.Info = s.Info;
     return r;
   }
-  const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
-  QString current = QStringLiteral("/");
-  for (qsizetype i = 0; i < parts.size(); ++i) {
-    const QString base = current.endsWith(u'/') ? current : current + u'/';
-    QString next = base + parts[i];
-    s = Stat(next);
-    if (!s.Exists) {
-      const QString real = FindInFolder(current, parts[i]);
-      if (real.isEmpty()) {
-        QStringList rest = parts.mid(i);
-        r.Path = base + rest.join(u'/');
-        if (path.endsWith(u'/')) r.Path += u'/';
-        return r;
-      }
-      next = base + real;
-      s = Stat(next);
-    }
-    current = next;
-  }
-  r.Path = current;
-  r.Found = s.Exists;
-  r.Folder = s.Folder;
+  const bool trailing = path.size() > 1 && path.endsWith(u'/');
+  const QString bare = trailing ? path.left(path.size() - 1) : path;
+  const qsizetype cut = bare.lastIndexOf(u'/');
+  if (cut < 0) return r;
+  const QString leaf = bare.mid(cut + 1);
+  const Lookup parent = LookUp(cut == 0 ? QStringLiteral("/") : bare.left(cut));
+  const QString base = parent.Path.endsWith(u'/') ? parent.Path : parent.Path + u'/';
+  r.Path = base + leaf + (trailing ? QStringLiteral("/") : QString());
+  if (!parent.Found || !parent.Folder) return r;
+  const QString real = FindInFolder(parent.Path, parent.Info, leaf);
+  if (real.isEmpty()) return r;
+  const StatResult found = Stat(base + real);
+  r.Path = base + real + (trailing ? QStringLiteral("/") : QString());
+  r.Found = found.Exists;
+  r.Folder = found.Folder;
+  r.Info = found.Info;
   return r;
 }
 
@@ -193,10 +190,12 @@ QString FindExistingPath(const QString& path) {
 
 QString LocalFileName(const QString& name) { return LookUp(ExpandFileName(name)).Path; }
 
-bool FileExists(const QString& name) {
+QString FindExistingFile(const QString& name) {
   const Lookup l = LookUp(ExpandFileName(name));
-  return l.Found && !l.Folder;
+  return l.Found && !l.Folder ? l.Path : QString();
 }
+
+bool FileExists(const QString& name) { return !FindExistingFile(name).isEmpty(); }
 
 QString LongFileName(const QString& path) {
   const QString found = FindExistingPath(ExpandFileName(path));

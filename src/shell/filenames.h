@@ -30,7 +30,9 @@ QString FindExistingPath(const QString& path);
 // ExpandFileName, then the existing file when there is one; otherwise the
 // existing folder levels found as FindExistingPath does and the rest as written.
 QString LocalFileName(const QString& name);
-// True when the name denotes an existing file (not a folder).
+// The existing file (not a folder) a name denotes, as the file system names
+// it; "" when there is none.
+QString FindExistingFile(const QString& name);
 bool FileExists(const QString& name);
 // The expanded path with the names of its folders and file as the file system
 // holds them; Path itself when nothing is found.

@@ -126,9 +126,11 @@ void ResolveFileName(const QString& name, QString& fullPath, QString& kind) {
     fullPath = AddDefaultExtension(found, kind);
   }
   if (!fullPath.isEmpty()) {
-    if (FileExists(fullPath)) {
-      kind = DetectFileKind(fullPath);
-      fullPath = LongFileName(fullPath);
+    // The file as the file system names it serves as its long name.
+    const QString real = FindExistingFile(fullPath);
+    if (!real.isEmpty()) {
+      kind = DetectFileKind(real);
+      fullPath = real;
       rt.ErrorCode = 0;
     } else {
       fullPath.clear();
