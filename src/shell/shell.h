@@ -14,7 +14,8 @@
 // finds), driveroots.h (drive letters), filekinds.h (the kind vocabulary and
 // DetectFileKind), fileresolve.h (ResolveFileName's search order, FindOpenFile),
 // webfetch.h (web names and the fetch seam). Windows of files: windowlists.h
-// (window kinds, limits, the window stack) and openfiles.h (the openers).
+// (window kinds, limits, the window stack), openfiles.h (the openers) and
+// windowobjects.h (named controls on file windows, screen-wide calls).
 #pragma once
 
 #include "shell/clock.h"
@@ -39,3 +40,4 @@
 #include "shell/runtime.h"
 #include "shell/webfetch.h"
 #include "shell/windowlists.h"
+#include "shell/windowobjects.h"
