@@ -196,7 +196,7 @@ struct RunTimeState {
   NamedList<QWidget> OpenScreens;
   int WPMaxFiles = 1, PrgMaxFiles = 100, MemMaxFiles = 1, ScrMaxFiles = 100;  // window limits
   bool OpenInBackground = false;  // one-shot: the next opener does not activate
-  QString AvailableDrives;        // drive letters present, A to Z (ScanAvailableDrives)
+  QString AvailableDrives = QStringLiteral("C");  // drive letters present (ScanAvailableDrives)
   std::array<TFrameSet, FrameSetCount> FrameSetTable;
 
   // The four fixed tables.

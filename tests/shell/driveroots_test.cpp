@@ -17,6 +17,8 @@ TEST_F(DriveRootsTest, OnlyCExistsByDefaultAndIsTheRoot) {
   EXPECT_EQ(DriveRoot(u'D'), "");
   EXPECT_TRUE(DriveExists(u'C'));
   EXPECT_FALSE(DriveExists(u'A'));
+  EXPECT_EQ(Rt().AvailableDrives, "C") << "before any scan, as the table stands";
+  Rt().AvailableDrives.clear();
   ScanAvailableDrives();
   EXPECT_EQ(Rt().AvailableDrives, "C");
 }
