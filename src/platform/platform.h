@@ -6,7 +6,9 @@
 //   codec.h   Windows-1252 and code page 437 at byte boundaries; plain-text
 //             encoding rules.
 //   errors.h  the exception classes components raise (EConvertError, ...).
+//   database/database.h  the database engine: sessions, tables, cursors, fields.
 #pragma once
 
 #include "platform/codec.h"
 #include "platform/errors.h"
+#include "platform/database/database.h"

@@ -2,7 +2,8 @@
 // printer settings, the configuration editor, the table editors and the
 // command window's file browser.
 //
-//   asciiprinter.h    TAsciiPrinter: text-mode printer settings and output.
+//   asciiprinter.h    TAsciiPrinter: text-mode printer settings, control-code
+//                     (.PCC) and translation (.CTT) files, output.
 //   printset.h        TPrintSet: the device mode of the current printer;
 //                     UnprintableOffsetTwips.
 //   inieditor.h       TINIEditor: the configuration editor.

@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTest>
 
 #include "docengine/formats/wprichtext.h"
 #include "platform/errors.h"
@@ -107,6 +108,28 @@ TEST(RichText, ParagraphsAreCountedFromTheCursorAndReachedFromOne) {
   EXPECT_EQ(edit.CountParagraphsFromCursor(), 1);
 }
 
+TEST(RichText, TheCaretsParagraphIsScrolledIntoViewAndAnUpdateCanRestoreIt) {
+  TWPRichText edit;
+  edit.resize(200, 4 + 3 * edit.fontMetrics().lineSpacing());  // three lines in view
+  edit.SetText(QStringLiteral("1\r2\r3\r4\r5\r6\r7\r8"));
+  EXPECT_EQ(edit.TopParagraph(), 0);
+  edit.MoveCaretToEnd();
+  EXPECT_EQ(edit.TopParagraph(), 5);
+  edit.GoToParagraph(4);
+  EXPECT_EQ(edit.TopParagraph(), 3);
+  edit.GoToParagraph(5);
+  EXPECT_EQ(edit.TopParagraph(), 3) << "already in view";
+  edit.BeginUpdate();
+  edit.SetCursorPosition(0);
+  EXPECT_EQ(edit.TopParagraph(), 0);
+  edit.EndUpdate(true);
+  EXPECT_EQ(edit.TopParagraph(), 3);
+  edit.BeginUpdate();
+  edit.SetCursorPosition(0);
+  edit.EndUpdate(false);
+  EXPECT_EQ(edit.TopParagraph(), 0);
+}
+
 TEST(RichText, LocksCountAndAnUnbalancedEndIsHarmless) {
   TWPRichText edit;
   edit.BeginRepaintLock();
@@ -144,6 +167,30 @@ TEST(RichText, EngineServicesReportThatTheyAreNotAvailable) {
   EXPECT_EQ(edit.GetEngine(), nullptr);
   EXPECT_EQ(Rt().ErrorCode, 998);
   EXPECT_THROW(edit.ReplaceTokens(QStringLiteral("<<"), QStringLiteral(">>")), Exception);
+}
+
+TEST(RichTextKeys, TypingEditingAndMarkingWithTheKeyboard) {
+  TWPRichText edit;
+  QTest::keyClicks(&edit, QStringLiteral("USE A"));
+  QTest::keyClick(&edit, Qt::Key_Return);
+  QTest::keyClicks(&edit, QStringLiteral("GO"));
+  EXPECT_EQ(edit.GetText(), QStringLiteral("USE A\rGO"));
+  QTest::keyClick(&edit, Qt::Key_Backspace);
+  QTest::keyClick(&edit, Qt::Key_Up);
+  EXPECT_EQ(edit.CursorPosition(), 1);
+  QTest::keyClick(&edit, Qt::Key_End, Qt::ShiftModifier);
+  EXPECT_EQ(edit.SelectedText(), QStringLiteral("SE A"));
+  QTest::keyClick(&edit, Qt::Key_Delete);
+  EXPECT_EQ(edit.GetText(), QStringLiteral("U\rG"));
+  QTest::keyClick(&edit, Qt::Key_Home, Qt::ControlModifier);
+  QTest::keyClick(&edit, Qt::Key_Delete);
+  EXPECT_EQ(edit.GetText(), QStringLiteral("\rG"));
+  QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(edit.GetSelLength(), 2);
+  edit.ReadOnly = true;
+  QTest::keyClicks(&edit, QStringLiteral("x"));
+  QTest::keyClick(&edit, Qt::Key_Backspace);
+  EXPECT_EQ(edit.GetText(), QStringLiteral("\rG")) << "a read-only editor takes no edits";
 }
 
 }  // namespace

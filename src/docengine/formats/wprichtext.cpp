@@ -1,18 +1,22 @@
 // The editor control over its plain-paragraph buffer (see wprichtext.h).
 #include "docengine/formats/wprichtext.h"
+#include "interpreter/errorcodes.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include "platform/errors.h"
 #include "shell/runtime.h"
 
 namespace {
-constexpr int OperationNotSupported = 998;
 }
 
-TWPCustomRtfEdit::TWPCustomRtfEdit(QWidget* parent) : QWidget(parent) {}
+TWPCustomRtfEdit::TWPCustomRtfEdit(QWidget* parent) : QWidget(parent) {
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled);
+}
 
 QString TWPCustomRtfEdit::GetText() const { return paragraphs_.join(u'\r'); }
 
@@ -28,6 +32,7 @@ void TWPCustomRtfEdit::SetText(const QString& text) {
   caret_ = anchor_ = 0;
   InsertText(text);
   caret_ = anchor_ = 0;
+  topParagraph_ = 0;
   Modified = false;
 }
 
@@ -51,10 +56,22 @@ bool TWPCustomRtfEdit::StartsPage(int paragraph) const {
   return paragraph >= 0 && paragraph < pageStarts_.size() && pageStarts_[paragraph];
 }
 
-void TWPCustomRtfEdit::PlaceCaret(int pos) {
-  caret_ = anchor_ = qBound(0, pos, GetTextLen());
+void TWPCustomRtfEdit::PlaceCaret(int pos) { MoveCaret(pos, false); }
+
+void TWPCustomRtfEdit::MoveCaret(int pos, bool extend) {
+  caret_ = qBound(0, pos, GetTextLen());
+  if (!extend) anchor_ = caret_;
+  ScrollToCaret();
   if (OnPosition) OnPosition(this);
   update();
+}
+
+void TWPCustomRtfEdit::ScrollToCaret() {
+  const int visible = qMax(1, (height() - 4) / fontMetrics().lineSpacing());
+  const int para = CaretParagraph();
+  if (para < topParagraph_) topParagraph_ = para;
+  else if (para >= topParagraph_ + visible) topParagraph_ = para - visible + 1;
+  topParagraph_ = qBound(0, topParagraph_, int(paragraphs_.size()) - 1);
 }
 
 void TWPCustomRtfEdit::SetCursorPosition(int pos) { PlaceCaret(pos); }
@@ -123,16 +140,16 @@ void TWPCustomRtfEdit::PasteFromClipboard() {
 }
 
 void TWPCustomRtfEdit::InsertHyperlink(const QString&, const QString&) {
-  Rt().ErrorCode = OperationNotSupported;  // hidden text and links need the engine
+  Rt().ErrorCode = ErrNotSupported;  // hidden text and links need the engine
 }
 
 TWPFont* TWPCustomRtfEdit::GetCurrentFont() {
-  Rt().ErrorCode = OperationNotSupported;
+  Rt().ErrorCode = ErrNotSupported;
   return nullptr;
 }
 
 QObject* TWPCustomRtfEdit::GetEngine() {
-  Rt().ErrorCode = OperationNotSupported;
+  Rt().ErrorCode = ErrNotSupported;
   return nullptr;
 }
 
@@ -148,26 +165,85 @@ void TWPCustomRtfEdit::EndRepaintLock() {
   }
 }
 
-// The plain buffer always draws from its first paragraph, so there is no scroll
-// position to save or restore and nothing to format: the counter and the repaint
-// at 0 are all there is.
-void TWPCustomRtfEdit::BeginUpdate() { ++updateLock_; }
+// The plain buffer has nothing to format: the scroll position and the repaint
+// at 0 are all there is to an update bracket.
+void TWPCustomRtfEdit::BeginUpdate() {
+  if (updateLock_++ == 0) savedTopParagraph_ = topParagraph_;
+}
 
-void TWPCustomRtfEdit::EndUpdate(bool) {
+void TWPCustomRtfEdit::EndUpdate(bool restoreScroll) {
   if (updateLock_ == 0) return;
-  if (--updateLock_ == 0) update();
+  if (--updateLock_ == 0) {
+    if (restoreScroll) topParagraph_ = qBound(0, savedTopParagraph_, int(paragraphs_.size()) - 1);
+    update();
+  }
 }
 
 void TWPCustomRtfEdit::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), palette().base());
-  const int lineHeight = fontMetrics().lineSpacing();
-  int y = fontMetrics().ascent() + 2;
-  for (const QString& p : paragraphs_) {
-    if (y - lineHeight > height()) break;
-    painter.drawText(2, y, p);
-    y += lineHeight;
+  const QFontMetrics metrics = fontMetrics();
+  const int lineHeight = metrics.lineSpacing();
+  const int from = qMin(caret_, anchor_), to = qMax(caret_, anchor_);
+  int start = ParagraphStart(topParagraph_);
+  for (int i = topParagraph_; i < paragraphs_.size(); ++i) {
+    const QString& p = paragraphs_[i];
+    const int top = 2 + (i - topParagraph_) * lineHeight;
+    if (top > height()) break;
+    const int selFrom = qBound(0, from - start, int(p.size()));
+    const int selTo = qBound(0, to - start, int(p.size()));
+    if (selTo > selFrom)
+      painter.fillRect(2 + metrics.horizontalAdvance(p.left(selFrom)), top,
+                       metrics.horizontalAdvance(p.mid(selFrom, selTo - selFrom)), lineHeight,
+                       palette().highlight());
+    painter.setPen(palette().text().color());
+    painter.drawText(2, top + metrics.ascent(), p);
+    if (hasFocus() && caret_ >= start && caret_ <= start + p.size()) {
+      const int x = 2 + metrics.horizontalAdvance(p.left(caret_ - start));
+      painter.drawLine(x, top, x, top + lineHeight - 1);
+    }
+    start += int(p.size()) + 1;
   }
+}
+
+void TWPCustomRtfEdit::keyPressEvent(QKeyEvent* event) {
+  const bool shift = event->modifiers() & Qt::ShiftModifier;
+  const bool ctrl = event->modifiers() & Qt::ControlModifier;
+  if (event == QKeySequence::SelectAll) return SetSelection(0, GetTextLen());
+  if (event == QKeySequence::Copy) return CopyToClipboard();
+  if (event == QKeySequence::Cut) return ReadOnly ? void() : CutToClipboard();
+  if (event == QKeySequence::Paste) return ReadOnly ? void() : PasteFromClipboard();
+  const int para = CaretParagraph();
+  const int column = caret_ - ParagraphStart(para);
+  switch (event->key()) {
+    case Qt::Key_Left: return MoveCaret(caret_ - 1, shift);
+    case Qt::Key_Right: return MoveCaret(caret_ + 1, shift);
+    case Qt::Key_Home: return MoveCaret(ctrl ? 0 : ParagraphStart(para), shift);
+    case Qt::Key_End:
+      return MoveCaret(ctrl ? GetTextLen() : ParagraphStart(para) + int(paragraphs_[para].size()), shift);
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+      const int target = para + (event->key() == Qt::Key_Up ? -1 : 1);
+      if (target < 0 || target >= paragraphs_.size()) return;
+      return MoveCaret(ParagraphStart(target) + qMin(column, int(paragraphs_[target].size())), shift);
+    }
+    default: break;
+  }
+  if (ReadOnly) return QWidget::keyPressEvent(event);
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return InsertText(QStringLiteral("\r"));
+    case Qt::Key_Backspace:
+      if (!HasSelection() && caret_ > 0) anchor_ = caret_ - 1;
+      return DeleteSelection();
+    case Qt::Key_Delete:
+      if (!HasSelection() && caret_ < GetTextLen()) anchor_ = caret_ + 1;
+      return DeleteSelection();
+    default: break;
+  }
+  const QString text = event->text();
+  if (!text.isEmpty() && !ctrl && text[0].isPrint()) return InsertText(text);
+  QWidget::keyPressEvent(event);
 }
 
 void TWPCustomRichText::ReplaceTokens(const QString&, const QString&) {

@@ -5,7 +5,10 @@
 // Until the layout engine is wired in, the control keeps its text as a list of
 // plain paragraphs with a caret and a marked block, so every operation on plain
 // text already behaves as it will: positions count one character per paragraph
-// end, GetText joins the paragraphs with a carriage return. What needs the
+// end, GetText joins the paragraphs with a carriage return. It takes typing,
+// the arrow keys (Shift marks) and the standard cut, copy, paste and select-all
+// keys, and draws its paragraphs one line each, scrolled so that the caret's
+// paragraph is in view. What needs the
 // engine's attributes (fonts, hidden text, hyperlinks, automatic text) reports
 // that it is not available: GetCurrentFont and GetEngine give nullptr with
 // ErrorCode 998, InsertHyperlink sets ErrorCode 998, ReplaceTokens raises.
@@ -68,6 +71,7 @@ class TWPCustomRtfEdit : public QWidget {
   void BeginUpdate();
   void EndUpdate(bool restoreScroll);
   int UpdateCount() const { return updateLock_; }
+  int TopParagraph() const { return topParagraph_; }  // the first one in view
 
   bool Modified = false;
   bool ReadOnly = false;
@@ -75,8 +79,11 @@ class TWPCustomRtfEdit : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   int ParagraphStart(int paragraph) const;
   void PlaceCaret(int pos);
+  void MoveCaret(int pos, bool extend);  // extend keeps the block's anchor
+  void ScrollToCaret();
   QStringList paragraphs_{QString()};
   QList<bool> pageStarts_{false};
 
@@ -85,6 +92,8 @@ class TWPCustomRtfEdit : public QWidget {
   int anchor_ = 0;
   int repaintLock_ = 0;
   int updateLock_ = 0;
+  int topParagraph_ = 0;
+  int savedTopParagraph_ = 0;
   QString textSaveFormat_ = QStringLiteral("AUTO");
 };
 
