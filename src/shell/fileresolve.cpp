@@ -6,6 +6,7 @@
 
 #include "database/datafiles.h"
 #include "interpreter/interpstate.h"
+#include "platform/database/session.h"
 #include "shell/driveroots.h"
 #include "shell/filekinds.h"
 #include "shell/filenames.h"
@@ -15,8 +16,20 @@
 
 namespace {
 
+// The engine's session: a database of the alias's name is connected first
+// when it is not (its exceptions go to the caller), then the alias's tables
+// are listed without their extensions.
+bool EngineAliasTables(const QString& alias, QStringList& tables) {
+  TSession& session = Session();
+  TDatabase* database = session.FindDatabase(alias);
+  if (!database && !session.IsAlias(alias)) return false;
+  if (database && !database->Connected()) database->Open();
+  tables = session.GetTableNames(alias, QString(), false);
+  return true;
+}
+
 AliasTableLister& Lister() {
-  static AliasTableLister lister;
+  static AliasTableLister lister = EngineAliasTables;
   return lister;
 }
 
@@ -49,7 +62,7 @@ QString WebBase(const QString& name) { return name.left(name.lastIndexOf(u'/') +
 
 }  // namespace
 
-void SetAliasTableLister(AliasTableLister lister) { Lister() = std::move(lister); }
+void SetAliasTableLister(AliasTableLister lister) { Lister() = lister ? std::move(lister) : EngineAliasTables; }
 
 void ResolveFileName(const QString& name, QString& fullPath, QString& kind) {
   fullPath.clear();

@@ -22,8 +22,8 @@ void FindOpenFile(const QString& name, QString& fullName, QString& kind);
 // FindOpenFile, then ResolveFileName; an empty name gives "" and touches nothing.
 void ResolveOpenOrFile(const QString& name, QString& fullName, QString& kind);
 
-// The database layer's listing of an alias's tables (connecting the alias's
-// database first when it is not connected); false when the engine knows no
-// such alias. Until the layer installs one, no alias is known.
+// The listing of an alias's tables (connecting the alias's database first when
+// it is not connected); false when there is no such alias. The engine's
+// session answers unless another lister is set; nullptr puts it back.
 using AliasTableLister = std::function<bool(const QString& alias, QStringList& tables)>;
 void SetAliasTableLister(AliasTableLister lister);

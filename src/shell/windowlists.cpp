@@ -7,6 +7,8 @@
 
 #include "database/dataaccess.h"
 #include "database/datasorcerer.h"
+#include "platform/database/table.h"
+#include "platform/errors.h"
 #include "screens/browseform.h"
 #include "shell/filenames.h"
 #include "shell/messagebox.h"
@@ -158,9 +160,17 @@ void WindowKind::RunVOCode(QWidget* form, const QString& program, const QString&
 }
 void WindowKind::ValidateDataConnections(QWidget* form) { ::ValidateDataConnections(form); }
 bool WindowKind::ActivateTables(QWidget* form) {
-  // Data sources marked for activation need the database engine to open.
-  for (auto* source : form->findChildren<TDataSorcerer*>())
-    if (source->property("Tag").toInt() == 2 && source->DataSet) return false;
+  // The screen's data sources marked 2 open their tables now; a table that
+  // cannot open fails the stage (the opener reports 70).
+  for (auto* source : form->findChildren<TDataSorcerer*>()) {
+    auto* table = qobject_cast<TTable*>(source->DataSet());
+    if (source->Tag != 2 || !table) continue;
+    try {
+      table->Open();
+    } catch (const Exception&) {
+      return false;
+    }
+  }
   return true;
 }
 void WindowKind::SortOutDataLinks(QWidget* form) {

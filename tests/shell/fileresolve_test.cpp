@@ -6,6 +6,7 @@
 
 #include "filefixture.h"
 #include "interpreter/interpstate.h"
+#include "platform/database/database.h"
 #include "screens/browseform.h"
 #include "shell/driveroots.h"
 #include "shell/fileresolve.h"
@@ -233,6 +234,28 @@ TEST_F(ResolveTest, DatabaseTablesComeFromTheAliasList) {
   kind = "DAT";
   EXPECT_EQ(Resolve("//OTHER:ORDERS", kind), "");
   EXPECT_EQ(kind, "");
+}
+
+TEST_F(ResolveTest, TheEnginesAliasesListTheirTables) {
+  ResetSession();
+  const QString folder = MakeFolder("tables");
+  for (const char* name : {"CUSTOMER.DB", "ORDERS.DB"}) {
+    TTable table;
+    table.TableName = folder + name;
+    table.FieldDefs.Add("NAME", ftString, 20);
+    table.CreateTable();
+  }
+  Session().AddStandardAlias("WORK", folder, "");
+  QString kind;
+  EXPECT_EQ(Resolve("//WORK:orders", kind), "//WORK:ORDERS");
+  EXPECT_EQ(kind, "DAT");
+  kind = "DAT";
+  EXPECT_EQ(Resolve("//work:INVOICES", kind), "");
+  EXPECT_EQ(kind, "");
+  kind = "DAT";
+  EXPECT_EQ(Resolve("//NOALIAS:ORDERS", kind), "");
+  EXPECT_EQ(kind, "");
+  ResetSession();
 }
 
 class FindOpenTest : public ResolveTest {};
