@@ -6,6 +6,7 @@
 #include <map>
 
 #include "database/dataaccess.h"
+#include "interpreter/errorcodes.h"
 #include "database/datasorcerer.h"
 #include "platform/database/table.h"
 #include "platform/errors.h"
@@ -18,8 +19,6 @@
 #include "wordproc/wpeditform.h"
 
 namespace {
-
-constexpr int OperationNotSupported = 998;
 
 // Closes a window that agreed to close; its entry goes when it is destroyed.
 void CloseAndRelease(QWidget* form) {
@@ -71,10 +70,10 @@ class MemoryKind : public WindowKind {
   WindowEditFlags* Flags(QWidget*) const override { return nullptr; }
   QString FileName(QWidget*) const override { return QString(); }
   QWidget* Create(QWidget*) override {
-    Rt().ErrorCode = OperationNotSupported;
+    ReportNotSupported();
     return nullptr;
   }
-  void Open(QWidget*, const QString&) override { Rt().ErrorCode = OperationNotSupported; }
+  void Open(QWidget*, const QString&) override { ReportNotSupported(); }
   void Activate(QWidget*) override {}
 };
 
@@ -152,7 +151,7 @@ bool WindowKind::Close(QWidget* form) {
   return true;
 }
 
-void WindowKind::MakeVar(QWidget*, const QString&, const QString&) { Rt().ErrorCode = OperationNotSupported; }
+void WindowKind::MakeVar(QWidget*, const QString&, const QString&) { ReportNotSupported(); }
 void WindowKind::ResetEvalCursor(QWidget*) {}
 
 void WindowKind::RunVOCode(QWidget* form, const QString& program, const QString& label) {
