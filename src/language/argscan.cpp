@@ -18,6 +18,7 @@ bool Fail(int code) {
 }
 
 bool SplitTwo(const QString& text, BuiltinArgs& out) {
+  out = BuiltinArgs();
   const QString t = TrimBlanks(text);
   const int comma = FindArgComma(t);
   if (comma <= 1) return Fail(5);
@@ -28,6 +29,7 @@ bool SplitTwo(const QString& text, BuiltinArgs& out) {
 }
 
 bool SplitThree(const QString& text, BuiltinArgs& out) {
+  out = BuiltinArgs();
   const QString t = TrimBlanks(text);
   const int first = FindArgComma(t);
   if (first <= 1) return Fail(5);
@@ -47,6 +49,7 @@ bool SplitThree(const QString& text, BuiltinArgs& out) {
 }
 
 bool SplitOptionalSecond(const QString& text, BuiltinArgs& out) {
+  out = BuiltinArgs();
   const QString t = TrimBlanks(text);
   const int comma = FindArgComma(t);
   if (comma == 1) return Fail(5);

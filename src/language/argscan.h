@@ -24,6 +24,7 @@ bool Failed();
 // Sets StateCode to code and returns false, so that a step can end with it.
 bool Fail(int code);
 
+// Each split starts from an empty BuiltinArgs.
 // Splits "first, second": no comma, or a comma at position 1, is code 5.
 bool SplitTwo(const QString& text, BuiltinArgs& out);
 // Splits "first, second[, third]": as SplitTwo, and in what follows the first
