@@ -43,7 +43,8 @@ int TWPQtMeasurer::Width(char16_t ch) {
   const QChar c(ch);
   QList<quint32> glyphs = raw_.glyphIndexesForString(QString(c));
   if (glyphs.isEmpty()) return 0;
-  const QList<QPointF> advances = raw_.advancesForGlyphIndexes(glyphs, QRawFont::SeparateAdvances);
+  const QList<QPointF> advances = raw_.advancesForGlyphIndexes(
+      glyphs, QRawFont::LayoutFlags(QRawFont::SeparateAdvances | QRawFont::UseDesignMetrics));
   if (advances.isEmpty()) return 0;
   return int(std::lround(advances.first().x()));
 }

@@ -59,6 +59,9 @@ class TWPRTFTextIo : public TWPRTFText {
   virtual void SaveToFile(const QString& fileName);
   virtual void LoadFromFile(const QString& fileName);
   virtual int Paginate(TParagraph* start);
+  // The component property "Data": the text as RTF, then four zero bytes.
+  virtual void ReadData(QIODevice* stream);
+  virtual void WriteData(QIODevice* stream);
 
   // A range written with the writer of the format name; null paragraphs mean
   // the start or the end of the text.
@@ -124,6 +127,7 @@ class TWPRTFTextIo : public TWPRTFText {
   bool PasteFlag = false;
   bool FromCells = false;
   bool KeepCursor = false;
+  bool RefuseFormattedLoad = false;  // set while "Data" is read: lines are broken anew
   bool HideInsertPoints = false;
   bool HideAutomatic = false;
   bool NoProtectedAttr = false;

@@ -495,6 +495,40 @@ void TWPRTFTextIo::SaveToFile(const QString& fileName) {
   }
 }
 
+// ---- The component property "Data" ----
+
+void TWPRTFTextIo::WriteData(QIODevice* stream) {
+  std::unique_ptr<TWPCustomTextWriter> writer = MakeWriter(QStringLiteral("TWPRTFWriter"));
+  writer->Prepare();
+  LastIOResult = uint8_t(WriteWith(stream, writer.get()));
+  stream->write(QByteArray(4, '\0'));
+}
+
+void TWPRTFTextIo::ReadData(QIODevice* stream) {
+  Clear();
+  const QString name = QStringLiteral("TWPRTFReader");
+  if (!IsWPClassRegistered(name)) throw Exception(EngineMessage(msgReaderNotFound) + name);
+  std::unique_ptr<TWPCustomTextReader> reader = CreateWPClassAs<TWPCustomTextReader>(name);
+  if (!reader) throw Exception(EngineMessage(msgIncorrectIOClass) + name);
+  const bool busy = Busy;
+  RefuseFormattedLoad = true;
+  try {
+    Busy = true;
+    ReadWith(stream, reader.get());
+  } catch (...) {
+    Busy = busy;
+    RefuseFormattedLoad = false;
+    Clear();
+    throw;
+  }
+  Busy = busy;
+  RefuseFormattedLoad = false;
+  LastIOResult = reader->ResultCode;
+  // The read ran busy, so nothing was laid out yet.
+  FormatAfterLoad(true);
+  Paginate(nullptr);
+}
+
 void TWPRTFTextIo::ComputeFontStatistics(int& font, int& size) const {
   int fonts[256] = {}, sizes[256] = {};
   for (const TParagraph* p = FirstPar; p; p = p->Next)

@@ -247,3 +247,33 @@ TEST_F(PlainTextTest, LoadingLaysOutAndPaginates) {
   EXPECT_EQ(e->PagesCounted, 1);
   EXPECT_EQ(TWPRTFText::LastLine(e->LastParagraph())->Y, 100 * 20);
 }
+
+TEST_F(PlainTextTest, AnsiFormatReadsRtfAsPlainText) {
+  e->TextLoadFormat = "ansi";
+  Load("{\\rtf1 x}");
+  EXPECT_EQ(Paragraphs(), QStringList({"{\\rtf1 x}"}));
+}
+
+TEST_F(PlainTextTest, PlainMemoryFormatLoadsLaysOutAndSaves) {
+  e->SetMemoryFormat(fmPlainText);
+  e->SetLayoutResolution(1440);
+  Load("one two\r\nthree");
+  EXPECT_EQ(Paragraphs(), QStringList({"one two", "three"}));
+  EXPECT_FALSE(e->FirstPar->FirstLine->HasAttrs());
+  EXPECT_EQ(e->LastParagraph()->FirstLine->Y, 20);
+  e->TextSaveFormat = "AUTO";
+  EXPECT_EQ(Save(), QByteArray("one two\r\nthree\0", 15));
+}
+
+TEST_F(PlainTextTest, DataPropertyNeedsTheRtfClasses) {
+  Load("x");
+  QByteArray out;
+  QBuffer b(&out);
+  b.open(QIODevice::WriteOnly);
+  try {
+    e->WriteData(&b);
+    FAIL() << "no error";
+  } catch (const Exception& ex) {
+    EXPECT_EQ(ex.Message(), "Text-Writer class not found TWPRTFWriter");
+  }
+}
