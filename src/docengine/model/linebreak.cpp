@@ -432,6 +432,12 @@ void TWPRTFTextPaint::FormatText(bool wholeText) {
   if (FormatLocked || Busy) return;
   for (TParagraph* p = FirstPar; p; p = p->Next) {
     if (!wholeText && !p->Has(pfNeedsFormat)) continue;
+    // A provisional top below the paragraph before, so that the wrap round
+    // positioned objects looks at the right band; pagination sets the final y.
+    if (p->Prev && !p->Has(pfCellHasPrev)) {
+      const TLine* above = LastLine(p->Prev);
+      p->FirstLine->Y = above->Y + above->Height;
+    }
     if (!p->Has(pfHidden)) MeasureParagraph(p);
     int change = 0;
     FormatParagraph(p, false, change);

@@ -272,3 +272,42 @@ TEST_F(LineBreakTest, EmptyParagraphTakesItsEndAttributeHeight) {
   EXPECT_EQ(Par(0)->FirstLine->Height, 250);
   EXPECT_EQ(Par(1)->FirstLine->Height, 500);
 }
+
+TEST_F(LineBreakTest, HangingIndentMakesTheLeftIndentATabStop) {
+  SetParagraphs(*e, {"a\tb\tc"});
+  Par(0)->IndentLeft = 40;
+  Par(0)->Indent = -40;  // the first line starts at 0
+  e->Header.SetDefaultTabstop(70);
+  e->FormatText(true);
+  EXPECT_EQ(TabWidth(Par(0), 1), 30);  // from 10 to the indent at 40
+  EXPECT_EQ(TabWidth(Par(0), 3), 20);  // the second tab takes the default stop at 70
+}
+
+TEST_F(LineBreakTest, KeepLineBreaksKeepsTheStoredLines) {
+  Layout({"x"});
+  TParagraph* p = Par(0);
+  e->ReplaceLineText(p, p->FirstLine, 0, 1, QStringLiteral("aa "), nullptr);
+  TLine* l = p->FirstLine;
+  e->NewLine(l, 4);
+  e->ReplaceLineText(p, l, 0, 0, QStringLiteral("bb"), nullptr);
+  p->Flags |= pfKeepLineBreaks;
+  e->FormatText(true);
+  EXPECT_EQ(Lines(p), QStringList({"aa ", "bb"}));
+}
+
+TEST_F(LineBreakTest, PositionedObjectNarrowsTheLinesBesideIt) {
+  SetParagraphs(*e, {"aaaa bbbb", "cccc dddd"});
+  TTextObj ref;
+  ref.Number = 1;
+  ref.PositionMode = tpParagraphRelative;
+  ref.Positioned = 1;
+  ref.Wrap = 1;      // text flows on its right
+  ref.Anchor = 0;
+  ref.Width = 0;     // the 50 twips of distance remain
+  ref.Height = 30;   // beside the first two lines only
+  e->ObjectRefs.push_back(ref);
+  e->FormatText(true);
+  EXPECT_EQ(Lines(Par(0)), QStringList({"aaaa ", "bbbb"}));
+  EXPECT_EQ(Lines(Par(1)), QStringList({"cccc dddd"}));
+  EXPECT_EQ(e->LineIntrusion(Par(0), nullptr), 50);
+}

@@ -193,3 +193,16 @@ TEST_F(PaginationTest, SetCursorPositionInfoTakesTheFirstGivenValue) {
   EXPECT_EQ(e->CursorLine, Par(1)->FirstLine);
   EXPECT_EQ(e->CursorIndex, 2);
 }
+
+TEST_F(PaginationTest, PaginationFromAParagraphRecomputesOnlyFromThere) {
+  Layout(Letters(12));
+  Par(6)->LineSpacing = 40;  // that line grows to 40
+  e->MeasureParagraph(Par(6));
+  int change = 0;
+  e->FormatParagraph(Par(6), false, change);
+  const int bottom = e->Paginate(Par(6));
+  EXPECT_EQ(bottom, 12 * 20 + 20);
+  EXPECT_EQ(Par(7)->FirstLine->Y, 160);
+  EXPECT_EQ(Par(9)->FirstLine->PageIndex, 1) << "no numbering from a paragraph";
+  EXPECT_TRUE(Par(9)->FirstLine->Flags & lfStartsPage) << "page 2 now ends before it";
+}
