@@ -126,10 +126,15 @@ void TWPRTFTextPaint::FormatParagraph(TParagraph* par, bool compare, int& change
 
   // The characters of the old lines, joined.
   const bool rich = !PlainFormat && par->FirstLine->HasAttrs();
-  std::vector<char16_t> text;
-  std::vector<TAttr> attrs;
-  std::vector<int> oldLengths;
-  std::vector<uint16_t> oldHeights;
+  // Scratch buffers kept between calls: breaking runs for every paragraph.
+  std::vector<char16_t>& text = scratchText_;
+  std::vector<TAttr>& attrs = scratchAttrs_;
+  std::vector<int>& oldLengths = scratchLengths_;
+  std::vector<uint16_t>& oldHeights = scratchHeights_;
+  text.clear();
+  attrs.clear();
+  oldLengths.clear();
+  oldHeights.clear();
   std::vector<int> pageStarts;
   bool oldBlockFlag = false;
   int lineNo = 0;
@@ -168,7 +173,8 @@ void TWPRTFTextPaint::FormatParagraph(TParagraph* par, bool compare, int& change
   const int yTop = par->FirstLine->Y;
   int bandY = yTop;
   bool objects = true;  // asked until the first answer says there are none
-  std::vector<TLine*> lines;
+  std::vector<TLine*>& lines = scratchLines_;
+  lines.clear();
   int pos = 0;
   const TWPFontMetrics& plainMetrics = FontCache.Current();
 

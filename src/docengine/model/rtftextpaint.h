@@ -12,6 +12,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "docengine/model/measurer.h"
 #include "docengine/model/rtftextio.h"
@@ -73,4 +74,9 @@ class TWPRTFTextPaint : public TWPRTFTextIo {
   int measuredEntry_ = -1;  // the cache entry whose font the measurer holds
   int32_t cacheTick_ = 0;
   bool measuring_ = false;
+  std::vector<char16_t> scratchText_;
+  std::vector<TAttr> scratchAttrs_;
+  std::vector<int> scratchLengths_;
+  std::vector<uint16_t> scratchHeights_;
+  std::vector<TLine*> scratchLines_;
 };
