@@ -37,6 +37,12 @@
 //   settings.h      engine-wide settings, InitDocEngine, ResetEngineSettings
 //   classregistry.h classes created by name (readers, writers, text objects)
 //   refprinter.h    the reference printer and the printer directory service
+//   textreaderwriter.h  the reader and writer base classes, I/O result codes
+//   rtftextio.h     TWPRTFTextIo: loading and saving, line metrics, pagination
+//   measurer.h      the measurer interface and the fixed-metrics measurer
+//   qtmeasurer.h    the measurer over real fonts (unhinted Qt raw fonts)
+//   fontsubst.h     Windows face names to Liberation faces, symbol-font maps
+//   rtftextpaint.h  TWPRTFTextPaint: character measuring and line breaking
 #pragma once
 
 #include "docengine/model/attr.h"
@@ -58,3 +64,9 @@
 #include "docengine/model/textobjref.h"
 #include "docengine/model/undo.h"
 #include "docengine/model/wpfont.h"
+#include "docengine/model/textreaderwriter.h"
+#include "docengine/model/rtftextio.h"
+#include "docengine/model/measurer.h"
+#include "docengine/model/qtmeasurer.h"
+#include "docengine/model/fontsubst.h"
+#include "docengine/model/rtftextpaint.h"
