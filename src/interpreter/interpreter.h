@@ -10,6 +10,8 @@
 //                  last failure (ErrorInfo)
 //   errorreport.h  ReportError: how the issuers show a failure
 //   errordialog.h  the error dialog with its details list
+//   prxcodec.h     the block cipher of protected program files
+//   lzhunpack.h    the lh5 unpacker of packed program files
 // It evaluates through language/expressionservice.h.
 #pragma once
 
@@ -18,5 +20,7 @@
 #include "interpreter/errorreport.h"
 #include "interpreter/executor.h"
 #include "interpreter/interpstate.h"
+#include "interpreter/lzhunpack.h"
 #include "interpreter/options.h"
+#include "interpreter/prxcodec.h"
 #include "interpreter/verbs.h"

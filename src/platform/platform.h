@@ -6,7 +6,9 @@
 //   codec.h   Windows-1252 and code page 437 at byte boundaries; plain-text
 //             encoding rules.
 //   errors.h  the exception classes components raise (EConvertError, ...).
+//   crypto.h  SHA-1 and text-keyed Blowfish in 8-bit cipher feedback (nettle).
 #pragma once
 
 #include "platform/codec.h"
+#include "platform/crypto.h"
 #include "platform/errors.h"
