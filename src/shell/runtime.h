@@ -248,6 +248,8 @@ struct RunTimeEnvironment {
   bool FirstActivation = true;
   bool TrayIconShown = false;
   QString CurrentFileName;
+  QString CurrentDocumentFile, CurrentProgramFile, CurrentMemoryFile, CurrentScreenFile;
+  QString CurrentFrameSet, ShownFrameSet;  // names; empty when none
   QString CurrentDataFileName, CurrentDataSelectName;
   int CtrlF4State = 0;
   bool TimeoutAsking = false;

@@ -1,0 +1,41 @@
+// Opening and closing data files and data selects (see dataaccess.h).
+#include "database/dataaccess.h"
+
+#include <QFileInfo>
+
+#include "database/datafiles.h"
+#include "shell/folders.h"
+#include "shell/runtime.h"
+
+namespace {
+constexpr int OperationNotSupported = 998;
+bool Fail(int code) {
+  Rt().ErrorCode = code;
+  return false;
+}
+}  // namespace
+
+bool OpenDataSelect(const QString& name, bool) {
+  return Fail(QFileInfo(FullPathName(name)).isFile() ? 30 : 2);
+}
+
+void LinkDataSelect(QObject*, TDataSorcerer*) { Fail(30); }
+void AttachQueryFieldValidators(QObject*) { Fail(OperationNotSupported); }
+bool OpenScreenForDataFile(const QString&) { return Fail(OperationNotSupported); }
+void OpenTableWithScreen() { Fail(OperationNotSupported); }
+void ValidateDataConnections(QWidget*) { Fail(30); }
+void ShowDataFileState() { Fail(OperationNotSupported); }
+
+bool ApplyDataFileUpdates(const QString&, const QString&) { return Fail(30); }
+bool ApplyDataSelectUpdates(const QString&) { return Fail(30); }
+
+// Not open is a plain false; an open one cannot be closed without the engine.
+bool DeactivateDataFile(const QString& alias, const QString& table) {
+  return FindDataFile(alias, table) ? Fail(30) : false;
+}
+
+bool DeactivateDataSelect(const QString& name) {
+  return FindDataSelect(name) ? Fail(30) : false;
+}
+
+void RebuildFromFormatFile(const QString&) { Fail(OperationNotSupported); }

@@ -1,0 +1,29 @@
+// Opening, linking, applying and closing data files and data selects, and the
+// screens that show data tables.
+//
+// Each needs the database engine (sessions, tables, queries) or the screen
+// loader, which are not in yet: until then each reports its failure code
+// (ErrorCode 2 for a data select file that does not exist, 30 for one that
+// cannot be opened or updates that cannot be applied, 998 "Operation not
+// supported" where there is no other) and answers false. Names that are not
+// open are answered now, as the look-ups of datafiles.h give them.
+#pragma once
+
+#include <QString>
+
+class QObject;
+class QWidget;
+class TDataSorcerer;
+
+bool OpenDataSelect(const QString& name, bool byGet);
+void LinkDataSelect(QObject* query, TDataSorcerer* sorcerer);
+void AttachQueryFieldValidators(QObject* dataSet);
+bool OpenScreenForDataFile(const QString& name);
+void OpenTableWithScreen();
+void ValidateDataConnections(QWidget* form);
+void ShowDataFileState();
+bool ApplyDataFileUpdates(const QString& alias, const QString& table);
+bool ApplyDataSelectUpdates(const QString& name);
+bool DeactivateDataFile(const QString& alias, const QString& table);
+bool DeactivateDataSelect(const QString& name);
+void RebuildFromFormatFile(const QString& name);

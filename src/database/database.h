@@ -1,0 +1,23 @@
+// Database tables and table tools: the open data files and data selects, the
+// record commands on the current data table, the data-source component, the
+// table-format designer, the sorter and the error-log viewer.
+//
+//   datafiles.h     SplitDataFileName, MakeDataFileName, FindDataFile,
+//                   FindDataSelect, GetDataFileTable, Get...Sorcerer,
+//                   FindDataFileField.
+//   datasorcerer.h  TDataSorcerer: data source with calculated fields and actions.
+//   dataaccess.h    OpenDataSelect, apply/deactivate, screens for tables.
+//   records.h       MoveRecord, FindByKey, EditRecord, StoreRecord... and the
+//                   lock and find-record commands.
+//   tabletools.h    TSysDBFormat, TSysDBSortForm, TErrorLogDisplay, TMultiUpdateSQL.
+//
+// Keeps its entries in the run time's open-data tables (shell/runtime.h);
+// called by the interpreter's verbs, the language's names and data built-ins
+// and the main window's data events.
+#pragma once
+
+#include "database/dataaccess.h"
+#include "database/datafiles.h"
+#include "database/datasorcerer.h"
+#include "database/records.h"
+#include "database/tabletools.h"

@@ -1,0 +1,41 @@
+// Record commands on the current data table (see records.h).
+#include "database/records.h"
+
+#include "platform/errors.h"
+#include "shell/prompts.h"
+#include "shell/runtime.h"
+
+namespace {
+constexpr int OperationNotSupported = 998;
+void NotSupported() { Rt().ErrorCode = OperationNotSupported; }
+
+void ShowFailure(const QString& pattern) {
+  QString text = pattern;
+  text.replace(QStringLiteral("%s"), Env().CurrentDataFileName);
+  Prompts().MessageBox(QStringLiteral("Error"), text, mtError, mbOK, mbOK);
+}
+}  // namespace
+
+void MoveRecord() { NotSupported(); }
+void GotoRecordNumber(int) { NotSupported(); }
+void FindByKey(const QString&, const QString&) { NotSupported(); }
+void EditRecord() { Rt().ErrorCode = 30; }
+void CreateRecord() { Rt().ErrorCode = 30; }
+void StoreRecord() { NotSupported(); }
+void CancelRecord() { NotSupported(); }
+
+bool EditDataSet(QObject*) {
+  Rt().ErrorCode = 999;
+  throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+void DeleteRecordOrFile() { NotSupported(); }
+void ClearRecordsRange() { NotSupported(); }
+void EmptyCurrentDataFile() { Rt().ErrorCode = 71; }
+void SearchRecords(const QString&, const QString&) { NotSupported(); }
+
+void LockDataFile() { ShowFailure(QStringLiteral("Cannot gain exclusive access to\r%s!\rFile not locked!")); }
+void UnlockDataFile() { ShowFailure(QStringLiteral("Cannot gain access to\r%s!\rFile not unlocked!")); }
+
+void LinkMasterDetail(const QString&, const QString&) { NotSupported(); }
+void FindRecordDialog() { NotSupported(); }

@@ -1,0 +1,56 @@
+// The table tools: the table-format designer, the sort dialog, the error-log
+// viewer and the update-SQL component of data selects.
+//
+// The designer's layouts, the sorter and the viewer come with the database
+// issue; until then their operations set ErrorCode (2 for a table file that does
+// not exist, else 998 "Operation not supported") and show nothing. A new
+// designer window already takes its "NONAME" name and caption.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+// The tool bar a new designer links to; set before the designer is made.
+extern QPointer<QWidget> FormatDesignerToolbar;
+
+class TSysDBFormat : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TSysDBFormat(QWidget* owner = nullptr);
+  QString FileName;
+  QPointer<QWidget> Toolbar;
+
+  // Loads a table's layout; an empty name starts a new table named "NONAME"
+  // and the first free number with ".DB" in the data folder.
+  void SysDBFormat(const QString& fileName);
+  void SysDBFormatSave();
+  void SysDBFormatSaveAs();
+  void DBFormatPrint();
+  void Search(const QString& text, const QString& replacement);
+};
+
+class TSysDBSortForm : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TSysDBSortForm(QWidget* owner = nullptr) : QWidget(owner) {}
+  void SysDBSortPrompt();
+  // An empty target sorts in place.
+  void SysDBSort(const QString& source, const QString& target, const QString& keys);
+};
+
+class TErrorLogDisplay : public QObject {
+  Q_OBJECT
+ public:
+  explicit TErrorLogDisplay(QObject* owner = nullptr) : QObject(owner) {}
+  QString LogFileName = QStringLiteral("VO_ERROR.LOG");
+  void Execute();
+};
+
+// Registered for component streams; its statements come with the data selects.
+class TMultiUpdateSQL : public QObject {
+  Q_OBJECT
+ public:
+  explicit TMultiUpdateSQL(QObject* owner = nullptr) : QObject(owner) {}
+};

@@ -1,0 +1,50 @@
+// Document engine, text model: the document in memory and what needs no window.
+//
+// Read this first. A document is a chain of paragraphs (paragraph.h), each a
+// chain of lines of Unicode characters with one 16-byte attribute per character
+// (attr.h). The engine object TWPRTFText (rtftext.h) owns one document: the
+// chain, the document header (textheader.h: page, fonts, palette, tabs), the
+// cursor and block, the current attribute, the object references
+// (textobjref.h), the display overrides of special text (charattr.h), the
+// font-metrics cache (fontcache.h), progress and status. Layers for loading and
+// saving, layout and painting, and typing derive from it. Measures are twips.
+// Nothing here needs a widget: the layers that lay out and paint measure
+// through a measurer interface and draw through a canvas interface of their own.
+//
+// Process-wide parts: the settings and the start-up of the engine units
+// (settings.h), the message texts (messages.h), the registry of reader, writer
+// and object classes by name (classregistry.h), and the reference printer with
+// the printer directory it is chosen from (refprinter.h).
+//
+//   attr.h          TAttr and the WrtStyle bits
+//   paragraph.h     TParagraph, TLine, paragraph objects (table cells, bands), flags
+//   textobjref.h    TTextObj, the reference from a placeholder to its object
+//   paragraphrec.h  TParagraphRec, the description callers build paragraphs from
+//   pagesize.h      paper sizes, PageSizeLookup, CmToTwips and the other conversions
+//   textheader.h    TTextHeader, the document header
+//   charattr.h      TCharacterAttr, the display override of one kind of special text
+//   fontcache.h     the font-metrics cache, widths keyed by character
+//   rtftext.h       TWPRTFText, the engine object
+//   wpfont.h        TWPFont, the font object bound to an engine's current attribute
+//   modeldump.h     a canonical text dump of a document, for comparisons
+//   messages.h      the engine's messages, LoadEngineMessage, TrimCaption
+//   settings.h      engine-wide settings, InitDocEngine, ResetEngineSettings
+//   classregistry.h classes created by name (readers, writers, text objects)
+//   refprinter.h    the reference printer and the printer directory service
+#pragma once
+
+#include "docengine/model/attr.h"
+#include "docengine/model/charattr.h"
+#include "docengine/model/classregistry.h"
+#include "docengine/model/fontcache.h"
+#include "docengine/model/messages.h"
+#include "docengine/model/modeldump.h"
+#include "docengine/model/pagesize.h"
+#include "docengine/model/paragraph.h"
+#include "docengine/model/paragraphrec.h"
+#include "docengine/model/refprinter.h"
+#include "docengine/model/rtftext.h"
+#include "docengine/model/settings.h"
+#include "docengine/model/textheader.h"
+#include "docengine/model/textobjref.h"
+#include "docengine/model/wpfont.h"

@@ -1,0 +1,13 @@
+// The configuration editor (see inieditor.h).
+#include "printing/inieditor.h"
+
+#include "shell/runtime.h"
+
+void TINIEditor::FillFromEnvironment() { Rt().ErrorCode = 998; }
+void TINIEditor::LoadIniFile() { Rt().ErrorCode = 998; }
+void TINIEditor::ApplySettings() { Rt().ErrorCode = 998; }
+
+bool TINIEditor::Execute(const QString&, const QString&) {
+  Rt().ErrorCode = 998;
+  return false;
+}

@@ -1,0 +1,34 @@
+// Style records (see styles.h).
+#include "screens/styles.h"
+
+#include "shell/prompts.h"
+#include "shell/runtime.h"
+
+int FindStyle(const QString& sheet, const QString& style) {
+  const auto& table = Rt().StyleTable;
+  for (int i = 1; i <= table.Count(); ++i) {
+    const TVOStyleInfo& s = table.At(i);
+    if (s.StyleSheet.compare(sheet, Qt::CaseInsensitive) == 0 &&
+        s.StyleName.compare(style, Qt::CaseInsensitive) == 0)
+      return i;
+  }
+  return 0;
+}
+
+bool AddStyle(const QString& sheet, const QString& style, const QFont& font, int element, int value) {
+  auto& table = Rt().StyleTable;
+  if (table.Full()) {
+    Prompts().MessageBox(QStringLiteral("Warning"), QStringLiteral("Too many styles defined!"), mtWarning,
+                         mbOK, mbOK);
+    return false;
+  }
+  TVOStyleInfo info;
+  info.StyleSheet = sheet;
+  info.StyleName = style;
+  info.Font = font;
+  info.Value = value;
+  info.Elements = (element >= 0 && element <= 2) ? (1 << element) : 0;
+  return table.Add(std::move(info)) != 0;
+}
+
+void ApplySubPanelStyles(QWidget*) { Rt().ErrorCode = 998; }

@@ -1,0 +1,29 @@
+// STORE target checks (see storetarget.h).
+#include "wordproc/storetarget.h"
+
+#include "shell/folders.h"
+#include "shell/runtime.h"
+
+namespace {
+bool IsWebName(const QString& name) {
+  for (const char* scheme : {"HTTP:", "HTTPS:", "FTP:"})
+    if (name.startsWith(QLatin1String(scheme), Qt::CaseInsensitive)) return true;
+  return false;
+}
+}  // namespace
+
+bool CheckStoreTarget(const QString& name) {
+  const QString trimmed = name.trimmed();
+  if (IsWebName(trimmed)) {
+    Rt().ErrorCode = 30;
+    return false;
+  }
+  int cut = -1;
+  for (int i = int(trimmed.size()) - 1; i >= 0; --i)
+    if (IsPathDelimiter(trimmed[i])) { cut = i; break; }
+  if (trimmed.isEmpty() || (cut > 0 && !IsFolder(trimmed.left(cut)))) {
+    Rt().ErrorCode = 2;
+    return false;
+  }
+  return true;
+}

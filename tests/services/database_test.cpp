@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "database/database.h"
+#include "platform/errors.h"
+#include "shell/prompts.h"
+#include "shell/runtime.h"
+#include "support/testenv.h"
+
+namespace {
+
+TEST(DataFileNames, SplitAndMakeAreInverse) {
+  struct { const char* name; const char* alias; const char* table; } cases[] = {
+      {"//DEMO:CUSTOMER", "DEMO", "CUSTOMER"},
+      {"//my alias:c:\\data\\t.db", "my alias", "c:\\data\\t.db"},
+      {"CUSTOMER.DB", "", "CUSTOMER.DB"},
+      {"C:\\DATA\\CUST.DB", "", "C:\\DATA\\CUST.DB"},
+      {"//NOCOLON", "", "//NOCOLON"},
+      {"", "", ""}};
+  for (const auto& c : cases) {
+    QString alias = QStringLiteral("junk"), table = QStringLiteral("junk");
+    SplitDataFileName(QString::fromLatin1(c.name), alias, table);
+    EXPECT_EQ(alias, QString::fromLatin1(c.alias)) << c.name;
+    EXPECT_EQ(table, QString::fromLatin1(c.table)) << c.name;
+    QString made;
+    MakeDataFileName(alias, table, made);
+    EXPECT_EQ(made, QString::fromLatin1(c.name));
+  }
+}
+
+TEST(DataFileNames, OpenFilesAndSelectsAreFoundWithoutRegardToCase) {
+  QObject table, sorcererOwner;
+  auto* sorcerer = new TDataSorcerer(&sorcererOwner);
+  TSysDataFileInfo first;
+  first.Alias = QStringLiteral("Demo");
+  first.TableName = QStringLiteral("Orders");
+  TSysDataFileInfo second;
+  second.TableName = QStringLiteral("cust.db");
+  second.Table = &table;
+  second.Sorcerer = sorcerer;
+  Rt().OpenDataFileTable.Add(first);
+  Rt().OpenDataFileTable.Add(second);
+  EXPECT_EQ(FindDataFile(QStringLiteral("DEMO"), QStringLiteral("orders")), 1);
+  EXPECT_EQ(FindDataFile(QString(), QStringLiteral("CUST.DB")), 2);
+  EXPECT_EQ(FindDataFile(QStringLiteral("DEMO"), QStringLiteral("CUST.DB")), 0);
+  EXPECT_EQ(GetDataFileTable(QString(), QStringLiteral("Cust.Db")), &table);
+  EXPECT_EQ(GetDataFileTable(QStringLiteral("x"), QStringLiteral("y")), nullptr);
+  EXPECT_EQ(GetDataFileSorcerer(QString(), QStringLiteral("CUST.DB")), sorcerer);
+  EXPECT_EQ(GetDataFileSorcerer(QStringLiteral("Demo"), QStringLiteral("Orders")), nullptr);
+
+  TSysDSFileInfo ds;
+  ds.FileName = QStringLiteral("C:\\Q\\Sales.DS");
+  ds.Sorcerer = sorcerer;
+  Rt().OpenDataSelectTable.Add(ds);
+  EXPECT_EQ(FindDataSelect(QStringLiteral("c:\\q\\SALES.ds")), 1);
+  EXPECT_EQ(FindDataSelect(QStringLiteral("OTHER.DS")), 0);
+  EXPECT_EQ(GetDataSelectSorcerer(QStringLiteral("C:\\Q\\SALES.DS")), sorcerer);
+  EXPECT_EQ(GetDataSelectSorcerer(QStringLiteral("OTHER.DS")), nullptr);
+}
+
+TEST(DataFileNames, FieldLookupClearsThenReports16) {
+  Rt().ErrorCode = 5;
+  EXPECT_EQ(FindDataFileField(QStringLiteral("AMOUNT"), QStringLiteral("//DEMO:ORDERS")), nullptr);
+  EXPECT_EQ(Rt().ErrorCode, 16);
+}
+
+TEST(DataSorcerer, WithoutADataSetItAnswersAsAClosedOne) {
+  TDataSorcerer s;
+  s.setProperty("OnCalcFieldsProg", QStringLiteral("CALC.PRX"));
+  EXPECT_EQ(s.OnCalcFieldsProg, QStringLiteral("CALC.PRX"));
+  EXPECT_FALSE(s.Active());
+  EXPECT_FALSE(s.CanModify());
+  EXPECT_EQ(s.State(), dsInactive);
+  EXPECT_EQ(s.FieldCount(), 0);
+  EXPECT_EQ(s.FieldByName(QStringLiteral("A")), nullptr);
+  EXPECT_THROW(s.First(), EDatabaseError);
+  EXPECT_THROW(s.Next(), EDatabaseError);
+  EXPECT_THROW(s.Post(), EDatabaseError);
+  EXPECT_THROW(s.Locate(QStringLiteral("A;B"), {1, 2}, false), EDatabaseError);
+  EXPECT_THROW(s.FieldByIndex(0), EDatabaseError);
+}
+
+TEST(RecordCommands, EachReportsItsFailureCode) {
+  struct { const char* what; void (*op)(); int code; } cases[] = {
+      {"MoveRecord", [] { MoveRecord(); }, 998},
+      {"GotoRecordNumber", [] { GotoRecordNumber(4); }, 998},
+      {"FindByKey", [] { FindByKey(QStringLiteral("1"), QStringLiteral("ID")); }, 998},
+      {"EditRecord", [] { EditRecord(); }, 30},
+      {"CreateRecord", [] { CreateRecord(); }, 30},
+      {"StoreRecord", [] { StoreRecord(); }, 998},
+      {"CancelRecord", [] { CancelRecord(); }, 998},
+      {"DeleteRecordOrFile", [] { DeleteRecordOrFile(); }, 998},
+      {"ClearRecordsRange", [] { ClearRecordsRange(); }, 998},
+      {"EmptyCurrentDataFile", [] { EmptyCurrentDataFile(); }, 71},
+      {"SearchRecords", [] { SearchRecords(QStringLiteral("a"), QString()); }, 998},
+      {"LinkMasterDetail", [] { LinkMasterDetail(QStringLiteral("ID"), QStringLiteral("M")); }, 998},
+      {"FindRecordDialog", [] { FindRecordDialog(); }, 998},
+      {"OpenScreenForDataFile", [] { OpenScreenForDataFile(QStringLiteral("A")); }, 998},
+      {"ValidateDataConnections", [] { ValidateDataConnections(nullptr); }, 30},
+      {"LinkDataSelect", [] { LinkDataSelect(nullptr, nullptr); }, 30},
+      {"ApplyDataFileUpdates", [] { ApplyDataFileUpdates(QString(), QStringLiteral("A")); }, 30},
+      {"ApplyDataSelectUpdates", [] { ApplyDataSelectUpdates(QStringLiteral("A.DS")); }, 30},
+      {"RebuildFromFormatFile", [] { RebuildFromFormatFile(QStringLiteral("A.FOR")); }, 998}};
+  for (const auto& c : cases) {
+    Rt().ErrorCode = 0;
+    c.op();
+    EXPECT_EQ(Rt().ErrorCode, c.code) << c.what;
+  }
+}
+
+TEST(RecordCommands, EditDataSetSets999AndRaisesAgain) {
+  QObject dataSet;
+  EXPECT_THROW(EditDataSet(&dataSet), EDatabaseError);
+  EXPECT_EQ(Rt().ErrorCode, 999);
+}
+
+TEST(RecordCommands, LockFailuresShowTheirMessages) {
+  Env().CurrentDataFileName = QStringLiteral("//DEMO:ORDERS");
+  LockDataFile();
+  UnlockDataFile();
+  const auto& asked = ScriptedPrompts().History();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].Text, QStringLiteral("Cannot gain exclusive access to\r//DEMO:ORDERS!\rFile not locked!"));
+  EXPECT_EQ(asked[1].Text, QStringLiteral("Cannot gain access to\r//DEMO:ORDERS!\rFile not unlocked!"));
+}
+
+TEST(DataSelects, OpenReportsMissingAndUnopenableFiles) {
+  QTemporaryDir dir;
+  EXPECT_FALSE(OpenDataSelect(dir.filePath(QStringLiteral("none.ds")), true));
+  EXPECT_EQ(Rt().ErrorCode, 2);
+  const QString path = dir.filePath(QStringLiteral("sales.ds"));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  Rt().ErrorCode = 0;
+  EXPECT_FALSE(OpenDataSelect(path, false));
+  EXPECT_EQ(Rt().ErrorCode, 30);
+  EXPECT_EQ(Rt().OpenDataSelectTable.Count(), 0);
+}
+
+TEST(DataSelects, DeactivatingWhatIsNotOpenIsAPlainFalse) {
+  EXPECT_FALSE(DeactivateDataFile(QString(), QStringLiteral("A.DB")));
+  EXPECT_FALSE(DeactivateDataSelect(QStringLiteral("A.DS")));
+  EXPECT_EQ(Rt().ErrorCode, 0);
+  TSysDataFileInfo open;
+  open.TableName = QStringLiteral("A.DB");
+  Rt().OpenDataFileTable.Add(open);
+  EXPECT_FALSE(DeactivateDataFile(QString(), QStringLiteral("a.db")));
+  EXPECT_EQ(Rt().ErrorCode, 30);
+  EXPECT_EQ(Rt().OpenDataFileTable.Count(), 1) << "the entry stays until it can be closed";
+}
+
+TEST(TableTools, ANewFormatTakesTheFirstFreeNonameName) {
+  QTemporaryDir dir;
+  Env().DefDataDir = dir.path() + u'/';
+  QFile taken(dir.filePath(QStringLiteral("NONAME1.DB")));
+  ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+  taken.close();
+  QWidget bar;
+  FormatDesignerToolbar = &bar;
+  TSysDBFormat designer;
+  FormatDesignerToolbar = nullptr;
+  EXPECT_EQ(designer.Toolbar, &bar);
+  designer.SysDBFormat(QString());
+  EXPECT_EQ(Rt().ErrorCode, 0);
+  EXPECT_EQ(designer.FileName, dir.path() + QStringLiteral("/NONAME2.DB"));
+  EXPECT_EQ(designer.windowTitle(), QStringLiteral("Format Data File - ") + designer.FileName);
+  designer.SysDBFormat(dir.filePath(QStringLiteral("missing.db")));
+  EXPECT_EQ(Rt().ErrorCode, 2);
+  Rt().ErrorCode = 0;
+  designer.SysDBFormatSave();
+  EXPECT_EQ(Rt().ErrorCode, 998);
+  Rt().ErrorCode = 0;
+  TSysDBSortForm sorter;
+  sorter.SysDBSort(QStringLiteral("A.DB"), QString(), QStringLiteral("ID"));
+  EXPECT_EQ(Rt().ErrorCode, 998);
+  Rt().ErrorCode = 0;
+  TErrorLogDisplay log;
+  EXPECT_EQ(log.LogFileName, QStringLiteral("VO_ERROR.LOG"));
+  log.Execute();
+  EXPECT_EQ(Rt().ErrorCode, 998);
+}
+
+}  // namespace

@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFontMetricsF>
+#include <QTemporaryDir>
+
+#include "printing/printset.h"
+#include "shell/prompts.h"
+#include "shell/runtime.h"
+#include "support/testenv.h"
+#include "wordproc/wordproc.h"
+
+namespace {
+
+QString WriteFile(const QTemporaryDir& dir, const QString& name) {
+  const QString path = dir.filePath(name);
+  QFile f(path);
+  f.open(QIODevice::WriteOnly);
+  f.write("x");
+  return path;
+}
+
+// A document window listed as open and holding the current document file.
+struct CurrentDocument {
+  TSysWPEditForm form;
+  CurrentDocument() {
+    form.FileName = QStringLiteral("C:\\DOCS\\LETTER.VOT");
+    Rt().OpenWPDocuments.Add(form.FileName.toUpper(), &form);
+    Env().CurrentDocumentFile = QStringLiteral("c:\\docs\\letter.vot");
+  }
+};
+
+struct PageCase {
+  void (*setter)(const QString&, double);
+  const char* unit;
+  double value;
+  int expected;  // twips stored, or -(error code) when refused
+  int WPPageSettings::*field;
+};
+
+class PageSetters : public testing::TestWithParam<PageCase> {};
+
+TEST_P(PageSetters, ConvertByUnitAndRefuseWhatLeavesNoPage) {
+  const PageCase& c = GetParam();
+  CurrentDocument doc;
+  const WPPageSettings before = doc.form.Page;
+  c.setter(QString::fromLatin1(c.unit), c.value);
+  if (c.expected < 0) {
+    EXPECT_EQ(Rt().ErrorCode, -c.expected);
+    EXPECT_EQ(doc.form.Page.*c.field, before.*c.field) << "nothing stored";
+  } else {
+    EXPECT_EQ(Rt().ErrorCode, 0);
+    EXPECT_EQ(doc.form.Page.*c.field, c.expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PageSetters,
+    testing::Values(PageCase{SetWPPageWidth, "C", 21.0, 11907, &WPPageSettings::PageWidth},
+                    PageCase{SetWPPageWidth, "i", 8.25, 11880, &WPPageSettings::PageWidth},
+                    PageCase{SetWPPageWidth, "I", 1.5, -33, &WPPageSettings::PageWidth},  // < 2 inches of margins
+                    PageCase{SetWPPageWidth, "I", 2.0, 2880, &WPPageSettings::PageWidth},
+                    PageCase{SetWPPageWidth, "X", 50.0, -33, &WPPageSettings::PageWidth},
+                    PageCase{SetWPPageLength, "c", 29.7, 16840, &WPPageSettings::PageLength},
+                    PageCase{SetWPPageLength, "I", 1.9, -33, &WPPageSettings::PageLength},
+                    PageCase{SetWPLeftMargin, "I", 0.5, 720, &WPPageSettings::LeftMargin},
+                    PageCase{SetWPLeftMargin, "I", 7.6, -33, &WPPageSettings::LeftMargin},
+                    PageCase{SetWPLeftMargin, "Q", 1.0, -33, &WPPageSettings::LeftMargin},
+                    PageCase{SetWPRightMargin, "C", 2.0, 1134, &WPPageSettings::RightMargin},
+                    PageCase{SetWPRightMargin, "I", 7.5, 10800, &WPPageSettings::RightMargin},
+                    PageCase{SetWPTopMargin, "I", 10.5, -33, &WPPageSettings::TopMargin},
+                    PageCase{SetWPTopMargin, "I", 0.25, 360, &WPPageSettings::TopMargin},
+                    PageCase{SetWPBottomMargin, "I", 10.0, 14400, &WPPageSettings::BottomMargin},
+                    PageCase{SetWPBottomMargin, "I", 10.01, -33, &WPPageSettings::BottomMargin}));
+
+TEST(PageSettings, WithoutAWindowOfTheCurrentDocumentNothingIsSet) {
+  SetWPPageWidth(QStringLiteral("I"), 8.0);
+  EXPECT_EQ(Rt().ErrorCode, 2);
+  Rt().ErrorCode = 0;
+  TSysWPEditForm other;
+  other.FileName = QStringLiteral("OTHER.VOT");
+  Rt().OpenWPDocuments.Add(QStringLiteral("OTHER.VOT"), &other);
+  Env().CurrentDocumentFile = QStringLiteral("LETTER.VOT");
+  SetWPLeftMargin(QStringLiteral("I"), 1.0);
+  EXPECT_EQ(Rt().ErrorCode, 2);
+}
+
+TEST(PageSettings, TheLastWindowOfTheCurrentFileIsTheOneSet) {
+  CurrentDocument first;
+  TSysWPEditForm second;
+  second.FileName = first.form.FileName;
+  Rt().OpenWPDocuments.Add(second.FileName, &second);
+  SetWPPageWidth(QStringLiteral("I"), 4.0);
+  EXPECT_EQ(second.Page.PageWidth, 5760);
+  EXPECT_EQ(first.form.Page.PageWidth, WPPageSettings().PageWidth);
+}
+
+TEST(PageSettings, CellUnitsFollowTheDocumentFont) {
+  CurrentDocument doc;
+  QFont font(QStringLiteral("DejaVu Sans Mono"));
+  font.setPointSize(12);
+  doc.form.SysWPEditor->setFont(font);
+  const int one = WPUnitsToTwips(&doc.form, QStringLiteral("F"), 1, false);
+  const int eighty = WPUnitsToTwips(&doc.form, QStringLiteral("f"), 80, false);
+  ASSERT_GT(one, 0);
+  EXPECT_NEAR(eighty, 80 * one, 80);  // the cell is rounded once, the page once
+  font.setPointSize(24);
+  doc.form.SysWPEditor->setFont(font);
+  EXPECT_GT(WPUnitsToTwips(&doc.form, QStringLiteral("F"), 80, false), eighty);
+  EXPECT_GT(WPUnitsToTwips(&doc.form, QStringLiteral("F"), 1, true), 0);
+  EXPECT_EQ(WPUnitsToTwips(&doc.form, QStringLiteral("Z"), 80, false), -1);
+}
+
+TEST(PageSettings, MarginsInsideThePrintersEdgeAreRefused) {
+  CurrentDocument doc;
+  const QPoint edge = UnprintableOffsetTwips();
+  SetWPLeftMargin(QStringLiteral("I"), 0);
+  EXPECT_EQ(Rt().ErrorCode, edge.x() > 0 ? 33 : 0);
+}
+
+TEST(FileLocks, LockUnlockAndTheirFailureCodes) {
+  QTemporaryDir dir;
+  TSysWPEditForm form;
+  form.setWindowTitle(QStringLiteral("LETTER.VOT"));
+  form.FileName = dir.filePath(QStringLiteral("missing.vot"));
+  form.LockFile(u'E');
+  EXPECT_EQ(Rt().ErrorCode, 2);
+  Rt().ErrorCode = 0;
+  form.UnlockFile();
+  EXPECT_EQ(Rt().ErrorCode, 24);
+  Rt().ErrorCode = 0;
+
+  form.FileName = WriteFile(dir, QStringLiteral("letter.vot"));
+  form.LockFile(u'E');
+  EXPECT_EQ(Rt().ErrorCode, 0);
+  EXPECT_TRUE(form.FileLocked());
+  EXPECT_TRUE(form.windowTitle().startsWith(QStringLiteral("LETTER.VOT (Locked")));
+  form.LockFile(u'E');
+  EXPECT_EQ(Rt().ErrorCode, 23);
+  EXPECT_EQ(form.windowTitle().count(QStringLiteral("Locked")), 1);
+  Rt().ErrorCode = 0;
+  form.UnlockFile();
+  EXPECT_EQ(Rt().ErrorCode, 0);
+  EXPECT_FALSE(form.FileLocked());
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("LETTER.VOT"));
+}
+
+TEST(FileLocks, SharingLettersDecideWhoElseMayLock) {
+  QTemporaryDir dir;
+  const QString file = WriteFile(dir, QStringLiteral("prog.prx"));
+  struct { QChar first, second; int code; } cases[] = {
+      {u'W', u'W', 0}, {u'W', u'E', 23}, {u'R', u'W', 23}, {u'E', u'R', 23}, {u'e', u'w', 23}};
+  for (const auto& c : cases) {
+    Rt().ErrorCode = 0;
+    FileLock a, b;
+    a.Lock(file, c.first);
+    ASSERT_TRUE(a.Locked());
+    b.Lock(file, c.second);
+    EXPECT_EQ(Rt().ErrorCode, c.code) << QString(c.first).toStdString() << QString(c.second).toStdString();
+    EXPECT_EQ(b.Locked(), c.code == 0);
+  }
+}
+
+TEST(DocumentWindow, ANewDocumentOpensAndFilesReportWhyTheyCannot) {
+  QTemporaryDir dir;
+  std::unique_ptr<TSysWPEditForm> fresh(TSysWPEditForm::CreateAndOpen(QString()));
+  EXPECT_EQ(Rt().ErrorCode, 0);
+  EXPECT_EQ(fresh->SysWPEditor->GetText(), QString());
+  std::unique_ptr<TSysWPEditForm> missing(TSysWPEditForm::CreateAndOpen(dir.filePath(QStringLiteral("no.vot"))));
+  EXPECT_EQ(Rt().ErrorCode, 2);
+  Rt().ErrorCode = 0;
+  std::unique_ptr<TSysWPEditForm> existing(TSysWPEditForm::CreateAndOpen(WriteFile(dir, QStringLiteral("a.vot"))));
+  EXPECT_EQ(Rt().ErrorCode, 998);
+}
+
+TEST(DocumentWindow, ActivationMakesItTheCurrentDocument) {
+  TSysWPEditForm form;
+  form.FileName = QStringLiteral("C:\\DOCS\\A.VOT");
+  form.FormActivate(nullptr);
+  EXPECT_EQ(Rt().CurrentWindow, &form);
+  EXPECT_EQ(Env().CurrentDocumentFile, form.FileName);
+  EXPECT_EQ(Env().CurrentFileName, form.FileName);
+}
+
+TEST(DocumentWindow, CloseQueryAsksOnlyForChangesAndKeepsTextItCannotSave) {
+  TSysWPEditForm form;
+  form.FileName = QStringLiteral("A.VOT");
+  EXPECT_TRUE(form.FormCloseQuery());
+  EXPECT_TRUE(ScriptedPrompts().History().empty());
+
+  form.SysWPEditor->InsertText(QStringLiteral("draft"));
+  ScriptedPrompts().PushResult(mrNo);
+  EXPECT_TRUE(form.FormCloseQuery());
+  ASSERT_EQ(ScriptedPrompts().History().size(), 1u);
+  EXPECT_EQ(ScriptedPrompts().History()[0].Text, QStringLiteral("Save changes to A.VOT?"));
+
+  ScriptedPrompts().PushResult(mrCancel);
+  EXPECT_FALSE(form.FormCloseQuery());
+  ScriptedPrompts().PushResult(mrYes);
+  EXPECT_FALSE(form.FormCloseQuery()) << "the save failed, so the window stays";
+  EXPECT_EQ(Rt().ErrorCode, 998);
+}
+
+TEST(DocumentWindow, StoreChecksTheTargetBeforeItTriesToSave) {
+  QTemporaryDir dir;
+  TSysWPEditForm form;
+  struct { QString name; int code; } cases[] = {
+      {QStringLiteral("http://example.org/a.vot"), 30},
+      {QStringLiteral("FTP://host/a.vot"), 30},
+      {dir.filePath(QStringLiteral("nofolder/a.vot")), 2},
+      {QString(), 2},
+      {dir.filePath(QStringLiteral("a.vot")), 998},
+      {QStringLiteral("A.VOT"), 998}};
+  for (const auto& c : cases) {
+    Rt().ErrorCode = 0;
+    form.SysWPStore(c.name);
+    EXPECT_EQ(Rt().ErrorCode, c.code) << c.name.toStdString();
+    TSysProgEditForm prog;
+    Rt().ErrorCode = 0;
+    prog.SysWPStore(c.name);
+    EXPECT_EQ(Rt().ErrorCode, c.code) << c.name.toStdString();
+  }
+}
+
+TEST(DocumentWindow, ReadingAVariableThatIsNotThereIsError16) {
+  TSysWPEditForm form;
+  form.DocumentVariables = {QStringLiteral("Name"), QStringLiteral("Total1")};
+  QString text = QStringLiteral("old");
+  form.SysWPEvalFromText(QStringLiteral("street"), 1, text, false);
+  EXPECT_EQ(Rt().ErrorCode, 16);
+  EXPECT_EQ(text, QString());
+  for (const char* name : {"NAME", "name", "TOT~"}) {
+    Rt().ErrorCode = 0;
+    form.SysWPEvalFromText(QString::fromLatin1(name), 1, text, false);
+    EXPECT_EQ(Rt().ErrorCode, 998) << name;
+  }
+}
+
+TEST(DocumentWindow, StubsSetTheirFailureCodes) {
+  TSysWPEditForm form;
+  using Op = void (*)(TSysWPEditForm&);
+  const Op ops[] = {
+      [](TSysWPEditForm& f) { f.SysWPSave(); },          [](TSysWPEditForm& f) { f.SysWPSaveAs(); },
+      [](TSysWPEditForm& f) { f.SysWPPrint(); },         [](TSysWPEditForm& f) { f.SysWPGetPage(2); },
+      [](TSysWPEditForm& f) { f.SysWPRefreshData(1); },  [](TSysWPEditForm& f) { f.ClearPage(); },
+      [](TSysWPEditForm& f) { f.DeletePage(); },         [](TSysWPEditForm& f) { f.PageDown(); },
+      [](TSysWPEditForm& f) { f.SysWPSearch(QStringLiteral("a"), QString()); },
+      [](TSysWPEditForm& f) { f.SysWPEvalIntoText(QStringLiteral("A"), QStringLiteral("1"), 0, nullptr); },
+      [](TSysWPEditForm& f) { f.SysWPFilePrintItemClick1(); },
+      [](TSysWPEditForm& f) { f.SysWPReformatItemClick(); }, [](TSysWPEditForm& f) { f.Nudge(); }};
+  for (size_t i = 0; i < std::size(ops); ++i) {
+    Rt().ErrorCode = 0;
+    ops[i](form);
+    EXPECT_EQ(Rt().ErrorCode, 998) << i;
+  }
+  Rt().ErrorCode = 0;
+  form.NotebookPage = QStringLiteral("WebViewer");
+  form.SysWPSetFastEval();
+  form.Nudge();
+  EXPECT_EQ(Rt().ErrorCode, 1) << "no browser to move";
+  EXPECT_FALSE(form.FastEval);
+  Rt().ErrorCode = 0;
+  form.SysWPMerge(QStringLiteral("/no/such/file.vot"));
+  EXPECT_EQ(Rt().ErrorCode, 2);
+}
+
+TEST(DocumentWindow, ClearAllEmptiesAndEvalCursorsReset) {
+  TSysWPEditForm a, b;
+  a.SysWPEditor->SetText(QStringLiteral("text"));
+  a.EvalCursor = {3, 10, 12};
+  b.EvalCursor = {1, 1, 1};
+  Rt().OpenWPDocuments.Add(QStringLiteral("A"), &a);
+  Rt().OpenWPDocuments.Add(QStringLiteral("B"), &b);
+  ResetAllEvalCursors();
+  EXPECT_EQ(a.EvalCursor.Line + a.EvalCursor.Pos + a.EvalCursor.MaxPos, 0);
+  EXPECT_EQ(b.EvalCursor.MaxPos, 0);
+  a.SysWPClearAll();
+  EXPECT_EQ(a.SysWPEditor->GetTextLen(), 0);
+  EXPECT_TRUE(a.SysWPEditor->Modified);
+  ShowZoomDialog(&a, -5);
+  EXPECT_EQ(a.Zoom, 0);
+  ShowZoomDialog(&a, 150);
+  EXPECT_EQ(a.Zoom, 150);
+}
+
+TEST(ProgramEditor, LinksTheToolbarAndReportsWhatItCannotDoYet) {
+  QWidget bar;
+  ProgramEditorToolbar = &bar;
+  TSysProgEditForm form;
+  ProgramEditorToolbar = nullptr;
+  EXPECT_EQ(form.Toolbar, &bar);
+  form.Editor->SetText(QStringLiteral("GO START"));
+  form.ClearAll();
+  EXPECT_TRUE(form.Modified);
+  EXPECT_EQ(form.Editor->GetText(), QString());
+  form.SysWPSave();
+  EXPECT_EQ(Rt().ErrorCode, 0) << "the in-place save writes nothing";
+  form.UpdateProgramPanel();
+  EXPECT_EQ(Rt().ErrorCode, 998);
+  Rt().ErrorCode = 0;
+  std::unique_ptr<TSysProgEditForm> missing(TSysProgEditForm::CreateandOpen(QStringLiteral("/no/such.prx")));
+  EXPECT_EQ(Rt().ErrorCode, 2);
+  form.FileName = QStringLiteral("MAIN.PRX");
+  form.FormActivate(nullptr);
+  EXPECT_EQ(Env().CurrentProgramFile, QStringLiteral("MAIN.PRX"));
+  EXPECT_EQ(Rt().CurrentWindow, &form);
+}
+
+}  // namespace
