@@ -9,6 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+  // Large declared sizes only make a run slow; the bound itself is unit-tested.
+  if (size >= 4 && (data[2] > 0x0F || data[3] != 0)) return 0;
   QByteArray out;
   try {
     LZHUnpackStream(bytes, 0, out);

@@ -43,6 +43,7 @@ class TProgramPanel : public QObject {
   QStringList LabelLines;
   QStringList Screens;  // the screens that use the program
   QString Caption;
+  int Tag = 0;  // 1000: the lines are enciphered one by one
 };
 
 // An ordered list of names with an object each, after the string lists with
@@ -248,6 +249,7 @@ struct RunTimeEnvironment {
   bool FirstActivation = true;
   bool TrayIconShown = false;
   QString CurrentFileName;
+  QByteArray PendingScriptStream;  // a program fetched from the web, read once by the loader
   QString CurrentDocumentFile, CurrentProgramFile, CurrentMemoryFile, CurrentScreenFile;
   QString CurrentFrameSet, ShownFrameSet;  // names; empty when none
   QString CurrentDataFileName, CurrentDataSelectName;
