@@ -27,23 +27,10 @@ const Line Mix[] = {
     {"EC ;TIMER 30 ;ESC Y ;SHOW N ;VARYING ~,|", 0},
 };
 
-// Plain conditions "X=Y" are enough for the mix; nothing else needs evaluating.
-class BenchEvaluator : public PlainTextOnlyService {
- public:
-  void Evaluate() override {
-    QString& e = Rt().ExpressionString;
-    if (e.size() >= 2 && e.front() == u'\'' && e.back() == u'\'') e = e.mid(1, e.size() - 2);
-  }
-  bool EvalCondition(const QString& c) override {
-    const int eq = int(c.indexOf(u'='));
-    return eq > 0 && c.left(eq).trimmed() == c.mid(eq + 1).trimmed();
-  }
-};
-
 void BM_ExecuteCommandLine(benchmark::State& state) {
   ResetRunTime();
   ResetInterpreterGlobals();
-  SetExpressionService(std::make_unique<BenchEvaluator>());
+  SetExpressionService(nullptr);  // the language's own evaluator
   int64_t lines = 0;
   for (auto _ : state) {
     for (const Line& line : Mix) {

@@ -1,5 +1,6 @@
 // Opening and closing data files and data selects (see dataaccess.h).
 #include "database/dataaccess.h"
+#include "interpreter/errorcodes.h"
 
 #include <QFileInfo>
 
@@ -8,7 +9,6 @@
 #include "shell/runtime.h"
 
 namespace {
-constexpr int OperationNotSupported = 998;
 bool Fail(int code) {
   Rt().ErrorCode = code;
   return false;
@@ -20,11 +20,11 @@ bool OpenDataSelect(const QString& name, bool) {
 }
 
 void LinkDataSelect(QObject*, TDataSorcerer*) { Fail(30); }
-void AttachQueryFieldValidators(QObject*) { Fail(OperationNotSupported); }
-bool OpenScreenForDataFile(const QString&) { return Fail(OperationNotSupported); }
-void OpenTableWithScreen() { Fail(OperationNotSupported); }
+void AttachQueryFieldValidators(QObject*) { Fail(ErrNotSupported); }
+bool OpenScreenForDataFile(const QString&) { return Fail(ErrNotSupported); }
+void OpenTableWithScreen() { Fail(ErrNotSupported); }
 void ValidateDataConnections(QWidget*) { Fail(30); }
-void ShowDataFileState() { Fail(OperationNotSupported); }
+void ShowDataFileState() { Fail(ErrNotSupported); }
 
 bool ApplyDataFileUpdates(const QString&, const QString&) { return Fail(30); }
 bool ApplyDataSelectUpdates(const QString&) { return Fail(30); }
@@ -38,4 +38,4 @@ bool DeactivateDataSelect(const QString& name) {
   return FindDataSelect(name) ? Fail(30) : false;
 }
 
-void RebuildFromFormatFile(const QString&) { Fail(OperationNotSupported); }
+void RebuildFromFormatFile(const QString&) { Fail(ErrNotSupported); }

@@ -1,13 +1,12 @@
 // Record commands on the current data table (see records.h).
 #include "database/records.h"
+#include "interpreter/errorcodes.h"
 
 #include "platform/errors.h"
 #include "shell/prompts.h"
 #include "shell/runtime.h"
 
 namespace {
-constexpr int OperationNotSupported = 998;
-void NotSupported() { Rt().ErrorCode = OperationNotSupported; }
 
 void ShowFailure(const QString& pattern) {
   QString text = pattern;
@@ -16,26 +15,26 @@ void ShowFailure(const QString& pattern) {
 }
 }  // namespace
 
-void MoveRecord() { NotSupported(); }
-void GotoRecordNumber(int) { NotSupported(); }
-void FindByKey(const QString&, const QString&) { NotSupported(); }
+void MoveRecord() { ReportNotSupported(); }
+void GotoRecordNumber(int) { ReportNotSupported(); }
+void FindByKey(const QString&, const QString&) { ReportNotSupported(); }
 void EditRecord() { Rt().ErrorCode = 30; }
 void CreateRecord() { Rt().ErrorCode = 30; }
-void StoreRecord() { NotSupported(); }
-void CancelRecord() { NotSupported(); }
+void StoreRecord() { ReportNotSupported(); }
+void CancelRecord() { ReportNotSupported(); }
 
 bool EditDataSet(QObject*) {
   Rt().ErrorCode = 999;
   throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
 }
 
-void DeleteRecordOrFile() { NotSupported(); }
-void ClearRecordsRange() { NotSupported(); }
+void DeleteRecordOrFile() { ReportNotSupported(); }
+void ClearRecordsRange() { ReportNotSupported(); }
 void EmptyCurrentDataFile() { Rt().ErrorCode = 71; }
-void SearchRecords(const QString&, const QString&) { NotSupported(); }
+void SearchRecords(const QString&, const QString&) { ReportNotSupported(); }
 
 void LockDataFile() { ShowFailure(QStringLiteral("Cannot gain exclusive access to\r%s!\rFile not locked!")); }
 void UnlockDataFile() { ShowFailure(QStringLiteral("Cannot gain access to\r%s!\rFile not unlocked!")); }
 
-void LinkMasterDetail(const QString&, const QString&) { NotSupported(); }
-void FindRecordDialog() { NotSupported(); }
+void LinkMasterDetail(const QString&, const QString&) { ReportNotSupported(); }
+void FindRecordDialog() { ReportNotSupported(); }

@@ -1,5 +1,6 @@
 // The table tools (see tabletools.h).
 #include "database/tabletools.h"
+#include "interpreter/errorcodes.h"
 
 #include <QFileInfo>
 
@@ -9,8 +10,6 @@
 QPointer<QWidget> FormatDesignerToolbar;
 
 namespace {
-constexpr int OperationNotSupported = 998;
-void NotSupported() { Rt().ErrorCode = OperationNotSupported; }
 }  // namespace
 
 TSysDBFormat::TSysDBFormat(QWidget* owner) : QWidget(owner), Toolbar(FormatDesignerToolbar) {}
@@ -28,13 +27,13 @@ void TSysDBFormat::SysDBFormat(const QString& fileName) {
     setWindowTitle(QStringLiteral("Format Data File - ") + FileName);
     return;
   }
-  Rt().ErrorCode = QFileInfo(FullPathName(fileName)).isFile() ? OperationNotSupported : 2;
+  Rt().ErrorCode = QFileInfo(FullPathName(fileName)).isFile() ? ErrNotSupported : 2;
 }
 
-void TSysDBFormat::SysDBFormatSave() { NotSupported(); }
-void TSysDBFormat::SysDBFormatSaveAs() { NotSupported(); }
-void TSysDBFormat::DBFormatPrint() { NotSupported(); }
-void TSysDBFormat::Search(const QString&, const QString&) { NotSupported(); }
-void TSysDBSortForm::SysDBSortPrompt() { NotSupported(); }
-void TSysDBSortForm::SysDBSort(const QString&, const QString&, const QString&) { NotSupported(); }
-void TErrorLogDisplay::Execute() { NotSupported(); }
+void TSysDBFormat::SysDBFormatSave() { ReportNotSupported(); }
+void TSysDBFormat::SysDBFormatSaveAs() { ReportNotSupported(); }
+void TSysDBFormat::DBFormatPrint() { ReportNotSupported(); }
+void TSysDBFormat::Search(const QString&, const QString&) { ReportNotSupported(); }
+void TSysDBSortForm::SysDBSortPrompt() { ReportNotSupported(); }
+void TSysDBSortForm::SysDBSort(const QString&, const QString&, const QString&) { ReportNotSupported(); }
+void TErrorLogDisplay::Execute() { ReportNotSupported(); }

@@ -1,6 +1,8 @@
 // The error-code table; see errorcodes.h.
 #include "interpreter/errorcodes.h"
 
+#include "shell/runtime.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -173,3 +175,5 @@ QString ErrorText(int code) {
 }
 
 int ErrorMessageCount() { return kEntries; }
+
+void ReportNotSupported() { Rt().ErrorCode = ErrNotSupported; }

@@ -43,7 +43,12 @@ enum ErrorCodes {
   ErrActionNesting = 64,
   ErrShuttingDown = 99,  // as StateCode; as ErrorCode an HTTP request that failed oddly
   ErrLostConnection = 151,
+  ErrNotSupported = 998,  // an operation whose subsystem cannot do it (yet)
 };
+
+// Sets ErrorCode to ErrNotSupported: the one way stubs and missing platform
+// services refuse an operation.
+void ReportNotSupported();
 
 // The table's message for a code, without touching the kept texts.
 QString ErrorMessage(int code);

@@ -4,6 +4,7 @@
 
 #include "interpreter/executor.h"
 #include "shell/runtime.h"
+#include "language/evalstate.h"
 
 namespace {
 std::unique_ptr<InterpreterState> g_interp;
@@ -28,7 +29,7 @@ void ResetInterpreterState() {
   if (g_resetHook) g_resetHook();
   in.Cmd.DisplayLock = in.DisplayLockDefault;
   Rt().CallParameters.clear();
-  in.EvalDepth = 0;
+  Ev().EvalDepth = 0;
 }
 
 SavedCommandState TakeCommandState() {
@@ -49,16 +50,16 @@ void PutCommandState(const SavedCommandState& saved) {
 CommandOutcome RunIssuedCommand(const QString& line) {
   const bool nested = Interp().CommandDepth > 0;
   SavedCommandState outer;
-  const int outerEvalDepth = Interp().EvalDepth;
+  const int outerEvalDepth = Ev().EvalDepth;
   if (nested) outer = TakeCommandState();
   ResetInterpreterState();
   // An outer evaluation may be waiting in a dialog: its frames stay in use.
-  if (nested) Interp().EvalDepth = outerEvalDepth;
+  if (nested) Ev().EvalDepth = outerEvalDepth;
   ExecuteCommandLine(line, int(line.size()));
   const CommandOutcome outcome{Rt().ErrorCode, Rt().StateCode};
   if (nested) {
     PutCommandState(outer);
-    Interp().EvalDepth = outerEvalDepth;
+    Ev().EvalDepth = outerEvalDepth;
     if (outcome.StateCode == 99) Rt().StateCode = 99;
   }
   return outcome;

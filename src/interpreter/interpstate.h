@@ -149,11 +149,8 @@ struct InterpreterState {
   bool OptIfResult = true;
   bool OrResult = false;
 
-  // Syntax-check mode: verbs and options check without effects.
-  bool SyntaxCheckOnly = false;
-
-  // The evaluator's counters, cleared per command and per line.
-  int EvalDepth = 0;
+  // Syntax-check mode and the evaluator's depth live in the evaluator's state
+  // (Ev().SyntaxCheckOnly, Ev().EvalDepth, language/evalstate.h).
   int LineExpressionCount = 0;
 
   // Defaults copied into the per-command settings by the reset.

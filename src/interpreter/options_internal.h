@@ -7,10 +7,11 @@
 
 #include "interpreter/interpstate.h"
 #include "shell/runtime.h"
+#include "language/evalstate.h"
 
 namespace opt {
 
-inline bool Checking() { return Interp().SyntaxCheckOnly; }
+inline bool Checking() { return Ev().SyntaxCheckOnly; }
 inline bool StatusClear() { return Rt().ErrorCode == 0 && Rt().StateCode == 0; }
 // The setting may be written: no failure and not checking syntax.
 inline bool MayApply() { return StatusClear() && !Checking(); }

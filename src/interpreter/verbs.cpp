@@ -5,6 +5,7 @@
 #include "interpreter/executor.h"
 #include "interpreter/interpstate.h"
 #include "shell/runtime.h"
+#include "language/evalstate.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ const int* VerbCodes(int& count) {
 
 // CONTINUE resumes the program left stopped, at the line where it stopped.
 void VerbContinue(const QString&) {
-  if (Interp().SyntaxCheckOnly) return;
+  if (Ev().SyntaxCheckOnly) return;
   RunTimeState& rt = Rt();
   if (rt.ProgramRunning) {
     rt.StateCode = 5;
@@ -119,7 +120,7 @@ void VerbContinue(const QString&) {
 void VerbEC(const QString& args) {
   InterpreterState& in = Interp();
   in.Cmd.SyntaxWarningKind = 1;
-  if (in.SyntaxCheckOnly) return;
+  if (Ev().SyntaxCheckOnly) return;
   const QString words = args.toUpper();
   in.TraceOn = words.contains(u"TRACE ON");
   in.TraceFull = words.contains(u"FULL");
@@ -136,5 +137,5 @@ void VerbEC(const QString& args) {
 }
 
 void VerbQuit(const QString&) {
-  if (!Interp().SyntaxCheckOnly) Rt().StateCode = 50;
+  if (!Ev().SyntaxCheckOnly) Rt().StateCode = 50;
 }

@@ -3,14 +3,16 @@
 // that nothing happened; in syntax-check mode they do nothing, since checking
 // their arguments belongs to the verbs themselves. A verb moves out of this file
 // when its subsystem arrives.
+#include "interpreter/errorcodes.h"
 #include "interpreter/interpstate.h"
 #include "interpreter/verbs.h"
 #include "shell/runtime.h"
+#include "language/evalstate.h"
 
 namespace {
 
 void NotAvailable() {
-  if (!Interp().SyntaxCheckOnly) Rt().StateCode = 2;
+  if (!Ev().SyntaxCheckOnly) Rt().StateCode = 2;
 }
 
 }  // namespace
@@ -52,5 +54,5 @@ void VerbVE(const QString&) { NotAvailable(); }
 
 // SHOW opens the configuration editor, which comes with the settings dialogs.
 void VerbShow(const QString&) {
-  if (!Interp().SyntaxCheckOnly) Rt().ErrorCode = 998;
+  if (!Ev().SyntaxCheckOnly) ReportNotSupported();
 }

@@ -1,6 +1,8 @@
-// Storage of the expression service and the default that needs no evaluator.
+// Storage of the expression service; the default is the language's evaluator.
 #include "language/expressionservice.h"
 
+#include "language/conditions.h"
+#include "language/evaluator.h"
 #include "shell/runtime.h"
 
 namespace {
@@ -19,17 +21,19 @@ bool ExpressionService::IsPlainText(const QString& text) const {
   return true;
 }
 
-void PlainTextOnlyService::Evaluate() {
-  if (!IsPlainText(Rt().ExpressionString)) Rt().StateCode = EvaluatorMissingCode;
+bool LanguageExpressionService::IsPlainText(const QString& text) const { return ::IsPlainText(text); }
+
+void LanguageExpressionService::Evaluate() { ::Evaluate(); }
+
+QString LanguageExpressionService::BracketPrecedence(const QString& expression) {
+  QString result;
+  return ::BracketPrecedence(expression, result) ? result : expression;
 }
 
-bool PlainTextOnlyService::EvalCondition(const QString&) {
-  Rt().StateCode = EvaluatorMissingCode;
-  return false;
-}
+bool LanguageExpressionService::EvalCondition(const QString& condition) { return ::EvalCondition(condition); }
 
 ExpressionService& Expressions() {
-  if (!g_service) g_service = std::make_unique<PlainTextOnlyService>();
+  if (!g_service) g_service = std::make_unique<LanguageExpressionService>();
   return *g_service;
 }
 

@@ -2,11 +2,9 @@
 //
 // Verbs and options hand every argument that is not plain text to the
 // evaluator, and ";IF"/";OR" hand their conditions to the condition layer. The
-// interpreter reaches both only through this interface, so it builds and runs
-// before the evaluator does. Until the evaluator installs itself, the default
-// service takes plain text as it is and refuses anything that would need
-// evaluating, with StateCode 998 "Operation not supported"; it never invents a
-// value.
+// interpreter reaches both through this interface so that its tests can put a
+// small fake in place; the service in use by default is the language's own
+// evaluator (evaluator.h, conditions.h).
 //
 // Protocol of Evaluate (the shared in/out text): the caller stores the expression
 // in Rt().ExpressionString, calls Evaluate, and reads the result from the same
@@ -36,13 +34,11 @@ ExpressionService& Expressions();
 // Installs a service; nullptr puts the default back.
 void SetExpressionService(std::unique_ptr<ExpressionService> service);
 
-// The default service: plain text passes unchanged, anything else fails.
-class PlainTextOnlyService : public ExpressionService {
+// The default service: the language's evaluator and conditions.
+class LanguageExpressionService : public ExpressionService {
  public:
+  bool IsPlainText(const QString& text) const override;
   void Evaluate() override;
-  QString BracketPrecedence(const QString& expression) override { return expression; }
+  QString BracketPrecedence(const QString& expression) override;
   bool EvalCondition(const QString& condition) override;
 };
-
-// Status code the default service reports for what it cannot evaluate.
-constexpr int EvaluatorMissingCode = 998;

@@ -1,7 +1,27 @@
 // Expressions, variables and built-in functions.
 //
-//   expressionservice.h  the seam the interpreter evaluates through (Evaluate,
-//                        IsPlainText, BracketPrecedence, EvalCondition)
+// Read this first. Every value of the command language is text. A command hands
+// an expression to Evaluate through Rt().ExpressionString (evaluator.h); the
+// evaluator keeps its depth, result kinds and number picture in Ev()
+// (evalstate.h). Names resolve through GetVariableValue (names.h) to memory
+// variables (the store behind varstore.h), fields of the current table, object
+// properties, frames and system variables (sysvars.h); function calls go
+// through the key table (functable.h); conditions of ";IF" options and screens
+// go through EvalCondition (conditions.h). Tables, screens and windows are
+// reached through the small service interfaces NameSources and SystemState,
+// which their subsystems install.
 #pragma once
 
-#include "language/expressionservice.h"
+#include "language/conditions.h"  // EvalCondition: relations and compound conditions
+#include "language/dateunits.h"   // month and year steps of date arithmetic
+#include "language/evalstate.h"   // the evaluator's state: frames, depth, result kinds
+#include "language/expressionservice.h"  // the seam the interpreter evaluates through
+#include "language/evaluator.h"   // Evaluate, the precedence rewrite, text scanners
+#include "language/functable.h"   // the built-in function table by two-letter key
+#include "language/names.h"       // GetVariableValue and the name sources
+#include "language/sysvars.h"     // system variables and the state they read
+#include "language/varstore.h"    // the memory-variable store
+
+// Puts the evaluator state, the variable store, the name sources and the
+// system state back to their start values (the registered built-ins stay).
+void ResetLanguageState();

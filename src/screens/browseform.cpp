@@ -1,5 +1,6 @@
 // The screen window (see browseform.h).
 #include "screens/browseform.h"
+#include "interpreter/errorcodes.h"
 
 #include <QFileInfo>
 
@@ -8,12 +9,10 @@
 #include "shell/runtime.h"
 
 namespace {
-constexpr int OperationNotSupported = 998;
-void NotSupported() { Rt().ErrorCode = OperationNotSupported; }
 }  // namespace
 
 void TSysDBBrowseForm::SysDBBrowseOpen(const QString& screenFile, const QString&, int) {
-  Rt().ErrorCode = QFileInfo(FullPathName(screenFile)).isFile() ? OperationNotSupported : 2;
+  Rt().ErrorCode = QFileInfo(FullPathName(screenFile)).isFile() ? ErrNotSupported : 2;
 }
 
 void TSysDBBrowseForm::FormActivate(QObject*) {
@@ -22,19 +21,19 @@ void TSysDBBrowseForm::FormActivate(QObject*) {
   Env().CurrentFileName = FileName;
 }
 
-void TSysDBBrowseForm::RunVOCode(const QString&, const QString&) { NotSupported(); }
+void TSysDBBrowseForm::RunVOCode(const QString&, const QString&) { ReportNotSupported(); }
 
 void TSysDBBrowseForm::ComponentClick(QObject* sender) {
   if (auto* item = qobject_cast<TVOMenuItem*>(sender)) RunVOCode(item->OnClickProg, item->OnClickLabel);
 }
 
-void TSysDBBrowseForm::SwapIn() { NotSupported(); }
-void TSysDBBrowseForm::SwapOut() { NotSupported(); }
-void TSysDBBrowseForm::ApplyTextVars() { NotSupported(); }
-void TSysDBBrowseForm::ApplyConditions() { NotSupported(); }
-void TSysDBBrowseForm::ApplyStyles() { NotSupported(); }
-void TSysDBBrowseForm::ScaleTo(int) { NotSupported(); }
-void TSysDBBrowseForm::SortOutDataLinks() { NotSupported(); }
+void TSysDBBrowseForm::SwapIn() { ReportNotSupported(); }
+void TSysDBBrowseForm::SwapOut() { ReportNotSupported(); }
+void TSysDBBrowseForm::ApplyTextVars() { ReportNotSupported(); }
+void TSysDBBrowseForm::ApplyConditions() { ReportNotSupported(); }
+void TSysDBBrowseForm::ApplyStyles() { ReportNotSupported(); }
+void TSysDBBrowseForm::ScaleTo(int) { ReportNotSupported(); }
+void TSysDBBrowseForm::SortOutDataLinks() { ReportNotSupported(); }
 
 // No screen file can be loaded yet, so a screen holds no data source to free.
 void TSysDBBrowseForm::TidyUp() { DataSource = nullptr; }
@@ -49,10 +48,10 @@ void TSysDBBrowseForm::SetMenuEvents() {
   }
 }
 
-void TSysDBBrowseForm::PrintForm() { NotSupported(); }
+void TSysDBBrowseForm::PrintForm() { ReportNotSupported(); }
 
 void TSysDBBrowseForm::LockFile(QChar mode) { LockWindowFile(this, lock_, FileName, mode); }
 
 void TSysDBBrowseForm::UnlockFile() { UnlockWindowFile(this, lock_); }
 
-void FinishOldScreenShow(TSysDBBrowseForm*) { NotSupported(); }
+void FinishOldScreenShow(TSysDBBrowseForm*) { ReportNotSupported(); }

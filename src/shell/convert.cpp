@@ -556,7 +556,10 @@ bool ScanTimeText(const QString& s, int& pos, double& time) {
   const FormatSettings& f = Formats();
   const bool preliminary = pos > s.size();
   int hour, minute = 0, second = 0;
-  if (!ScanNumber(s, pos, hour)) return preliminary;
+  if (!ScanNumber(s, pos, hour)) {
+    if (preliminary) time = 0;  // an absent time part is midnight
+    return preliminary;
+  }
   if (ScanChar(s, pos, f.TimeSeparator)) {
     if (!ScanNumber(s, pos, minute)) return false;
     if (ScanChar(s, pos, f.TimeSeparator) && !ScanNumber(s, pos, second)) return false;

@@ -1,5 +1,6 @@
 // The program editor (see progeditform.h).
 #include "wordproc/progeditform.h"
+#include "interpreter/errorcodes.h"
 
 #include <QFileInfo>
 #include <QVBoxLayout>
@@ -11,8 +12,6 @@
 QPointer<QWidget> ProgramEditorToolbar;
 
 namespace {
-constexpr int OperationNotSupported = 998;
-void NotSupported() { Rt().ErrorCode = OperationNotSupported; }
 }  // namespace
 
 TSysProgEditForm::TSysProgEditForm(QWidget* owner)
@@ -29,7 +28,7 @@ TSysProgEditForm* TSysProgEditForm::CreateandOpen(const QString& fileName, QWidg
 }
 
 void TSysProgEditForm::Open(const QString& fileName) {
-  Rt().ErrorCode = QFileInfo(FullPathName(fileName)).isFile() ? OperationNotSupported : 2;
+  Rt().ErrorCode = QFileInfo(FullPathName(fileName)).isFile() ? ErrNotSupported : 2;
 }
 
 void TSysProgEditForm::FormActivate(QObject*) {
@@ -38,17 +37,17 @@ void TSysProgEditForm::FormActivate(QObject*) {
   Env().CurrentFileName = FileName;
 }
 
-void TSysProgEditForm::SysWPSaveAs() { NotSupported(); }
+void TSysProgEditForm::SysWPSaveAs() { ReportNotSupported(); }
 
 void TSysProgEditForm::SysWPStore(const QString& name) {
   if (!CheckStoreTarget(name)) return;
-  NotSupported();
+  ReportNotSupported();
 }
 
-void TSysProgEditForm::SysProgFilePrintItemClick1() { NotSupported(); }
-void TSysProgEditForm::SysWPFilePrintPreviewItemClick() { NotSupported(); }
-void TSysProgEditForm::SysProgPrint() { NotSupported(); }
-void TSysProgEditForm::SysWPGetPage(int) { NotSupported(); }
+void TSysProgEditForm::SysProgFilePrintItemClick1() { ReportNotSupported(); }
+void TSysProgEditForm::SysWPFilePrintPreviewItemClick() { ReportNotSupported(); }
+void TSysProgEditForm::SysProgPrint() { ReportNotSupported(); }
+void TSysProgEditForm::SysWPGetPage(int) { ReportNotSupported(); }
 
 void TSysProgEditForm::UpdateEditor() {
   setEnabled(true);
@@ -58,9 +57,9 @@ void TSysProgEditForm::UpdateEditor() {
   update();
 }
 
-void TSysProgEditForm::UpdateProgramPanel() { NotSupported(); }
-void TSysProgEditForm::ClearPage() { NotSupported(); }
-void TSysProgEditForm::DeletePage() { NotSupported(); }
+void TSysProgEditForm::UpdateProgramPanel() { ReportNotSupported(); }
+void TSysProgEditForm::ClearPage() { ReportNotSupported(); }
+void TSysProgEditForm::DeletePage() { ReportNotSupported(); }
 
 void TSysProgEditForm::ClearAll() {
   Editor->SetText(QString());
@@ -68,13 +67,13 @@ void TSysProgEditForm::ClearAll() {
   Modified = true;
 }
 
-void TSysProgEditForm::Nudge() { NotSupported(); }
+void TSysProgEditForm::Nudge() { ReportNotSupported(); }
 
 void TSysProgEditForm::SysWPMerge(const QString& fileName) {
-  Rt().ErrorCode = QFileInfo(FullPathName(fileName)).isFile() ? OperationNotSupported : 2;
+  Rt().ErrorCode = QFileInfo(FullPathName(fileName)).isFile() ? ErrNotSupported : 2;
 }
 
-void TSysProgEditForm::SysWPSearch(const QString&, const QString&) { NotSupported(); }
+void TSysProgEditForm::SysWPSearch(const QString&, const QString&) { ReportNotSupported(); }
 
 void TSysProgEditForm::LockFile(QChar mode) { LockWindowFile(this, lock_, FileName, mode); }
 

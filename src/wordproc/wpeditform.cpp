@@ -1,5 +1,6 @@
 // The document window (see wpeditform.h).
 #include "wordproc/wpeditform.h"
+#include "interpreter/errorcodes.h"
 
 #include <QFileInfo>
 #include <QVBoxLayout>
@@ -10,8 +11,6 @@
 #include "wordproc/storetarget.h"
 
 namespace {
-constexpr int OperationNotSupported = 998;
-void NotSupported() { Rt().ErrorCode = OperationNotSupported; }
 }  // namespace
 
 TSysWPEditForm::TSysWPEditForm(QWidget* owner)
@@ -33,7 +32,7 @@ void TSysWPEditForm::Open(const QString& fileName) {
     Rt().ErrorCode = 2;
     return;
   }
-  NotSupported();  // documents are read by the document engine
+  ReportNotSupported();  // documents are read by the document engine
 }
 
 void TSysWPEditForm::FormActivate(QObject*) {
@@ -58,30 +57,30 @@ bool TSysWPEditForm::FormCloseQuery() {
   return saved;  // a failed save keeps the window and its text
 }
 
-void TSysWPEditForm::SysWPSave() { NotSupported(); }
-void TSysWPEditForm::SysWPSaveAs() { NotSupported(); }
+void TSysWPEditForm::SysWPSave() { ReportNotSupported(); }
+void TSysWPEditForm::SysWPSaveAs() { ReportNotSupported(); }
 
 void TSysWPEditForm::SysWPStore(const QString& name) {
   if (!CheckStoreTarget(name)) return;
-  NotSupported();
+  ReportNotSupported();
 }
 
-void TSysWPEditForm::SysWPFilePrintItemClick1() { NotSupported(); }
-void TSysWPEditForm::SysWPFilePrintPreviewItemClick() { NotSupported(); }
-void TSysWPEditForm::SysWPPrint() { NotSupported(); }
-void TSysWPEditForm::SysWPGetPage(int) { NotSupported(); }
+void TSysWPEditForm::SysWPFilePrintItemClick1() { ReportNotSupported(); }
+void TSysWPEditForm::SysWPFilePrintPreviewItemClick() { ReportNotSupported(); }
+void TSysWPEditForm::SysWPPrint() { ReportNotSupported(); }
+void TSysWPEditForm::SysWPGetPage(int) { ReportNotSupported(); }
 
 void TSysWPEditForm::MoveToBottomIfNeeded() {
   if (MoveToBottom) SysWPEditor->MoveCaretToEnd();
 }
 
-void TSysWPEditForm::SysWPRefreshData(int) { NotSupported(); }
+void TSysWPEditForm::SysWPRefreshData(int) { ReportNotSupported(); }
 
 // Nothing can have been evaluated into the window yet (SysWPEvalIntoText needs
 // the engine), so there is no buffered text to flush: leaving is the flag.
 void TSysWPEditForm::SysWPSetNormalEval() { FastEval = false; }
 
-void TSysWPEditForm::SysWPEvalIntoText(const QString&, const QString&, int, QObject*) { NotSupported(); }
+void TSysWPEditForm::SysWPEvalIntoText(const QString&, const QString&, int, QObject*) { ReportNotSupported(); }
 
 void TSysWPEditForm::SysWPEvalFromText(const QString& name, int, QString& text, bool) {
   text.clear();
@@ -93,11 +92,11 @@ void TSysWPEditForm::SysWPEvalFromText(const QString& name, int, QString& text, 
     const QString u = v.toUpper();
     if (prefix ? u.startsWith(wanted) : u == wanted) known = true;
   }
-  Rt().ErrorCode = known ? OperationNotSupported : 16;
+  Rt().ErrorCode = known ? ErrNotSupported : 16;
 }
 
-void TSysWPEditForm::ClearPage() { NotSupported(); }
-void TSysWPEditForm::DeletePage() { NotSupported(); }
+void TSysWPEditForm::ClearPage() { ReportNotSupported(); }
+void TSysWPEditForm::DeletePage() { ReportNotSupported(); }
 
 void TSysWPEditForm::SysWPClearAll() {
   SysWPEditor->SetText(QString());
@@ -108,25 +107,25 @@ void TSysWPEditForm::SysWPClearAll() {
 void TSysWPEditForm::Nudge() {
   SysWPSetNormalEval();
   // The web viewer has no browser control here: a browser failure is error 1.
-  Rt().ErrorCode = NotebookPage == QStringLiteral("WebViewer") ? 1 : OperationNotSupported;
+  Rt().ErrorCode = NotebookPage == QStringLiteral("WebViewer") ? 1 : ErrNotSupported;
 }
 
-void TSysWPEditForm::PageUp() { NotSupported(); }
-void TSysWPEditForm::PageDown() { NotSupported(); }
-void TSysWPEditForm::LineUp() { NotSupported(); }
-void TSysWPEditForm::LineDown() { NotSupported(); }
+void TSysWPEditForm::PageUp() { ReportNotSupported(); }
+void TSysWPEditForm::PageDown() { ReportNotSupported(); }
+void TSysWPEditForm::LineUp() { ReportNotSupported(); }
+void TSysWPEditForm::LineDown() { ReportNotSupported(); }
 
 void TSysWPEditForm::SysWPMerge(const QString& fileName) {
-  Rt().ErrorCode = QFileInfo(FullPathName(fileName)).isFile() ? OperationNotSupported : 2;
+  Rt().ErrorCode = QFileInfo(FullPathName(fileName)).isFile() ? ErrNotSupported : 2;
 }
 
-void TSysWPEditForm::SysWPSearch(const QString&, const QString&) { NotSupported(); }
+void TSysWPEditForm::SysWPSearch(const QString&, const QString&) { ReportNotSupported(); }
 
 void TSysWPEditForm::LockFile(QChar mode) { LockWindowFile(this, lock_, FileName, mode); }
 
 void TSysWPEditForm::UnlockFile() { UnlockWindowFile(this, lock_); }
 
-void TSysWPEditForm::SysWPReformatItemClick() { NotSupported(); }
+void TSysWPEditForm::SysWPReformatItemClick() { ReportNotSupported(); }
 
 // The placeholder editor has no pages to lay out: showing it again is the whole
 // of a new layout.

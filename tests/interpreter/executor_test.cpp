@@ -2,6 +2,7 @@
 // condition gating, the effect of each status word on the rest of the line,
 // the "VOSCRIPT:" prefix and nested commands.
 #include "interptestsupport.h"
+#include "language/evalstate.h"
 
 namespace {
 
@@ -177,7 +178,7 @@ TEST_F(ExecutorTest, OptionAfterAnErrorStillChecksItsArgument) {
 }
 
 TEST_F(ExecutorTest, SyntaxCheckModeRunsThroughOptionsAndVerbsWithoutEffects) {
-  Interp().SyntaxCheckOnly = true;
+  Ev().SyntaxCheckOnly = true;
   Run("GE X ;KEY K ;DEC 3 ;LOK 23 ;TIMER 10");
   EXPECT_EQ(State(), 0);
   EXPECT_EQ(Cmd().OptKeyIndex, "");
@@ -214,14 +215,15 @@ TEST_F(ExecutorTest, ScriptPrefixWithAFailingExpressionRunsNothing) {
   EXPECT_FALSE(Interp().TraceOn);
 }
 
-TEST_F(ExecutorTest, WithoutAnEvaluatorExpressionsFailAndPlainTextRuns) {
+TEST_F(ExecutorTest, TheDefaultServiceIsTheLanguagesEvaluator) {
   SetExpressionService(nullptr);
-  Run("EC ;KEY 'NAME'");
-  EXPECT_EQ(State(), EvaluatorMissingCode);
-  EXPECT_EQ(Cmd().OptKeyIndex, "");
-  Run("EC ;KEY NAME");
+  Run("EC ;KEY 'NA'+'ME'");
   EXPECT_EQ(State(), 0);
   EXPECT_EQ(Cmd().OptKeyIndex, "NAME");
+  Run("EC ;KEY (A+B*C");
+  EXPECT_NE(State(), 0) << "an unbalanced argument fails";
+  Run("QUIT ;IF 1=2 ;OR 2=2");
+  EXPECT_EQ(State(), 50);
 }
 
 TEST_F(ExecutorTest, TraceVerbSetsAllFourFlagsAnew) {

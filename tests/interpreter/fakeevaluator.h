@@ -9,6 +9,7 @@
 #include "interpreter/interpstate.h"
 #include "language/expressionservice.h"
 #include "shell/runtime.h"
+#include "language/evalstate.h"
 
 class FakeEvaluator : public ExpressionService {
  public:
@@ -41,7 +42,7 @@ class FakeEvaluator : public ExpressionService {
   QString BracketPrecedence(const QString& expression) override { return expression; }
 
   bool EvalCondition(const QString& condition) override {
-    if (Interp().SyntaxCheckOnly) return false;
+    if (Ev().SyntaxCheckOnly) return false;
     const QStringList sides = condition.split(u'=');
     if (sides.size() != 2) {
       Rt().StateCode = 5;

@@ -1,5 +1,6 @@
 // The per-command reset and the saving of a command's state.
 #include "interptestsupport.h"
+#include "language/evalstate.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ void SpoilEveryPerCommandField() {
   Rt().CallParameters = QStringList{"A=\"1\""};
   Rt().ErrorCode = 2;
   Rt().StateCode = 33;
-  Interp().EvalDepth = 4;
+  Ev().EvalDepth = 4;
 }
 
 TEST_F(InterpStateTest, ResetPutsEveryPerCommandFieldBackToItsDefault) {
@@ -55,7 +56,7 @@ TEST_F(InterpStateTest, ResetPutsEveryPerCommandFieldBackToItsDefault) {
       EXPECT_EQ(Rt().ErrorCode, 0);
       EXPECT_EQ(Rt().StateCode, 0);
       EXPECT_TRUE(Rt().CallParameters.isEmpty());
-      EXPECT_EQ(Interp().EvalDepth, 0);
+      EXPECT_EQ(Ev().EvalDepth, 0);
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "interptestsupport.h"
+#include "language/evalstate.h"
 
 namespace {
 
@@ -265,7 +266,7 @@ TEST_F(OptionsTest, KeptSettingsSurviveAFailedChange) {
 }
 
 TEST_F(OptionsTest, SyntaxCheckTestsArgumentsButWritesNothing) {
-  Interp().SyntaxCheckOnly = true;
+  Ev().SyntaxCheckOnly = true;
   const char* lines[] = {";DEC 3", ";KEY K", ";LOK AB", ";PIT 12", ";ESC N", ";TITLE X", ";FONTSIZE 9",
                          ";VARS A=1", ";PSW x", ";TIMER 5", ";SYNCMODE NEVER", ";EMLTO a"};
   for (const char* line : lines) {

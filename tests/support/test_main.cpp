@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "language/language.h"
 #include "shell/clock.h"
 #include "interpreter/errorcodes.h"
 #include "interpreter/interpstate.h"
@@ -31,6 +32,7 @@ void ResetTestState() {
   SetClock(nullptr);
   ClearSpecialFolderCache();
   SetPromptService(std::make_unique<ScriptedPromptService>());
+  ResetLanguageState();
 }
 
 ScriptedPromptService& ScriptedPrompts() { return static_cast<ScriptedPromptService&>(Prompts()); }

@@ -1,5 +1,6 @@
 // The editor control over its plain-paragraph buffer (see wprichtext.h).
 #include "docengine/formats/wprichtext.h"
+#include "interpreter/errorcodes.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -10,7 +11,6 @@
 #include "shell/runtime.h"
 
 namespace {
-constexpr int OperationNotSupported = 998;
 }
 
 TWPCustomRtfEdit::TWPCustomRtfEdit(QWidget* parent) : QWidget(parent) {
@@ -140,16 +140,16 @@ void TWPCustomRtfEdit::PasteFromClipboard() {
 }
 
 void TWPCustomRtfEdit::InsertHyperlink(const QString&, const QString&) {
-  Rt().ErrorCode = OperationNotSupported;  // hidden text and links need the engine
+  Rt().ErrorCode = ErrNotSupported;  // hidden text and links need the engine
 }
 
 TWPFont* TWPCustomRtfEdit::GetCurrentFont() {
-  Rt().ErrorCode = OperationNotSupported;
+  Rt().ErrorCode = ErrNotSupported;
   return nullptr;
 }
 
 QObject* TWPCustomRtfEdit::GetEngine() {
-  Rt().ErrorCode = OperationNotSupported;
+  Rt().ErrorCode = ErrNotSupported;
   return nullptr;
 }
 

@@ -1,0 +1,201 @@
+// Conditions; see conditions.h. A compound is read from the end of its group:
+// each ";" clause that stands outside quotes and parentheses is cut off in
+// turn, and what is left before the first clause is the head relation.
+#include "language/conditions.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "language/evaluator.h"
+#include "language/names.h"
+#include "shell/runtime.h"
+
+namespace {
+
+// Compounds nest only as deep as the text's parentheses; the bound keeps a
+// hostile text from exhausting the machine stack.
+constexpr int ConditionDepthLimit = EvalStackFrames;
+int g_conditionDepth = 0;
+
+struct DepthGuard {
+  DepthGuard() { ++g_conditionDepth; }
+  ~DepthGuard() { --g_conditionDepth; }
+};
+
+// The first position outside quotes and parentheses where sub's first
+// character stands: that position when the whole of sub is there, else 0.
+int PosOutsideQuotesAndParens(const QString& sub, const QString& s) {
+  if (sub.isEmpty()) return 0;
+  bool single = false, dbl = false, paren = false;
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    QChar c = s[i];
+    if (c == u'\'' && !dbl) { single = !single; continue; }
+    if (c == u'"' && !single) { dbl = !dbl; continue; }
+    if (single || dbl) continue;
+    if (c == u'(') { paren = true; continue; }
+    if (c == u')') { paren = false; continue; }
+    if (!paren && c == sub[0]) return s.mid(i, sub.size()) == sub ? int(i) + 1 : 0;
+  }
+  return 0;
+}
+
+// Whole-value fields cannot be compared with each other.
+bool SpecialFieldPair(const QObject* leftField, const QObject* rightField, const QString& rightValue) {
+  if (!leftField || !rightField) return false;
+  return rightValue == Names().FieldText(rightField) && IsWholeValueField(Names().KindOfField(rightField));
+}
+
+// A value as a number for comparing: not empty, not beginning with "E", and
+// read in the standard notation.
+bool ComparableNumber(const QString& s, double& v) {
+  if (s.isEmpty() || s.startsWith(u'E')) return false;
+  // The standard notation alone decides here, whatever the configured separator.
+  if (StandardNumberLength(s, true) == s.size()) {
+    v = std::strtod(s.toLatin1().constData(), nullptr);
+    return std::isfinite(v);
+  }
+  return ReadsAsNumber(s, true, v);
+}
+
+bool Relation(const QString& op, const QString& leftValue, const QString& rightValue) {
+  const QString l = leftValue.toUpper(), r = rightValue.toUpper();
+  int cmp;
+  double a, b;
+  if (ComparableNumber(l, a) && ComparableNumber(r, b)) cmp = a < b ? -1 : a > b ? 1 : 0;
+  else cmp = l.compare(r) < 0 ? -1 : l.compare(r) > 0 ? 1 : 0;
+  if (op == QLatin1String("=")) return cmp == 0;
+  if (op == QLatin1String("<")) return cmp < 0;
+  if (op == QLatin1String(">")) return cmp > 0;
+  if (op == QLatin1String("<>")) return cmp != 0;
+  if (op == QLatin1String("<=") || op == QLatin1String("=<")) return cmp <= 0;
+  return cmp >= 0;  // >= and =>
+}
+
+bool EvaluateSide(const QString& text, QString& value, QPointer<QObject>& field, int& kind) {
+  EvaluatorState& ev = Ev();
+  ev.LastVariableKind = vkOther;
+  bool ok = EvaluateText(text, value);
+  kind = ev.LastVariableKind;
+  field = ev.LastVariableField;
+  return ok;
+}
+
+bool Condition(const QString& text, bool secondTry);
+
+// The relation form; false with StateCode 5 when no operator is found even in
+// the text's value.
+bool RelationForm(QString t, bool secondTry) {
+  EvaluatorState& ev = Ev();
+  if (t.startsWith(u'(') && MatchParenQuoted(t) == t.size()) t = TrimBlanks(t.mid(1, t.size() - 2));
+  static const char* const pairs[] = {"<=", "=<", ">=", "=>", "<>"};
+  static const char* const singles[] = {"<", ">", "="};
+  QString op;
+  int pos = 0;
+  for (const char* candidate : pairs)
+    if ((pos = PosOutsideQuotesAndParens(QLatin1String(candidate), t)) > 0) { op = QLatin1String(candidate); break; }
+  if (pos == 0)
+    for (const char* candidate : singles)
+      if ((pos = PosOutsideQuotesAndParens(QLatin1String(candidate), t)) > 0) { op = QLatin1String(candidate); break; }
+  if (pos == 0) {
+    if (secondTry) {
+      Rt().StateCode = 5;
+      return false;
+    }
+    // A variable may hold the relation itself.
+    QString value;
+    if (!EvaluateText(t, value)) return false;
+    return Condition(value, true);
+  }
+  const QString leftText = TrimBlanks(t.left(pos - 1));
+  const QString rightText = TrimBlanks(t.mid(pos - 1 + op.size()));
+
+  ev.AssignTargetMode = false;
+  QString leftValue, rightValue;
+  QPointer<QObject> leftField, rightField;
+  int leftKind = vkOther, rightKind = vkOther;
+  if (!EvaluateSide(leftText, leftValue, leftField, leftKind)) return false;
+  ev.LastVariableKind = vkOther;
+  if (!rightText.isEmpty() && !EvaluateSide(rightText, rightValue, rightField, rightKind)) return false;
+  if (leftKind == vkDataField && rightKind == vkDataField && SpecialFieldPair(leftField, rightField, rightValue)) {
+    Rt().StateCode = 41;
+    return false;
+  }
+  if (ev.SyntaxCheckOnly) return false;
+  return Relation(op, leftValue, rightValue);
+}
+
+bool Condition(const QString& text, bool secondTry) {
+  DepthGuard guard;
+  if (g_conditionDepth > ConditionDepthLimit) {
+    Rt().StateCode = 10;
+    return false;
+  }
+  const QString t = TrimBlanks(text);
+  if (!t.startsWith(u'(')) return RelationForm(t, secondTry);
+  const int close = MatchParenQuoted(t);
+  if (Rt().StateCode != 0) return false;
+
+  // Clauses of the compound, read from the end of the first group.
+  const QString inner = t.mid(1, close - 2);
+  int end = int(inner.size());
+  bool andValue = true, orValue = false, found = false;
+  for (;;) {
+    while (end > 0 && inner[end - 1] == u' ') --end;
+    if (end == 0) break;
+    int start = FindClauseStart(inner, end);
+    if (start == 0) break;
+    const QString clause = inner.mid(start - 1, end - start + 1);
+    const QString word = clause.toUpper();
+    QString body;
+    bool isAnd = false, isOr = false;
+    if (word.startsWith(QLatin1String(";AND"))) { isAnd = true; body = clause.mid(4); }
+    else if (word.startsWith(QLatin1String(";IF"))) { isAnd = true; body = clause.mid(3); }
+    else if (word.startsWith(QLatin1String(";OR"))) { isOr = true; body = clause.mid(3); }
+    else break;
+    body = TrimBlanks(body);
+    if (body.isEmpty()) {
+      Rt().StateCode = 33;
+      return false;
+    }
+    if (isAnd) {
+      // Every ";IF" and ";AND" clause must hold.
+      bool holds = Condition(body, false);
+      if (Rt().StateCode != 0) return false;
+      andValue = andValue && holds;
+    } else if (isOr && !orValue) {
+      orValue = Condition(body, false);
+      if (Rt().StateCode != 0) return false;
+    }
+    found = true;
+    end = start - 1;
+  }
+  if (!found) return RelationForm(t, secondTry);
+  bool head = Condition(inner.left(end), false);
+  if (Rt().StateCode != 0) return false;
+  if (Ev().SyntaxCheckOnly) return false;
+  return (head && andValue) || orValue;
+}
+
+}  // namespace
+
+int FindClauseStart(const QString& s, int count) {
+  int from = count == 0 ? int(s.size()) : std::min<int>(count, int(s.size()));
+  bool single = false, dbl = false;
+  int parens = 0;
+  for (int p = from; p >= 1; --p) {
+    QChar c = s[p - 1];
+    if (c == u'\'' && !dbl) { single = !single; continue; }
+    if (c == u'"' && !single) { dbl = !dbl; continue; }
+    if (single || dbl) {
+      const QString word = s.mid(p - 1, 4).toUpper();
+      if (c == u';' && (word == QLatin1String(";ASK") || word == QLatin1String(";REM"))) return p;
+      continue;
+    }
+    if (c == u')') ++parens;
+    else if (c == u'(') { if (parens > 0) --parens; }
+    else if (c == u';' && parens == 0) return p;
+  }
+  return 0;
+}
+
+bool EvalCondition(const QString& text) { return Condition(text, false); }

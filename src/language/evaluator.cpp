@@ -1,0 +1,511 @@
+// Evaluate: one level of evaluation reads a first operand, then either ends or
+// reads one operator and hands the whole rest of its text to a nested level as
+// the right operand. Left-to-right order and precedence come from the
+// parentheses that BracketPrecedence put in at the outermost level.
+//
+// Number results are written with NumberPicture at the outermost level and as
+// the shortest number text below it, so that a built-in receives "3" where the
+// user sees "3.00".
+#include "language/evaluator.h"
+
+#include <cmath>
+
+#include "language/dateunits.h"
+#include "language/functable.h"
+#include "language/names.h"
+#include "platform/errors.h"
+#include "shell/convert.h"
+#include "shell/runtime.h"
+
+namespace {
+
+enum class Outcome { Ok, Failed, Ended };
+
+bool Failed() { return Rt().StateCode != 0 || Rt().ErrorCode != 0; }
+
+Outcome SyntaxError() {
+  Rt().StateCode = 5;
+  return Outcome::Failed;
+}
+
+QString NumberText(double value, int depth) {
+  return depth == 1 ? FormatFloat(Ev().NumberPicture, value) : FloatToText(value);
+}
+
+bool ToNumber(const QString& s, double& value) { return TryStrToFloat(TrimBlanks(s), value); }
+
+// Rounds to the 40 significant bits of the old 6-byte real, whose range ends
+// near 1.7E38; false on overflow.
+bool ToReal48(long double v, double& out) {
+  if (v == 0) {
+    out = 0;
+    return true;
+  }
+  int exp = 0;
+  long double m = std::frexp(v, &exp);
+  m = std::round(std::ldexp(m, 40));
+  long double r = std::ldexp(m, exp - 40);
+  if (std::fabs(r) > 1.7e38L) return false;
+  if (std::fabs(r) < 2.9e-39L) r = 0;
+  out = double(r);
+  return true;
+}
+
+// x to the power y as exp(y * ln x); x must be positive.
+bool RealPower(double x, double y, double& out) {
+  if (!(x > 0)) return false;
+  long double v = std::exp(static_cast<long double>(y) * std::log(static_cast<long double>(x)));
+  if (!std::isfinite(v)) return false;
+  return ToReal48(v, out);
+}
+
+// Sets StateCode 15 and the result an arithmetic failure leaves.
+void MathsFailure(const QString& result) {
+  Rt().StateCode = 15;
+  Rt().ExpressionString = result;
+}
+
+// Splits a date amount such as 3M into its number and upper-case unit letter.
+void SplitUnit(const QString& text, QString& number, QChar& unit) {
+  number = TrimBlanks(text);
+  unit = QChar();
+  if (!number.isEmpty()) {
+    QChar last = number.back().toUpper();
+    if (last == u'M' || last == u'Y' || last == u'W' || last == u'D') {
+      unit = last;
+      number.chop(1);
+      number = TrimBlanks(number);
+    }
+  }
+}
+
+double NumberOrThrow(const QString& s) {
+  double v;
+  if (!TryStrToFloat(s, v)) throw EConvertError(QStringLiteral("'%1' is not a valid number").arg(s));
+  return v;
+}
+
+int64_t IntegerOrThrow(const QString& s) {
+  int64_t v;
+  if (!TryStrToInt(s, v)) throw EConvertError(QStringLiteral("'%1' is not a valid integer").arg(s));
+  return v;
+}
+
+// date + amount[unit]; throws on any conversion failure.
+QString DatePlus(const QString& left, const QString& right) {
+  const double whole = std::trunc(TextToDateTime(TrimBlanks(left)));
+  QString number;
+  QChar unit;
+  SplitUnit(right, number, unit);
+  if (unit == u'M' || unit == u'Y') return DateAddUnits(DateToText(whole), QString(unit), NumberOrThrow(number));
+  double days = unit == u'W' ? 7.0 * double(IntegerOrThrow(number)) : NumberOrThrow(number);
+  return DateToText(whole + days);
+}
+
+// date - amount[unit], or date - date as a number of days; throws on failure.
+QString DateMinus(const QString& left, const QString& right) {
+  const double whole = std::trunc(TextToDateTime(TrimBlanks(left)));
+  QString number;
+  QChar unit;
+  SplitUnit(right, number, unit);
+  if (unit == u'M' || unit == u'Y') return DateSubUnits(DateToText(whole), QString(unit), NumberOrThrow(number));
+  if (unit == u'W') return DateToText(whole - 7.0 * double(IntegerOrThrow(number)));
+  if (unit == u'D') return DateToText(whole - NumberOrThrow(number));
+  const QString r = TrimBlanks(right);
+  if (IsDateTimeText(r)) return FloatToText(whole - std::trunc(TextToDateTime(r)));
+  return DateToText(whole - NumberOrThrow(r));
+}
+
+// ---------------------------------------------------------------- operators
+
+void Plus(EvalFrame& f, int rightType, int depth) {
+  EvaluatorState& ev = Ev();
+  const QString& l = f.Left;
+  const QString& r = f.Right;
+  if (f.LeftResultType == rtText || rightType == rtText || l.size() >= 64 || r.size() >= 64) {
+    Rt().ExpressionString = l + r;
+    ev.LastResultType = rtText;
+    return;
+  }
+  if (l.isEmpty() && r.isEmpty()) {
+    Rt().ExpressionString.clear();
+    return;
+  }
+  double a = 0, b = 0;
+  bool an = ToNumber(l, a), bn = ToNumber(r, b);
+  if (TrimBlanks(l).isEmpty() && bn) an = true;
+  if (TrimBlanks(r).isEmpty() && an) bn = true;
+  if (an && bn) {
+    Rt().ExpressionString = NumberText(a + b, depth);
+    ev.LastResultType = rtOther;
+    return;
+  }
+  if (IsDateTimeText(TrimBlanks(l))) {
+    try {
+      Rt().ExpressionString = DatePlus(l, r.isEmpty() ? f.RightBeforeDate : r);
+      ev.LastResultType = rtOther;
+    } catch (const Exception&) {
+      MathsFailure(QString());
+    }
+    return;
+  }
+  Rt().ExpressionString = l + r;
+}
+
+void Minus(EvalFrame& f, int rightType, int depth) {
+  EvaluatorState& ev = Ev();
+  const QString& l = f.Left;
+  QString r = f.Right;
+  if (f.LeftResultType == rtText || rightType == rtText) {
+    QString out = l;
+    qsizetype at = r.isEmpty() ? -1 : out.indexOf(r);
+    if (at >= 0) out.remove(at, r.size());
+    Rt().ExpressionString = out;
+    ev.LastResultType = rtText;
+    return;
+  }
+  double a = 0, b = 0;
+  const bool an = ToNumber(l, a), bn = ToNumber(r, b);
+  const bool leftDate = !an && IsDateTimeText(TrimBlanks(l));
+  // An amount such as 1M reads as an undefined name; its own text is meant.
+  if (leftDate && TrimBlanks(r).isEmpty()) r = f.RightBeforeDate;
+  if (TrimBlanks(l).isEmpty() && TrimBlanks(r).isEmpty()) {
+    Rt().ExpressionString.clear();
+  } else if (TrimBlanks(l).isEmpty()) {
+    if (!bn) return MathsFailure(QString());
+    Rt().ExpressionString = NumberText(-b, depth);
+  } else if (TrimBlanks(r).isEmpty()) {
+    Rt().ExpressionString = l;
+  } else if (an && bn) {
+    Rt().ExpressionString = NumberText(a - b, depth);
+  } else if (leftDate) {
+    try {
+      Rt().ExpressionString = DateMinus(l, r);
+    } catch (const Exception&) {
+      return MathsFailure(QString());
+    }
+  } else {
+    return MathsFailure(QString());
+  }
+  ev.LastResultType = rtOther;
+}
+
+void TimesDividePower(QChar op, EvalFrame& f, int depth) {
+  const double emptyValue = Ev().SyntaxCheckOnly ? 1 : 0;
+  auto read = [&](const QString& s, double& v) {
+    if (TrimBlanks(s).isEmpty()) {
+      v = emptyValue;
+      return true;
+    }
+    return ToNumber(s, v);
+  };
+  double a, b, r = 0;
+  if (!read(f.Left, a) || !read(f.Right, b)) return MathsFailure(QStringLiteral(" "));
+  if (op == u'*') {
+    r = a * b;
+  } else if (op == u'/') {
+    if (b == 0) return MathsFailure(QStringLiteral(" "));
+    r = a / b;
+  } else if (!RealPower(a, b, r)) {
+    return MathsFailure(QStringLiteral(" "));
+  }
+  if (!std::isfinite(r)) return MathsFailure(QStringLiteral(" "));
+  Rt().ExpressionString = NumberText(r, depth);
+  Ev().LastResultType = rtOther;
+}
+
+// ---------------------------------------------------------------- operands
+
+// The group at the front of f.Rest, removed; its inside in inner.
+bool TakeGroup(EvalFrame& f, QString& inner, bool quoteAware = true) {
+  int pos = quoteAware ? MatchParenQuoted(f.Rest) : MatchParenPlain(f.Rest);
+  if (Failed()) return false;
+  f.CloseParenPos = pos;
+  ExtractGroup(pos, f.Rest, inner);
+  return true;
+}
+
+bool EvaluateRewritten(const QString& text, QString& result) {
+  QString rewritten;
+  if (!BracketPrecedence(text, rewritten)) return false;
+  return EvaluateText(rewritten, result);
+}
+
+Outcome LookUp(const QString& name, QString& value, int missingCode) {
+  if (GetVariableValue(name, value)) return Failed() ? Outcome::Failed : Outcome::Ok;
+  if (!Failed() && !Ev().EvaluationEnded) Rt().StateCode = missingCode;
+  return Outcome::Failed;
+}
+
+Outcome IndirectForm(EvalFrame& f) {
+  EvaluatorState& ev = Ev();
+  QString inner, target;
+  if (!TakeGroup(f, inner) || !EvaluateRewritten(inner, target)) return Outcome::Failed;
+  target = target.toUpper();
+  // A qualifier written after the group belongs to the name: @(N)[.DAT] or @(N)[OBJ[FILE]].
+  if (f.Rest.startsWith(u'[')) {
+    qsizetype close = f.Rest.indexOf(u']');
+    qsizetype end = close < 0 ? f.Rest.size() : close + 1;
+    if (end < f.Rest.size() && f.Rest[end] == u']') ++end;
+    target += f.Rest.left(end);
+    f.Rest.remove(0, end);
+  }
+  Outcome out = Outcome::Ok;
+  if (ev.SyntaxCheckOnly) f.Left = QStringLiteral("1");
+  else out = LookUp(target, f.Left, 16);
+  ev.LastResultType = rtOther;
+  return out;
+}
+
+Outcome CallFunction(EvalFrame& f) {
+  EvaluatorState& ev = Ev();
+  const QString name = f.Token.toUpper();
+  if (name.size() == 2) return SyntaxError();
+  f.FunctionKey = MakeFunctionKey(name);
+  QString inner;
+  if (name == QLatin1String("$")) {
+    if (!TakeGroup(f, inner) || !EvaluateRewritten(inner, f.Left)) return Outcome::Failed;
+    ev.LastResultType = rtText;
+    return Outcome::Ok;
+  }
+  if (name.size() >= 3 && name[1] == u'$' && name[2] == u'$') {
+    if (!TakeGroup(f, f.Left, false)) return Outcome::Failed;
+    ev.LastResultType = rtText;
+    return Outcome::Ok;
+  }
+  if (name == QLatin1String("@")) return IndirectForm(f);
+
+  const BuiltinKeyEntry* entry = FindFunctionKey(f.FunctionKey);
+  if (!entry) {
+    Rt().StateCode = 54;
+    return Outcome::Failed;
+  }
+  const BuiltinCandidate* candidate = MatchCandidate(*entry, name);
+  auto noMatch = [&] {
+    Rt().StateCode = entry->OnNoMatch == NoMatch::SyntaxError ? 5 : 54;
+    return Outcome::Failed;
+  };
+  if (!candidate && entry->CompareBeforeArguments) return noMatch();
+  if (candidate && candidate->NoArguments) {
+    // Acts at once; the expression text stays as the result.
+    candidate->Function(QString(), f.Left);
+    ev.EvaluationEnded = true;
+    return Outcome::Ended;
+  }
+  if (!TakeGroup(f, f.ArgText)) return Outcome::Failed;
+  if (!candidate) return noMatch();
+  f.Left.clear();
+  candidate->Function(f.ArgText, f.Left);
+  if (Failed()) return Outcome::Failed;
+  if (candidate->ResultType != 0) ev.LastResultType = candidate->ResultType;
+  return Outcome::Ok;
+}
+
+Outcome SubscriptedName(EvalFrame& f, int depth) {
+  EvaluatorState& ev = Ev();
+  const QString letter = f.Token.toUpper();
+  if (TrimTrailingBlanks(f.Rest).endsWith(u'~')) {
+    const QString name = letter + TrimBlanks(f.Rest);
+    f.Rest.clear();
+    return LookUp(name, f.Left, 5);
+  }
+  if (!TakeGroup(f, f.ArgText)) return Outcome::Failed;
+  QStringList texts;
+  int comma = FindArgComma(f.ArgText);
+  if (comma > 0) texts << TrimBlanks(f.ArgText.left(comma - 1)) << TrimBlanks(f.ArgText.mid(comma));
+  else texts << TrimBlanks(f.ArgText);
+
+  f.SavedAssignTargetMode = ev.AssignTargetMode;
+  if (f.SavedAssignTargetMode && depth == 1)
+    return LookUp(letter + u'(' + f.ArgText + u')', f.Left, 5);
+
+  ev.AssignTargetMode = false;
+  QStringList values;
+  for (const QString& t : texts) {
+    QString v;
+    bool ok = EvaluateRewritten(t, v);
+    ev.LastResultType = rtOther;
+    if (!ok) {
+      ev.AssignTargetMode = f.SavedAssignTargetMode;
+      return Outcome::Failed;
+    }
+    values << v;
+  }
+  ev.AssignTargetMode = f.SavedAssignTargetMode;
+
+  QStringList parts;
+  if (f.SavedAssignTargetMode) {
+    for (int i = 0; i < texts.size(); ++i) parts << (values[i].isEmpty() ? texts[i] : values[i]);
+    f.Left = letter + u'(' + parts.join(u',') + u')';
+    return Outcome::Ok;
+  }
+  bool allDiffer = true;
+  for (int i = 0; i < texts.size(); ++i)
+    if (values[i].isEmpty() || values[i] == texts[i]) allDiffer = false;
+  if (allDiffer) {
+    // X(I) with I = 3 is the name X(3), for the indirect form to read.
+    f.Left = letter + u'(' + values.join(u',') + u')';
+    return Outcome::Ok;
+  }
+  bool firstKept = values[0].isEmpty() || values[0] == texts[0];
+  parts << (firstKept ? texts[0] : values[0]);
+  if (texts.size() > 1) {
+    bool keep = !firstKept && (values[1].isEmpty() || values[1] == texts[1]);
+    parts << (keep ? texts[1] : values[1]);
+  }
+  return LookUp(letter + u'(' + parts.join(u',') + u')', f.Left, 5);
+}
+
+Outcome FirstOperand(EvalFrame& f, int depth) {
+  EvaluatorState& ev = Ev();
+  f.Kind = NextToken(f.Rest, f.Token);
+  switch (f.Kind) {
+    case TokenKind::None:
+      return Outcome::Failed;
+    case TokenKind::Operator: {
+      if (f.Token != QLatin1String("+") && f.Token != QLatin1String("-")) return SyntaxError();
+      // The sign applies to everything that follows at this level.
+      const QString signedText = QStringLiteral("(0") + f.Token + f.Rest + u')';
+      f.Rest.clear();
+      if (!EvaluateText(signedText, f.Left)) return Outcome::Failed;
+      if (depth == 1) ev.LastVariableKind = vkOther;
+      return Outcome::Ok;
+    }
+    case TokenKind::FunctionCall:
+      return CallFunction(f);
+    case TokenKind::TextLiteral:
+    case TokenKind::Number:
+      f.Left = f.Token;
+      return Outcome::Ok;
+    case TokenKind::Name:
+      return LookUp(f.Token.toUpper(), f.Left, 5);
+    case TokenKind::SubscriptedName:
+      return SubscriptedName(f, depth);
+    case TokenKind::Group: {
+      QString inner;
+      if (!TakeGroup(f, inner) || !EvaluateText(inner, f.Left)) return Outcome::Failed;
+      return Outcome::Ok;
+    }
+  }
+  return SyntaxError();
+}
+
+// The level ends with its one operand as the result.
+void EndWithOperand(EvalFrame& f, int depth) {
+  EvaluatorState& ev = Ev();
+  double v;
+  if ((ev.LastResultType == rtNumber ||
+       (depth == 1 && ev.LastVariableKind == vkExpression && ev.LastResultType != rtText)) &&
+      TryStrToFloat(f.Left, v))
+    f.Left = FormatFloat(ev.NumberPicture, v);
+  Rt().ExpressionString = f.Left;
+}
+
+bool SameOrCompatibleFields(const QObject* left, const QObject* right) {
+  const FieldKind a = Names().KindOfField(left), b = Names().KindOfField(right);
+  if (a == b) return true;
+  auto plain = [](FieldKind k) {
+    switch (k) {
+      case FieldKind::String: case FieldKind::SmallInt: case FieldKind::Integer: case FieldKind::Word:
+      case FieldKind::Float: case FieldKind::Currency: case FieldKind::Date: case FieldKind::Bytes:
+        return true;
+      default:
+        return false;
+    }
+  };
+  return plain(a) && (plain(b) || b == FieldKind::AutoInc || int(b) > int(FieldKind::Graphic));
+}
+
+void EvaluateLevel(EvalFrame& f, int depth) {
+  EvaluatorState& ev = Ev();
+  f.Rest = Rt().ExpressionString;
+  f.Left.clear();
+  f.Right.clear();
+  f.ArgText.clear();
+  f.RightBeforeDate.clear();
+  ev.LastResultType = rtOther;
+
+  if (depth == 1) {
+    QString rewritten;
+    if (!BracketPrecedence(f.Rest, rewritten)) return;
+    f.Rest = rewritten;
+  }
+  if (TrimBlanks(f.Rest).isEmpty()) {
+    Rt().ExpressionString.clear();
+    return;
+  }
+
+  Outcome first = FirstOperand(f, depth);
+  if (first != Outcome::Ok) return;
+
+  f.Rest = TrimLeadingBlanks(f.Rest);
+  if (f.Rest.isEmpty()) return EndWithOperand(f, depth);
+
+  f.LeftVariableKind = ev.LastVariableKind;
+  f.LeftResultType = ev.LastResultType;
+  f.LeftField = ev.LastVariableField;
+  QString op;
+  TokenKind kind = NextToken(f.Rest, op);
+  const bool last = TrimBlanks(f.Rest).isEmpty();
+  if (last && kind == TokenKind::Name && op.size() >= 2 && op.startsWith(u'[') && op.endsWith(u']')) {
+    f.Left += op;
+    ev.LastVariableKind = vkExpression;
+    return EndWithOperand(f, depth);
+  }
+  if (kind != TokenKind::Operator || last) {
+    if (!Failed()) Rt().StateCode = 5;
+    return;
+  }
+
+  ev.LastVariableKind = vkExpression;
+  f.RightBeforeDate = TrimBlanks(f.Rest);
+  if (!EvaluateText(f.Rest, f.Right)) return;
+  const int rightType = ev.LastResultType;
+  if (f.LeftVariableKind == vkDataField && ev.LastVariableKind == vkDataField) {
+    f.SameType = Names().KindOfField(f.LeftField) == Names().KindOfField(ev.LastVariableField);
+    f.CompatibleTypes = SameOrCompatibleFields(f.LeftField, ev.LastVariableField);
+    if (!f.CompatibleTypes) {
+      Rt().StateCode = 8;
+      return;
+    }
+  }
+  switch (op[0].unicode()) {
+    case '+': return Plus(f, rightType, depth);
+    case '-': return Minus(f, rightType, depth);
+    case '*': case '/': case '^': return TimesDividePower(op[0], f, depth);
+    default:
+      Rt().ExpressionString.clear();
+      Rt().StateCode = 5;
+  }
+}
+
+}  // namespace
+
+void Evaluate() {
+  EvaluatorState& ev = Ev();
+  ++ev.EvalDepth;
+  const int depth = ev.EvalDepth;
+  if (depth > ev.Capacity || (ev.SyntaxCheckOnly && depth > SyntaxCheckDepth)) {
+    // Too deep: the command fails here; a syntax check passes over it quietly.
+    if (!ev.SyntaxCheckOnly) Rt().StateCode = 10;
+    PopEvalLevel();
+    return;
+  }
+  if (depth > 1) {
+    EvaluateLevel(ev.Frames[size_t(depth - 1)], depth);
+  } else {
+    const QString original = Rt().ExpressionString;
+    ev.EvaluationEnded = false;
+    EvaluateLevel(ev.Frames[0], depth);
+    if (ev.EvaluationEnded) {
+      Rt().ExpressionString = original;
+      ev.EvaluationEnded = false;
+    }
+  }
+  PopEvalLevel();
+}
+
+void PopEvalLevel() {
+  EvaluatorState& ev = Ev();
+  if (ev.EvalDepth > 0) --ev.EvalDepth;
+}

@@ -1,0 +1,426 @@
+// Name resolution; see names.h. The search runs through the kinds in a fixed
+// order and a qualifier narrows it to one kind; the not-found rules at the end
+// decide between an empty value, a new variable (for an assignment target) and
+// an error.
+#include "language/names.h"
+
+#include <QWidget>
+
+#include "language/evaluator.h"
+#include "language/sysvars.h"
+#include "language/varstore.h"
+#include "shell/runtime.h"
+
+namespace {
+
+std::unique_ptr<NameSources> g_sources;
+
+// What a qualifier restricts the search to.
+enum class Qual { None, Obj, DataSelect, Mem, FrameSet, Screen, DataTable, Document, File };
+
+bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// A name in a list of open files matches by its full name or its name without folder.
+bool ListHolds(const QString& entry, const QString& name) {
+  if (SameName(entry, name)) return true;
+  qsizetype cut = std::max(entry.lastIndexOf(u'\\'), entry.lastIndexOf(u'/'));
+  return cut >= 0 && SameName(entry.mid(cut + 1), name);
+}
+
+bool NeedsEvaluation(const QString& s, const QString& specials) {
+  for (QChar c : s)
+    if (specials.contains(c)) return true;
+  return false;
+}
+
+QString StripClosing(QString s) {
+  s = TrimBlanks(s);
+  while (s.endsWith(u']')) s.chop(1);
+  return TrimBlanks(s);
+}
+
+bool Outermost() { return Ev().EvalDepth <= 1; }
+
+QString Strip(const QString& v) { return Ev().StripAndPadVars ? TrimBlanks(v) : v; }
+
+Qual Classify(const QString& qualifier) {
+  const QString q = qualifier.toUpper();
+  if (q == QLatin1String(".OBJ")) return Qual::Obj;
+  if (q == QLatin1String(".DS")) return Qual::DataSelect;
+  if (q == QLatin1String(".MEM")) return Qual::Mem;
+  if (q == QLatin1String(".SFD")) return Qual::FrameSet;
+  if (q == QLatin1String(".SCR")) return Qual::Screen;
+  if (q == QLatin1String(".DAT") || q == QLatin1String(".DB")) return Qual::DataTable;
+  if (q == QLatin1String(".VOT") || q == QLatin1String(".TXT")) return Qual::Document;
+  return Qual::File;
+}
+
+// The name of the current file a dot qualifier stands for.
+QString CurrentFileOf(Qual q) {
+  switch (q) {
+    case Qual::Obj: return SysState().CurrentObjectReference();
+    case Qual::DataSelect: return Env().CurrentDataSelectName;
+    case Qual::Mem: return Vars().CurrentMemoryFile();
+    case Qual::FrameSet: return SysState().CurrentFrameSetFile();
+    case Qual::Screen: return SysState().CurrentScreenFile();
+    case Qual::DataTable: return Env().CurrentDataFileName;
+    case Qual::Document: return SysState().CurrentDocumentFile();
+    default: return QString();
+  }
+}
+
+bool HasExtension(const QString& file) {
+  qsizetype dot = file.lastIndexOf(u'.');
+  qsizetype cut = std::max(file.lastIndexOf(u'\\'), file.lastIndexOf(u'/'));
+  return dot > cut;
+}
+
+// The parts of a name, split as the forms say.
+struct NameParts {
+  QString Base;
+  QString Qualifier;
+  QString ObjectFile;  // the file part of NAME[OBJECT[FILE]]
+  bool Qualified = false;
+  bool HasFilePart = false;
+  bool SystemOnly = false;
+  bool Prefix = false;
+  Qual Kind = Qual::None;
+};
+
+bool Split(const QString& nameIn, NameParts& p) {
+  QString name = nameIn;
+  if (name.startsWith(u'@')) name.remove(0, 1);
+  if (name.size() >= 2 && name.startsWith(u'%') && name.endsWith(u'%')) {
+    name = name.mid(1, name.size() - 2);
+    p.SystemOnly = true;
+  }
+  int sub = FindSubscript(name);
+  if (sub > 0) {
+    p.Qualified = true;
+    p.Base = name.left(sub - 1);
+    QString after = name.mid(sub);
+    qsizetype next = after.indexOf(u'[');
+    if (next >= 0) {
+      p.Qualifier = after.left(next);
+      p.ObjectFile = after.mid(next + 1);
+      p.HasFilePart = true;
+    } else {
+      p.Qualifier = after;
+    }
+    p.Qualifier = StripClosing(p.Qualifier);
+    p.ObjectFile = StripClosing(p.ObjectFile);
+  } else {
+    p.Base = name;
+  }
+  p.Base = TrimBlanks(p.Base);
+  static const QString baseSpecials = QStringLiteral("\"'@");
+  static const QString partSpecials = QStringLiteral("\"$'()@");
+  if (NeedsEvaluation(p.Base, baseSpecials) && !EvaluateText(p.Base, p.Base)) return false;
+  if (NeedsEvaluation(p.Qualifier, partSpecials) && !EvaluateText(p.Qualifier, p.Qualifier)) return false;
+  if (NeedsEvaluation(p.ObjectFile, partSpecials) && !EvaluateText(p.ObjectFile, p.ObjectFile)) return false;
+  p.Base = p.Base.toUpper();
+  if (p.Base.endsWith(u'~')) {
+    p.Prefix = true;
+    p.Base.chop(1);
+  }
+  if (p.Qualified) p.Kind = p.HasFilePart ? Qual::File : Classify(p.Qualifier);
+  return true;
+}
+
+// The search state of one call.
+struct Search {
+  NameParts P;
+  QString& Value;
+  bool EmptyMemoryVariable = false;
+};
+
+enum class Step { NotHere, Found, Failed };
+
+Step MemoryVariable(Search& s) {
+  const NameParts& p = s.P;
+  if (p.HasFilePart || (p.Qualified && p.Kind != Qual::Mem && p.Kind != Qual::File)) return Step::NotHere;
+  QString file = Vars().CurrentMemoryFile();
+  if (p.Kind == Qual::Mem && file.isEmpty()) {
+    Rt().StateCode = 2;
+    return Step::Failed;
+  }
+  if (p.Kind == Qual::File && !SameName(p.Qualifier, file)) {
+    if (!Names().FindOpenFile(p.Qualifier, QStringLiteral("MEM"), file)) return Step::NotHere;
+  }
+  if (file.isEmpty()) return Step::NotHere;
+  int row = p.Prefix ? Vars().FindVarByPrefix(file, p.Base) : Vars().FindVar(file, p.Base);
+  if (row < 0) return Step::NotHere;
+  QString v = Strip(Vars().VarValue(file, row));
+  if (Outermost()) Ev().LastVariableKind = vkMemoryVariable;
+  Ev().LastVariableCells = {file.toUpper(), row};
+  if (Ev().AssignTargetMode) Vars().MarkModified(file);
+  if (v.isEmpty() && !p.Qualified && !p.Prefix) {
+    s.EmptyMemoryVariable = true;  // a field or property of that name wins
+    return Step::NotHere;
+  }
+  s.Value = v;
+  return Step::Found;
+}
+
+Step DataField(Search& s) {
+  const NameParts& p = s.P;
+  if (p.SystemOnly || p.Prefix || p.HasFilePart || (p.Qualified && p.Kind != Qual::DataTable && p.Kind != Qual::File))
+    return Step::NotHere;
+  QString file = Env().CurrentDataFileName;
+  if (p.Kind == Qual::DataTable && file.isEmpty()) {
+    Rt().StateCode = 2;
+    return Step::Failed;
+  }
+  if (p.Kind == Qual::File && !Names().FindOpenFile(p.Qualifier, QStringLiteral("DAT"), file)) return Step::NotHere;
+  if (file.isEmpty()) return Step::NotHere;
+  NameHit hit;
+  const QString field = p.Base == QLatin1String("RECNO") ? QStringLiteral("_Recno") : p.Base;
+  if (!Names().FindDataField(file, field, hit)) {
+    if (p.Kind == Qual::DataTable) {
+      Rt().ErrorCode = 16;
+      return Step::Failed;
+    }
+    Rt().ErrorCode = 0;
+    return Step::NotHere;
+  }
+  if (Outermost()) Ev().LastVariableKind = vkDataField;
+  Ev().LastVariableField = hit.Field;
+  Ev().LastVariableDataSet = hit.DataSet;
+  s.Value = Strip(hit.Value);
+  return Step::Found;
+}
+
+Step DataSelectName(Search& s) {
+  const NameParts& p = s.P;
+  if (p.SystemOnly || p.Prefix || p.HasFilePart || (p.Qualified && p.Kind != Qual::DataSelect && p.Kind != Qual::File))
+    return Step::NotHere;
+  QString file = Env().CurrentDataSelectName;
+  if (p.Kind == Qual::File && !Names().FindOpenFile(p.Qualifier, QStringLiteral("DS"), file)) return Step::NotHere;
+  if (file.isEmpty()) return Step::NotHere;
+  NameHit hit;
+  DataSelectRead read = Names().ReadDataSelect(file, p.Base, hit);
+  if (read == DataSelectRead::NotFound) return Step::NotHere;
+  if (read == DataSelectRead::Field) {
+    if (Outermost()) Ev().LastVariableKind = vkDataField;
+    Ev().LastVariableField = hit.Field;
+  } else {
+    Ev().LastVariableKind = vkProperty;
+  }
+  Ev().LastVariableDataSet = hit.DataSet;
+  s.Value = Strip(hit.Value);
+  return Step::Found;
+}
+
+// Reads a property and records what it was; NotHere when there is no such object.
+Step ReadProperty(Search& s, const QString& windowFile, const QString& object) {
+  NameHit hit;
+  PropertyRead read = Names().ReadObjectProperty(windowFile, object, s.P.Base, hit);
+  if (read == PropertyRead::NoObject) return Step::NotHere;
+  if (read == PropertyRead::Failed) {
+    if (Rt().StateCode == 0) Rt().StateCode = 47;
+    return Step::Failed;
+  }
+  if (Outermost() && hit.QueryField) {
+    Ev().LastVariableKind = vkDataField;
+    Ev().LastVariableField = hit.Field;
+  } else {
+    Ev().LastVariableKind = vkProperty;
+  }
+  Ev().LastVariableDataSet = hit.DataSet;
+  Ev().LastObjectName = object;
+  Ev().LastPropertyName = s.P.Base;
+  s.Value = Strip(hit.Value);
+  return Step::Found;
+}
+
+Step QueryObject(Search& s) {
+  const NameParts& p = s.P;
+  if (p.SystemOnly || p.Prefix || (p.Qualified && p.Kind != Qual::Obj)) return Step::NotHere;
+  const QString ref = SysState().CurrentObjectReference();
+  if (ref.isEmpty()) return Step::NotHere;
+  qsizetype open = ref.indexOf(u'[');
+  QString object = open < 0 ? ref : ref.left(open);
+  QString file = open < 0 ? QString() : StripClosing(ref.mid(open + 1));
+  return ReadProperty(s, file, object);
+}
+
+Step WindowObject(Search& s) {
+  const NameParts& p = s.P;
+  if (p.SystemOnly || p.Prefix) return Step::NotHere;
+  bool windowState = p.Base == QLatin1String("WINDOWSTATE");
+  if (p.HasFilePart) return ReadProperty(s, p.ObjectFile, p.Qualifier);
+  if (!p.Qualified) return ReadProperty(s, SysState().CurrentScreenFile(), QString());
+  if (p.Kind == Qual::Screen) return ReadProperty(s, SysState().CurrentScreenFile(), SysState().CurrentScreenFile());
+  if (p.Kind == Qual::Document) return ReadProperty(s, SysState().CurrentDocumentFile(), SysState().CurrentDocumentFile());
+  if (windowState && p.Kind == Qual::File) return ReadProperty(s, p.Qualifier, p.Qualifier);
+  return Step::NotHere;
+}
+
+Step Frame(Search& s) {
+  const NameParts& p = s.P;
+  if (p.SystemOnly || p.Prefix || p.HasFilePart || (p.Qualified && p.Kind != Qual::FrameSet && p.Kind != Qual::File))
+    return Step::NotHere;
+  QString file = p.Kind == Qual::File ? p.Qualifier : SysState().CurrentFrameSetFile();
+  if (p.Kind == Qual::FrameSet && file.isEmpty()) {
+    Rt().StateCode = 2;
+    return Step::Failed;
+  }
+  if (file.isEmpty()) return Step::NotHere;
+  for (const TFrameSet& set : Rt().FrameSetTable) {
+    if (set.Name.isEmpty() || !(ListHolds(set.FileName, file) || SameName(set.Name, file))) continue;
+    for (const TFrameInfo& frame : set.Frames) {
+      if (!frame.Name.isEmpty() && SameName(frame.Name, p.Base)) {
+        s.Value = frame.Window ? Names().WindowFileName(frame.Window) : QString();
+        return Step::Found;
+      }
+    }
+  }
+  return Step::NotHere;
+}
+
+Step SystemVariable(Search& s) {
+  if (s.P.Qualified || s.P.Prefix) return Step::NotHere;
+  if (!GetSystemVariable(s.P.Base, s.Value)) return Step::NotHere;
+  Ev().LastVariableKind = vkOther;
+  return Step::Found;
+}
+
+// A qualifier that names no object file: an object of that name on the current screen.
+Step ObjectOnCurrentScreen(Search& s) {
+  const NameParts& p = s.P;
+  if (p.Kind != Qual::File || p.HasFilePart || p.Prefix) return Step::NotHere;
+  if (HasExtension(p.Qualifier) && !p.Qualifier.toUpper().endsWith(QLatin1String(".OBJ"))) return Step::NotHere;
+  QString object = p.Qualifier.toUpper().endsWith(QLatin1String(".OBJ")) ? p.Qualifier : p.Qualifier + QStringLiteral(".OBJ");
+  return ReadProperty(s, SysState().CurrentScreenFile(), object);
+}
+
+// The code for a qualifier's file that did not give the name: 16 when the file is open, else 2.
+int MissingInFileCode(const QString& file) {
+  QString full;
+  return !file.isEmpty() && Names().FindOpenFile(file, QString(), full) ? 16 : 2;
+}
+
+bool NotFound(Search& s) {
+  const NameParts& p = s.P;
+  EvaluatorState& ev = Ev();
+  if (s.EmptyMemoryVariable) {
+    s.Value.clear();
+    if (Outermost()) ev.LastVariableKind = vkMemoryVariable;
+    return true;
+  }
+  const bool tilde = p.Base.contains(u'~') || p.Qualifier.contains(u'~') || p.Prefix;
+  if (ev.AssignTargetMode && !tilde && !p.HasFilePart && !p.SystemOnly) {
+    QString file = Vars().CurrentMemoryFile();
+    if (p.Kind == Qual::File) {
+      if (!Names().FindOpenFile(p.Qualifier, QStringLiteral("MEM"), file)) {
+        Rt().StateCode = MissingInFileCode(p.Qualifier);
+        return false;
+      }
+    } else if (p.Qualified && p.Kind != Qual::Mem) {
+      Rt().StateCode = MissingInFileCode(CurrentFileOf(p.Kind));
+      return false;
+    }
+    if (file.isEmpty()) file = Vars().CreateMemoryFile();
+    int row = Vars().MakeVar(file, p.Base, QString());
+    if (Outermost()) ev.LastVariableKind = vkMemoryVariable;
+    ev.LastVariableCells = {file.toUpper(), row};
+    s.Value.clear();
+    return true;
+  }
+  if (ev.AssignTargetMode && p.Prefix) {
+    Rt().StateCode = 16;
+    return false;
+  }
+  if (p.HasFilePart || (p.Qualified && p.Kind != Qual::Mem && p.Kind != Qual::File)) {
+    Rt().StateCode = 16;
+    return false;
+  }
+  if (ev.LabelNotFound || p.Kind == Qual::File) {
+    Rt().StateCode = MissingInFileCode(p.Kind == Qual::File ? p.Qualifier : QString());
+    return false;
+  }
+  s.Value.clear();
+  ev.LastVariableKind = vkOther;
+  return true;
+}
+
+}  // namespace
+
+bool IsWholeValueField(FieldKind kind) {
+  switch (kind) {
+    case FieldKind::Unknown: case FieldKind::BCD: case FieldKind::VarBytes:
+      return true;
+    default:
+      return int(kind) >= int(FieldKind::Blob);
+  }
+}
+
+bool NameSources::FindOpenFile(const QString& name, const QString& kindWord, QString& fullName) const {
+  const QString kind = kindWord.toUpper();
+  auto inList = [&](const auto& list) {
+    for (const auto& item : list)
+      if (ListHolds(item.Name, name)) { fullName = item.Name; return true; }
+    return false;
+  };
+  auto inNames = [&](const QStringList& list) {
+    for (const QString& item : list)
+      if (ListHolds(item, name)) { fullName = item; return true; }
+    return false;
+  };
+  if ((kind.isEmpty() || kind == QLatin1String("MEM")) && Vars().IsOpen(name)) { fullName = name.toUpper(); return true; }
+  if ((kind.isEmpty() || kind == QLatin1String("DAT")) && inNames(Rt().OpenDataFileNames)) return true;
+  if ((kind.isEmpty() || kind == QLatin1String("DS")) && inNames(Rt().OpenDataSelectNames)) return true;
+  if ((kind.isEmpty() || kind == QLatin1String("SCR")) && inList(Rt().OpenScreens)) return true;
+  if ((kind.isEmpty() || kind == QLatin1String("VOT") || kind == QLatin1String("TXT")) && inList(Rt().OpenWPDocuments)) return true;
+  if ((kind.isEmpty() || kind == QLatin1String("PRG")) && inList(Rt().OpenProgramEditors)) return true;
+  if (kind.isEmpty() || kind == QLatin1String("SFD"))
+    for (const TFrameSet& set : Rt().FrameSetTable)
+      if (!set.FileName.isEmpty() && ListHolds(set.FileName, name)) { fullName = set.FileName; return true; }
+  return false;
+}
+
+QString NameSources::WindowFileName(const QWidget* window) const { return window ? window->windowFilePath() : QString(); }
+
+NameSources& Names() {
+  if (!g_sources) g_sources = std::make_unique<NameSources>();
+  return *g_sources;
+}
+
+void SetNameSources(std::unique_ptr<NameSources> sources) {
+  g_sources = sources ? std::move(sources) : std::make_unique<NameSources>();
+}
+
+bool GetVariableValue(const QString& name, QString& value) {
+  value.clear();
+  if (name.isEmpty()) return false;
+  Search s{NameParts(), value};
+  if (!Split(name, s.P)) return false;
+
+  EvaluatorState& ev = Ev();
+  if (ev.SyntaxCheckOnly) {
+    value = QStringLiteral("1");
+    ev.LastVariableKind = vkOther;
+    return true;
+  }
+  const NameParts& p = s.P;
+  if (p.Qualified && p.Qualifier.startsWith(u'.') && p.Kind == Qual::File && !p.HasFilePart) {
+    Rt().StateCode = 5;  // a dot qualifier of no kind
+    return false;
+  }
+  if (p.Qualified && p.Base.isEmpty()) {
+    value = TrimBlanks(p.Kind == Qual::File ? p.Qualifier : CurrentFileOf(p.Kind));
+    ev.LastVariableKind = vkOther;
+    return true;
+  }
+
+  using StepFn = Step (*)(Search&);
+  static const StepFn steps[] = {MemoryVariable, DataField,  DataSelectName,        QueryObject,
+                                 WindowObject,   Frame,      ObjectOnCurrentScreen, SystemVariable};
+  for (StepFn step : steps) {
+    if (p.SystemOnly && step != SystemVariable) continue;
+    Step r = step(s);
+    if (r == Step::Found) return true;
+    if (r == Step::Failed) return false;
+  }
+  return NotFound(s);
+}

@@ -1,0 +1,199 @@
+// The precedence rewrite. The evaluator itself reads every level strictly from
+// left to right with the right operand taking the rest of the text, so the
+// usual precedence is put in as parentheses before the outermost evaluation:
+// a first pass closes the groups of * and / (and ^) against + and -, a second
+// pass (LeftAssociate) makes each level associate to the left. Argument lists
+// of calls and subscripts are copied unchanged; their owners rewrite them.
+#include <vector>
+
+#include "language/evaluator.h"
+#include "shell/runtime.h"
+
+namespace {
+
+// Deeper groups than this cannot be evaluated anyway (the frame stack is
+// smaller); the bound keeps a hostile text from exhausting the machine stack.
+constexpr int RewriteDepthLimit = 256;
+int g_rewriteDepth = 0;
+
+struct DepthGuard {
+  DepthGuard() { ++g_rewriteDepth; }
+  ~DepthGuard() { --g_rewriteDepth; }
+  bool TooDeep() const { return g_rewriteDepth > RewriteDepthLimit; }
+};
+
+bool IsOperatorChar(QChar c) {
+  return c == u'+' || c == u'-' || c == u'*' || c == u'/' || c == u'^';
+}
+
+bool HasOperatorChar(const QString& s) {
+  for (QChar c : s)
+    if (IsOperatorChar(c)) return true;
+  return false;
+}
+
+struct RawToken {
+  TokenKind Kind;
+  QString Raw;  // the text as written, leading blanks included
+  QChar Op;     // the operator character of an operator token
+};
+
+using GroupRewrite = bool (*)(const QString&, QString&);
+
+// The tokens of one level with their raw text; group insides go through rewrite.
+bool ReadLevel(const QString& text, std::vector<RawToken>& out, GroupRewrite rewrite) {
+  QString rest = text;
+  for (;;) {
+    QString trimmed = TrimBlanks(rest);
+    if (trimmed.isEmpty()) return true;
+    QString lead = rest.left(rest.size() - TrimLeadingBlanks(rest).size());
+    QString token;
+    TokenKind kind = NextToken(rest, token);
+    if (kind == TokenKind::None) return false;
+    QString raw = lead + trimmed.left(trimmed.size() - rest.size());
+    if (kind == TokenKind::Group || kind == TokenKind::FunctionCall || kind == TokenKind::SubscriptedName) {
+      bool literal = kind == TokenKind::FunctionCall && token.size() >= 3 && token[1] == u'$' && token[2] == u'$';
+      int pos = literal ? MatchParenPlain(rest) : MatchParenQuoted(rest);
+      if (Rt().StateCode != 0) return false;
+      QString inner;
+      ExtractGroup(pos, rest, inner);
+      if (kind == TokenKind::Group) {
+        QString rewritten;
+        if (!rewrite(inner, rewritten)) return false;
+        raw = lead + u'(' + rewritten + u')';
+      } else {
+        raw += u'(' + inner + u')';
+      }
+    }
+    out.push_back({kind, raw, kind == TokenKind::Operator ? token[0] : QChar()});
+  }
+}
+
+// Removes the pair closed by the last ")" of r unless a *, / or ^ stands inside it.
+void DropRedundantPair(QString& r, bool skipQuoted) {
+  int count = 0;
+  bool single = false, dbl = false;
+  for (qsizetype i = r.size() - 1; i >= 0; --i) {
+    QChar c = r[i];
+    if (skipQuoted) {
+      if (c == u'\'' && !dbl) { single = !single; continue; }
+      if (c == u'"' && !single) { dbl = !dbl; continue; }
+      if (single || dbl) continue;
+    }
+    if (c == u')') {
+      ++count;
+    } else if (c == u'(') {
+      if (--count == 0) {
+        r.chop(1);
+        r.remove(i, 1);
+        return;
+      }
+    } else if (c == u'*' || c == u'/' || c == u'^') {
+      return;
+    }
+  }
+}
+
+bool LeftAssociate(const QString& text, QString& result);
+
+bool FirstPass(const QString& text, QString& r) {
+  std::vector<RawToken> tokens;
+  if (!ReadLevel(text, tokens, BracketPrecedence)) return false;
+  r.clear();
+  bool openPending = true, closePending = false;
+  bool addSub = false, mulDiv = false, power = false;
+  TokenKind prev = TokenKind::None;
+  bool first = true;
+  for (const RawToken& t : tokens) {
+    QString raw = t.Raw;
+    if (t.Kind == TokenKind::Operator && prev != TokenKind::Operator) {
+      if (t.Op == u'^') power = true;
+      else if (t.Op == u'*' || t.Op == u'/') mulDiv = true;
+      else addSub = true;
+      if (power && (mulDiv || addSub)) {
+        closePending = true;
+        power = mulDiv = addSub = false;
+      }
+      if (mulDiv && addSub) {
+        closePending = true;
+        mulDiv = addSub = false;
+      }
+      if (addSub && !mulDiv && !power && !first) {
+        r += u')';
+        raw += u'(';
+      }
+      addSub = false;
+    }
+    if (openPending) {
+      r += u'(';
+      openPending = false;
+    }
+    if (closePending) {
+      r += u')';
+      openPending = true;
+      closePending = false;
+      DropRedundantPair(r, false);
+    }
+    prev = t.Kind;
+    r += raw;
+    first = false;
+  }
+  if (openPending) return true;
+  r += u')';
+  // MatchParenQuoted cannot fail here: every "(" written above was closed.
+  if (MatchParenQuoted(r) == r.size()) r = r.mid(1, r.size() - 2);
+  else DropRedundantPair(r, true);
+  return true;
+}
+
+bool LeftAssociate(const QString& text, QString& result) {
+  DepthGuard guard;
+  if (guard.TooDeep()) {
+    Rt().StateCode = 10;
+    return false;
+  }
+  int operators = 0;
+  for (QChar c : text)
+    if (IsOperatorChar(c)) ++operators;
+  if (operators < 2) {
+    result = text;
+    return true;
+  }
+  std::vector<RawToken> tokens;
+  if (!ReadLevel(text, tokens, LeftAssociate)) return false;
+  const QString kinds = QStringLiteral("+-*/^");
+  bool seen[5] = {false, false, false, false, false};
+  bool anySeen = false;
+  TokenKind prev = TokenKind::None;
+  result.clear();
+  for (const RawToken& t : tokens) {
+    // A sign (an operator at the start or after another) is part of its operand.
+    if (t.Kind == TokenKind::Operator && prev != TokenKind::None && prev != TokenKind::Operator) {
+      qsizetype k = kinds.indexOf(t.Op);
+      bool firstOfAll = !seen[k] && !anySeen;
+      if (!firstOfAll) result = u'(' + result + u')';
+      seen[k] = true;
+      anySeen = true;
+    }
+    result += t.Raw;
+    prev = t.Kind;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool BracketPrecedence(const QString& expr, QString& result) {
+  if (!HasOperatorChar(expr)) {
+    result = expr;
+    return true;
+  }
+  DepthGuard guard;
+  if (guard.TooDeep()) {
+    Rt().StateCode = 10;
+    return false;
+  }
+  QString first;
+  if (!FirstPass(expr, first)) return false;
+  return LeftAssociate(first, result);
+}
