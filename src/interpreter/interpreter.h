@@ -12,6 +12,7 @@
 //   errordialog.h  the error dialog with its details list
 //   prxcodec.h     the block cipher of protected program files
 //   lzhunpack.h    the lh5 unpacker of packed program files
+//   programstore.h the loaded programs and the loader of program files
 // It evaluates through language/expressionservice.h.
 #pragma once
 
@@ -22,5 +23,6 @@
 #include "interpreter/interpstate.h"
 #include "interpreter/lzhunpack.h"
 #include "interpreter/options.h"
+#include "interpreter/programstore.h"
 #include "interpreter/prxcodec.h"
 #include "interpreter/verbs.h"

@@ -1,0 +1,438 @@
+// The program store and the program-file loader; see programstore.h.
+#include "interpreter/programstore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "interpreter/interpstate.h"
+#include "interpreter/lzhunpack.h"
+#include "interpreter/prxcodec.h"
+#include "platform/codec.h"
+#include "platform/componentstream.h"
+#include "platform/crypto.h"
+#include "platform/errors.h"
+#include "shell/folders.h"
+#include "shell/mainform.h"
+#include "wordproc/progeditform.h"
+
+namespace {
+
+constexpr int FileNotFound = 2;
+constexpr int InvalidFormat = 17;
+constexpr int InvalidPassword = 102;
+constexpr int KindOffset = 19, PackOffset = 20, BodyOffset = 21;
+constexpr int StartBlockBytes = 120, StartBodyBytes = 114;
+
+ProgramKeySettings& KeyStore() {
+  static ProgramKeySettings keys;
+  return keys;
+}
+
+// ---- File-name stand-ins, used until the shell's file services are installed ----
+
+int FolderPartEnd(const QString& name) {
+  return int(std::max({name.lastIndexOf(u'\\'), name.lastIndexOf(u'/'), name.lastIndexOf(u':')})) + 1;
+}
+bool HasFolderPart(const QString& name) { return FolderPartEnd(name) > 0; }
+QString FileNamePart(const QString& name) { return name.mid(FolderPartEnd(name)); }
+
+// The extension of the last component, with its dot; "" when none.
+QString ExtensionOf(const QString& name) {
+  const QString file = FileNamePart(name);
+  const int dot = int(file.lastIndexOf(u'.'));
+  return dot < 0 ? QString() : file.mid(dot);
+}
+QString ChangeFileExt(const QString& name, const QString& ext) {
+  return name.left(name.size() - ExtensionOf(name).size()) + ext;
+}
+
+// An existing file: the name itself, else a case-insensitive match in its folder.
+QString ExistingFile(const QString& path) {
+  const QFileInfo info(path);
+  if (info.isFile()) return info.absoluteFilePath();
+  const QDir dir = info.absoluteDir();
+  if (!dir.exists()) return QString();
+  const QString wanted = info.fileName();
+  for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+    if (entry.compare(wanted, Qt::CaseInsensitive) == 0) return dir.absoluteFilePath(entry);
+  return QString();
+}
+
+QString KindOfBytes(const QByteArray& head, const QString& path) {
+  if (head.size() >= 19 && head.mid(3, 16) == ProgramFileTag) return QStringLiteral("PRX");
+  return ExtensionOf(path).compare(u".PRG", Qt::CaseInsensitive) == 0 ? QStringLiteral("PRG") : QStringLiteral("WP");
+}
+
+void LocalResolveFileName(const QString& name, QString& fullPath, QString& kind) {
+  fullPath.clear();
+  QStringList candidates;
+  if (HasFolderPart(name)) {
+    candidates << name;
+  } else {
+    for (const QString& folder : {Env().DefProgramDir, Env().DefLibDir})
+      if (!folder.isEmpty()) candidates << WithPathDelimiter(folder) + name;
+    candidates << name;
+  }
+  QString found;
+  for (const QString& c : candidates)
+    if (!(found = ExistingFile(FullPathName(c))).isEmpty()) break;
+  const QByteArray& pending = Env().PendingScriptStream;
+  if (!pending.isEmpty()) {  // a fetched program: the bytes are in memory
+    fullPath = found.isEmpty() ? name : found;
+    kind = KindOfBytes(pending.left(19), fullPath);
+    return;
+  }
+  if (found.isEmpty()) {
+    kind.clear();
+    return;
+  }
+  QFile file(found);
+  fullPath = found;
+  kind = file.open(QIODevice::ReadOnly) ? KindOfBytes(file.read(19), found) : QStringLiteral("FAILED");
+}
+
+bool LocalSameFileName(const QString& a, const QString& b) {
+  if (a.toUpper() == b.toUpper()) return true;
+  QString x = a, y = b;
+  if (HasFolderPart(x)) x = FullPathName(x);
+  if (!x.isEmpty() && (x.size() < 2 || x[1] != u':') && y.size() >= 2 && y[1] == u':') y = y.mid(2);
+  if (!HasFolderPart(a)) {
+    const QString folder = y.left(FolderPartEnd(y)).toUpper();
+    if (folder == u"HTTP:" || folder == u"FTP:" || (y.size() > 5 && y.left(5).toUpper() == u"HTTP:"))
+      y = y.mid(y.lastIndexOf(u'/') + 1);
+    else
+      y = FileNamePart(y);
+  }
+  if (ExtensionOf(a).isEmpty()) y = ChangeFileExt(y, QString());
+  return x.toUpper() == y.toUpper();
+}
+
+ProgramFileServices& Services() {
+  static ProgramFileServices services{LocalResolveFileName, LocalSameFileName, [](const QString& n) { return n; }};
+  return services;
+}
+
+// ---- Reading a program file ----
+
+// The whole file under a shared advisory lock, so that no cooperating writer
+// changes it while it is read. False when it cannot be opened or is being written.
+bool ReadLockedFile(const QString& path, QByteArray& bytes) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  struct flock lock {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  if (fcntl(file.handle(), F_OFD_SETLK, &lock) != 0) return false;
+  bytes = file.readAll();
+  lock.l_type = F_UNLCK;
+  fcntl(file.handle(), F_OFD_SETLK, &lock);
+  return file.error() == QFile::NoError;
+}
+
+QString UniquePanelName(const TProgramPanel* self) {
+  for (int n = 1;; ++n) {
+    const QString name = QStringLiteral("Prx%1").arg(n);
+    bool used = false;
+    for (const auto& p : Rt().LoadedPrograms)
+      if (p.get() != self && p->objectName().compare(name, Qt::CaseInsensitive) == 0) used = true;
+    if (QObject* main = SysIntMainForm(); !used && main)
+      used = main->findChild<QObject*>(name, Qt::FindDirectChildrenOnly) != nullptr;
+    if (!used) return name;
+  }
+}
+
+int IndexOfPanel(const TProgramPanel* panel) {
+  auto& list = Rt().LoadedPrograms;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].get() == panel) return int(i);
+  return -1;
+}
+
+void DropPanel(int index) {
+  auto& list = Rt().LoadedPrograms;
+  if (Rt().CurrentProgram == list[size_t(index)].get()) Rt().CurrentProgram = nullptr;
+  list.erase(list.begin() + index);
+}
+
+// The list of strings a list control of the stream holds ("Items.Strings" and
+// the like); false when the child has none.
+bool StringsOf(const StreamObject& child, QStringList& lines) {
+  for (const StreamProperty& p : child.Properties) {
+    if (!p.Name.endsWith(QLatin1String(".Strings"), Qt::CaseInsensitive)) continue;
+    if (p.Value.Type != StreamValueType::List) return false;
+    lines.clear();
+    for (const StreamValue& v : p.Value.List) {
+      if (!v.IsString()) return false;
+      lines << v.Text;
+    }
+    return true;
+  }
+  lines.clear();
+  return true;
+}
+
+bool IsPlainTextDocument(const QByteArray& bytes) {
+  if (bytes.startsWith("{\\rtf")) return false;
+  return !bytes.contains('\0');
+}
+
+ProgramDocumentReader& DocumentReader() {
+  static ProgramDocumentReader reader;
+  return reader;
+}
+
+}  // namespace
+
+ProgramKeySettings& ProgramKeys() { return KeyStore(); }
+
+void ResetProgramKeys() {
+  ProgramKeySettings& k = KeyStore();
+  SecureWipe(k.Piece1);
+  SecureWipe(k.Piece2);
+  SecureWipe(k.Piece3);
+  k = ProgramKeySettings();
+}
+
+namespace {
+// One buffer of the right size, so that no partial key is left behind in a
+// freed temporary.
+QByteArray JoinKey(std::initializer_list<QByteArrayView> parts) {
+  qsizetype size = 0;
+  for (QByteArrayView p : parts) size += p.size();
+  QByteArray key;
+  key.reserve(size);
+  for (QByteArrayView p : parts) key.append(p);
+  return key;
+}
+}  // namespace
+
+QByteArray ProgramBodyKey(const QByteArray& password) {
+  return JoinKey({password, KeyStore().Piece2, KeyStore().Piece1});
+}
+QByteArray ProgramStartKey() { return JoinKey({KeyStore().Piece2, KeyStore().Piece1}); }
+QByteArray ProgramLineKey(int index) {
+  return JoinKey({KeyStore().Piece1, KeyStore().Piece2, KeyStore().Piece3, QByteArray::number(index)});
+}
+
+void SetProgramFileServices(ProgramFileServices services) {
+  ProgramFileServices& s = Services();
+  if (services.ResolveFileName) s.ResolveFileName = std::move(services.ResolveFileName);
+  if (services.SameFileName) s.SameFileName = std::move(services.SameFileName);
+  if (services.CacheNameToUrl) s.CacheNameToUrl = std::move(services.CacheNameToUrl);
+}
+
+TProgramPanel* FindLoadedProgram(const QString& name) {
+  const QString wanted = ChangeFileExt(name, QStringLiteral(".PRX"));
+  const auto& list = Rt().LoadedPrograms;
+  for (auto it = list.rbegin(); it != list.rend(); ++it)
+    if (*it && Services().SameFileName(wanted, (*it)->Caption)) return it->get();
+  return nullptr;
+}
+
+void UnloadProgram(const QString& name) {
+  const int index = IndexOfPanel(FindLoadedProgram(name));
+  if (index >= 0) DropPanel(index);
+}
+
+void CloseIdleProgramEditor(int index) {
+  NamedList<QWidget>& editors = Rt().OpenProgramEditors;
+  if (index < 0 || index >= editors.Count() - 1) return;
+  auto* editor = qobject_cast<TSysProgEditForm*>(editors[index].Object.data());
+  if (!editor || editor->Modified) return;
+  // The window leaves its list as it closes, so that the next purge finds the
+  // program without an editor.
+  editors.Delete(index);
+  editor->close();
+  editor->deleteLater();
+}
+
+void PurgeLoadedPrograms() {
+  auto& list = Rt().LoadedPrograms;
+  const TProgramPanel* current = Rt().CurrentProgram.data();
+  const QString currentName = current ? current->Caption : QString();
+  for (int i = int(list.size()) - 1; i >= 0; --i) {
+    if (i >= int(list.size())) continue;
+    const QString name = list[size_t(i)]->Caption;
+    if (current && name == currentName) continue;
+    const int editor = Rt().OpenProgramEditors.IndexOf(ChangeFileExt(name, QStringLiteral(".PRG")).toUpper());
+    if (editor < 0) DropPanel(i);
+    else CloseIdleProgramEditor(editor);
+  }
+}
+
+char ProgramFileKind(const QByteArray& file) { return file.size() > KindOffset ? file[KindOffset] : '\0'; }
+
+bool DecodeProgramFile(const QByteArray& file, const QByteArray& password, QByteArray& body) {
+  const char kind = ProgramFileKind(file);
+  const char packing = file.size() > PackOffset ? file[PackOffset] : '\0';
+  const bool enciphered = kind == 'P' || kind == 'X';
+  body.clear();
+  if (!enciphered && kind != 'A' && packing != 'Z') {
+    // A plain file: the tag the resolver checks sits where a stream signature
+    // would, so the stream starts after the header.
+    body = file.mid(BodyOffset);
+    return true;
+  }
+  if (kind == 'A') {
+    if (file.size() < BodyOffset + StartBlockBytes) return false;
+    QByteArray start = file.mid(BodyOffset, StartBlockBytes);
+    QByteArray key = ProgramStartKey();
+    DecipherStream(start, key);
+    SecureWipe(key);
+    body = start.left(StartBodyBytes) + file.mid(BodyOffset + StartBlockBytes);
+  } else {
+    body = file.mid(BodyOffset);
+  }
+  if (enciphered) {
+    QByteArray key = ProgramBodyKey(password);
+    DecipherStream(body, key);
+    SecureWipe(key);
+  }
+  if (packing == 'Z') {
+    QByteArray packed;
+    packed.swap(body);
+    try {
+      LZHUnpackStream(packed, 0, body);
+    } catch (const ECorruptFile&) {
+      body.clear();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ReadProgramPanel(const QByteArray& body, TProgramPanel& panel) {
+  StreamObject root;
+  try {
+    qsizetype pos = 0;
+    root = ReadComponentImage(body, pos);
+  } catch (const EStreamError&) {
+    return false;
+  }
+  QStringList code, labels, labelLines;
+  for (const StreamObject& child : root.Children) {
+    QStringList* target = child.Name.compare(u"Code", Qt::CaseInsensitive) == 0         ? &code
+                          : child.Name.compare(u"Labels", Qt::CaseInsensitive) == 0     ? &labels
+                          : child.Name.compare(u"LabelLines", Qt::CaseInsensitive) == 0 ? &labelLines
+                                                                                        : nullptr;
+    if (target && !StringsOf(child, *target)) return false;
+  }
+  // A label table that does not match its lines would send the run loop outside
+  // the program; such a file is damaged.
+  if (labels.size() != labelLines.size()) return false;
+  for (const QString& line : labelLines) {
+    bool ok = false;
+    const int at = line.toInt(&ok);
+    if (!ok || at < 0 || at > code.size()) return false;
+  }
+  panel.Code = code;
+  panel.Labels = labels;
+  panel.LabelLines = labelLines;
+  return true;
+}
+
+bool LoadProgramFile(const QString& name) {
+  Rt().ErrorCode = 0;
+  // The resolver reads a held program's tag from the held bytes; whatever
+  // happens next, a held program is read once.
+  QByteArray pending = Env().PendingScriptStream;
+  QString fullPath, kind = QStringLiteral("PRX");
+  Services().ResolveFileName(ChangeFileExt(name, QStringLiteral(".prx")), fullPath, kind);
+  Env().PendingScriptStream.clear();
+  if (fullPath.isEmpty() || kind != u"PRX") {
+    Rt().ErrorCode = FileNotFound;
+    return false;
+  }
+
+  const QString caption = Services().CacheNameToUrl(fullPath).toUpper();
+  TProgramPanel* panel = FindLoadedProgram(caption);
+  std::unique_ptr<TProgramPanel> fresh;
+  if (!panel) {
+    fresh = std::make_unique<TProgramPanel>();
+    fresh->Caption = fullPath.toUpper();
+    panel = fresh.get();
+  }
+  qDeleteAll(panel->children());
+
+  QByteArray file;
+  const bool read = pending.isEmpty() ? ReadLockedFile(fullPath, file) : (file = pending, true);
+  const char fileKind = ProgramFileKind(file);
+  QByteArray body;
+  QByteArray password = codec::toAnsi(Interp().Cmd.OptPassword);
+  const bool ok = read && DecodeProgramFile(file, password, body) && ReadProgramPanel(body, *panel);
+  SecureWipe(password);
+  if (!ok) {
+    Rt().ErrorCode = fileKind == 'P' || fileKind == 'X' ? InvalidPassword : InvalidFormat;
+    if (!fresh) DropPanel(IndexOfPanel(panel));
+    return false;
+  }
+  panel->setObjectName(UniquePanelName(panel));
+  panel->Caption = caption;
+  panel->Tag = fileKind == 'P' ? ProtectedLinesTag : 0;
+  if (fresh) Rt().LoadedPrograms.push_back(std::move(fresh));
+  return true;
+}
+
+QString DecipherProgramLine(int index, const QString& line) {
+  QByteArray bytes = codec::toAnsi(line);
+  QByteArray key = ProgramLineKey(index);
+  {
+    Cfb8Cipher cipher(key);
+    cipher.Decrypt(bytes);
+  }
+  SecureWipe(key);
+  const QString plain = codec::fromAnsi(bytes);
+  SecureWipe(bytes);
+  return plain;
+}
+
+void FillProgramPanel(TProgramPanel& panel, const QStringList& documentLines) {
+  panel.Code.clear();
+  panel.Labels.clear();
+  panel.LabelLines.clear();
+  for (const QString& line : documentLines) {
+    const int tab = int(line.indexOf(u'\t'));
+    if (tab >= 0) {
+      const QString label = line.left(tab).trimmed();
+      if (!label.isEmpty()) {
+        panel.Labels << label.toUpper();
+        panel.LabelLines << QString::number(panel.Code.size());
+      }
+      panel.Code << line.mid(tab + 1);
+    } else {
+      panel.Code << line;
+    }
+  }
+}
+
+bool ReadProgramDocument(const QString& path, QStringList& lines) {
+  lines.clear();
+  QFile file(path);
+  if (!file.exists()) {
+    Rt().ErrorCode = FileNotFound;
+    return false;
+  }
+  QByteArray bytes;
+  if (!ReadLockedFile(path, bytes)) {
+    Rt().ErrorCode = InvalidFormat;
+    return false;
+  }
+  if (!IsPlainTextDocument(bytes)) {
+    if (DocumentReader() && DocumentReader()(bytes, lines)) return true;
+    lines.clear();
+    Rt().ErrorCode = InvalidFormat;
+    return false;
+  }
+  QString text = codec::decodePlainText(bytes);
+  if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  text.replace(u'\r', u'\n');
+  lines = text.split(u'\n');
+  if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+  return true;
+}
+
+void SetProgramDocumentReader(ProgramDocumentReader reader) { DocumentReader() = std::move(reader); }
