@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include "interpreter/interpstate.h"
@@ -197,6 +198,29 @@ TEST_F(ProgramStore, LabelTablesMustFitTheirLines) {
     EXPECT_EQ(LoadProgramFile("LABELA"), c.Loads) << c.What;
     EXPECT_EQ(Rt().ErrorCode, c.Loads ? 0 : 17) << c.What;
     if (c.Loads) ExpectLines(FindLoadedProgram("LABELS"), p);
+  }
+}
+
+TEST_F(ProgramStore, MutatedFilesAreRefusedWithTheirCode) {
+  QRandomGenerator gen(5);
+  const PlainProgram p = Sample(12);
+  for (const char* kinds : {"  ", " Z", "XZ", "AZ", "P "}) {
+    const QByteArray good = ProgramFile(kinds[0], kinds[1], p);
+    for (int round = 0; round < 80; ++round) {
+      QByteArray bad = good;
+      for (int f = 0; f < 3; ++f) {
+        const int at = 21 + int(gen.bounded(quint32(bad.size() - 21)));
+        bad[at] = char(bad[at] ^ char(1 << gen.bounded(8)));
+      }
+      if (round % 5 == 0) bad.truncate(21 + int(gen.bounded(quint32(bad.size() - 21))));
+      ResetRunTime();
+      Env().DefProgramDir = dir.path() + "/";
+      Write("FUZZ.PRX", bad);
+      if (LoadProgramFile("FUZZ")) continue;  // a flip inside a line's text still reads
+      const int expected = kinds[0] == 'X' || kinds[0] == 'P' ? 102 : 17;
+      ASSERT_EQ(Rt().ErrorCode, expected) << kinds << " round " << round;
+      ASSERT_TRUE(Rt().LoadedPrograms.empty());
+    }
   }
 }
 
