@@ -157,8 +157,9 @@ void DropPanel(int index) {
   list.erase(list.begin() + index);
 }
 
-// The list of strings a list control of the stream holds ("Items.Strings" and
-// the like); false when the child has none.
+// The lines a list control of the stream holds ("Items.Strings" and the like;
+// none when it has no such property); false when the property is not a list of
+// strings.
 bool StringsOf(const StreamObject& child, QStringList& lines) {
   for (const StreamProperty& p : child.Properties) {
     if (!p.Name.endsWith(QLatin1String(".Strings"), Qt::CaseInsensitive)) continue;
