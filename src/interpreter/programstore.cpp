@@ -1,9 +1,7 @@
 // The program store and the program-file loader; see programstore.h.
 #include "interpreter/programstore.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -14,8 +12,11 @@
 #include "platform/componentstream.h"
 #include "platform/crypto.h"
 #include "platform/errors.h"
-#include "shell/folders.h"
+#include "shell/fileresolve.h"
+#include "shell/filenames.h"
 #include "shell/mainform.h"
+#include "shell/webfetch.h"
+#include "shell/windowlists.h"
 #include "wordproc/progeditform.h"
 
 namespace {
@@ -31,88 +32,8 @@ ProgramKeySettings& KeyStore() {
   return keys;
 }
 
-// ---- File-name stand-ins, used until the shell's file services are installed ----
-
-int FolderPartEnd(const QString& name) {
-  return int(std::max({name.lastIndexOf(u'\\'), name.lastIndexOf(u'/'), name.lastIndexOf(u':')})) + 1;
-}
-bool HasFolderPart(const QString& name) { return FolderPartEnd(name) > 0; }
-QString FileNamePart(const QString& name) { return name.mid(FolderPartEnd(name)); }
-
-// The extension of the last component, with its dot; "" when none.
-QString ExtensionOf(const QString& name) {
-  const QString file = FileNamePart(name);
-  const int dot = int(file.lastIndexOf(u'.'));
-  return dot < 0 ? QString() : file.mid(dot);
-}
 QString ChangeFileExt(const QString& name, const QString& ext) {
-  return name.left(name.size() - ExtensionOf(name).size()) + ext;
-}
-
-// An existing file: the name itself, else a case-insensitive match in its folder.
-QString ExistingFile(const QString& path) {
-  const QFileInfo info(path);
-  if (info.isFile()) return info.absoluteFilePath();
-  const QDir dir = info.absoluteDir();
-  if (!dir.exists()) return QString();
-  const QString wanted = info.fileName();
-  for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-    if (entry.compare(wanted, Qt::CaseInsensitive) == 0) return dir.absoluteFilePath(entry);
-  return QString();
-}
-
-QString KindOfBytes(const QByteArray& head, const QString& path) {
-  if (head.size() >= 19 && head.mid(3, 16) == ProgramFileTag) return QStringLiteral("PRX");
-  return ExtensionOf(path).compare(u".PRG", Qt::CaseInsensitive) == 0 ? QStringLiteral("PRG") : QStringLiteral("WP");
-}
-
-void LocalResolveFileName(const QString& name, QString& fullPath, QString& kind) {
-  fullPath.clear();
-  QStringList candidates;
-  if (HasFolderPart(name)) {
-    candidates << name;
-  } else {
-    for (const QString& folder : {Env().DefProgramDir, Env().DefLibDir})
-      if (!folder.isEmpty()) candidates << WithPathDelimiter(folder) + name;
-    candidates << name;
-  }
-  QString found;
-  for (const QString& c : candidates)
-    if (!(found = ExistingFile(FullPathName(c))).isEmpty()) break;
-  const QByteArray& pending = Env().PendingScriptStream;
-  if (!pending.isEmpty()) {  // a fetched program: the bytes are in memory
-    fullPath = found.isEmpty() ? name : found;
-    kind = KindOfBytes(pending.left(19), fullPath);
-    return;
-  }
-  if (found.isEmpty()) {
-    kind.clear();
-    return;
-  }
-  QFile file(found);
-  fullPath = found;
-  kind = file.open(QIODevice::ReadOnly) ? KindOfBytes(file.read(19), found) : QStringLiteral("FAILED");
-}
-
-bool LocalSameFileName(const QString& a, const QString& b) {
-  if (a.toUpper() == b.toUpper()) return true;
-  QString x = a, y = b;
-  if (HasFolderPart(x)) x = FullPathName(x);
-  if (!x.isEmpty() && (x.size() < 2 || x[1] != u':') && y.size() >= 2 && y[1] == u':') y = y.mid(2);
-  if (!HasFolderPart(a)) {
-    const QString folder = y.left(FolderPartEnd(y)).toUpper();
-    if (folder == u"HTTP:" || folder == u"FTP:" || (y.size() > 5 && y.left(5).toUpper() == u"HTTP:"))
-      y = y.mid(y.lastIndexOf(u'/') + 1);
-    else
-      y = FileNamePart(y);
-  }
-  if (ExtensionOf(a).isEmpty()) y = ChangeFileExt(y, QString());
-  return x.toUpper() == y.toUpper();
-}
-
-ProgramFileServices& Services() {
-  static ProgramFileServices services{LocalResolveFileName, LocalSameFileName, [](const QString& n) { return n; }};
-  return services;
+  return name.left(name.size() - ExtractFileExt(name).size()) + ext;
 }
 
 // ---- Reading a program file ----
@@ -138,8 +59,7 @@ QString UniquePanelName(const TProgramPanel* self) {
     bool used = false;
     for (const auto& p : Rt().LoadedPrograms)
       if (p.get() != self && p->objectName().compare(name, Qt::CaseInsensitive) == 0) used = true;
-    if (QObject* main = SysIntMainForm(); !used && main)
-      used = main->findChild<QObject*>(name, Qt::FindDirectChildrenOnly) != nullptr;
+    if (QObject* main = SysIntMainForm(); !used && main) used = FindComponent(main, name) != nullptr;
     if (!used) return name;
   }
 }
@@ -218,18 +138,11 @@ QByteArray ProgramLineKey(int index) {
   return JoinKey({KeyStore().Piece1, KeyStore().Piece2, KeyStore().Piece3, QByteArray::number(index)});
 }
 
-void SetProgramFileServices(ProgramFileServices services) {
-  ProgramFileServices& s = Services();
-  if (services.ResolveFileName) s.ResolveFileName = std::move(services.ResolveFileName);
-  if (services.SameFileName) s.SameFileName = std::move(services.SameFileName);
-  if (services.CacheNameToUrl) s.CacheNameToUrl = std::move(services.CacheNameToUrl);
-}
-
 TProgramPanel* FindLoadedProgram(const QString& name) {
   const QString wanted = ChangeFileExt(name, QStringLiteral(".PRX"));
   const auto& list = Rt().LoadedPrograms;
   for (auto it = list.rbegin(); it != list.rend(); ++it)
-    if (*it && Services().SameFileName(wanted, (*it)->Caption)) return it->get();
+    if (*it && SameFileName(wanted, (*it)->Caption)) return it->get();
   return nullptr;
 }
 
@@ -337,18 +250,18 @@ bool ReadProgramPanel(const QByteArray& body, TProgramPanel& panel) {
 
 bool LoadProgramFile(const QString& name) {
   Rt().ErrorCode = 0;
-  // The resolver reads a held program's tag from the held bytes; whatever
-  // happens next, a held program is read once.
-  QByteArray pending = Env().PendingScriptStream;
+  // A web fetch during the resolution may hold the program in memory; the
+  // resolver reads its tag from there. Whatever happens next, it is read once.
   QString fullPath, kind = QStringLiteral("PRX");
-  Services().ResolveFileName(ChangeFileExt(name, QStringLiteral(".prx")), fullPath, kind);
-  Env().PendingScriptStream.clear();
+  ResolveFileName(ChangeFileExt(name, QStringLiteral(".prx")), fullPath, kind);
+  QByteArray pending;
+  pending.swap(Env().PendingScriptStream);
   if (fullPath.isEmpty() || kind != u"PRX") {
     Rt().ErrorCode = FileNotFound;
     return false;
   }
 
-  const QString caption = Services().CacheNameToUrl(fullPath).toUpper();
+  const QString caption = CacheNameToUrl(fullPath).toUpper();
   TProgramPanel* panel = FindLoadedProgram(caption);
   std::unique_ptr<TProgramPanel> fresh;
   if (!panel) {

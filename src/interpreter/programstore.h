@@ -15,11 +15,8 @@
 // into a log, a trace or an error text, and their buffers are wiped after use.
 // Failures follow the status words: 2 not found, 102 for a "P" or "X" file that
 // cannot be read (a wrong ;PSW value included), 17 for any other bad file.
-//
-// The file-name services (resolution, comparison, the URL form of cached names)
-// belong to the shell's file services; until those are installed through
-// SetProgramFileServices the store uses local stand-ins that find files on disk
-// only.
+// Names are resolved, compared and put into URL form by the shell's file
+// services (fileresolve.h, filenames.h, webfetch.h).
 #pragma once
 
 #include <QByteArray>
@@ -46,18 +43,6 @@ QByteArray ProgramLineKey(int index);                   // lines of kind "P"
 // The tag at byte 3 of a program file.
 inline constexpr char ProgramFileTag[] = "VELMORAZAZAZUPRX";
 constexpr int ProtectedLinesTag = 1000;  // a panel's Tag when its lines are enciphered
-
-struct ProgramFileServices {
-  // Finds the file name denotes: fullPath "" when none, kind the kind found
-  // ("PRX" for a file with the program tag).
-  std::function<void(const QString& name, QString& fullPath, QString& kind)> ResolveFileName;
-  // Whether name a (as written) denotes the file held under name b.
-  std::function<bool(const QString& a, const QString& b)> SameFileName;
-  // The URL form of a name (a copy in the web cache gives its address).
-  std::function<QString(const QString& name)> CacheNameToUrl;
-};
-// Installs the shell's services; members left empty keep the stand-ins.
-void SetProgramFileServices(ProgramFileServices services);
 
 TProgramPanel* FindLoadedProgram(const QString& name);
 void UnloadProgram(const QString& name);

@@ -253,7 +253,6 @@ struct RunTimeEnvironment {
   bool FirstActivation = true;
   bool TrayIconShown = false;
   QString CurrentFileName;
-  QByteArray PendingScriptStream;  // a program fetched from the web, read once by the loader
   QString CurrentDocumentFile, CurrentProgramFile, CurrentMemoryFile, CurrentScreenFile;
   QString CurrentFrameSet, ShownFrameSet;  // names; empty when none
   QString CurrentDataFileName, CurrentDataSelectName;

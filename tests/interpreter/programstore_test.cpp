@@ -15,6 +15,7 @@
 #include "platform/componentstream.h"
 #include "prxtestpack.h"
 #include "shell/runtime.h"
+#include "shell/webfetch.h"
 #include "wordproc/progeditform.h"
 
 namespace {
@@ -77,7 +78,10 @@ class ProgramStore : public testing::Test {
     ASSERT_TRUE(dir.isValid());
     Env().DefProgramDir = dir.path() + "/";
   }
-  void TearDown() override { ResetProgramKeys(); }
+  void TearDown() override {
+    ResetProgramKeys();
+    SetUrlFetcher(nullptr);
+  }
 
   QString Write(const QString& name, const QByteArray& bytes) {
     QFile f(dir.filePath(name));
@@ -263,21 +267,31 @@ TEST_F(ProgramStore, FailedReloadUnloadsTheProgram) {
   EXPECT_TRUE(panel.isNull());
 }
 
+// The web fetch hands a program over in memory, as a fetch without caching does.
+void FetchHolding(const QByteArray& bytes) {
+  SetUrlFetcher([bytes](const QString& url, int, QString& local) {
+    Env().PendingScriptStream = bytes;
+    local = Env().WebCacheFolder + CacheName(url);
+  });
+}
+
 TEST_F(ProgramStore, HeldProgramLoadsOnceFromMemory) {
-  Env().PendingScriptStream = ProgramFile('X', 'Z', Sample(), "");
-  ASSERT_TRUE(LoadProgramFile("HTTP://SITE.EXAMPLE/APP/REPORT.PRX"));
+  Env().WebCacheFolder = dir.path() + "/cache/";
+  FetchHolding(ProgramFile('X', 'Z', Sample(), ""));
+  ASSERT_TRUE(LoadProgramFile("HTTP://SITE.EXAMPLE/APP/REPORT.PRX")) << Rt().ErrorCode;
   EXPECT_TRUE(Env().PendingScriptStream.isEmpty());
   EXPECT_EQ(Rt().LoadedPrograms.front()->Caption, "HTTP://SITE.EXAMPLE/APP/REPORT.PRX");
   ExpectLines(Rt().LoadedPrograms.front().get(), Sample());
   EXPECT_EQ(FindLoadedProgram("REPORT"), Rt().LoadedPrograms.front().get());
-  // Read once: without the held bytes the address is not found.
-  EXPECT_FALSE(LoadProgramFile("HTTP://SITE.EXAMPLE/APP/OTHER.PRX"));
-  EXPECT_EQ(Rt().ErrorCode, 2);
 
-  Env().PendingScriptStream = "not a program";
+  FetchHolding("not a program at all");
   EXPECT_FALSE(LoadProgramFile("HTTP://SITE.EXAMPLE/APP/OTHER.PRX"));
   EXPECT_EQ(Rt().ErrorCode, 2);
   EXPECT_TRUE(Env().PendingScriptStream.isEmpty());
+
+  SetUrlFetcher(nullptr);  // nothing to fetch from: not found
+  EXPECT_FALSE(LoadProgramFile("HTTP://SITE.EXAMPLE/APP/OTHER.PRX"));
+  EXPECT_EQ(Rt().ErrorCode, 2);
 }
 
 TEST_F(ProgramStore, FindByBareNameAndUnload) {
