@@ -10,6 +10,9 @@
 //                  last failure (ErrorInfo)
 //   errorreport.h  ReportError: how the issuers show a failure
 //   errordialog.h  the error dialog with its details list
+//   prxcodec.h     the block cipher of protected program files
+//   lzhunpack.h    the lh5 unpacker of packed program files
+//   programstore.h the loaded programs and the loader of program files
 // It evaluates through language/expressionservice.h.
 #pragma once
 
@@ -18,5 +21,8 @@
 #include "interpreter/errorreport.h"
 #include "interpreter/executor.h"
 #include "interpreter/interpstate.h"
+#include "interpreter/lzhunpack.h"
 #include "interpreter/options.h"
+#include "interpreter/programstore.h"
+#include "interpreter/prxcodec.h"
 #include "interpreter/verbs.h"

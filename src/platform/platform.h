@@ -6,6 +6,7 @@
 //   codec.h   Windows-1252 and code page 437 at byte boundaries; plain-text
 //             encoding rules.
 //   errors.h  the exception classes components raise (EConvertError, ...).
+//   crypto.h  SHA-1 and text-keyed Blowfish in 8-bit cipher feedback (nettle).
 //   inifile.h INI files with the Windows profile rules, saved atomically.
 //   registry.h the registry store: keys and values under the current-user and
 //             local-machine roots, one locked text file in the per-user folder.
@@ -20,6 +21,7 @@
 #pragma once
 
 #include "platform/codec.h"
+#include "platform/crypto.h"
 #include "platform/errors.h"
 #include "platform/filesignature.h"
 #include "platform/inifile.h"

@@ -43,6 +43,7 @@ class TProgramPanel : public QObject {
   QStringList LabelLines;
   QStringList Screens;  // the screens that use the program
   QString Caption;
+  int Tag = 0;  // 1000: the lines are enciphered one by one
 };
 
 // An ordered list of names with an object each, after the string lists with

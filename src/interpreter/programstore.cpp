@@ -1,0 +1,352 @@
+// The program store and the program-file loader; see programstore.h.
+#include "interpreter/programstore.h"
+
+#include <QFile>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "interpreter/interpstate.h"
+#include "interpreter/lzhunpack.h"
+#include "interpreter/prxcodec.h"
+#include "platform/codec.h"
+#include "platform/componentstream.h"
+#include "platform/crypto.h"
+#include "platform/errors.h"
+#include "shell/fileresolve.h"
+#include "shell/filenames.h"
+#include "shell/mainform.h"
+#include "shell/webfetch.h"
+#include "shell/windowlists.h"
+#include "wordproc/progeditform.h"
+
+namespace {
+
+constexpr int FileNotFound = 2;
+constexpr int InvalidFormat = 17;
+constexpr int InvalidPassword = 102;
+constexpr int KindOffset = 19, PackOffset = 20, BodyOffset = 21;
+constexpr int StartBlockBytes = 120, StartBodyBytes = 114;
+
+ProgramKeySettings& KeyStore() {
+  static ProgramKeySettings keys;
+  return keys;
+}
+
+QString ChangeFileExt(const QString& name, const QString& ext) {
+  return name.left(name.size() - ExtractFileExt(name).size()) + ext;
+}
+
+// ---- Reading a program file ----
+
+// The whole file under a shared advisory lock, so that no cooperating writer
+// changes it while it is read. False when it cannot be opened or is being written.
+bool ReadLockedFile(const QString& path, QByteArray& bytes) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  struct flock lock {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  if (fcntl(file.handle(), F_OFD_SETLK, &lock) != 0) return false;
+  bytes = file.readAll();
+  lock.l_type = F_UNLCK;
+  fcntl(file.handle(), F_OFD_SETLK, &lock);
+  return file.error() == QFile::NoError;
+}
+
+QString UniquePanelName(const TProgramPanel* self) {
+  for (int n = 1;; ++n) {
+    const QString name = QStringLiteral("Prx%1").arg(n);
+    bool used = false;
+    for (const auto& p : Rt().LoadedPrograms)
+      if (p.get() != self && p->objectName().compare(name, Qt::CaseInsensitive) == 0) used = true;
+    if (QObject* main = SysIntMainForm(); !used && main) used = FindComponent(main, name) != nullptr;
+    if (!used) return name;
+  }
+}
+
+int IndexOfPanel(const TProgramPanel* panel) {
+  auto& list = Rt().LoadedPrograms;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].get() == panel) return int(i);
+  return -1;
+}
+
+void DropPanel(int index) {
+  auto& list = Rt().LoadedPrograms;
+  if (Rt().CurrentProgram == list[size_t(index)].get()) Rt().CurrentProgram = nullptr;
+  list.erase(list.begin() + index);
+}
+
+// The lines a list control of the stream holds ("Items.Strings" and the like;
+// none when it has no such property); false when the property is not a list of
+// strings.
+bool StringsOf(const StreamObject& child, QStringList& lines) {
+  for (const StreamProperty& p : child.Properties) {
+    if (!p.Name.endsWith(QLatin1String(".Strings"), Qt::CaseInsensitive)) continue;
+    if (p.Value.Type != StreamValueType::List) return false;
+    lines.clear();
+    for (const StreamValue& v : p.Value.List) {
+      if (!v.IsString()) return false;
+      lines << v.Text;
+    }
+    return true;
+  }
+  lines.clear();
+  return true;
+}
+
+bool IsPlainTextDocument(const QByteArray& bytes) {
+  if (bytes.startsWith("{\\rtf")) return false;
+  return !bytes.contains('\0');
+}
+
+ProgramDocumentReader& DocumentReader() {
+  static ProgramDocumentReader reader;
+  return reader;
+}
+
+}  // namespace
+
+ProgramKeySettings& ProgramKeys() { return KeyStore(); }
+
+void ResetProgramKeys() {
+  ProgramKeySettings& k = KeyStore();
+  SecureWipe(k.Piece1);
+  SecureWipe(k.Piece2);
+  SecureWipe(k.Piece3);
+  k = ProgramKeySettings();
+}
+
+namespace {
+// One buffer of the right size, so that no partial key is left behind in a
+// freed temporary.
+QByteArray JoinKey(std::initializer_list<QByteArrayView> parts) {
+  qsizetype size = 0;
+  for (QByteArrayView p : parts) size += p.size();
+  QByteArray key;
+  key.reserve(size);
+  for (QByteArrayView p : parts) key.append(p);
+  return key;
+}
+}  // namespace
+
+QByteArray ProgramBodyKey(const QByteArray& password) {
+  return JoinKey({password, KeyStore().Piece2, KeyStore().Piece1});
+}
+QByteArray ProgramStartKey() { return JoinKey({KeyStore().Piece2, KeyStore().Piece1}); }
+QByteArray ProgramLineKey(int index) {
+  return JoinKey({KeyStore().Piece1, KeyStore().Piece2, KeyStore().Piece3, QByteArray::number(index)});
+}
+
+TProgramPanel* FindLoadedProgram(const QString& name) {
+  const QString wanted = ChangeFileExt(name, QStringLiteral(".PRX"));
+  const auto& list = Rt().LoadedPrograms;
+  for (auto it = list.rbegin(); it != list.rend(); ++it)
+    if (*it && SameFileName(wanted, (*it)->Caption)) return it->get();
+  return nullptr;
+}
+
+void UnloadProgram(const QString& name) {
+  const int index = IndexOfPanel(FindLoadedProgram(name));
+  if (index >= 0) DropPanel(index);
+}
+
+void CloseIdleProgramEditor(int index) {
+  NamedList<QWidget>& editors = Rt().OpenProgramEditors;
+  if (index < 0 || index >= editors.Count() - 1) return;
+  auto* editor = qobject_cast<TSysProgEditForm*>(editors[index].Object.data());
+  if (!editor || editor->Modified) return;
+  // The window leaves its list as it closes, so that the next purge finds the
+  // program without an editor.
+  editors.Delete(index);
+  editor->close();
+  editor->deleteLater();
+}
+
+void PurgeLoadedPrograms() {
+  auto& list = Rt().LoadedPrograms;
+  const TProgramPanel* current = Rt().CurrentProgram.data();
+  const QString currentName = current ? current->Caption : QString();
+  for (int i = int(list.size()) - 1; i >= 0; --i) {
+    if (i >= int(list.size())) continue;
+    const QString name = list[size_t(i)]->Caption;
+    if (current && name == currentName) continue;
+    const int editor = Rt().OpenProgramEditors.IndexOf(ChangeFileExt(name, QStringLiteral(".PRG")).toUpper());
+    if (editor < 0) DropPanel(i);
+    else CloseIdleProgramEditor(editor);
+  }
+}
+
+char ProgramFileKind(const QByteArray& file) { return file.size() > KindOffset ? file[KindOffset] : '\0'; }
+
+bool DecodeProgramFile(const QByteArray& file, const QByteArray& password, QByteArray& body) {
+  const char kind = ProgramFileKind(file);
+  const char packing = file.size() > PackOffset ? file[PackOffset] : '\0';
+  const bool enciphered = kind == 'P' || kind == 'X';
+  body.clear();
+  if (!enciphered && kind != 'A' && packing != 'Z') {
+    // A plain file: the tag the resolver checks sits where a stream signature
+    // would, so the stream starts after the header.
+    body = file.mid(BodyOffset);
+    return true;
+  }
+  if (kind == 'A') {
+    if (file.size() < BodyOffset + StartBlockBytes) return false;
+    QByteArray start = file.mid(BodyOffset, StartBlockBytes);
+    QByteArray key = ProgramStartKey();
+    DecipherStream(start, key);
+    SecureWipe(key);
+    body = start.left(StartBodyBytes) + file.mid(BodyOffset + StartBlockBytes);
+  } else {
+    body = file.mid(BodyOffset);
+  }
+  if (enciphered) {
+    QByteArray key = ProgramBodyKey(password);
+    DecipherStream(body, key);
+    SecureWipe(key);
+  }
+  if (packing == 'Z') {
+    QByteArray packed;
+    packed.swap(body);
+    try {
+      LZHUnpackStream(packed, 0, body);
+    } catch (const ECorruptFile&) {
+      body.clear();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ReadProgramPanel(const QByteArray& body, TProgramPanel& panel) {
+  StreamObject root;
+  try {
+    qsizetype pos = 0;
+    root = ReadComponentImage(body, pos);
+  } catch (const EStreamError&) {
+    return false;
+  }
+  QStringList code, labels, labelLines;
+  for (const StreamObject& child : root.Children) {
+    QStringList* target = child.Name.compare(u"Code", Qt::CaseInsensitive) == 0         ? &code
+                          : child.Name.compare(u"Labels", Qt::CaseInsensitive) == 0     ? &labels
+                          : child.Name.compare(u"LabelLines", Qt::CaseInsensitive) == 0 ? &labelLines
+                                                                                        : nullptr;
+    if (target && !StringsOf(child, *target)) return false;
+  }
+  // A label table that does not match its lines would send the run loop outside
+  // the program; such a file is damaged.
+  if (labels.size() != labelLines.size()) return false;
+  for (const QString& line : labelLines) {
+    bool ok = false;
+    const int at = line.toInt(&ok);
+    if (!ok || at < 0 || at > code.size()) return false;
+  }
+  panel.Code = code;
+  panel.Labels = labels;
+  panel.LabelLines = labelLines;
+  return true;
+}
+
+bool LoadProgramFile(const QString& name) {
+  Rt().ErrorCode = 0;
+  // A web fetch during the resolution may hold the program in memory; the
+  // resolver reads its tag from there. Whatever happens next, it is read once.
+  QString fullPath, kind = QStringLiteral("PRX");
+  ResolveFileName(ChangeFileExt(name, QStringLiteral(".prx")), fullPath, kind);
+  QByteArray pending;
+  pending.swap(Env().PendingScriptStream);
+  if (fullPath.isEmpty() || kind != u"PRX") {
+    Rt().ErrorCode = FileNotFound;
+    return false;
+  }
+
+  const QString caption = CacheNameToUrl(fullPath).toUpper();
+  TProgramPanel* panel = FindLoadedProgram(caption);
+  std::unique_ptr<TProgramPanel> fresh;
+  if (!panel) {
+    fresh = std::make_unique<TProgramPanel>();
+    fresh->Caption = fullPath.toUpper();
+    panel = fresh.get();
+  }
+  qDeleteAll(panel->children());
+
+  QByteArray file;
+  const bool read = pending.isEmpty() ? ReadLockedFile(fullPath, file) : (file = pending, true);
+  const char fileKind = ProgramFileKind(file);
+  QByteArray body;
+  QByteArray password = codec::toAnsi(Interp().Cmd.OptPassword);
+  const bool ok = read && DecodeProgramFile(file, password, body) && ReadProgramPanel(body, *panel);
+  SecureWipe(password);
+  if (!ok) {
+    Rt().ErrorCode = fileKind == 'P' || fileKind == 'X' ? InvalidPassword : InvalidFormat;
+    if (!fresh) DropPanel(IndexOfPanel(panel));
+    return false;
+  }
+  panel->setObjectName(UniquePanelName(panel));
+  panel->Caption = caption;
+  panel->Tag = fileKind == 'P' ? ProtectedLinesTag : 0;
+  if (fresh) Rt().LoadedPrograms.push_back(std::move(fresh));
+  return true;
+}
+
+QString DecipherProgramLine(int index, const QString& line) {
+  QByteArray bytes = codec::toAnsi(line);
+  QByteArray key = ProgramLineKey(index);
+  {
+    Cfb8Cipher cipher(key);
+    cipher.Decrypt(bytes);
+  }
+  SecureWipe(key);
+  const QString plain = codec::fromAnsi(bytes);
+  SecureWipe(bytes);
+  return plain;
+}
+
+void FillProgramPanel(TProgramPanel& panel, const QStringList& documentLines) {
+  panel.Code.clear();
+  panel.Labels.clear();
+  panel.LabelLines.clear();
+  for (const QString& line : documentLines) {
+    const int tab = int(line.indexOf(u'\t'));
+    if (tab >= 0) {
+      const QString label = line.left(tab).trimmed();
+      if (!label.isEmpty()) {
+        panel.Labels << label.toUpper();
+        panel.LabelLines << QString::number(panel.Code.size());
+      }
+      panel.Code << line.mid(tab + 1);
+    } else {
+      panel.Code << line;
+    }
+  }
+}
+
+bool ReadProgramDocument(const QString& path, QStringList& lines) {
+  lines.clear();
+  QFile file(path);
+  if (!file.exists()) {
+    Rt().ErrorCode = FileNotFound;
+    return false;
+  }
+  QByteArray bytes;
+  if (!ReadLockedFile(path, bytes)) {
+    Rt().ErrorCode = InvalidFormat;
+    return false;
+  }
+  if (!IsPlainTextDocument(bytes)) {
+    if (DocumentReader() && DocumentReader()(bytes, lines)) return true;
+    lines.clear();
+    Rt().ErrorCode = InvalidFormat;
+    return false;
+  }
+  QString text = codec::decodePlainText(bytes);
+  if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  text.replace(u'\r', u'\n');
+  lines = text.split(u'\n');
+  if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+  return true;
+}
+
+void SetProgramDocumentReader(ProgramDocumentReader reader) { DocumentReader() = std::move(reader); }
