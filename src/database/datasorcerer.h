@@ -1,21 +1,20 @@
 // TDataSorcerer: the data-source component of tables and data selects.
 //
-// The main window's data events read its calculated fields and its action
-// pairs; the verbs move through, search and change its data set. The data sets
-// come from the database engine; a sorcerer without an open data set answers
-// as a closed one does (inactive, no fields) and every move or change raises
-// EDatabaseError "Cannot perform this operation on a closed dataset".
+// A data source of the engine (platform/database) with what the system adds:
+// calculated fields that run commands and the program/label pairs of its data
+// events. The verbs move through, search and change its data set; without a
+// data set it answers as a closed one does (inactive, no fields) and every move
+// or change raises EDatabaseError "Cannot perform this operation on a closed
+// dataset".
 #pragma once
 
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <vector>
 
-// Data-set states the verbs test.
-enum TDataSetState { dsInactive = 0, dsBrowse = 1, dsEdit = 2, dsInsert = 3 };
+#include "platform/database/dataset.h"
+#include "platform/database/datasource.h"
 
 struct TCalcFieldInfo {
   QString FieldName;
@@ -28,7 +27,7 @@ struct TFieldText {
   QString Text;
 };
 
-class TDataSorcerer : public QObject {
+class TDataSorcerer : public TDataSource {
   Q_OBJECT
   Q_PROPERTY(QString OnCalcFieldsProg MEMBER OnCalcFieldsProg)
   Q_PROPERTY(QString OnCalcFieldsLabel MEMBER OnCalcFieldsLabel)
@@ -36,9 +35,8 @@ class TDataSorcerer : public QObject {
   Q_PROPERTY(QString OnStateChangedLabel MEMBER OnStateChangedLabel)
 
  public:
-  explicit TDataSorcerer(QObject* owner = nullptr) : QObject(owner) {}
+  explicit TDataSorcerer(QObject* owner = nullptr) : TDataSource(owner) {}
 
-  QPointer<QObject> DataSet;
   std::vector<TCalcFieldInfo> CalcFields;
   QString OnCalcFieldsProg, OnCalcFieldsLabel;
   QString OnStateChangedProg, OnStateChangedLabel;
@@ -57,13 +55,14 @@ class TDataSorcerer : public QObject {
   void FinishEdit();  // post when modified, else cancel
   void Append();
   void Post();
-  bool Active() const { return false; }
-  bool CanModify() const { return false; }
-  int State() const { return dsInactive; }
-  int FieldCount() const { return 0; }
+  bool Active() const { return DataSet() && DataSet()->Active(); }
+  bool CanModify() const { return Active() && DataSet()->CanModify(); }
+  TDataSetState State() const { return DataSet() ? DataSet()->State() : dsInactive; }
+  int FieldCount() const { return Active() ? DataSet()->FieldCount() : 0; }
   TFieldText FieldByIndex(int index) const;
-  QObject* FieldByName(const QString& name) const { return nullptr; }
+  TField* FieldByName(const QString& name) const { return Active() ? DataSet()->FindField(name) : nullptr; }
 
  private:
-  [[noreturn]] void Closed() const;
+  // The open data set, or the closed-dataset error.
+  TDataSet& Open() const;
 };

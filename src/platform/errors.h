@@ -30,3 +30,7 @@ class ECorruptFile : public Exception { public: using Exception::Exception; };
 class EDatabaseError : public Exception { public: using Exception::Exception; };
 class EDBEngineError : public EDatabaseError { public: using EDatabaseError::EDatabaseError; };
 class EPrinterError : public Exception { public: using Exception::Exception; };
+// Platform stores.
+class EIniFileException : public Exception { public: using Exception::Exception; };
+class ERegistryException : public Exception { public: using Exception::Exception; };
+class EInvalidImage : public EFilerError { public: using EFilerError::EFilerError; };

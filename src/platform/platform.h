@@ -6,7 +6,26 @@
 //   codec.h   Windows-1252 and code page 437 at byte boundaries; plain-text
 //             encoding rules.
 //   errors.h  the exception classes components raise (EConvertError, ...).
+//   inifile.h INI files with the Windows profile rules, saved atomically.
+//   registry.h the registry store: keys and values under the current-user and
+//             local-machine roots, one locked text file in the per-user folder.
+//   userfolder.h the per-user folder of these stores (VELMORA_HOME).
+//   filesignature.h tells that a file changed under us (another writer).
+//   componentstream.h the binary component form ("TPF0") as a plain tree, read
+//             with every length checked, and written back byte for byte.
+//   componentclasses.h the class registry; reading and writing QObject trees
+//             through component streams (strict or lenient).
+//   secrets.h passwords in settings, enciphered under a per-user key.
+//   database/database.h  the database engine: sessions, tables, cursors, fields.
 #pragma once
 
 #include "platform/codec.h"
 #include "platform/errors.h"
+#include "platform/filesignature.h"
+#include "platform/inifile.h"
+#include "platform/componentclasses.h"
+#include "platform/componentstream.h"
+#include "platform/registry.h"
+#include "platform/secrets.h"
+#include "platform/userfolder.h"
+#include "platform/database/database.h"

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "database/database.h"
+#include "platform/database/database.h"
 #include "platform/errors.h"
 #include "shell/prompts.h"
 #include "shell/runtime.h"
@@ -184,3 +185,29 @@ TEST(TableTools, ANewFormatTakesTheFirstFreeNonameName) {
 }
 
 }  // namespace
+
+TEST(DataSorcerer, DelegatesToAnOpenTable) {
+  QTemporaryDir dir;
+  TTable table;
+  table.TableName = dir.filePath(QStringLiteral("people.db"));
+  table.FieldDefs.Add(QStringLiteral("NAME"), ftString, 20);
+  table.CreateTable();
+  table.Open();
+  for (const char* name : {"Ann", "Bob"}) {
+    table.Append();
+    table.FieldByName(QStringLiteral("NAME"))->SetAsString(QString::fromLatin1(name));
+    table.Post();
+  }
+  TDataSorcerer s;
+  s.SetDataSet(&table);
+  EXPECT_TRUE(s.Active());
+  EXPECT_EQ(s.FieldCount(), 1);
+  s.First();
+  EXPECT_EQ(s.FieldByIndex(0).Text, QStringLiteral("Ann"));
+  EXPECT_TRUE(s.Locate(QStringLiteral("NAME"), {QStringLiteral("bo")}, true));
+  EXPECT_EQ(s.FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("Bob"));
+  EXPECT_THROW(s.FieldByIndex(1), EDatabaseError);
+  table.Close();
+  EXPECT_FALSE(s.Active());
+  EXPECT_THROW(s.First(), EDatabaseError);
+}

@@ -1,0 +1,36 @@
+// The database engine: sessions, databases, tables, data sources and fields.
+//
+// Read this first. The engine stands in for the platform's: programs name a
+// table by a path or as "//ALIAS:TABLE"; the session (session.h) knows the
+// aliases and databases; a table (table.h) is a data set (dataset.h), the
+// navigational cursor with states, events, bookmarks, filters and locate; a
+// data source (datasource.h) links a data set to the things that show it.
+// Fields (fields.h) are the typed view of a record, described by field and
+// index definitions (fielddefs.h) with the stored field-type codes
+// (fieldtypes.h). The engine's own tables are SQLite files, one per table
+// (tablefile.h). Errors raise EDatabaseError / EDBEngineError (dberrors.h).
+//
+//   fieldtypes.h  TFieldType: the field-type codes 1 to 17 and their storage.
+//   fielddefs.h   TFieldDef(s), TIndexDef(s): a table's structure as data.
+//   fields.h      TField and the T*Field classes; text conversions.
+//   dataset.h     TDataSet: the keyset cursor, states, events, filters, locate.
+//   filterexpr.h  the Filter expression language of data sets.
+//   datasource.h  TDataSource: state and data events to data-aware links.
+//   table.h       TTable: a data set on one table; create, open, delete.
+//   session.h     TSession, TDatabase: aliases, databases, table lists.
+//   tablefile.h   the SQLite file of one table; SqlStatement, QuoteIdentifier.
+//   tablepath.h   table file names found the Windows way.
+//   dberrors.h    raising the engine's errors with the class library's texts.
+#pragma once
+
+#include "platform/database/datasource.h"
+#include "platform/database/dataset.h"
+#include "platform/database/dberrors.h"
+#include "platform/database/fielddefs.h"
+#include "platform/database/fields.h"
+#include "platform/database/fieldtypes.h"
+#include "platform/database/filterexpr.h"
+#include "platform/database/session.h"
+#include "platform/database/table.h"
+#include "platform/database/tablefile.h"
+#include "platform/database/tablepath.h"

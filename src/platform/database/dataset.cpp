@@ -1,0 +1,726 @@
+// The navigational cursor: states, moves, edits and their events.
+#include "platform/database/dataset.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/database/datasource.h"
+#include "platform/database/dberrors.h"
+#include "platform/database/filterexpr.h"
+
+namespace {
+
+TBookmark MakeBookmark(qint64 id) {
+  return TBookmark(reinterpret_cast<const char*>(&id), sizeof id);
+}
+
+bool ReadBookmark(const TBookmark& bookmark, qint64& id) {
+  if (bookmark.size() != sizeof id) return false;
+  std::memcpy(&id, bookmark.constData(), sizeof id);
+  return true;
+}
+
+// Sets a temporary state without telling anyone, and puts it back.
+class TempState {
+ public:
+  TempState(TDataSetState& state, TDataSetState temp) : state_(state), saved_(state) { state_ = temp; }
+  ~TempState() { state_ = saved_; }
+
+ private:
+  TDataSetState& state_;
+  TDataSetState saved_;
+};
+
+}  // namespace
+
+TDataSet::TDataSet(QObject* owner) : QObject(owner) {}
+
+TDataSet::~TDataSet() {
+  for (TDataSource* source : std::vector<TDataSource*>(dataSources_)) source->SetDataSet(nullptr);
+}
+
+void TDataSet::Error(const QString& message) const { DatabaseError(message, this); }
+
+void TDataSet::CheckActive() const {
+  if (!Active()) Error(dbtext::DataSetClosed);
+}
+
+void TDataSet::CheckInactive() const {
+  if (Active()) Error(dbtext::DataSetOpen);
+}
+
+// ---- Fields ----
+
+TField* TDataSet::FindField(const QString& name) const {
+  for (TField* f : fields_)
+    if (f->FieldName.compare(name, Qt::CaseInsensitive) == 0) return f;
+  return nullptr;
+}
+
+TField* TDataSet::FieldByName(const QString& name) const {
+  TField* f = FindField(name);
+  if (!f) Error(QString(dbtext::FieldNotFound).arg(name));
+  return f;
+}
+
+int TDataSet::IndexOfField(const TField* field) const {
+  auto it = std::find(fields_.begin(), fields_.end(), field);
+  return it == fields_.end() ? -1 : int(it - fields_.begin());
+}
+
+TField* TDataSet::AddField(TField* field) {
+  CheckInactive();
+  field->setParent(this);
+  fields_.push_back(field);
+  defaultFields_ = false;
+  return field;
+}
+
+void TDataSet::DestroyFields() {
+  for (TField* f : fields_) delete f;
+  fields_.clear();
+  columnOf_.clear();
+  hasCalcFields_ = false;
+}
+
+void TDataSet::CreateDefaultFields() {
+  for (const TFieldDef& def : FieldDefs) {
+    TField* f = CreateFieldOfType(this, def.DataType);
+    f->FieldName = def.Name;
+    f->Size = def.Size;
+    f->Required = def.Required;
+    f->DefaultExpression = def.DefaultValue;
+    fields_.push_back(f);
+  }
+  defaultFields_ = true;
+}
+
+void TDataSet::BindFields() {
+  columnOf_.assign(fields_.size(), -1);
+  hasCalcFields_ = false;
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    TField* f = fields_[i];
+    if (f->FieldKind != fkData) {
+      hasCalcFields_ = true;
+      continue;
+    }
+    int column = FieldDefs.IndexOf(f->FieldName);
+    if (column < 0) Error(QString(dbtext::FieldNotFound).arg(f->FieldName));
+    columnOf_[i] = column;
+  }
+}
+
+QVariant TDataSet::GetFieldValue(const TField* field) const {
+  int i = IndexOfField(field);
+  if (i < 0 || !Active() || size_t(i) >= buffer_.size()) return QVariant();
+  return buffer_[size_t(i)];
+}
+
+void TDataSet::SetFieldValue(TField* field, const QVariant& value) {
+  int i = IndexOfField(field);
+  if (i < 0) Error(QString(dbtext::FieldNotFound).arg(field->FieldName));
+  bool calc = field->FieldKind != fkData;
+  if (state_ == dsCalcFields) {
+    if (!calc) Error(QString(dbtext::FieldReadOnly).arg(field->DisplayName()));
+  } else if (state_ != dsEdit && state_ != dsInsert && state_ != dsSetKey) {
+    Error(dbtext::NotEditing);
+  } else if (field->ReadOnly) {
+    Error(QString(dbtext::FieldReadOnly).arg(field->DisplayName()));
+  }
+  buffer_[size_t(i)] = value;
+  if (state_ == dsCalcFields) return;
+  modified_ = true;
+  DataEvent(deFieldChange, field);
+  if (AutoCalcFields && hasCalcFields_ && !calc) CalculateFields();
+}
+
+// ---- States and notifications ----
+
+void TDataSet::SetState(TDataSetState state) {
+  if (state_ == state) return;
+  state_ = state;
+  modified_ = false;
+  DataEvent(deUpdateState);
+}
+
+void TDataSet::DataEvent(TDataEvent event, TField* field) {
+  if (disableCount_ > 0) {
+    if (event == deUpdateState) stateChangedWhileDisabled_ = true;
+    return;
+  }
+  for (TDataSource* source : std::vector<TDataSource*>(dataSources_)) {
+    if (event == deUpdateState)
+      source->NotifyStateChange();
+    else
+      source->NotifyDataEvent(event, field);
+  }
+}
+
+void TDataSet::AttachDataSource(TDataSource* source) {
+  if (std::find(dataSources_.begin(), dataSources_.end(), source) == dataSources_.end())
+    dataSources_.push_back(source);
+}
+
+void TDataSet::DetachDataSource(TDataSource* source) {
+  dataSources_.erase(std::remove(dataSources_.begin(), dataSources_.end(), source), dataSources_.end());
+}
+
+void TDataSet::DisableControls() {
+  if (disableCount_++ == 0) stateChangedWhileDisabled_ = false;
+}
+
+void TDataSet::EnableControls() {
+  if (disableCount_ == 0 || --disableCount_ > 0) return;
+  if (stateChangedWhileDisabled_) DataEvent(deUpdateState);
+  DataEvent(deDataSetChange);
+}
+
+// ---- Opening and closing ----
+
+void TDataSet::SetActive(bool active) {
+  if (active == Active()) return;
+  if (active) {
+    Fire(BeforeOpen);
+    try {
+      OpenInternal();
+    } catch (...) {
+      CloseInternal();
+      throw;
+    }
+    SetState(dsBrowse);
+    DataEvent(deDataSetChange);
+    Fire(AfterOpen);
+    if (!IsEmpty()) Fire(AfterScroll);
+  } else {
+    if (!destroying_) Fire(BeforeClose);
+    SetState(dsInactive);
+    CloseInternal();
+    if (!destroying_) Fire(AfterClose);
+  }
+}
+
+void TDataSet::OpenInternal() {
+  FieldDefs.Clear();
+  OpenCursor();
+  if (fields_.empty()) CreateDefaultFields();
+  BindFields();
+  buffer_.assign(fields_.size(), QVariant());
+  BuildKeyset();
+  pos_ = keyset_.empty() ? -1 : 0;
+  bof_ = true;
+  eof_ = keyset_.empty();
+  LoadCurrent();
+}
+
+void TDataSet::CloseInternal() {
+  CloseCursor();
+  if (defaultFields_) DestroyFields();
+  keyset_.clear();
+  buffer_.clear();
+  pos_ = -1;
+  bof_ = eof_ = true;
+  modified_ = false;
+}
+
+// ---- The keyset and the record buffer ----
+
+void TDataSet::BuildKeyset() {
+  std::vector<qint64> all = FetchKeyset();
+  if (!filtered_ || (!filterExpr_ && !OnFilterRecord)) {
+    keyset_ = std::move(all);
+    return;
+  }
+  keyset_.clear();
+  std::vector<QVariant> columns;
+  for (qint64 id : all) {
+    if (!FetchRow(id, columns)) continue;
+    FillBuffer(columns);
+    if (PassesFilter()) keyset_.push_back(id);
+  }
+}
+
+bool TDataSet::PassesFilter() {
+  TempState temp(state_, dsFilter);
+  bool accept = true;
+  if (filterExpr_) accept = EvaluateFilter(*filterExpr_, *this, filterOptions_);
+  if (accept && OnFilterRecord) OnFilterRecord(this, accept);
+  return accept;
+}
+
+void TDataSet::ClearBuffer() { buffer_.assign(fields_.size(), QVariant()); }
+
+bool TDataSet::LoadCurrent() {
+  std::vector<QVariant> columns;
+  while (pos_ >= 0 && size_t(pos_) < keyset_.size()) {
+    if (FetchRow(keyset_[size_t(pos_)], columns)) {
+      FillBuffer(columns);
+      return true;
+    }
+    // Another writer deleted it: drop it from the keyset.
+    keyset_.erase(keyset_.begin() + pos_);
+    if (size_t(pos_) >= keyset_.size()) pos_ = int(keyset_.size()) - 1;
+  }
+  ClearBuffer();
+  return false;
+}
+
+void TDataSet::FillBuffer(const std::vector<QVariant>& columns) {
+  for (size_t i = 0; i < fields_.size(); ++i)
+    buffer_[i] = columnOf_[i] >= 0 ? columns[size_t(columnOf_[i])] : QVariant();
+  CalculateFields();
+}
+
+void TDataSet::CalculateFields() {
+  if (!hasCalcFields_) return;
+  TempState temp(state_, dsCalcFields);
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    TField* f = fields_[i];
+    if (f->FieldKind == fkData) continue;
+    buffer_[i] = QVariant();
+    if (f->FieldKind == fkLookup && f->LookupDataSet && f->LookupDataSet->Active()) {
+      QVariantList keys;
+      for (const QString& name : SplitFieldList(f->KeyFields)) keys << FieldByName(name)->Value();
+      buffer_[i] = f->LookupDataSet->Lookup(f->LookupKeyFields, keys, f->LookupResultField);
+    }
+  }
+  Fire(OnCalcFields);
+}
+
+std::vector<QVariant> TDataSet::ColumnsFromBuffer() const {
+  std::vector<QVariant> columns(size_t(FieldDefs.Count()));
+  for (size_t i = 0; i < fields_.size(); ++i)
+    if (columnOf_[i] >= 0) columns[size_t(columnOf_[i])] = buffer_[i];
+  return columns;
+}
+
+void TDataSet::Resync() {
+  LoadCurrent();
+  if (keyset_.empty()) bof_ = eof_ = true;
+}
+
+// ---- Navigation ----
+
+void TDataSet::First() {
+  CheckBrowseMode();
+  Fire(BeforeScroll);
+  pos_ = keyset_.empty() ? -1 : 0;
+  LoadCurrent();
+  bof_ = true;
+  eof_ = keyset_.empty();
+  DataEvent(deDataSetChange);
+  Fire(AfterScroll);
+}
+
+void TDataSet::Last() {
+  CheckBrowseMode();
+  Fire(BeforeScroll);
+  pos_ = int(keyset_.size()) - 1;
+  LoadCurrent();
+  eof_ = true;
+  bof_ = keyset_.empty();
+  DataEvent(deDataSetChange);
+  Fire(AfterScroll);
+}
+
+int TDataSet::MoveBy(int distance) {
+  CheckBrowseMode();
+  if (distance == 0 || (distance > 0 && eof_) || (distance < 0 && bof_)) return 0;
+  Fire(BeforeScroll);
+  bof_ = eof_ = false;
+  qint64 target = qint64(pos_) + distance;
+  if (target >= qint64(keyset_.size())) {
+    target = qint64(keyset_.size()) - 1;
+    eof_ = true;
+  }
+  if (target < 0) {
+    target = keyset_.empty() ? -1 : 0;
+    bof_ = true;
+  }
+  int moved = int(target - pos_);
+  pos_ = int(target);
+  LoadCurrent();
+  DataEvent(deDataSetScroll);
+  Fire(AfterScroll);
+  return moved;
+}
+
+bool TDataSet::IsEmpty() const { return keyset_.empty() && state_ != dsInsert; }
+
+int TDataSet::RecordCount() const {
+  CheckActive();
+  return int(keyset_.size());
+}
+
+int TDataSet::RecNo() const {
+  if (!Active() || state_ == dsInsert || pos_ < 0) return -1;
+  return pos_ + 1;
+}
+
+void TDataSet::SetRecNo(int recNo) {
+  CheckBrowseMode();
+  if (recNo < 1 || recNo > int(keyset_.size()) || recNo == pos_ + 1) return;
+  Fire(BeforeScroll);
+  pos_ = recNo - 1;
+  bof_ = eof_ = false;
+  LoadCurrent();
+  DataEvent(deDataSetScroll);
+  Fire(AfterScroll);
+}
+
+TBookmark TDataSet::GetBookmark() const {
+  if (!Active() || state_ == dsInsert || pos_ < 0) return TBookmark();
+  return MakeBookmark(keyset_[size_t(pos_)]);
+}
+
+bool TDataSet::BookmarkValid(const TBookmark& bookmark) const {
+  qint64 id;
+  return Active() && ReadBookmark(bookmark, id) &&
+         std::find(keyset_.begin(), keyset_.end(), id) != keyset_.end();
+}
+
+void TDataSet::GotoBookmark(const TBookmark& bookmark) {
+  CheckBrowseMode();
+  qint64 id;
+  auto it = ReadBookmark(bookmark, id) ? std::find(keyset_.begin(), keyset_.end(), id) : keyset_.end();
+  if (it == keyset_.end()) EngineError(dbtext::RecordDeleted, this);
+  Fire(BeforeScroll);
+  pos_ = int(it - keyset_.begin());
+  bof_ = eof_ = false;
+  if (!LoadCurrent()) EngineError(dbtext::RecordDeleted, this);
+  DataEvent(deDataSetChange);
+  Fire(AfterScroll);
+}
+
+// ---- Changing ----
+
+bool TDataSet::CanModify() const { return Active() && CursorCanModify(); }
+
+void TDataSet::CheckBrowseMode() {
+  CheckActive();
+  DataEvent(deCheckBrowseMode);
+  if (state_ == dsEdit || state_ == dsInsert) {
+    UpdateRecord();
+    if (modified_)
+      Post();
+    else
+      Cancel();
+  }
+}
+
+void TDataSet::UpdateRecord() {
+  if (state_ != dsEdit && state_ != dsInsert && state_ != dsSetKey) Error(dbtext::NotEditing);
+  DataEvent(deUpdateRecord);
+}
+
+void TDataSet::BeginInsertAppend(bool append) {
+  CheckBrowseMode();
+  if (!CanModify()) Error(dbtext::DataSetReadOnly);
+  Fire(BeforeInsert);
+  Fire(BeforeScroll);
+  // An appended record that is cancelled leaves the cursor on the last record.
+  if (append) pos_ = int(keyset_.size()) - 1;
+  InitNewRecord();
+  SetState(dsInsert);
+  try {
+    Fire(OnNewRecord);
+  } catch (...) {
+    SetState(dsBrowse);
+    Resync();
+    throw;
+  }
+  modified_ = false;
+  bof_ = false;
+  eof_ = append;
+  DataEvent(deDataSetChange);
+  Fire(AfterInsert);
+  Fire(AfterScroll);
+}
+
+void TDataSet::InitNewRecord() {
+  ClearBuffer();
+  for (size_t i = 0; i < fields_.size(); ++i)
+    if (fields_[i]->FieldKind == fkData && !fields_[i]->DefaultExpression.isEmpty())
+      buffer_[i] = fields_[i]->Coerce(fields_[i]->DefaultExpression);
+  CalculateFields();
+}
+
+void TDataSet::Append() { BeginInsertAppend(true); }
+
+void TDataSet::Insert() { BeginInsertAppend(false); }
+
+void TDataSet::Edit() {
+  CheckActive();
+  if (state_ == dsEdit || state_ == dsInsert) return;
+  if (keyset_.empty()) {
+    Insert();
+    return;
+  }
+  CheckBrowseMode();
+  if (!CanModify()) Error(dbtext::DataSetReadOnly);
+  Fire(BeforeEdit);
+  // Edit reads the record afresh; one another writer deleted is not replaced
+  // by its neighbour.
+  std::vector<QVariant> columns;
+  if (!FetchRow(keyset_[size_t(pos_)], columns)) EngineError(dbtext::RecordDeleted, this);
+  FillBuffer(columns);
+  SetState(dsEdit);
+  DataEvent(deRecordChange);
+  Fire(AfterEdit);
+}
+
+void TDataSet::CheckRequiredFields() {
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    TField* f = fields_[i];
+    if (f->Required && !f->ReadOnly && f->FieldKind == fkData && f->DataType() != ftAutoInc &&
+        !buffer_[i].isValid())
+      Error(QString(dbtext::FieldRequired).arg(f->DisplayName()));
+  }
+}
+
+void TDataSet::Post() {
+  CheckActive();
+  UpdateRecord();
+  if (state_ != dsEdit && state_ != dsInsert) return;
+  DataEvent(deCheckBrowseMode);
+  Fire(BeforePost);
+  CheckRequiredFields();
+  std::vector<QVariant> columns = ColumnsFromBuffer();
+  if (state_ == dsInsert) {
+    qint64 id = InsertRow(columns);
+    size_t at = KeysetPosition(id, keyset_);
+    keyset_.insert(keyset_.begin() + qint64(at), id);
+    pos_ = int(at);
+  } else if (!UpdateRow(keyset_[size_t(pos_)], columns)) {
+    EngineError(dbtext::RecordDeleted, this);
+  }
+  bool inserted = state_ == dsInsert;
+  SetState(dsBrowse);
+  bof_ = eof_ = false;
+  if (inserted) {
+    // What was written, with the values the engine set: no need to read it back.
+    for (size_t i = 0; i < fields_.size(); ++i)
+      if (columnOf_[i] >= 0) buffer_[i] = columns[size_t(columnOf_[i])];
+    CalculateFields();
+  } else {
+    Resync();
+  }
+  DataEvent(deDataSetChange);
+  Fire(AfterPost);
+}
+
+void TDataSet::Cancel() {
+  if (state_ != dsEdit && state_ != dsInsert) return;
+  DataEvent(deCheckBrowseMode);
+  Fire(BeforeCancel);
+  bool scrolls = state_ == dsInsert;
+  if (scrolls) Fire(BeforeScroll);
+  SetState(dsBrowse);
+  bof_ = eof_ = false;
+  Resync();
+  DataEvent(deDataSetChange);
+  Fire(AfterCancel);
+  if (scrolls) Fire(AfterScroll);
+}
+
+void TDataSet::Delete() {
+  CheckActive();
+  if (state_ == dsInsert || state_ == dsSetKey) {
+    Cancel();
+    return;
+  }
+  if (keyset_.empty() || pos_ < 0) Error(dbtext::DataSetEmpty);
+  if (!CanModify()) Error(dbtext::DataSetReadOnly);
+  DataEvent(deCheckBrowseMode);
+  Fire(BeforeDelete);
+  Fire(BeforeScroll);
+  DeleteRow(keyset_[size_t(pos_)]);  // a row another writer removed is gone all the same
+  keyset_.erase(keyset_.begin() + pos_);
+  bof_ = eof_ = false;
+  if (size_t(pos_) >= keyset_.size()) {
+    pos_ = int(keyset_.size()) - 1;
+    eof_ = true;
+  }
+  SetState(dsBrowse);
+  Resync();
+  DataEvent(deDataSetChange);
+  Fire(AfterDelete);
+  Fire(AfterScroll);
+}
+
+void TDataSet::Refresh() {
+  CheckBrowseMode();
+  qint64 current = pos_ >= 0 ? keyset_[size_t(pos_)] : 0;
+  BuildKeyset();
+  auto it = std::find(keyset_.begin(), keyset_.end(), current);
+  if (it != keyset_.end())
+    pos_ = int(it - keyset_.begin());
+  else
+    pos_ = std::min(pos_, int(keyset_.size()) - 1);
+  if (pos_ < 0 && !keyset_.empty()) pos_ = 0;
+  bof_ = eof_ = keyset_.empty();
+  Resync();
+  DataEvent(deDataSetChange);
+}
+
+size_t TDataSet::KeysetPosition(qint64 id, const std::vector<qint64>& keyset) const {
+  return size_t(std::lower_bound(keyset.begin(), keyset.end(), id) - keyset.begin());
+}
+
+std::optional<std::vector<qint64>> TDataSet::FindRows(const std::vector<int>&, const std::vector<QVariant>&) {
+  return std::nullopt;
+}
+
+// ---- Filters ----
+
+void TDataSet::SetFilter(const QString& text) {
+  std::shared_ptr<FilterExpression> parsed;
+  if (!text.trimmed().isEmpty()) parsed = ParseFilter(text, this);
+  filterText_ = text;
+  filterExpr_ = parsed;
+  if (Active() && filtered_) {
+    CheckBrowseMode();
+    BuildKeyset();
+    First();
+  }
+}
+
+void TDataSet::SetFiltered(bool filtered) {
+  if (filtered_ == filtered) return;
+  if (Active()) CheckBrowseMode();
+  filtered_ = filtered;
+  if (Active()) {
+    BuildKeyset();
+    First();
+  }
+}
+
+void TDataSet::SetFilterOptions(int options) {
+  if (filterOptions_ == options) return;
+  filterOptions_ = options;
+  if (Active() && filtered_) {
+    CheckBrowseMode();
+    BuildKeyset();
+    First();
+  }
+}
+
+// ---- Locate and lookup ----
+
+namespace {
+
+bool IsTextField(const TField* f) { return StorageOf(f->DataType()) == FieldStorage::Text; }
+
+}  // namespace
+
+bool TDataSet::RecordMatches(const std::vector<TField*>& fields, const QVariantList& values, int options) const {
+  for (size_t i = 0; i < fields.size(); ++i) {
+    QVariant have = GetFieldValue(fields[i]);
+    const QVariant& want = values[qsizetype(i)];
+    if (!want.isValid() || !have.isValid()) {
+      if (want.isValid() != have.isValid()) return false;
+      continue;
+    }
+    if (IsTextField(fields[i])) {
+      Qt::CaseSensitivity cs = options & loCaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+      QString h = have.toString(), w = want.toString();
+      if (options & loPartialKey ? !h.startsWith(w, cs) : h.compare(w, cs) != 0) return false;
+    } else if (have != want) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TDataSet::Locate(const QString& fieldNames, const QVariantList& values, int options) {
+  CheckBrowseMode();
+  std::vector<TField*> fields;
+  for (const QString& name : SplitFieldList(fieldNames)) fields.push_back(FieldByName(name));
+  if (fields.empty() || qsizetype(fields.size()) != values.size())
+    Error(QStringLiteral("Locate needs one value for each of the fields '%1'").arg(fieldNames));
+  QVariantList wanted;
+  for (size_t i = 0; i < fields.size(); ++i)
+    wanted << (IsTextField(fields[i]) ? values[qsizetype(i)] : fields[i]->Coerce(values[qsizetype(i)]));
+
+  int found = -1;
+  // A fast path: the driver finds the exact matches, in natural order.
+  std::vector<int> columns;
+  std::vector<QVariant> exact;
+  std::vector<TField*> rest;
+  QVariantList restValues;
+  bool scan = false;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    int column = columnOf_[size_t(IndexOfField(fields[i]))];
+    if (column < 0) {
+      scan = true;
+    } else if (IsTextField(fields[i]) && options != 0) {
+      rest.push_back(fields[i]);
+      restValues << wanted[qsizetype(i)];
+    } else {
+      columns.push_back(column);
+      exact.push_back(IsTextField(fields[i]) ? fields[i]->Coerce(wanted[qsizetype(i)]) : wanted[qsizetype(i)]);
+    }
+  }
+  std::optional<std::vector<qint64>> candidates;
+  if (!scan && !columns.empty() && std::is_sorted(keyset_.begin(), keyset_.end()))
+    candidates = FindRows(columns, exact);
+  std::vector<QVariant> saved = buffer_;
+  int savedPos = pos_;
+  auto matchesAt = [&](int at, const std::vector<TField*>& fs, const QVariantList& vs) {
+    pos_ = at;
+    return LoadCurrent() && RecordMatches(fs, vs, options);
+  };
+  if (candidates) {
+    for (qint64 id : *candidates) {
+      auto it = std::lower_bound(keyset_.begin(), keyset_.end(), id);
+      if (it == keyset_.end() || *it != id) continue;
+      if (rest.empty() || matchesAt(int(it - keyset_.begin()), rest, restValues)) {
+        found = int(it - keyset_.begin());
+        break;
+      }
+    }
+  } else {
+    for (int at = 0; at < int(keyset_.size()); ++at)
+      if (matchesAt(at, fields, wanted)) {
+        found = at;
+        break;
+      }
+  }
+  pos_ = savedPos;
+  buffer_ = saved;
+  if (found < 0) return false;
+  Fire(BeforeScroll);
+  pos_ = found;
+  bof_ = eof_ = false;
+  LoadCurrent();
+  DataEvent(deDataSetChange);
+  Fire(AfterScroll);
+  return true;
+}
+
+QVariant TDataSet::Lookup(const QString& keyFields, const QVariantList& keyValues, const QString& resultFields) {
+  CheckActive();
+  // Looks without moving: the position and events are put back as they were.
+  int savedPos = pos_;
+  bool savedBof = bof_, savedEof = eof_;
+  std::vector<QVariant> saved = buffer_;
+  TDataSetNotifyEvent before = std::move(BeforeScroll), after = std::move(AfterScroll);
+  BeforeScroll = nullptr;
+  AfterScroll = nullptr;
+  DisableControls();
+  QVariant result;
+  TDataSetState savedState = state_;
+  try {
+    if (state_ == dsBrowse && Locate(keyFields, keyValues, 0)) result = FieldByName(resultFields)->Value();
+  } catch (...) {
+    result = QVariant();
+  }
+  state_ = savedState;
+  pos_ = savedPos;
+  bof_ = savedBof;
+  eof_ = savedEof;
+  buffer_ = saved;
+  BeforeScroll = std::move(before);
+  AfterScroll = std::move(after);
+  disableCount_--;  // no data event: nothing visible changed
+  return result;
+}

@@ -1,0 +1,211 @@
+// TDataSet: the navigational cursor every table and query is.
+//
+// A data set is open or closed, stands on one record of an ordered set of rows,
+// and is in one state: inactive, browse, edit or insert (and, for moments,
+// calculating fields or filtering). Moving, editing, posting, cancelling and
+// deleting fire the events the class library fires, in its order, and tell the
+// attached data sources. The rows are a keyset: the ordered row ids of the
+// current order, read once on open or refresh and kept current by this cursor's
+// own posts and deletes; the current record is read into a buffer of values by
+// id. Where the rows come from is the subclass's: the driver functions under
+// "Cursor driver" are all a table or a query has to give.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <functional>
+#include <optional>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/database/fielddefs.h"
+#include "platform/database/fields.h"
+
+class TDataSource;
+struct FilterExpression;
+
+enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsSetKey, dsCalcFields, dsFilter };
+
+// What data sources are told.
+enum TDataEvent {
+  deFieldChange, deRecordChange, deDataSetChange, deDataSetScroll, deLayoutChange,
+  deUpdateRecord, deUpdateState, deCheckBrowseMode
+};
+
+enum TFilterOption { foCaseInsensitive = 1, foNoPartialCompare = 2 };
+enum TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
+
+// A position that survives moves: the row id of a record; empty means none.
+using TBookmark = QByteArray;
+
+class TDataSet : public QObject {
+  Q_OBJECT
+
+ public:
+  using TDataSetNotifyEvent = std::function<void(TDataSet*)>;
+  using TFilterRecordEvent = std::function<void(TDataSet*, bool& accept)>;
+
+  explicit TDataSet(QObject* owner = nullptr);
+  ~TDataSet() override;
+
+  // ---- Opening ----
+  bool Active() const { return state_ != dsInactive; }
+  void SetActive(bool active);
+  void Open() { SetActive(true); }
+  void Close() { SetActive(false); }
+  TDataSetState State() const { return state_; }
+
+  // ---- Fields ----
+  TFieldDefs FieldDefs;  // filled on open; a table also creates from them
+  int FieldCount() const { return int(fields_.size()); }
+  TField* Fields(int i) const { return fields_[size_t(i)]; }
+  const std::vector<TField*>& FieldList() const { return fields_; }
+  TField* FindField(const QString& name) const;
+  TField* FieldByName(const QString& name) const;  // raises "Field 'X' not found"
+  int IndexOfField(const TField* field) const;
+  // Adds a field made by the caller (persistent, calculated or lookup); only
+  // while closed. Fields made before opening are kept; otherwise the open
+  // makes one per field definition and drops them again on close.
+  TField* AddField(TField* field);
+  void DestroyFields();
+  bool DefaultFields() const { return defaultFields_; }
+  bool AutoCalcFields = true;
+
+  // ---- Navigation ----
+  void First();
+  void Last();
+  void Next() { MoveBy(1); }
+  void Prior() { MoveBy(-1); }
+  int MoveBy(int distance);  // the number of records moved
+  bool Bof() const { return bof_; }
+  bool Eof() const { return eof_; }
+  bool IsEmpty() const;
+  int RecordCount() const;
+  int RecNo() const;  // 1-based; -1 when there is no current record
+  void SetRecNo(int recNo);
+  TBookmark GetBookmark() const;
+  void GotoBookmark(const TBookmark& bookmark);
+  bool BookmarkValid(const TBookmark& bookmark) const;
+
+  // ---- Changing ----
+  bool CanModify() const;
+  bool Modified() const { return modified_; }
+  void Append();
+  void Insert();
+  void Edit();
+  void Post();
+  void Cancel();
+  void Delete();
+  void Refresh();
+  void CheckBrowseMode();
+  void UpdateRecord();  // asks the data sources to write back pending control edits
+
+  // ---- Filters and search ----
+  QString Filter() const { return filterText_; }
+  void SetFilter(const QString& text);
+  bool Filtered() const { return filtered_; }
+  void SetFiltered(bool filtered);
+  int FilterOptions() const { return filterOptions_; }
+  void SetFilterOptions(int options);
+  // fields: names separated by ";"; values: one per field (a single value may be
+  // given for one field). Moves to the first matching record in the current order.
+  bool Locate(const QString& fields, const QVariantList& values, int options = 0);
+  // The result field's value of the first matching record, without moving; invalid when none.
+  QVariant Lookup(const QString& keyFields, const QVariantList& keyValues, const QString& resultFields);
+
+  // ---- Controls ----
+  void DisableControls();
+  void EnableControls();
+  bool ControlsDisabled() const { return disableCount_ > 0; }
+  const std::vector<TDataSource*>& DataSources() const { return dataSources_; }
+
+  int Tag = 0;
+
+  // ---- Events, fired in the class library's order ----
+  TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+  TDataSetNotifyEvent BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
+  TDataSetNotifyEvent BeforePost, AfterPost, BeforeCancel, AfterCancel;
+  TDataSetNotifyEvent BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
+  TDataSetNotifyEvent OnNewRecord, OnCalcFields;
+  TFilterRecordEvent OnFilterRecord;
+
+  // ---- Used by fields and data sources ----
+  QVariant GetFieldValue(const TField* field) const;
+  void SetFieldValue(TField* field, const QVariant& value);
+  void AttachDataSource(TDataSource* source);
+  void DetachDataSource(TDataSource* source);
+
+ protected:
+  // ---- Cursor driver ----
+  // Opens the rows and fills FieldDefs.
+  virtual void OpenCursor() = 0;
+  virtual void CloseCursor() = 0;
+  // Every row id, in the current order.
+  virtual std::vector<qint64> FetchKeyset() = 0;
+  // The column values of a row (FieldDefs order); false when it is gone.
+  virtual bool FetchRow(qint64 id, std::vector<QVariant>& columns) = 0;
+  // Writes; InsertRow returns the new id and may fill columns the engine sets.
+  virtual qint64 InsertRow(std::vector<QVariant>& columns) = 0;
+  virtual bool UpdateRow(qint64 id, const std::vector<QVariant>& columns) = 0;
+  virtual bool DeleteRow(qint64 id) = 0;
+  virtual bool CursorCanModify() const = 0;
+  // Row ids matching exact column values, in the current order; a driver that
+  // can search faster than reading each row overrides it. Text columns are
+  // handed back for the caller to compare (case and partial options).
+  virtual std::optional<std::vector<qint64>> FindRows(const std::vector<int>& columns,
+                                                      const std::vector<QVariant>& values);
+  // Where a posted row goes in the keyset: the position in the current order.
+  virtual size_t KeysetPosition(qint64 id, const std::vector<qint64>& keyset) const;
+
+  // Called first by a destructor: closing then fires no events.
+  void Destroying() { destroying_ = true; }
+  [[noreturn]] void Error(const QString& message) const;
+  void CheckActive() const;
+  void CheckInactive() const;
+
+ private:
+  void SetState(TDataSetState state);
+  void DataEvent(TDataEvent event, TField* field = nullptr);
+  void OpenInternal();
+  void CloseInternal();
+  void CreateDefaultFields();
+  void BindFields();
+  void BuildKeyset();
+  bool PassesFilter();
+  bool LoadCurrent();  // reads the record at pos_ into the buffer
+  void ClearBuffer();
+  void FillBuffer(const std::vector<QVariant>& columns);  // and calculates
+  void CalculateFields();
+  void InitNewRecord();
+  void CheckRequiredFields();
+  void BeginInsertAppend(bool append);
+  void Fire(const TDataSetNotifyEvent& event) { if (event) event(this); }
+  void Resync();
+  std::vector<QVariant> ColumnsFromBuffer() const;
+  bool RecordMatches(const std::vector<TField*>& fields, const QVariantList& values, int options) const;
+
+  TDataSetState state_ = dsInactive;
+  std::vector<TField*> fields_;
+  std::vector<int> columnOf_;  // per field: its column in FieldDefs, -1 for calculated
+  bool defaultFields_ = false;
+  bool hasCalcFields_ = false;
+
+  std::vector<qint64> keyset_;
+  int pos_ = -1;  // index in keyset_ of the current record
+  bool bof_ = true, eof_ = true;
+  std::vector<QVariant> buffer_;  // the current record's field values (cancel reads it again)
+  bool modified_ = false;
+
+  QString filterText_;
+  bool filtered_ = false;
+  int filterOptions_ = 0;
+  std::shared_ptr<FilterExpression> filterExpr_;
+
+  bool destroying_ = false;
+  int disableCount_ = 0;
+  bool stateChangedWhileDisabled_ = false;
+  std::vector<TDataSource*> dataSources_;
+};

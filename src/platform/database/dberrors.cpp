@@ -1,0 +1,18 @@
+// Raising the engine's errors.
+#include "platform/database/dberrors.h"
+
+namespace {
+QString WithComponent(const QString& message, const QObject* component) {
+  if (component && !component->objectName().isEmpty())
+    return component->objectName() + QStringLiteral(": ") + message;
+  return message;
+}
+}  // namespace
+
+void DatabaseError(const QString& message, const QObject* component) {
+  throw EDatabaseError(WithComponent(message, component));
+}
+
+void EngineError(const QString& message, const QObject* component) {
+  throw EDBEngineError(WithComponent(message, component));
+}

@@ -1,0 +1,41 @@
+// Raising the engine's errors with the class library's texts.
+//
+// Messages about a named component start with its name and ": ", as the class
+// library writes them, so a message shown to the user says which table failed.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "platform/errors.h"
+
+[[noreturn]] void DatabaseError(const QString& message, const QObject* component = nullptr);
+[[noreturn]] void EngineError(const QString& message, const QObject* component = nullptr);
+
+// The class library's message texts.
+namespace dbtext {
+inline const char* const DataSetClosed = "Cannot perform this operation on a closed dataset";
+inline const char* const DataSetOpen = "Cannot perform this operation on an open dataset";
+inline const char* const NotEditing = "Dataset not in edit or insert mode";
+inline const char* const DataSetReadOnly = "Cannot modify a read-only dataset";
+inline const char* const DataSetEmpty = "Cannot perform this operation on an empty dataset";
+inline const char* const FieldNotFound = "Field '%1' not found";
+inline const char* const FieldRequired = "Field '%1' must have a value";
+inline const char* const FieldReadOnly = "Field '%1' cannot be modified";
+inline const char* const FieldAccessError = "Cannot access field '%1' as type %2";
+inline const char* const InvalidIntegerValue = "'%1' is not a valid integer value for field '%2'";
+inline const char* const InvalidFloatValue = "'%1' is not a valid floating point value for field '%2'";
+inline const char* const InvalidBoolValue = "'%1' is not a valid boolean value for field '%2'";
+inline const char* const FieldRangeError = "%1 is not a valid value for field '%2'. The allowed range is %3 to %4";
+inline const char* const RecordDeleted = "Record/key deleted.";
+inline const char* const TableNotFound = "Table does not exist.\nFile: %1";
+inline const char* const TableExists = "Table already exists.\nFile: %1";
+inline const char* const NoTableName = "Missing TableName property";
+inline const char* const UnknownAlias = "Unknown database: %1";
+inline const char* const DriverNotAvailable = "Driver not available here: %1";
+inline const char* const InvalidFieldType = "Invalid field type.\nField: %1";
+inline const char* const InvalidFieldSize = "Invalid field size.\nField: %1";
+inline const char* const DuplicateFieldName = "Duplicate field name.\nField: %1";
+inline const char* const TooManyAutoInc = "Only one auto-increment field is allowed.\nField: %1";
+inline const char* const NotATable = "Not a table of this engine.\nFile: %1";
+}  // namespace dbtext

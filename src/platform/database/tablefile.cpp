@@ -1,0 +1,424 @@
+// The SQLite file of one engine table.
+#include "platform/database/tablefile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+#include <limits>
+
+#include "platform/database/dberrors.h"
+
+namespace {
+
+constexpr int FormatVersion = 1;
+constexpr int BusyTimeoutMs = 5000;
+constexpr int ReadAheadRows = 128;
+
+QString ColumnType(TFieldType type) {
+  switch (StorageOf(type)) {
+    case FieldStorage::Integer: return QStringLiteral("INTEGER");
+    case FieldStorage::Real: return QStringLiteral("REAL");
+    case FieldStorage::Bytes: return QStringLiteral("BLOB");
+    default: return QStringLiteral("TEXT");
+  }
+}
+
+void Exec(sqlite3* db, const char* sql) {
+  char* message = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+    QString text = QString::fromUtf8(message ? message : "error");
+    sqlite3_free(message);
+    EngineError(text);
+  }
+}
+
+sqlite3* OpenConnection(const QString& path, int flags) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+    sqlite3_close(db);
+    EngineError(text + QStringLiteral("\nFile: ") + path);
+  }
+  sqlite3_busy_timeout(db, BusyTimeoutMs);
+  sqlite3_extended_result_codes(db, 1);
+  // In write-ahead-log mode a commit survives the writer's crash without a
+  // sync of its own; Flush makes the writes durable on the disk.
+  sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  return db;
+}
+
+// Commits on success, rolls back when an exception leaves the scope.
+class Transaction {
+ public:
+  explicit Transaction(sqlite3* db) : db_(db) { Exec(db_, "BEGIN IMMEDIATE"); }
+  void Commit() { Exec(db_, "COMMIT"); done_ = true; }
+  ~Transaction() { if (!done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
+
+ private:
+  sqlite3* db_;
+  bool done_ = false;
+};
+
+}  // namespace
+
+// ---- SqlStatement ----
+
+SqlStatement::SqlStatement(sqlite3* db, const QString& sql) : db_(db) {
+  QByteArray text = sql.toUtf8();
+  if (sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt_,
+                         nullptr) != SQLITE_OK)
+    RaiseSqlError(db, QStringLiteral("prepare"));
+}
+
+SqlStatement& SqlStatement::operator=(SqlStatement&& other) noexcept {
+  if (this != &other) {
+    sqlite3_finalize(stmt_);
+    stmt_ = other.stmt_;
+    db_ = other.db_;
+    other.stmt_ = nullptr;
+  }
+  return *this;
+}
+
+SqlStatement::~SqlStatement() { sqlite3_finalize(stmt_); }
+
+void SqlStatement::Reset() {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+}
+
+void SqlStatement::Bind(int index, const QVariant& value) {
+  int rc;
+  if (!value.isValid() || value.isNull()) {
+    rc = sqlite3_bind_null(stmt_, index);
+  } else {
+    switch (value.typeId()) {
+      case QMetaType::Bool:
+      case QMetaType::Int:
+      case QMetaType::LongLong:
+      case QMetaType::UInt:
+      case QMetaType::ULongLong:
+        rc = sqlite3_bind_int64(stmt_, index, value.toLongLong());
+        break;
+      case QMetaType::Double:
+        rc = sqlite3_bind_double(stmt_, index, value.toDouble());
+        break;
+      case QMetaType::QByteArray: {
+        QByteArray b = value.toByteArray();
+        rc = sqlite3_bind_blob64(stmt_, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+        break;
+      }
+      default: {
+        QByteArray s = value.toString().toUtf8();
+        rc = sqlite3_bind_text64(stmt_, index, s.constData(), sqlite3_uint64(s.size()), SQLITE_TRANSIENT,
+                                 SQLITE_UTF8);
+      }
+    }
+  }
+  if (rc != SQLITE_OK) RaiseSqlError(db_, QStringLiteral("bind"));
+}
+
+bool SqlStatement::Step() {
+  int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  QString what = QString::fromUtf8(sqlite3_errmsg(db_));
+  sqlite3_reset(stmt_);
+  EngineError(what);
+}
+
+QVariant SqlStatement::Column(int index) const {
+  switch (sqlite3_column_type(stmt_, index)) {
+    case SQLITE_INTEGER: return qint64(sqlite3_column_int64(stmt_, index));
+    case SQLITE_FLOAT: return sqlite3_column_double(stmt_, index);
+    case SQLITE_TEXT:
+      return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index)),
+                               sqlite3_column_bytes(stmt_, index));
+    case SQLITE_BLOB: {
+      const void* data = sqlite3_column_blob(stmt_, index);
+      return QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(stmt_, index));
+    }
+    default: return QVariant();
+  }
+}
+
+qint64 SqlStatement::ColumnInt(int index) const { return sqlite3_column_int64(stmt_, index); }
+
+QString QuoteIdentifier(const QString& name) {
+  QString out = name;
+  out.replace(u'"', QStringLiteral("\"\""));
+  return u'"' + out + u'"';
+}
+
+void RaiseSqlError(sqlite3* db, const QString& what) {
+  EngineError(QString::fromUtf8(sqlite3_errmsg(db)) + QStringLiteral(" (") + what + u')');
+}
+
+// ---- TableFile ----
+
+TableFile::~TableFile() {
+  selectRow_ = SqlStatement();
+  selectAhead_ = SqlStatement();
+  insertRow_ = SqlStatement();
+  updateRow_ = SqlStatement();
+  deleteRow_ = SqlStatement();
+  sqlite3_close(db_);
+}
+
+void TableFile::CheckDefinitions(const TFieldDefs& fields) {
+  bool autoInc = false;
+  for (int i = 0; i < fields.Count(); ++i) {
+    const TFieldDef& def = fields[i];
+    if (def.Name.trimmed().isEmpty() || !IsStorableFieldType(def.DataType))
+      EngineError(QString(dbtext::InvalidFieldType).arg(def.Name));
+    if (fields.IndexOf(def.Name) != i) EngineError(QString(dbtext::DuplicateFieldName).arg(def.Name));
+    bool sized = def.DataType == ftString || def.DataType == ftBytes || def.DataType == ftVarBytes;
+    if ((sized && (def.Size < 1 || def.Size > 255)) || def.Size < 0)
+      EngineError(QString(dbtext::InvalidFieldSize).arg(def.Name));
+    if (def.DataType == ftAutoInc) {
+      if (autoInc) EngineError(QString(dbtext::TooManyAutoInc).arg(def.Name));
+      autoInc = true;
+    }
+  }
+}
+
+void TableFile::Create(const QString& path, const TFieldDefs& fields, const TIndexDefs& indexes) {
+  CheckDefinitions(fields);
+  if (QFileInfo::exists(path)) EngineError(QString(dbtext::TableExists).arg(path));
+  sqlite3* db = OpenConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  try {
+    Exec(db, "PRAGMA journal_mode=WAL");
+    Transaction tx(db);
+    Exec(db, "CREATE TABLE \"velmora_table\" (\"key\" TEXT PRIMARY KEY, \"value\")");
+    Exec(db,
+         "CREATE TABLE \"velmora_fields\" (\"field_no\" INTEGER PRIMARY KEY, \"name\" TEXT NOT NULL,"
+         " \"type_code\" INTEGER NOT NULL, \"size\" INTEGER NOT NULL, \"required\" INTEGER NOT NULL,"
+         " \"default_value\" TEXT NOT NULL)");
+    Exec(db,
+         "CREATE TABLE \"velmora_indexes\" (\"index_no\" INTEGER PRIMARY KEY, \"name\" TEXT NOT NULL,"
+         " \"fields\" TEXT NOT NULL, \"options\" INTEGER NOT NULL)");
+    QString columns = QStringLiteral("\"rid\" INTEGER PRIMARY KEY AUTOINCREMENT");
+    for (int i = 0; i < fields.Count(); ++i) {
+      if (fields[i].DataType == ftAutoInc) continue;  // the row id is its value
+      columns += QStringLiteral(", ") + QuoteIdentifier(QStringLiteral("f%1").arg(i + 1)) + u' ' +
+                 ColumnType(fields[i].DataType);
+    }
+    SqlStatement(db, QStringLiteral("CREATE TABLE \"records\" (%1)").arg(columns)).Run();
+    SqlStatement info(db, QStringLiteral("INSERT INTO \"velmora_table\" VALUES ('format', ?)"));
+    info.Bind(1, FormatVersion);
+    info.Run();
+    SqlStatement addField(db, QStringLiteral("INSERT INTO \"velmora_fields\" VALUES (?, ?, ?, ?, ?, ?)"));
+    for (int i = 0; i < fields.Count(); ++i) {
+      const TFieldDef& def = fields[i];
+      addField.Reset();
+      addField.Bind(1, i + 1);
+      addField.Bind(2, def.Name);
+      addField.Bind(3, int(def.DataType));
+      addField.Bind(4, def.Size);
+      addField.Bind(5, def.Required ? 1 : 0);
+      addField.Bind(6, QVariant(def.DefaultValue.isNull() ? QStringLiteral("") : def.DefaultValue));
+      addField.Run();
+    }
+    SqlStatement addIndex(db, QStringLiteral("INSERT INTO \"velmora_indexes\" VALUES (?, ?, ?, ?)"));
+    for (int i = 0; i < indexes.Count(); ++i) {
+      addIndex.Reset();
+      addIndex.Bind(1, i + 1);
+      addIndex.Bind(2, indexes[i].Name);
+      addIndex.Bind(3, indexes[i].Fields);
+      addIndex.Bind(4, indexes[i].Options);
+      addIndex.Run();
+    }
+    tx.Commit();
+  } catch (...) {
+    sqlite3_close(db);
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-wal"));
+    QFile::remove(path + QStringLiteral("-shm"));
+    throw;
+  }
+  sqlite3_close(db);
+}
+
+std::unique_ptr<TableFile> TableFile::Open(const QString& path, bool readOnly) {
+  if (!QFileInfo(path).isFile()) EngineError(QString(dbtext::TableNotFound).arg(path));
+  std::unique_ptr<TableFile> file(new TableFile);
+  file->path_ = path;
+  file->readOnly_ = readOnly;
+  file->db_ = OpenConnection(path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+  file->ReadDefinitions();
+  return file;
+}
+
+QString TableFile::ColumnName(int i) const {
+  return i == autoIncColumn_ ? QStringLiteral("\"rid\"") : QuoteIdentifier(QStringLiteral("f%1").arg(i + 1));
+}
+
+void TableFile::ReadDefinitions() {
+  try {
+    SqlStatement version(db_, QStringLiteral("SELECT \"value\" FROM \"velmora_table\" WHERE \"key\" = 'format'"));
+    if (!version.Step() || version.ColumnInt(0) != FormatVersion) throw EDBEngineError(QString());
+  } catch (const EDBEngineError&) {
+    EngineError(QString(dbtext::NotATable).arg(path_));
+  }
+  SqlStatement fields(db_, QStringLiteral("SELECT \"name\", \"type_code\", \"size\", \"required\", "
+                                          "\"default_value\" FROM \"velmora_fields\" ORDER BY \"field_no\""));
+  while (fields.Step()) {
+    TFieldDef& def = fields_.Add(fields.Column(0).toString(), FieldTypeFromCode(int(fields.ColumnInt(1))),
+                                 int(fields.ColumnInt(2)), fields.ColumnInt(3) != 0);
+    def.DefaultValue = fields.Column(4).toString();
+    if (def.DataType == ftAutoInc) autoIncColumn_ = fields_.Count() - 1;
+  }
+  SqlStatement indexes(db_, QStringLiteral("SELECT \"name\", \"fields\", \"options\" FROM \"velmora_indexes\" "
+                                           "ORDER BY \"index_no\""));
+  while (indexes.Step())
+    indexes_.Add(indexes.Column(0).toString(), indexes.Column(1).toString(), int(indexes.ColumnInt(2)));
+
+  QStringList all, written, assignments;
+  for (int i = 0; i < fields_.Count(); ++i) {
+    all << ColumnName(i);
+    if (i == autoIncColumn_) continue;
+    written << ColumnName(i);
+    assignments << ColumnName(i) + QStringLiteral(" = ?");
+  }
+  QString select = all.isEmpty() ? QStringLiteral("\"rid\"") : all.join(u',');
+  selectRow_ = SqlStatement(db_, QStringLiteral("SELECT %1 FROM \"records\" WHERE \"rid\" = ?").arg(select));
+  selectAhead_ = SqlStatement(db_, QStringLiteral("SELECT \"rid\", %1 FROM \"records\" WHERE \"rid\" >= ? "
+                                                  "ORDER BY \"rid\" LIMIT %2").arg(select).arg(ReadAheadRows));
+  if (readOnly_) return;
+  if (written.isEmpty()) {
+    insertRow_ = SqlStatement(db_, QStringLiteral("INSERT INTO \"records\" DEFAULT VALUES"));
+    updateRow_ = SqlStatement(db_, QStringLiteral("UPDATE \"records\" SET \"rid\" = \"rid\" WHERE \"rid\" = ?"));
+  } else {
+    QStringList marks;
+    for (int i = 0; i < written.size(); ++i) marks << QStringLiteral("?");
+    insertRow_ = SqlStatement(db_, QStringLiteral("INSERT INTO \"records\" (%1) VALUES (%2)")
+                                       .arg(written.join(u','), marks.join(u',')));
+    updateRow_ = SqlStatement(db_, QStringLiteral("UPDATE \"records\" SET %1 WHERE \"rid\" = ?")
+                                       .arg(assignments.join(u',')));
+  }
+  deleteRow_ = SqlStatement(db_, QStringLiteral("DELETE FROM \"records\" WHERE \"rid\" = ?"));
+}
+
+void TableFile::DropReadAhead() {
+  ahead_.clear();
+  aheadPos_ = 0;
+  lastRead_ = std::numeric_limits<qint64>::max();
+}
+
+void TableFile::Flush() {
+  if (readOnly_) return;
+  if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) != SQLITE_OK)
+    RaiseSqlError(db_, QStringLiteral("flush"));
+}
+
+std::vector<qint64> TableFile::RowIds() {
+  std::vector<qint64> ids;
+  ids.reserve(size_t(RowCount()));
+  SqlStatement all(db_, QStringLiteral("SELECT \"rid\" FROM \"records\" ORDER BY \"rid\""));
+  while (all.Step()) ids.push_back(all.ColumnInt(0));
+  return ids;
+}
+
+qint64 TableFile::RowCount() {
+  SqlStatement count(db_, QStringLiteral("SELECT count(*) FROM \"records\""));
+  return count.Step() ? count.ColumnInt(0) : 0;
+}
+
+// Stored values to the forms a record buffer holds (bool for Boolean, double
+// for the real types even when SQLite handed back an integer).
+static QVariant FromStored(const QVariant& v, TFieldType type) {
+  if (!v.isValid()) return v;
+  switch (StorageOf(type)) {
+    case FieldStorage::Integer: return type == ftBoolean ? QVariant(v.toLongLong() != 0) : QVariant(v.toLongLong());
+    case FieldStorage::Real: return v.toDouble();
+    case FieldStorage::Bytes: return v.toByteArray();
+    default: return v.toString();
+  }
+}
+
+bool TableFile::ReadRow(qint64 id, RowValues& values) {
+  // A forward walk reads the rows ahead in one statement; any other read, and
+  // a re-read of the same row, asks for that row alone so that it is current.
+  while (aheadPos_ < ahead_.size() && ahead_[aheadPos_].first < id) ++aheadPos_;
+  if (aheadPos_ < ahead_.size() && ahead_[aheadPos_].first == id) {
+    values = std::move(ahead_[aheadPos_++].second);
+    lastRead_ = id;
+    return true;
+  }
+  bool forward = id > lastRead_;
+  lastRead_ = id;
+  if (forward) {
+    ahead_.clear();
+    aheadPos_ = 0;
+    selectAhead_.Reset();
+    selectAhead_.Bind(1, id);
+    while (selectAhead_.Step()) {
+      RowValues row(size_t(fields_.Count()));
+      for (int i = 0; i < fields_.Count(); ++i) row[size_t(i)] = FromStored(selectAhead_.Column(i + 1), fields_[i].DataType);
+      ahead_.emplace_back(selectAhead_.ColumnInt(0), std::move(row));
+    }
+    selectAhead_.Reset();
+    if (!ahead_.empty() && ahead_[0].first == id) {
+      values = std::move(ahead_[0].second);
+      aheadPos_ = 1;
+      return true;
+    }
+    return false;
+  }
+  selectRow_.Reset();
+  selectRow_.Bind(1, id);
+  if (!selectRow_.Step()) return false;
+  values.resize(size_t(fields_.Count()));
+  for (int i = 0; i < fields_.Count(); ++i) values[size_t(i)] = FromStored(selectRow_.Column(i), fields_[i].DataType);
+  selectRow_.Reset();
+  return true;
+}
+
+qint64 TableFile::InsertRow(RowValues& values) {
+  DropReadAhead();
+  insertRow_.Reset();
+  int n = 1;
+  for (int i = 0; i < fields_.Count(); ++i)
+    if (i != autoIncColumn_) insertRow_.Bind(n++, values[size_t(i)]);
+  insertRow_.Run();
+  qint64 id = sqlite3_last_insert_rowid(db_);
+  if (autoIncColumn_ >= 0) values[size_t(autoIncColumn_)] = id;
+  return id;
+}
+
+bool TableFile::UpdateRow(qint64 id, const RowValues& values) {
+  DropReadAhead();
+  updateRow_.Reset();
+  int n = 1;
+  for (int i = 0; i < fields_.Count(); ++i)
+    if (i != autoIncColumn_) updateRow_.Bind(n++, values[size_t(i)]);
+  updateRow_.Bind(n, id);
+  updateRow_.Run();
+  return sqlite3_changes(db_) > 0;
+}
+
+bool TableFile::DeleteRow(qint64 id) {
+  DropReadAhead();
+  deleteRow_.Reset();
+  deleteRow_.Bind(1, id);
+  deleteRow_.Run();
+  return sqlite3_changes(db_) > 0;
+}
+
+SqlStatement TableFile::SelectMatching(const std::vector<int>& columns, const std::vector<QVariant>& values,
+                                       const std::vector<int>& textColumns) {
+  QStringList wanted{QStringLiteral("\"rid\"")}, where;
+  for (int c : textColumns) wanted << ColumnName(c);
+  for (size_t i = 0; i < columns.size(); ++i)
+    where << ColumnName(columns[i]) + (values[i].isValid() ? QStringLiteral(" = ?") : QStringLiteral(" IS NULL"));
+  QString sql = QStringLiteral("SELECT %1 FROM \"records\"").arg(wanted.join(u','));
+  if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+  sql += QStringLiteral(" ORDER BY \"rid\"");
+  SqlStatement stmt(db_, sql);
+  int n = 1;
+  for (const QVariant& v : values)
+    if (v.isValid()) stmt.Bind(n++, v);
+  return stmt;
+}

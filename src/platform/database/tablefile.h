@@ -1,0 +1,110 @@
+// The file of one engine table: a SQLite database holding that table alone.
+//
+// The file is named as the user named the table ("CUSTOMER.DB"). Inside it the
+// records live in "records", one column per field named by position ("f1",
+// "f2", ...) so that no user-given name ever becomes SQL; the field names,
+// type codes, sizes, required flags, defaults and the index definitions are
+// rows of two small metadata tables, read and written as bound values. The row
+// id is the record's identity for the keyset cursor; an auto-increment field is
+// that row id (AUTOINCREMENT, so ids are never reused while a cursor may hold
+// them). Each write is its own transaction in write-ahead-log mode, so a writer
+// killed mid-way leaves the last committed rows readable; Flush (the engine's
+// save-changes call) also makes them durable against a power loss. A forward
+// walk reads rows ahead in batches; a re-read of one row always goes to the file.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "platform/database/fielddefs.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A prepared statement that finalizes itself.
+class SqlStatement {
+ public:
+  SqlStatement() = default;
+  SqlStatement(sqlite3* db, const QString& sql);
+  SqlStatement(SqlStatement&& other) noexcept : stmt_(other.stmt_), db_(other.db_) { other.stmt_ = nullptr; }
+  SqlStatement& operator=(SqlStatement&& other) noexcept;
+  ~SqlStatement();
+
+  void Reset();
+  void Bind(int index, const QVariant& value);  // 1-based; invalid binds NULL
+  bool Step();                                   // true while a row is ready
+  void Run() { Step(); }
+  QVariant Column(int index) const;              // 0-based
+  qint64 ColumnInt(int index) const;
+  explicit operator bool() const { return stmt_ != nullptr; }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+  sqlite3* db_ = nullptr;
+};
+
+// A quoted SQL identifier: double quotes around it, inner double quotes doubled.
+QString QuoteIdentifier(const QString& name);
+// Raises EDBEngineError with the connection's last message.
+[[noreturn]] void RaiseSqlError(sqlite3* db, const QString& what);
+
+// The column values of one record, in field-definition order.
+using RowValues = std::vector<QVariant>;
+
+class TableFile {
+ public:
+  ~TableFile();
+
+  // Creates the file (raises when it exists or the definitions are invalid).
+  static void Create(const QString& path, const TFieldDefs& fields, const TIndexDefs& indexes);
+  // Opens an existing table file; readOnly opens the file for reading only.
+  static std::unique_ptr<TableFile> Open(const QString& path, bool readOnly);
+  // Checks definitions before anything is written: type codes, sizes, names.
+  static void CheckDefinitions(const TFieldDefs& fields);
+
+  const TFieldDefs& FieldDefs() const { return fields_; }
+  const TIndexDefs& IndexDefs() const { return indexes_; }
+  bool ReadOnly() const { return readOnly_; }
+  const QString& Path() const { return path_; }
+  int AutoIncColumn() const { return autoIncColumn_; }  // -1 when none
+
+  // Row ids in row-id order (the table's natural order).
+  std::vector<qint64> RowIds();
+  qint64 RowCount();
+  // False when the row no longer exists.
+  bool ReadRow(qint64 id, RowValues& values);
+  // Writes a new row and returns its id; the auto-increment value is set in values.
+  qint64 InsertRow(RowValues& values);
+  // False when the row no longer exists.
+  bool UpdateRow(qint64 id, const RowValues& values);
+  bool DeleteRow(qint64 id);
+  // Writes the committed changes into the table file and syncs it.
+  void Flush();
+  // Forgets the rows read ahead (after a refresh, so that others' writes show).
+  void DropReadAhead();
+  // Rows in row-id order whose columns equal the given values (invalid = NULL);
+  // text columns listed in textColumns are left to the caller, whose values come
+  // back in that order after the id.
+  SqlStatement SelectMatching(const std::vector<int>& columns, const std::vector<QVariant>& values,
+                              const std::vector<int>& textColumns);
+  sqlite3* Handle() const { return db_; }
+
+ private:
+  TableFile() = default;
+  void ReadDefinitions();
+  QString ColumnName(int i) const;
+
+  sqlite3* db_ = nullptr;
+  QString path_;
+  bool readOnly_ = false;
+  TFieldDefs fields_;
+  TIndexDefs indexes_;
+  int autoIncColumn_ = -1;
+  SqlStatement selectRow_, selectAhead_, insertRow_, updateRow_, deleteRow_;
+  std::vector<std::pair<qint64, RowValues>> ahead_;  // rows read ahead of a forward walk
+  size_t aheadPos_ = 0;
+  qint64 lastRead_ = std::numeric_limits<qint64>::max();
+};
