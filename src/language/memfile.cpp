@@ -2,6 +2,8 @@
 #include "language/memfile.h"
 
 #include "platform/codec.h"
+#include "platform/componentstream.h"
+#include "platform/errors.h"
 
 namespace {
 
@@ -80,10 +82,51 @@ MemVarList LoadOldMemoryFile(const QByteArray& bytes) {
   return vars;
 }
 
-bool ReadComponentMemoryFile(const QByteArray&, MemVarList&) {
-  // The component-stream library is not in this build yet: the form is
-  // recognised and refused as unreadable.
-  return false;
+namespace {
+
+const StreamObject* FindObject(const StreamObject& parent, const QString& name) {
+  for (const StreamObject& child : parent.Children) {
+    if (child.Name.compare(name, Qt::CaseInsensitive) == 0) return &child;
+    if (const StreamObject* deeper = FindObject(child, name)) return deeper;
+  }
+  return nullptr;
+}
+
+// The items of a list box as the stream keeps them ("Items.Strings").
+QStringList ListItems(const StreamObject* list) {
+  QStringList items;
+  const StreamProperty* p = list ? list->Find(QStringLiteral("Items.Strings")) : nullptr;
+  if (!p) return items;
+  for (const StreamValue& v : p->Value.List)
+    if (v.IsString()) items << v.Text;
+  return items;
+}
+
+}  // namespace
+
+bool ReadComponentMemoryFile(const QByteArray& bytes, MemVarList& vars) {
+  StreamObject form;
+  try {
+    qsizetype pos = 0;
+    form = ReadComponentResource(bytes, pos);
+  } catch (const Exception&) {
+    return false;
+  }
+  const StreamObject* names = FindObject(form, QStringLiteral("ListBox1"));
+  const StreamObject* values = FindObject(form, QStringLiteral("ListBox2"));
+  if (!names || !values) return false;
+  const QStringList nameItems = ListItems(names), valueItems = ListItems(values);
+  // Item 0 of each list is the header row; the grid's row count, when the
+  // stream gives it, says how many rows the lists fill.
+  qsizetype rows = std::max(nameItems.size(), valueItems.size());
+  if (const StreamObject* grid = FindObject(form, QStringLiteral("StringGrid1")))
+    if (const StreamProperty* count = grid->Find(QStringLiteral("RowCount")); count && count->Value.IsInteger())
+      rows = std::clamp<qsizetype>(count->Value.Int, 1, std::max<qsizetype>(rows, 1));
+  MemVarList read;
+  for (qsizetype i = 1; i < rows; ++i) read.push_back({nameItems.value(i), valueItems.value(i)});
+  if (read.empty()) read.push_back({});
+  vars = std::move(read);
+  return true;
 }
 
 QString MemBackupName(const QString& fileName, const QDateTime& at) {

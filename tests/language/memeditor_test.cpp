@@ -163,10 +163,11 @@ TEST_F(MemEditorTest, OpeningReadsEachFormAndRefusesOtherFiles) {
   EXPECT_EQ(Rt().OpenMemoryFileList.IndexOf(Path("OLD.MEM").toUpper()), 0);
   EXPECT_EQ(Vars().CurrentMemoryFile(), Path("OLD.MEM").toUpper());
 
-  // The component-stream form is recognised but cannot be read in this build.
+  // A component stream that cannot be read after its tag.
   WriteAll(Path("STREAM.MEM"), QByteArray("\xFF\x0A\x00VELMORAZAZAZUMEMFILE\x00", 24));
   e->SysMemEditorOpen(Path("STREAM.MEM"));
   EXPECT_EQ(Error(), 17);
+  EXPECT_EQ(e->FileName, Path("OLD.MEM"));
 }
 
 TEST_F(MemEditorTest, StoredFilesReopenWithTheSameVariablesAndBytes) {

@@ -5,6 +5,7 @@
 
 #include "language/memfile.h"
 #include "language/memfilegrid.h"
+#include "platform/componentstream.h"
 
 namespace {
 
@@ -97,9 +98,51 @@ TEST(MemFileFormat, FormsAreToldApartByTheKindTagAndTheExtension) {
   for (const Case& c : cases) EXPECT_EQ(DetectMemFileForm(c.Head, QString::fromLatin1(c.Name)), c.Form) << c.Name;
 }
 
-TEST(MemFileFormat, ComponentStreamFormIsRefusedUntilItsLibraryIsIn) {
+StreamObject ListBox(const char* name, const QStringList& items) {
+  StreamObject list;
+  list.ClassName = QStringLiteral("TListBox");
+  list.Name = QString::fromLatin1(name);
+  StreamValue strings;
+  strings.Type = StreamValueType::List;
+  for (const QString& item : items) strings.List.push_back(StreamValue::Str(item));
+  list.Properties.push_back({QStringLiteral("Items.Strings"), strings});
+  return list;
+}
+
+// The resource a memory-file window of the older kind was saved as.
+QByteArray StreamFile(const QStringList& names, const QStringList& values, int gridRows) {
+  StreamObject form;
+  form.ClassName = QStringLiteral("TSysMemEditor");
+  form.Name = QStringLiteral("SysMemEditor");
+  form.Properties.push_back({QStringLiteral("Caption"), StreamValue::Str(QStringLiteral("Memory Editor"))});
+  StreamObject grid;
+  grid.ClassName = QStringLiteral("TStringGrid");
+  grid.Name = QStringLiteral("StringGrid1");
+  grid.Properties.push_back({QStringLiteral("RowCount"), StreamValue::Integer(gridRows)});
+  form.Children = {grid, ListBox("ListBox1", names), ListBox("ListBox2", values)};
+  return WriteComponentResource(form, QStringLiteral("VELMORAZAZAZUMEMFILE"));
+}
+
+TEST(MemFileFormat, ComponentStreamFormReadsTheNamesAndValuesOfItsLists) {
+  const QByteArray bytes = StreamFile({"", "NAME", "City"}, {"", "Smith", QString::fromUtf8("Zürich")}, 3);
+  EXPECT_EQ(DetectMemFileForm(bytes, QStringLiteral("A.MEM")), MemFileForm::ComponentStream);
   MemVarList vars;
+  ASSERT_TRUE(ReadComponentMemoryFile(bytes, vars));
+  EXPECT_EQ(vars, (MemVarList{{"NAME", "Smith"}, {"City", QString::fromUtf8("Zürich")}}));
+  // The grid's row count bounds the rows; a grid of the header alone reads as one empty row.
+  ASSERT_TRUE(ReadComponentMemoryFile(StreamFile({"", "A", "B"}, {"", "1", "2"}, 2), vars));
+  EXPECT_EQ(vars, (MemVarList{{"A", "1"}}));
+  ASSERT_TRUE(ReadComponentMemoryFile(StreamFile({""}, {""}, 1), vars));
+  EXPECT_EQ(vars, MemVarList{{}});
+}
+
+TEST(MemFileFormat, DamagedComponentStreamsAreRefused) {
+  const QByteArray good = StreamFile({"", "NAME"}, {"", "Smith"}, 2);
+  MemVarList vars{{"KEPT", "1"}};
+  for (qsizetype cut : {qsizetype(10), good.size() / 2, good.size() - 1})
+    EXPECT_FALSE(ReadComponentMemoryFile(good.left(cut), vars)) << cut;
   EXPECT_FALSE(ReadComponentMemoryFile(Bytes({0xFF, 10, 0}) + "VELMORAZAZAZUMEM", vars));
+  EXPECT_EQ(vars, (MemVarList{{"KEPT", "1"}}));
 }
 
 TEST(MemFileFormat, BackupNamesCarryDateAndTimeWithMinutes) {
