@@ -33,10 +33,11 @@ bool g_enterAssignActive = false;
 
 bool Failed() { return Rt().StateCode != 0 || Rt().ErrorCode != 0; }
 
-// Evaluates text at the top level (precedence rewrite first when asked).
+// Evaluates text as a command's expression (precedence rewrite first when
+// asked). A command issued inside another one evaluates above the levels the
+// outer one still uses.
 QString EvaluateTop(const QString& text, bool precedence) {
   ExpressionService& ex = Expressions();
-  Ev().EvalDepth = 0;
   Rt().ExpressionString = precedence ? ex.BracketPrecedence(text) : text;
   if (Rt().StateCode == 0) ex.Evaluate();
   return Rt().ExpressionString;
@@ -209,9 +210,10 @@ bool RunStatement(const QString& statement) {
     QString ignored;
     ev.LastVariableKind = vkOther;
     ev.AssignTargetMode = true;
-    ev.EvalDepth = 1;
+    const int depth = ev.EvalDepth;
+    ev.EvalDepth = depth + 1;
     GetVariableValue(target, ignored);
-    ev.EvalDepth = 0;
+    ev.EvalDepth = depth;
     ev.AssignTargetMode = false;
     if (Failed()) return false;
     kind = ev.LastVariableKind;

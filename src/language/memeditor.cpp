@@ -53,6 +53,8 @@ class MemGridModel : public QAbstractTableModel {
     endResetModel();
   }
   void RowChanged(int row) { emit dataChanged(index(row, 0), index(row, 2)); }
+  void BeginAppend(int row) { beginInsertRows(QModelIndex(), row, row); }
+  void EndAppend() { endInsertRows(); }
 
  private:
   TSysMemEditor* editor_;
@@ -217,16 +219,17 @@ void TSysMemEditor::SetMemVars() {
 }
 
 int TSysMemEditor::MakeVar(const QString& name, const QString& value) {
-  const int rows = grid_.RowCount();
+  // A shown grid is told of the one row that changes or is added, so that a
+  // program setting many variables does not rebuild the view each time.
+  const bool shown = isVisible() && !viewStale_;
+  const bool appends = grid_.Find(name) < 0;
+  if (shown && appends) model_->BeginAppend(grid_.RowCount());
   const int row = grid_.MakeVar(name, value);
   SearchPosition = 1;
   Modified = true;
-  if (isVisible()) {
-    if (grid_.RowCount() != rows) GridChanged();
-    else model_->RowChanged(row);
-  } else {
-    viewStale_ = true;
-  }
+  if (!shown) viewStale_ = true;
+  else if (appends) model_->EndAppend();
+  else model_->RowChanged(row);
   return row;
 }
 
