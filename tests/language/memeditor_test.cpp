@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 
 #include "interpreter/interpstate.h"
+#include "platform/componentstream.h"
 #include "language/language.h"
 #include "shell/clock.h"
 #include "shell/prompts.h"
@@ -168,6 +169,34 @@ TEST_F(MemEditorTest, OpeningReadsEachFormAndRefusesOtherFiles) {
   e->SysMemEditorOpen(Path("STREAM.MEM"));
   EXPECT_EQ(Error(), 17);
   EXPECT_EQ(e->FileName, Path("OLD.MEM"));
+}
+
+TEST_F(MemEditorTest, AComponentStreamFileOpensAndIsSavedInTheNewForm) {
+  StreamObject form;
+  form.ClassName = QStringLiteral("TSysMemEditor");
+  form.Name = QStringLiteral("SysMemEditor");
+  for (const char* name : {"ListBox1", "ListBox2"}) {
+    StreamObject list;
+    list.ClassName = QStringLiteral("TListBox");
+    list.Name = QString::fromLatin1(name);
+    StreamValue items;
+    items.Type = StreamValueType::List;
+    const bool names = list.Name == QLatin1String("ListBox1");
+    for (const char* item : {"", names ? "NAME" : "Smith", names ? "CITY" : "York"})
+      items.List.push_back(StreamValue::Str(QString::fromLatin1(item)));
+    list.Properties.push_back({QStringLiteral("Items.Strings"), items});
+    form.Children.push_back(list);
+  }
+  WriteAll(Path("STREAM.MEM"), WriteComponentResource(form, QStringLiteral("VELMORAZAZAZUMEMFILE")));
+  TSysMemEditor* e = CreateMemoryEditor();
+  e->SysMemEditorOpen(Path("STREAM.MEM"));
+  ASSERT_EQ(Error(), 0);
+  EXPECT_FALSE(e->OldFormat);
+  EXPECT_EQ(e->windowTitle(), QStringLiteral("Memory Variables - STREAM.MEM"));
+  EXPECT_EQ(e->Grid().Rows(), (MemVarList{{"NAME", "Smith"}, {"CITY", "York"}}));
+  e->SaveMEM();
+  ASSERT_EQ(Error(), 0);
+  EXPECT_EQ(ReadAll(Path("STREAM.MEM")), NewForm({{"NAME", "Smith"}, {"CITY", "York"}}));
 }
 
 TEST_F(MemEditorTest, StoredFilesReopenWithTheSameVariablesAndBytes) {
