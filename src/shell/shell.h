@@ -10,13 +10,23 @@
 // inputbox.h; the application's message hook is messagehooks.h and the modal
 // state and input lock that switch it are modal.h; long operations show
 // messagepanel.h; comclass.h answers for COM classes (there are none here).
+// File names: filenames.h (Windows-style names on Linux, case-insensitive
+// finds), driveroots.h (drive letters), filekinds.h (the kind vocabulary and
+// DetectFileKind), fileresolve.h (ResolveFileName's search order, FindOpenFile),
+// webfetch.h (web names and the fetch seam). Windows of files: windowlists.h
+// (window kinds, limits, the window stack), openfiles.h (the openers) and
+// windowobjects.h (named controls on file windows, screen-wide calls).
 #pragma once
 
 #include "shell/clock.h"
 #include "shell/comclass.h"
 #include "shell/convert.h"
 #include "shell/datetime.h"
+#include "shell/driveroots.h"
 #include "shell/filedialogs.h"
+#include "shell/filekinds.h"
+#include "shell/filenames.h"
+#include "shell/fileresolve.h"
 #include "shell/folders.h"
 #include "shell/formatsettings.h"
 #include "shell/inputbox.h"
@@ -25,5 +35,9 @@
 #include "shell/messagepanel.h"
 #include "shell/modal.h"
 #include "shell/numeric.h"
+#include "shell/openfiles.h"
 #include "shell/prompts.h"
 #include "shell/runtime.h"
+#include "shell/webfetch.h"
+#include "shell/windowlists.h"
+#include "shell/windowobjects.h"
