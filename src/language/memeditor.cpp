@@ -16,6 +16,7 @@
 #include "interpreter/interpstate.h"
 #include "language/memfileprint.h"
 #include "shell/clock.h"
+#include "shell/filenames.h"
 #include "shell/folders.h"
 #include "shell/mainform.h"
 #include "shell/messagebox.h"
@@ -84,7 +85,7 @@ bool IsFtpName(const QString& n) { return n.startsWith(QLatin1String("FTP:"), Qt
 bool IsHttpName(const QString& n) { return n.startsWith(QLatin1String("HTTP:"), Qt::CaseInsensitive); }
 
 // The file on this machine that a name of the language stands for.
-QString LocalPath(const QString& name) { return FullPathName(name); }
+QString LocalPath(const QString& name) { return LocalFileName(name); }
 
 bool ReadOnlyMemory() { return Interp().Kept.ReadOnlyMemory; }
 
@@ -438,7 +439,7 @@ void TSysMemEditor::MemStore(const QString& nameIn) {
     SetError(30);
     return;
   } else if (!IsFtpName(name)) {
-    name = FullPathName(name);
+    name = ExpandFileName(name);
   }
   if (!IsFtpName(name) && !IsHttpName(name) && !QFileInfo(LocalPath(FolderOf(name))).isDir()) {
     SetError(2);

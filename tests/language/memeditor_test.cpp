@@ -15,6 +15,7 @@
 #include "platform/componentstream.h"
 #include "language/language.h"
 #include "shell/clock.h"
+#include "shell/openfiles.h"
 #include "shell/prompts.h"
 #include "shell/runtime.h"
 #include "support/testenv.h"
@@ -197,6 +198,18 @@ TEST_F(MemEditorTest, AComponentStreamFileOpensAndIsSavedInTheNewForm) {
   e->SaveMEM();
   ASSERT_EQ(Error(), 0);
   EXPECT_EQ(ReadAll(Path("STREAM.MEM")), NewForm({{"NAME", "Smith"}, {"CITY", "York"}}));
+}
+
+TEST_F(MemEditorTest, TheWindowServicesOpenAMemoryFileIntoAHiddenWindow) {
+  WriteAll(Path("OPENED.MEM"), NewForm({{"CITY", "York"}}));
+  ASSERT_TRUE(OpenMemoryWindow(Path("OPENED.MEM")));
+  EXPECT_EQ(Error(), 0);
+  ASSERT_EQ(Rt().OpenMemoryFileList.Count(), 1);
+  auto* e = qobject_cast<TSysMemEditor*>(Rt().OpenMemoryFileList[0].Object.data());
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(CurrentMemoryEditor(), e);
+  const int row = Vars().FindVar(Vars().CurrentMemoryFile(), QStringLiteral("city"));
+  EXPECT_EQ(Vars().VarValue(Vars().CurrentMemoryFile(), row), QStringLiteral("York"));
 }
 
 TEST_F(MemEditorTest, StoredFilesReopenWithTheSameVariablesAndBytes) {
