@@ -9,7 +9,7 @@ namespace {
 
 void Prepare() {
   ResetEvaluatorState();
-  SetVariableStore(nullptr);
+  SetVariableStore(std::make_unique<InMemoryVariableStore>());
   auto& store = static_cast<InMemoryVariableStore&>(Vars());
   store.Open(QStringLiteral("BENCH.MEM"));
   const char* vars[][2] = {{"X", "12"}, {"Y", "7.5"}, {"Z", "4"}, {"NAME", "Smith"}, {"FIRST", "Anna"}};

@@ -26,7 +26,10 @@ void VerbDR(const QString& args);                            // DR: text grid
 void VerbEC(const QString& args);                            // EC: trace flags
 void VerbEdit(const QString& args);                          // ED
 void VerbEnter(const QString& args);                         // EN
-void VerbEvaluate(const QString& args);                      // EV
+void VerbEvaluate(const QString& args);                      // EV (verb_evaluate.cpp)
+// Set by ENTER around its call of EVALUATE: the whole argument is one
+// statement and its value is stored as it stands.
+bool& EnterAssignActive();
 void VerbExecute(const QString& args, bool asCall, bool fromEvent);  // EX
 void VerbFill(const QString& args);                          // FI
 void VerbFlush(const QString& args);                         // FL

@@ -27,7 +27,6 @@ void VerbDI(const QString&) { NotAvailable(); }
 void VerbDR(const QString&) { NotAvailable(); }
 void VerbEdit(const QString&) { NotAvailable(); }
 void VerbEnter(const QString&) { NotAvailable(); }
-void VerbEvaluate(const QString&) { NotAvailable(); }
 void VerbExecute(const QString&, bool, bool) { NotAvailable(); }
 void VerbFill(const QString&) { NotAvailable(); }
 void VerbFlush(const QString&) { NotAvailable(); }

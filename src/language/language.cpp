@@ -1,6 +1,8 @@
 // Start-up and reset of the language's state; see language.h.
 #include "language/language.h"
 
+#include "language/memeditor.h"
+#include "language/memfileprint.h"
 #include "shell/clock.h"
 
 void InitLanguage() {
@@ -11,6 +13,8 @@ void InitLanguage() {
 
 void ResetLanguageState() {
   ResetEvaluatorState();
+  DestroyAllMemoryEditors();
+  SetMemPrinter(nullptr);
   SetVariableStore(nullptr);
   SetNameSources(nullptr);
   SetSystemState(nullptr);

@@ -22,7 +22,12 @@
 #include "language/functable.h"   // the built-in function table by two-letter key
 #include "language/names.h"       // GetVariableValue and the name sources
 #include "language/sysvars.h"     // system variables and the state they read
-#include "language/varstore.h"    // the memory-variable store
+#include "language/varstore.h"    // the memory-variable store seam
+#include "language/memfile.h"     // .MEM bytes: the new, component-stream and text-mode forms
+#include "language/memfilegrid.h" // the rows of a memory file with their name index
+#include "language/memeditor.h"   // TSysMemEditor: the window of an open memory file
+#include "language/memfilestore.h"  // the store over the memory-file windows (the default)
+#include "language/memfileprint.h"  // printing a memory file through a print device
 
 // Start-up of the language: the evaluator's frames, the built-ins in the
 // function table and the seed of RANDOM from the clock.

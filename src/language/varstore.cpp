@@ -1,17 +1,19 @@
-// The stand-in variable store; see varstore.h.
+// The variable-store seam and the in-memory store; see varstore.h.
 #include "language/varstore.h"
+
+#include "language/memfilestore.h"
 
 namespace {
 std::unique_ptr<VariableStore> g_store;
 }  // namespace
 
 VariableStore& Vars() {
-  if (!g_store) g_store = std::make_unique<InMemoryVariableStore>();
+  if (!g_store) g_store = std::make_unique<MemoryFileStore>();
   return *g_store;
 }
 
 void SetVariableStore(std::unique_ptr<VariableStore> store) {
-  g_store = store ? std::move(store) : std::make_unique<InMemoryVariableStore>();
+  g_store = store ? std::move(store) : std::make_unique<MemoryFileStore>();
 }
 
 InMemoryVariableStore::File* InMemoryVariableStore::Find(const QString& memoryFile) {

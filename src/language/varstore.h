@@ -6,9 +6,10 @@
 // create a variable, and make a new unnamed memory file when none is open.
 // Rows are 0-based; names compare without regard to case.
 //
-// InMemoryVariableStore is a plain stand-in kept in memory. The memory-file
-// windows, which hold the variables in their grids and read and write .MEM
-// files, replace it by installing their own store with SetVariableStore.
+// The store in use by default is the memory-file windows (memfilestore.h),
+// which hold the variables in their grids and read and write .MEM files.
+// InMemoryVariableStore keeps plain lists in memory, for programs that run the
+// evaluator without windows (benchmarks) and for tests of name resolution.
 #pragma once
 
 #include <QString>
@@ -73,5 +74,5 @@ class InMemoryVariableStore : public VariableStore {
 };
 
 VariableStore& Vars();
-// Installs a store; nullptr puts a fresh InMemoryVariableStore back.
+// Installs a store; nullptr puts the memory-file store back.
 void SetVariableStore(std::unique_ptr<VariableStore> store);

@@ -246,6 +246,8 @@ struct RunTimeEnvironment {
 
   bool GlobalUnlock = false;
   bool DBCache = false;
+  bool AutoBackupFile = false;  // memory files are copied to DefBackupDir before a save
+  bool ShowWpOnEval = false;    // an assignment into a document variable brings it forward
   QString SpellCheckConfigFile;
 
   bool FirstInstance = true;

@@ -7,6 +7,7 @@
 
 #include "database/dataaccess.h"
 #include "interpreter/errorcodes.h"
+#include "language/memeditor.h"
 #include "database/datasorcerer.h"
 #include "platform/database/table.h"
 #include "platform/errors.h"
@@ -62,19 +63,16 @@ class ProgramKind : public WindowKind {
   void Activate(QWidget* w) override { Of(w)->FormActivate(nullptr); }
 };
 
-// The memory-file window comes with the memory files; until then no window of
-// the kind can be made and opening one is not supported.
 class MemoryKind : public WindowKind {
  public:
   MemoryKind() : WindowKind(QStringLiteral("MEM")) {}
-  WindowEditFlags* Flags(QWidget*) const override { return nullptr; }
-  QString FileName(QWidget*) const override { return QString(); }
-  QWidget* Create(QWidget*) override {
-    ReportNotSupported();
-    return nullptr;
-  }
-  void Open(QWidget*, const QString&) override { ReportNotSupported(); }
-  void Activate(QWidget*) override {}
+  static TSysMemEditor* Of(QWidget* w) { return qobject_cast<TSysMemEditor*>(w); }
+  WindowEditFlags* Flags(QWidget* w) const override { return Of(w) ? &Of(w)->Flags : nullptr; }
+  QString FileName(QWidget* w) const override { return Of(w) ? Of(w)->FileName : QString(); }
+  QWidget* Create(QWidget* owner) override { return new TSysMemEditor(owner); }
+  void Open(QWidget* w, const QString& name) override { Of(w)->SysMemEditorOpen(name); }
+  void Activate(QWidget* w) override { Of(w)->SetMemVars(); }
+  void MakeVar(QWidget* w, const QString& name, const QString& value) override { Of(w)->MakeVar(name, value); }
 };
 
 class ScreenKind : public WindowKind {

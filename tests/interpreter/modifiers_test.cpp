@@ -12,8 +12,7 @@ namespace {
 class ModifiersTest : public testing::Test {
  protected:
   void SetUp() override {
-    auto& store = static_cast<InMemoryVariableStore&>(Vars());
-    store.Open(QStringLiteral("MAIN.MEM"));
+    static_cast<MemoryFileStore&>(Vars()).Open(QStringLiteral("MAIN.MEM"));
     for (const auto& [name, value] : {std::pair{"X", "1"}, {"Y", "2"}, {"N", "4"}, {"NAME", "Smith"},
                                       {"A", "x"}, {"EMPTY", ""}, {"ZERO", "010"}, {"D", "3/10/2024"},
                                       {"RULE", "X=1"}})

@@ -16,7 +16,7 @@ class LanguageTest : public testing::Test {
   }
   void TearDown() override { ClearFunctionTable(); }
 
-  InMemoryVariableStore& Store() { return static_cast<InMemoryVariableStore&>(Vars()); }
+  MemoryFileStore& Store() { return static_cast<MemoryFileStore&>(Vars()); }
 
   // Opens MAIN.MEM (once) and sets a variable in it.
   void SetVar(const QString& name, const QString& value) {

@@ -73,7 +73,8 @@ TEST_F(NamesTest, MemoryVariablesResolveFirst) {
   EXPECT_EQ(Eval(QStringLiteral("TOTAL")), QStringLiteral("42"));
   EXPECT_EQ(Ev().LastVariableKind, vkMemoryVariable);
   EXPECT_EQ(Ev().LastVariableCells.MemoryFile, QStringLiteral("MAIN.MEM"));
-  EXPECT_EQ(Ev().LastVariableCells.Row, 0);
+  // Row 0 is the empty row a new memory file starts with.
+  EXPECT_EQ(Ev().LastVariableCells.Row, 1);
   Ev().StripAndPadVars = false;
   EXPECT_EQ(Eval(QStringLiteral("total")), QStringLiteral("  42 "));
 }
@@ -157,9 +158,10 @@ TEST_F(NamesTest, AnAssignmentTargetIsCreatedInANewMemoryFile) {
   Eval(QStringLiteral("NEWVAR"));
   EXPECT_EQ(State(), 0);
   EXPECT_EQ(Vars().CurrentMemoryFile(), QStringLiteral("NONAME1.MEM"));
-  EXPECT_EQ(Vars().FindVar(QStringLiteral("NONAME1.MEM"), QStringLiteral("NEWVAR")), 0);
+  // Row 0 is the empty row a new memory file starts with.
+  EXPECT_EQ(Vars().FindVar(QStringLiteral("NONAME1.MEM"), QStringLiteral("NEWVAR")), 1);
   EXPECT_EQ(Ev().LastVariableKind, vkMemoryVariable);
-  EXPECT_EQ(Ev().LastVariableCells.Row, 0);
+  EXPECT_EQ(Ev().LastVariableCells.Row, 1);
   Eval(QStringLiteral("X[OTHER.MEM]"));
   EXPECT_EQ(State(), 2);
 }

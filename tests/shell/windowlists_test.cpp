@@ -353,7 +353,8 @@ TEST_F(RealWindowsTest, TheWindowsNotBuiltYetReportTheirCodes) {
   } cases[] = {
       {OpenDocumentWindow, doc, 998},
       {OpenProgramWindow, program, 998},
-      {OpenMemoryWindow, memory, 998},
+      // The memory-file window is built: a tag without a readable component stream is 17.
+      {OpenMemoryWindow, memory, 17},
       {OpenScreenWindow, screen, 998},
   };
   for (const Case& c : cases) {
@@ -362,6 +363,7 @@ TEST_F(RealWindowsTest, TheWindowsNotBuiltYetReportTheirCodes) {
     EXPECT_EQ(Rt().ErrorCode, c.Error) << c.Name.toStdString();
   }
   EXPECT_EQ(Rt().OpenWPDocuments.Count() + Rt().OpenProgramEditors.Count() + Rt().OpenScreens.Count(), 0);
+  EXPECT_EQ(Rt().OpenMemoryFileList.Count(), 0);
   EXPECT_EQ(Rt().CurrentWindow, nullptr);
 }
 

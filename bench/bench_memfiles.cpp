@@ -1,0 +1,97 @@
+// Memory files of 10,000 variables: saving, loading, and 100,000 look-ups of
+// variables by name through the variable store, each run checking its result.
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include "language/language.h"
+#include "shell/runtime.h"
+
+namespace {
+
+constexpr int VariableCount = 10'000;
+constexpr int LookupCount = 100'000;
+
+QString VarName(int i) { return QStringLiteral("VARIABLE_%1").arg(i); }
+QString VarValue(int i) { return QStringLiteral("value of variable number %1").arg(i); }
+
+// A fresh state with one memory file holding the variables.
+TSysMemEditor* Filled() {
+  ResetRunTime();
+  ResetLanguageState();
+  TSysMemEditor* e = CreateMemoryEditor();
+  for (int i = 0; i < VariableCount; ++i) e->MakeVar(VarName(i), VarValue(i));
+  return e;
+}
+
+qint64 ExpectedFileSize(const TSysMemEditor* e) {
+  qint64 size = NewMemoryFileMagic().size();
+  for (const MemVar& v : e->Grid().Rows()) size += 2 + v.Name.size() + v.Value.size();
+  return size;
+}
+
+void BM_SaveMemoryFile(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("BENCH.MEM"));
+  TSysMemEditor* e = Filled();
+  e->MemStore(path);
+  const qint64 expected = ExpectedFileSize(e);
+  for (auto _ : state) {
+    e->SaveMEM();
+    if (Rt().ErrorCode != 0 || QFile(path).size() != expected) {
+      state.SkipWithError("save failed");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * VariableCount);
+}
+BENCHMARK(BM_SaveMemoryFile)->Unit(benchmark::kMillisecond);
+
+void BM_LoadMemoryFile(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("BENCH.MEM"));
+  Filled()->MemStore(path);
+  TSysMemEditor* e = CreateMemoryEditor();
+  for (auto _ : state) {
+    e->SysMemEditorOpen(path);
+    if (Rt().ErrorCode != 0 || e->Grid().RowCount() != VariableCount + 1 ||
+        e->Grid().Row(VariableCount).Value != VarValue(VariableCount - 1)) {
+      state.SkipWithError("load failed");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * VariableCount);
+}
+BENCHMARK(BM_LoadMemoryFile)->Unit(benchmark::kMillisecond);
+
+void BM_LookUpVariables(benchmark::State& state) {
+  Filled();
+  VariableStore& store = Vars();
+  const QString file = store.CurrentMemoryFile();
+  QStringList names;
+  for (int i = 0; i < LookupCount; ++i) names << VarName((i * 7919) % VariableCount).toLower();
+  for (auto _ : state) {
+    for (int i = 0; i < LookupCount; ++i) {
+      const int row = store.FindVar(file, names[i]);
+      const int expected = (i * 7919) % VariableCount;
+      if (row != expected + 1 || store.VarValue(file, row) != VarValue(expected)) {
+        state.SkipWithError("look-up failed");
+        return;
+      }
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * LookupCount);
+}
+BENCHMARK(BM_LookUpVariables)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

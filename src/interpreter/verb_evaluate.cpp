@@ -1,0 +1,281 @@
+// EVALUATE: the assignment statement, "EV X=LEFT(NAME,3)".
+//
+// One line may hold several statements separated by ":"; a colon inside quotes
+// or inside a bracketed file name (X=Y[C:\DATA\A.MEM]) does not separate. Each
+// statement is target=value, or a bare target that is evaluated in place. The
+// target is resolved by the evaluator in assign-target mode, which creates a
+// missing name as a memory variable of the current memory file (making a
+// hidden memory file when none is open); the kind it reports decides where the
+// value goes: a memory variable, a field, an object property or a variable of
+// the current document. A target ending in "~" names the family of variables
+// that begin with it. The first failing statement ends the command.
+#include <QPointer>
+#include <exception>
+
+#include "database/records.h"
+#include "interpreter/errorcodes.h"
+#include "interpreter/interpstate.h"
+#include "interpreter/verbs.h"
+#include "language/evaluator.h"
+#include "language/expressionservice.h"
+#include "language/memeditor.h"
+#include "language/names.h"
+#include "language/sysvars.h"
+#include "language/varstore.h"
+#include "screens/objectprops.h"
+#include "shell/mainform.h"
+#include "shell/runtime.h"
+#include "wordproc/wpeditform.h"
+
+namespace {
+
+bool g_enterAssignActive = false;
+
+bool Failed() { return Rt().StateCode != 0 || Rt().ErrorCode != 0; }
+
+// Evaluates text as a command's expression (precedence rewrite first when
+// asked). A command issued inside another one evaluates above the levels the
+// outer one still uses.
+QString EvaluateTop(const QString& text, bool precedence) {
+  ExpressionService& ex = Expressions();
+  Rt().ExpressionString = precedence ? ex.BracketPrecedence(text) : text;
+  if (Rt().StateCode == 0) ex.Evaluate();
+  return Rt().ExpressionString;
+}
+
+QString EvaluateAsTarget(const QString& text) {
+  EvaluatorState& ev = Ev();
+  ev.LastVariableKind = vkOther;
+  ev.AssignTargetMode = true;
+  QString result = EvaluateTop(text, false);
+  ev.AssignTargetMode = false;
+  return result;
+}
+
+// Cuts the next statement off the front of rest; the quote states carry over.
+QString CutStatement(QString& rest, bool& inSingle, bool& inDouble) {
+  QString statement;
+  for (;;) {
+    const qsizetype colon = rest.indexOf(u':');
+    if (colon < 0 || g_enterAssignActive) {
+      statement += rest;
+      rest.clear();
+      return statement;
+    }
+    for (qsizetype i = 0; i < colon; ++i) {
+      if (rest[i] == u'\'' && !inDouble) inSingle = !inSingle;
+      else if (rest[i] == u'"' && !inSingle) inDouble = !inDouble;
+    }
+    qsizetype keepTo = -1;  // the position the statement runs on to, when the colon does not end it
+    if (inSingle || inDouble) {
+      keepTo = colon;
+    } else {
+      for (qsizetype i = colon + 1; i < rest.size(); ++i) {
+        const QChar c = rest[i];
+        if (c == u'[' || c == u':') break;
+        if (c == u']') {
+          keepTo = i;
+          break;
+        }
+      }
+    }
+    if (keepTo < 0) {
+      statement += rest.left(colon);
+      rest.remove(0, colon + 1);
+      return statement;
+    }
+    if (keepTo == rest.size() - 1) {
+      statement += rest.left(keepTo);
+      rest.clear();
+      return statement;
+    }
+    statement += rest.left(keepTo + 1);
+    rest.remove(0, keepTo + 1);
+  }
+}
+
+// What the evaluator left about the last resolved name.
+struct Handles {
+  int Kind = vkOther;
+  VariableCell Cell;
+  QPointer<QObject> Field, DataSet;
+  QString Property;
+
+  static Handles Take(int kind) {
+    const EvaluatorState& ev = Ev();
+    return {kind, ev.LastVariableCells, ev.LastVariableField, ev.LastVariableDataSet, ev.LastPropertyName};
+  }
+};
+
+bool IsFileField(const Handles& value) {
+  if (value.Kind != vkDataField || !value.Field) return false;
+  const FieldKind k = Names().KindOfField(value.Field);
+  return k == FieldKind::Blob || k == FieldKind::Memo || k == FieldKind::Graphic;
+}
+
+void StoreMemoryVariable(const Handles& target, const Handles& value, bool family, const QString& prefix,
+                         const QString& text) {
+  if (family && text.isEmpty()) {
+    if (TSysMemEditor* editor = FindMemoryEditor(target.Cell.MemoryFile)) editor->ClearAllStartingWith(prefix);
+    return;
+  }
+  if (IsFileField(value)) {
+    // Saving a field's contents to a file needs the database layer's fields.
+    ReportNotSupported();
+    return;
+  }
+  Vars().SetVarValue(target.Cell.MemoryFile, target.Cell.Row, text);
+}
+
+void StoreDocumentVariable(const QString& target, const QString& text, const Handles& value) {
+  RunTimeState& rt = Rt();
+  auto* doc = qobject_cast<TSysWPEditForm*>(rt.OpenWPDocuments.Find(SysState().CurrentDocumentFile().toUpper()));
+  if (!doc) {
+    rt.StateCode = 2;
+    return;
+  }
+  const int savedType = Ev().LastResultType;
+  QString name = target;
+  int n = 0;
+  const int comma = FindArgComma(target);
+  if (comma > 0) {
+    name = TrimBlanks(target.left(comma - 1));
+    const QString count = EvaluateTop(TrimBlanks(target.mid(comma)), true);
+    if (Failed()) return;
+    double d = 0;
+    n = ReadsAsNumber(count, true, d) ? int(d < 0 ? d - 0.5 : d + 0.5) : 0;
+  }
+  if (!Expressions().IsPlainText(name)) {
+    name = EvaluateTop(name, true);
+    if (Failed()) return;
+  }
+  Ev().LastResultType = savedType;
+  const FieldKind kind = value.Kind == vkDataField && value.Field ? Names().KindOfField(value.Field) : FieldKind::Unknown;
+  const bool passField = kind == FieldKind::Memo || kind == FieldKind::Graphic || (comma <= 0 && kind == FieldKind::Blob);
+  try {
+    doc->SysWPEvalIntoText(name, passField ? QString() : text, n, passField ? value.Field.data() : nullptr);
+  } catch (const std::exception&) {
+    rt.StateCode = 5;
+    return;
+  }
+  if (Failed() || Interp().Cmd.DisplayLock || !Env().ShowWpOnEval) return;
+  if (doc->isEnabled() && !doc->isActiveWindow()) {
+    rt.CurrentWindow = doc;
+    doc->raise();
+  }
+}
+
+void StoreDataField(const Handles& target) {
+  // Fields come with the database layer: an inactive or missing data set is
+  // the lost connection; otherwise the record is put into edit state, which
+  // reports its own failure code until the engine's tables are in.
+  QObject* dataSet = target.DataSet.data();
+  if (!dataSet || !dataSet->property("Active").toBool()) {
+    Rt().ErrorCode = ErrLostConnection;
+    return;
+  }
+  EditRecord();
+  if (!Failed()) ReportNotSupported();
+}
+
+// Runs one statement; false when the command is to end.
+bool RunStatement(const QString& statement) {
+  RunTimeState& rt = Rt();
+  EvaluatorState& ev = Ev();
+  const qsizetype eq = statement.indexOf(u'=');
+  const bool bare = eq < 0;
+  QString target = TrimBlanks(bare ? statement : statement.left(eq));
+  QString value = bare ? target : TrimBlanks(statement.mid(eq + 1));
+  const bool family = target.endsWith(u'~');
+  const QString prefix = family ? target.left(target.size() - 1) : QString();
+
+  const QString resolved = EvaluateAsTarget(target);
+  if (rt.ErrorCode != 0 && rt.StateCode == 0) rt.StateCode = rt.ErrorCode;
+  if (family && rt.StateCode == 16) {
+    rt.StateCode = rt.ErrorCode = 0;
+    return false;
+  }
+  if (Failed()) return false;
+  int kind = ev.LastVariableKind;
+  if (ev.SyntaxCheckOnly) {
+    // Names read "1" here: the value is checked, nothing is resolved further.
+    if (!g_enterAssignActive && !value.isEmpty()) EvaluateTop(value, true);
+    return !Failed();
+  }
+  if (kind == vkExpression) {
+    if (target.isEmpty()) {
+      rt.StateCode = 5;
+      return false;
+    }
+    QString ignored;
+    ev.LastVariableKind = vkOther;
+    ev.AssignTargetMode = true;
+    const int depth = ev.EvalDepth;
+    ev.EvalDepth = depth + 1;
+    GetVariableValue(target, ignored);
+    ev.EvalDepth = depth;
+    ev.AssignTargetMode = false;
+    if (Failed()) return false;
+    kind = ev.LastVariableKind;
+  } else {
+    target = resolved;
+  }
+  if (kind == vkOther || kind == vkExpression) {
+    if (target.isEmpty()) {
+      rt.StateCode = 5;
+      return false;
+    }
+    target = EvaluateAsTarget(target);
+    if (Failed()) return false;
+    kind = ev.LastVariableKind;
+    if (kind == vkOther) {
+      rt.StateCode = 5;
+      return false;
+    }
+  }
+  const Handles targetHandles = Handles::Take(kind);
+
+  Handles valueHandles;
+  if (g_enterAssignActive) {
+    valueHandles.Kind = vkOther;
+  } else if (!value.isEmpty()) {
+    ev.LastVariableKind = vkOther;
+    value = EvaluateTop(value, true);
+    if (Failed()) return false;
+    valueHandles = Handles::Take(ev.LastVariableKind);
+  }
+  if (bare) {
+    if (value.isEmpty()) {
+      rt.StateCode = 16;
+      return false;
+    }
+    value = EvaluateTop(value, true);
+    if (Failed()) return false;
+  }
+
+  switch (kind) {
+    case vkMemoryVariable: StoreMemoryVariable(targetHandles, valueHandles, family, prefix, value); break;
+    case vkProperty: SetObjectProperty(targetHandles.DataSet.data(), targetHandles.Property, value); break;
+    case vkExtract: StoreDocumentVariable(target, value, valueHandles); break;
+    case vkDataField: StoreDataField(targetHandles); break;
+    default: rt.StateCode = 5; break;
+  }
+  return !Failed();
+}
+
+}  // namespace
+
+bool& EnterAssignActive() { return g_enterAssignActive; }
+
+void VerbEvaluate(const QString& args) {
+  QString rest = TrimBlanks(args);
+  if (rest.isEmpty()) {
+    Rt().StateCode = 5;
+    return;
+  }
+  bool inSingle = false, inDouble = false;
+  while (!rest.isEmpty()) {
+    const QString statement = CutStatement(rest, inSingle, inDouble);
+    if (!RunStatement(statement)) return;
+  }
+}

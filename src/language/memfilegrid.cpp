@@ -1,0 +1,80 @@
+// The rows of a memory file; see memfilegrid.h.
+#include "language/memfilegrid.h"
+
+void MemGrid::BuildIndex() const {
+  index_.clear();
+  index_.reserve(qsizetype(rows_.size()));
+  // Backwards, so that the first row of a name is the one kept.
+  for (int r = RowCount() - 1; r >= 0; --r)
+    if (!rows_[size_t(r)].Name.isEmpty()) index_[Key(rows_[size_t(r)].Name)] = r;
+  indexed_ = true;
+}
+
+void MemGrid::SetName(int r, const QString& name) {
+  if (rows_[size_t(r)].Name == name) return;
+  rows_[size_t(r)].Name = name;
+  Invalidate();
+}
+
+void MemGrid::Assign(MemVarList rows) {
+  rows_ = std::move(rows);
+  if (rows_.empty()) rows_.emplace_back();
+  Invalidate();
+}
+
+int MemGrid::Find(const QString& name) const {
+  if (name.isEmpty()) return -1;
+  if (!indexed_) BuildIndex();
+  return index_.value(Key(name), -1);
+}
+
+int MemGrid::FindPrefix(const QString& prefix) const {
+  for (int r = 0; r < RowCount(); ++r)
+    if (rows_[size_t(r)].Name.startsWith(prefix, Qt::CaseInsensitive)) return r;
+  return -1;
+}
+
+int MemGrid::MakeVar(const QString& name, const QString& value) {
+  int r = Find(name);
+  if (r >= 0) {
+    SetName(r, name);
+    rows_[size_t(r)].Value = value;
+    return r;
+  }
+  rows_.push_back({name, value});
+  r = RowCount() - 1;
+  if (indexed_ && !name.isEmpty()) index_.insert(Key(name), r);
+  return r;
+}
+
+void MemGrid::InsertRow(int at) {
+  at = std::clamp(at, 0, RowCount());
+  rows_.insert(rows_.begin() + at, MemVar());
+  Invalidate();
+}
+
+void MemGrid::RemoveRows(int first, int last) {
+  first = std::max(first, 0);
+  last = std::min(last, RowCount() - 1);
+  if (first > last) return;
+  rows_.erase(rows_.begin() + first, rows_.begin() + last + 1);
+  if (rows_.empty()) rows_.emplace_back();
+  Invalidate();
+}
+
+void MemGrid::MoveRow(int from, int to) {
+  if (!ValidRow(from) || !ValidRow(to) || from == to) return;
+  MemVar v = std::move(rows_[size_t(from)]);
+  rows_.erase(rows_.begin() + from);
+  rows_.insert(rows_.begin() + to, std::move(v));
+  Invalidate();
+}
+
+int MemGrid::ClearAllStartingWith(const QString& prefix) {
+  const size_t before = rows_.size();
+  std::erase_if(rows_, [&](const MemVar& v) { return v.Name.startsWith(prefix, Qt::CaseInsensitive); });
+  const int removed = int(before - rows_.size());
+  if (rows_.empty()) rows_.emplace_back();
+  if (removed) Invalidate();
+  return removed;
+}

@@ -1,0 +1,54 @@
+// The rows of a memory file: the data behind the grid of its window.
+//
+// Row r (0-based) here is grid row r+1 of the window (row 0 of the grid is its
+// header). A memory file always has at least one row; one without variables
+// keeps a single empty row. Names are found without regard to case, the first
+// matching row winning; a case-folded index of the first row of each name is
+// rebuilt after any change that moves rows or renames them, so that look-ups
+// stay cheap in files of many thousand variables.
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include "language/memfile.h"
+
+class MemGrid {
+ public:
+  MemGrid() : rows_(1) {}
+
+  int RowCount() const { return int(rows_.size()); }
+  const MemVar& Row(int r) const { return rows_[size_t(r)]; }
+  const MemVarList& Rows() const { return rows_; }
+  bool ValidRow(int r) const { return r >= 0 && r < RowCount(); }
+
+  void SetName(int r, const QString& name);
+  void SetValue(int r, const QString& value) { rows_[size_t(r)].Value = value; }
+  // Replaces all rows (an empty list leaves one empty row).
+  void Assign(MemVarList rows);
+
+  // First row named name (any case), or -1; the empty name finds nothing.
+  int Find(const QString& name) const;
+  // First row whose name begins with prefix (any case), or -1.
+  int FindPrefix(const QString& prefix) const;
+  // Sets the first row of that name (name and value both, so its spelling
+  // becomes name's), or appends a row; returns the row.
+  int MakeVar(const QString& name, const QString& value);
+
+  void InsertRow(int at);
+  // Removes rows first..last; a grid left without rows gets one empty row.
+  void RemoveRows(int first, int last);
+  void MoveRow(int from, int to);
+  void ClearAll() { Assign({}); }
+  // Removes every row whose name begins with prefix (any case); returns how many.
+  int ClearAllStartingWith(const QString& prefix);
+
+ private:
+  static QString Key(const QString& name) { return name.toCaseFolded(); }
+  void Invalidate() { indexed_ = false; }
+  void BuildIndex() const;
+
+  MemVarList rows_;
+  mutable QHash<QString, int> index_;
+  mutable bool indexed_ = false;
+};

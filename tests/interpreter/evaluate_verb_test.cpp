@@ -1,0 +1,230 @@
+// EVALUATE end to end: command lines through ExecuteCommandLine with the
+// language's evaluator, into memory variables of the memory-file windows, and
+// the targets of subsystems still to come reporting their codes.
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "interpreter/interpreter.h"
+#include "language/language.h"
+#include "shell/runtime.h"
+#include "wordproc/wpeditform.h"
+
+namespace {
+
+// LEFT(text,n) for these tests; the library's built-ins are not needed here.
+void TestLeft(const QString& args, QString& result) {
+  const int comma = FindArgComma(args);
+  QString text, count;
+  if (comma <= 0 || !EvaluateText(TrimBlanks(args.left(comma - 1)), text) ||
+      !EvaluateText(TrimBlanks(args.mid(comma)), count))
+    return;
+  result = text.left(count.toInt());
+}
+
+class EvaluateVerbTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetInterpreterGlobals();
+    SetExpressionService(nullptr);
+    const int key = MakeFunctionKey(QStringLiteral("LEFT"));
+    if (const BuiltinKeyEntry* old = FindFunctionKey(key)) saved_ = *old;
+    BuiltinKeyEntry entry;
+    entry.Key = key;
+    entry.Candidates.push_back({QStringLiteral("LEFT"), NameCompare::Full, TestLeft, rtText, false});
+    RegisterFunctionKey(entry);
+  }
+  void TearDown() override {
+    BuiltinKeyEntry back = saved_;
+    back.Key = MakeFunctionKey(QStringLiteral("LEFT"));
+    RegisterFunctionKey(back);
+  }
+
+  static void Run(const QString& line) {
+    ResetInterpreterState();
+    ExecuteCommandLine(line, int(line.size()));
+  }
+  static QString Var(const QString& name) {
+    const QString file = Vars().CurrentMemoryFile();
+    const int row = Vars().FindVar(file, name);
+    return row < 0 ? QStringLiteral("<none>") : Vars().VarValue(file, row);
+  }
+  static int State() { return Rt().StateCode; }
+  static int Error() { return Rt().ErrorCode; }
+
+  BuiltinKeyEntry saved_;
+};
+
+TEST_F(EvaluateVerbTest, ANewNameWithNoMemoryFileOpenMakesTheHiddenOne) {
+  ASSERT_EQ(Rt().OpenMemoryFileList.Count(), 0);
+  Run(QStringLiteral("EV NEWVAR=5"));
+  ASSERT_EQ(State(), 0);
+  ASSERT_EQ(Error(), 0);
+  EXPECT_EQ(Vars().CurrentMemoryFile(), QStringLiteral("NONAME1.MEM"));
+  ASSERT_NE(CurrentMemoryEditor(), nullptr);
+  EXPECT_TRUE(CurrentMemoryEditor()->isHidden());
+  EXPECT_EQ(Var(QStringLiteral("newvar")), QStringLiteral("5"));
+}
+
+TEST_F(EvaluateVerbTest, AssignmentsSurviveASaveAndAReopen) {
+  QTemporaryDir dir;
+  Run(QStringLiteral("EV NAME='Smithers'"));
+  Run(QStringLiteral("EV X=LEFT(NAME,3)"));
+  ASSERT_EQ(State(), 0);
+  EXPECT_EQ(Var(QStringLiteral("X")), QStringLiteral("Smi"));
+  Run(QStringLiteral("EV X=X+'th':COUNT=2*3+1"));
+  ASSERT_EQ(State(), 0);
+  EXPECT_EQ(Var(QStringLiteral("X")), QStringLiteral("Smith"));
+  EXPECT_EQ(Var(QStringLiteral("COUNT")), QStringLiteral("7.00"));
+
+  const QString path = dir.filePath(QStringLiteral("KEPT.MEM"));
+  CurrentMemoryEditor()->MemStore(path);
+  ASSERT_EQ(Error(), 0);
+  CurrentMemoryEditor()->close();
+  EXPECT_EQ(Vars().CurrentMemoryFile(), QString());
+
+  TSysMemEditor* reopened = CreateMemoryEditor();
+  reopened->SysMemEditorOpen(path);
+  ASSERT_EQ(Error(), 0);
+  EXPECT_EQ(Var(QStringLiteral("X")), QStringLiteral("Smith"));
+  EXPECT_EQ(Var(QStringLiteral("NAME")), QStringLiteral("Smithers"));
+  Run(QStringLiteral("EV X=LEFT(X,2)"));
+  EXPECT_EQ(Var(QStringLiteral("X")), QStringLiteral("Sm"));
+}
+
+TEST_F(EvaluateVerbTest, StatementsSplitAtColonsOutsideQuotesAndBracketedFileNames) {
+  Run(QStringLiteral("EV A=1:B=A+1"));
+  ASSERT_EQ(State(), 0);
+  EXPECT_EQ(Var(QStringLiteral("A")), QStringLiteral("1"));
+  EXPECT_EQ(Var(QStringLiteral("B")), QStringLiteral("2.00"));
+  Run(QStringLiteral("EV T='a:b':U=\"c:d\""));
+  ASSERT_EQ(State(), 0);
+  EXPECT_EQ(Var(QStringLiteral("T")), QStringLiteral("a:b"));
+  EXPECT_EQ(Var(QStringLiteral("U")), QStringLiteral("c:d"));
+  // The drive colon stays inside the reference (a file not open: 2), so Z=2
+  // is the next statement and does not run after the failure.
+  Run(QStringLiteral("EV X=Y[C:\\DATA\\A.MEM]:Z=2"));
+  EXPECT_EQ(State(), 2);
+  EXPECT_EQ(Var(QStringLiteral("Z")), QStringLiteral("<none>"));
+  // A reference to the open memory file by its name resolves, and Z=2 runs.
+  Run(QStringLiteral("EV Y=4"));
+  const QString current = Vars().CurrentMemoryFile();
+  Run(QStringLiteral("EV X=Y[%1]:Z=2").arg(current));
+  EXPECT_EQ(State(), 0);
+  EXPECT_EQ(Var(QStringLiteral("X")), QStringLiteral("4"));
+  EXPECT_EQ(Var(QStringLiteral("Z")), QStringLiteral("2"));
+}
+
+TEST_F(EvaluateVerbTest, ABareTargetIsEvaluatedInPlace) {
+  Run(QStringLiteral("EV X='1+5':Y='2*4'"));
+  ASSERT_EQ(State(), 0);
+  EXPECT_EQ(Var(QStringLiteral("X")), QStringLiteral("1+5"));
+  Run(QStringLiteral("EV X:Y"));
+  ASSERT_EQ(State(), 0);
+  EXPECT_EQ(Var(QStringLiteral("X")), QStringLiteral("6.00"));
+  EXPECT_EQ(Var(QStringLiteral("Y")), QStringLiteral("8.00"));
+  Run(QStringLiteral("EV E=''"));
+  Run(QStringLiteral("EV E"));
+  EXPECT_EQ(State(), 16);
+}
+
+TEST_F(EvaluateVerbTest, AnEmptyFamilyAssignmentRemovesTheFamily) {
+  Run(QStringLiteral("EV TMP1=1:TMP2=2:KEEP=3:tmpX=4"));
+  ASSERT_EQ(State(), 0);
+  Run(QStringLiteral("EV TMP~="));
+  ASSERT_EQ(State(), 0);
+  EXPECT_EQ(Var(QStringLiteral("TMP1")), QStringLiteral("<none>"));
+  EXPECT_EQ(Var(QStringLiteral("TMPX")), QStringLiteral("<none>"));
+  EXPECT_EQ(Var(QStringLiteral("KEEP")), QStringLiteral("3"));
+  // No such family: nothing happens and no code is left.
+  Run(QStringLiteral("EV TMP~="));
+  EXPECT_EQ(State(), 0);
+  EXPECT_EQ(Error(), 0);
+  // A family with a value sets its first member.
+  Run(QStringLiteral("EV K~=9"));
+  EXPECT_EQ(Var(QStringLiteral("KEEP")), QStringLiteral("9"));
+}
+
+TEST_F(EvaluateVerbTest, FailuresEndTheCommandWithTheirCodes) {
+  struct Case {
+    const char* Line;
+    int State;
+  } cases[] = {
+      {"EV", 5},
+      {"EV   ", 5},
+      {"EV A=(1", 5},
+      {"EV B=1:C=(:D=2", 5},
+  };
+  for (const Case& c : cases) {
+    Run(QString::fromLatin1(c.Line));
+    EXPECT_EQ(State(), c.State) << c.Line;
+  }
+  EXPECT_EQ(Var(QStringLiteral("B")), QStringLiteral("1"));
+  EXPECT_EQ(Var(QStringLiteral("D")), QStringLiteral("<none>"));
+}
+
+TEST_F(EvaluateVerbTest, SyntaxCheckStoresNothing) {
+  Run(QStringLiteral("EV A=1"));
+  Ev().SyntaxCheckOnly = true;
+  Run(QStringLiteral("EV A=2:B=3"));
+  Ev().SyntaxCheckOnly = false;
+  EXPECT_EQ(State(), 0);
+  EXPECT_EQ(Var(QStringLiteral("A")), QStringLiteral("1"));
+  EXPECT_EQ(Var(QStringLiteral("B")), QStringLiteral("<none>"));
+}
+
+TEST_F(EvaluateVerbTest, EnterStoresTheWholeArgumentAsPlainText) {
+  Run(QStringLiteral("EV V=0"));
+  EnterAssignActive() = true;
+  ResetInterpreterState();
+  VerbEvaluate(QStringLiteral("V=1+2:W"));
+  EnterAssignActive() = false;
+  EXPECT_EQ(State(), 0);
+  EXPECT_EQ(Var(QStringLiteral("V")), QStringLiteral("1+2:W"));
+}
+
+// Targets of subsystems that are not in yet report the failure code of their
+// service instead of pretending to store.
+class PropertyNames : public NameSources {
+ public:
+  QObject object;
+  PropertyRead ReadObjectProperty(const QString&, const QString&, const QString& property, NameHit& hit) override {
+    if (property != QLatin1String("CAPTION")) return PropertyRead::NoObject;
+    hit.Value = QStringLiteral("old");
+    hit.DataSet = &object;
+    return PropertyRead::Read;
+  }
+};
+
+TEST_F(EvaluateVerbTest, PropertyTargetsGoToThePropertySetter) {
+  SetNameSources(std::make_unique<PropertyNames>());
+  Run(QStringLiteral("EV CAPTION='New'"));
+  EXPECT_EQ(State(), 47);
+  EXPECT_EQ(Var(QStringLiteral("CAPTION")), QStringLiteral("<none>"));
+}
+
+class FieldNames : public NameSources {
+ public:
+  QObject field, dataSet;
+  bool FindDataField(const QString&, const QString& name, NameHit& hit) override {
+    if (name != QLatin1String("PRICE")) return false;
+    hit.Value = QStringLiteral("1");
+    hit.Field = &field;
+    hit.DataSet = &dataSet;
+    return true;
+  }
+};
+
+TEST_F(EvaluateVerbTest, FieldTargetsNeedAnActiveDataSet) {
+  auto names = std::make_unique<FieldNames>();
+  FieldNames* sources = names.get();
+  SetNameSources(std::move(names));
+  Env().CurrentDataFileName = QStringLiteral("//DATA:PRICES");
+  Run(QStringLiteral("EV PRICE=2"));
+  EXPECT_EQ(Error(), 151);
+  sources->dataSet.setProperty("Active", true);
+  Run(QStringLiteral("EV PRICE=2"));
+  EXPECT_EQ(Error(), 30);  // the record cannot be put into edit state yet
+}
+
+}  // namespace
