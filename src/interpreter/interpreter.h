@@ -10,9 +10,12 @@
 //                  last failure (ErrorInfo)
 //   errorreport.h  ReportError: how the issuers show a failure
 //   errordialog.h  the error dialog with its details list
+//   commanddialog.h TSysIntCommandDialog: the command window (its start-up share:
+//                  the command and address histories)
 // It evaluates through language/expressionservice.h.
 #pragma once
 
+#include "interpreter/commanddialog.h"
 #include "interpreter/errorcodes.h"
 #include "interpreter/errordialog.h"
 #include "interpreter/errorreport.h"

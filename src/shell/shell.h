@@ -10,9 +10,18 @@
 // inputbox.h; the application's message hook is messagehooks.h and the modal
 // state and input lock that switch it are modal.h; long operations show
 // messagepanel.h; comclass.h answers for COM classes (there are none here).
+// Start-up: application.h runs the program's life (the three forms, the loop);
+// startup.h is StartUp with the instance check and the splash's progress line;
+// config.h reads the project INI file (Config() holds what no other state
+// does); preferences.h reads and writes the user preferences and the window
+// state in the registry store; aboutbox.h and waitcontrol.h are the about box
+// that doubles as the splash and its progress control.
 #pragma once
 
+#include "shell/aboutbox.h"
+#include "shell/application.h"
 #include "shell/clock.h"
+#include "shell/config.h"
 #include "shell/comclass.h"
 #include "shell/convert.h"
 #include "shell/datetime.h"
@@ -25,5 +34,8 @@
 #include "shell/messagepanel.h"
 #include "shell/modal.h"
 #include "shell/numeric.h"
+#include "shell/preferences.h"
 #include "shell/prompts.h"
 #include "shell/runtime.h"
+#include "shell/startup.h"
+#include "shell/waitcontrol.h"
