@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "docengine/model/settings.h"
+#include "language/language.h"
 #include "shell/application.h"
 #include "shell/folders.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Velmora"));
   SetCommandLine(QApplication::arguments());
   InitDocEngine();  // engine units register their classes before any window exists
+  InitLanguage();
   InstallCloseOnTerminateSignal();
   return RunApplication();
 }

@@ -4,6 +4,7 @@
 #include "interpreter/options.h"
 #include "interpreter/options_internal.h"
 #include "interpreter/verbs.h"
+#include "language/evaluator.h"
 #include "language/expressionservice.h"
 
 using namespace opt;
@@ -26,29 +27,13 @@ void IgnoringFlag(QString piece, const char* word, bool& flag) {
   if (MayApply()) flag = true;
 }
 
-// The first comma outside quotes and parentheses, or -1.
-int FirstTopLevelComma(const QString& s) {
-  bool inSingle = false, inDouble = false;
-  int depth = 0;
-  for (int i = 0; i < s.size(); ++i) {
-    const char16_t c = s[i].unicode();
-    if (c == u'\'' && !inDouble) inSingle = !inSingle;
-    else if (c == u'"' && !inSingle) inDouble = !inDouble;
-    else if (inSingle || inDouble) continue;
-    else if (c == u'(') ++depth;
-    else if (c == u')' && depth > 0) --depth;
-    else if (c == u',' && depth == 0) return i;
-  }
-  return -1;
-}
-
 void Varying(QString rest) {
   QChar quote = Interp().Kept.OptQuoteChar, separator = Interp().Kept.OptSeparatorChar;
   const QString arg = Trim(rest).toUpper();
   if (!arg.isEmpty()) {
-    const int comma = FirstTopLevelComma(arg);
-    if (comma < 0) return Fail();
-    QString q = Trim(arg.left(comma)), s = Trim(arg.mid(comma + 1));
+    const int comma = FindArgComma(arg);  // 1-based, 0 for none
+    if (comma == 0) return Fail();
+    QString q = Trim(arg.left(comma - 1)), s = Trim(arg.mid(comma));
     if (!EvaluateUnlessPlain(q) || !EvaluateUnlessPlain(s)) return;
     if (q.size() != 1 || s.size() != 1) return Fail();
     quote = q[0];

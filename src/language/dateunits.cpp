@@ -25,6 +25,9 @@ bool IsMonthUnit(const QString& unit) { return unit.compare(QStringLiteral("M"),
 }  // namespace
 
 QString DateAddUnits(const QString& date, const QString& unit, double amount) {
+  // A negative month count is a step back; the forward rule alone would land
+  // on month 0 or below and fail.
+  if (amount < 0 && IsMonthUnit(unit)) return DateSubUnits(date, unit, -amount);
   int y, m, d;
   DecodeDate(std::trunc(TextToDate(date)), y, m, d);
   if (!IsMonthUnit(unit)) return Encode(int(std::trunc(y + amount)), m, d, false);
@@ -43,6 +46,7 @@ QString DateAddUnits(const QString& date, const QString& unit, double amount) {
 }
 
 QString DateSubUnits(const QString& date, const QString& unit, double amount) {
+  if (amount < 0 && IsMonthUnit(unit)) return DateAddUnits(date, unit, -amount);
   int y, m, d;
   DecodeDate(std::trunc(TextToDate(date)), y, m, d);
   if (!IsMonthUnit(unit)) return Encode(int(std::trunc(y - amount)), m, d, false);

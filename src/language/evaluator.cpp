@@ -34,23 +34,6 @@ QString NumberText(double value, int depth) {
 
 bool ToNumber(const QString& s, double& value) { return TryStrToFloat(TrimBlanks(s), value); }
 
-// Rounds to the 40 significant bits of the old 6-byte real, whose range ends
-// near 1.7E38; false on overflow.
-bool ToReal48(long double v, double& out) {
-  if (v == 0) {
-    out = 0;
-    return true;
-  }
-  int exp = 0;
-  long double m = std::frexp(v, &exp);
-  m = std::round(std::ldexp(m, 40));
-  long double r = std::ldexp(m, exp - 40);
-  if (std::fabs(r) > 1.7e38L) return false;
-  if (std::fabs(r) < 2.9e-39L) r = 0;
-  out = double(r);
-  return true;
-}
-
 // x to the power y as exp(y * ln x); x must be positive.
 bool RealPower(double x, double y, double& out) {
   if (!(x > 0)) return false;
@@ -480,6 +463,21 @@ void EvaluateLevel(EvalFrame& f, int depth) {
 }
 
 }  // namespace
+
+bool ToReal48(long double v, double& out) {
+  if (v == 0) {
+    out = 0;
+    return true;
+  }
+  int exp = 0;
+  long double m = std::frexp(v, &exp);
+  m = std::round(std::ldexp(m, 40));
+  long double r = std::ldexp(m, exp - 40);
+  if (std::fabs(r) > 1.7e38L) return false;
+  if (std::fabs(r) < 2.9e-39L) r = 0;
+  out = double(r);
+  return true;
+}
 
 void Evaluate() {
   EvaluatorState& ev = Ev();

@@ -64,6 +64,10 @@ int StandardNumberLength(const QString& s, bool allowSign);
 // the configured text-to-number conversion.
 bool ReadsAsNumber(const QString& s, bool allowSign, double& value);
 
+// Rounds to the 40 significant bits of the old 6-byte real, whose range ends
+// near 1.7E38; false on overflow.
+bool ToReal48(long double v, double& out);
+
 // Evaluates text as a nested expression through Rt().ExpressionString; false
 // when a status word is set afterwards.
 bool EvaluateText(const QString& text, QString& result);

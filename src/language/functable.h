@@ -8,8 +8,8 @@
 //
 // The contract of a built-in: it receives the unevaluated text between the
 // parentheses, evaluates its own arguments, writes one result text, and
-// reports failure only in the status words. The built-ins themselves register
-// here; until they do, every key is unknown and gives StateCode 54.
+// reports failure only in the status words. RegisterBuiltins (builtins.h)
+// enters the built-ins that exist; a key nothing entered gives StateCode 54.
 #pragma once
 
 #include <QString>

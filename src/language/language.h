@@ -12,6 +12,8 @@
 // which their subsystems install.
 #pragma once
 
+#include "language/argscan.h"     // the argument steps the built-ins share
+#include "language/builtins.h"    // the built-in functions and RegisterBuiltins
 #include "language/conditions.h"  // EvalCondition: relations and compound conditions
 #include "language/dateunits.h"   // month and year steps of date arithmetic
 #include "language/evalstate.h"   // the evaluator's state: frames, depth, result kinds
@@ -21,6 +23,10 @@
 #include "language/names.h"       // GetVariableValue and the name sources
 #include "language/sysvars.h"     // system variables and the state they read
 #include "language/varstore.h"    // the memory-variable store
+
+// Start-up of the language: the evaluator's frames, the built-ins in the
+// function table and the seed of RANDOM from the clock.
+void InitLanguage();
 
 // Puts the evaluator state, the variable store, the name sources and the
 // system state back to their start values (the registered built-ins stay).

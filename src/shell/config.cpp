@@ -14,6 +14,7 @@
 #include "platform/secrets.h"
 #include "shell/comclass.h"
 #include "shell/convert.h"
+#include "shell/filenames.h"
 #include "shell/folders.h"
 #include "shell/formatsettings.h"
 #include "shell/messagebox.h"
@@ -70,7 +71,7 @@ void SetFont(QFont& font, const QString& name, int size, const QString& style) {
 // its lists stay empty, never half filled.
 void LoadSupportTable(const QString& path, const QString& notFound, const QString& invalid) {
   if (path.isEmpty()) return;
-  if (ExistingFile(path).isEmpty()) return Warn(notFound + u'\r' + path);
+  if (FindExistingFile(path).isEmpty()) return Warn(notFound + u'\r' + path);
   Warn(invalid + u'\r' + path);
 }
 
@@ -83,21 +84,9 @@ ProjectSettings& Config() {
 
 void ResetConfig() { g_config = std::make_unique<ProjectSettings>(); }
 
-QString ExistingFile(const QString& name) {
-  if (name.isEmpty()) return QString();
-  const QString path = Native(name);
-  QFileInfo fi(path);
-  if (fi.exists()) return path;
-  QDir dir = fi.absoluteDir();
-  if (!dir.exists()) return QString();
-  for (const QString& entry : dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
-    if (entry.compare(fi.fileName(), Qt::CaseInsensitive) == 0) return dir.filePath(entry);
-  return QString();
-}
-
 IniChoice FindProjectIniFile(const IniSearch& s) {
   IniChoice c{QString(), s.Arg1, s.Arg2};
-  auto exists = [](const QString& f) { return ExistingFile(f); };
+  auto exists = [](const QString& f) { return FindExistingFile(f); };
   const QString arg = s.Arg1;
   if (arg.toUpper().endsWith(u".INI")) {
     const bool hasFolder = arg.contains(u'/') || arg.contains(u'\\') || arg.contains(u':');
@@ -275,10 +264,10 @@ void ReadIniSettings(const IniFile& ini) {
   e.UserMainMenu = str(kUserApp, "UserMainMenu", QString());
   c.AutoEditTables = flag(kEnvironment, "AutoEdit", false);
   c.LockRetryTime = num(kEnvironment, "LockRetryTime", 5);
-  c.MemMaxFiles = num(kEnvironment, "MemMaxFiles", 1);
-  c.WPMaxFiles = num(kEnvironment, "WPMaxFiles", 1);
-  c.PrgMaxFiles = num(kEnvironment, "PrgMaxFiles", 100);
-  c.ScrMaxFiles = num(kEnvironment, "ScrMaxFiles", 100);
+  Rt().MemMaxFiles = num(kEnvironment, "MemMaxFiles", 1);
+  Rt().WPMaxFiles = num(kEnvironment, "WPMaxFiles", 1);
+  Rt().PrgMaxFiles = num(kEnvironment, "PrgMaxFiles", 100);
+  Rt().ScrMaxFiles = num(kEnvironment, "ScrMaxFiles", 100);
   k.ReadOnlyData = flag(kEnvironment, "RdoDat", false);
   k.ReadOnlyDocuments = flag(kEnvironment, "RdoTxt", false);
   k.ReadOnlyPrograms = flag(kEnvironment, "RdoPrg", false);

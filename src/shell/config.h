@@ -33,7 +33,6 @@ struct ProjectSettings {
   bool NeedTwoTabsInProg = false;
   bool AutoEditTables = false;
   int LockRetryTime = 5;
-  int MemMaxFiles = 1, WPMaxFiles = 1, PrgMaxFiles = 100, ScrMaxFiles = 100;
   int AccSetting = 14;
   QChar WPRulerUnits = u'I';
   // Velmora_Upgrade
@@ -75,10 +74,6 @@ struct IniChoice {
   QString Arg1, Arg2;
 };
 IniChoice FindProjectIniFile(const IniSearch& search);
-
-// The file of name, found case-insensitively in its folder when the exact name
-// is not there; "" when neither exists.
-QString ExistingFile(const QString& name);
 
 // The folder verification. True when it created the folder. Questions and
 // errors go through the message box.

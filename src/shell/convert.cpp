@@ -3,6 +3,7 @@
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -178,29 +179,47 @@ QString RoundNumberText(const QString& s) {
 
 QString FloatToText(double value) {
   if (value == 0 || !std::isfinite(value)) return QStringLiteral("0");
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14e", value);  // d.dddddddddddddde±XX: 15 digits
-  QString m = QString::fromLatin1(buf);
-  bool neg = m.startsWith(u'-');
-  if (neg) m.remove(0, 1);
-  qsizetype epos = m.indexOf(u'e');
-  int exp = m.mid(epos + 1).toInt();
-  QString digits = m.left(epos).remove(u'.');
-  while (digits.size() > 1 && digits.endsWith(u'0')) digits.chop(1);
-  const QChar dec = Formats().DecimalSeparator;
-  QString out;
+  // Fifteen significant digits, correctly rounded: d.dddddddddddddde±X.
+  char buf[48];
+  const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+  const char* p = buf;
+  const bool neg = *p == '-';
+  if (neg) ++p;
+  char digits[16];
+  int count = 0;
+  for (; p < r.ptr && *p != 'e'; ++p)
+    if (*p != '.') digits[count++] = *p;
+  int exp = 0;
+  std::from_chars(p + 1 + (p[1] == '+'), r.ptr, exp);
+  while (count > 1 && digits[count - 1] == '0') --count;
+
+  const char16_t dec = Formats().DecimalSeparator.unicode();
+  char16_t out[48];
+  int n = 0;
+  auto put = [&](char16_t c) { out[n++] = c; };
+  if (neg) put(u'-');
   if (exp >= 15 || exp < -5) {
-    out = digits.left(1);
-    if (digits.size() > 1) out += dec + digits.mid(1);
-    out += u'E' + QString::number(exp);
+    put(char16_t(digits[0]));
+    if (count > 1) {
+      put(dec);
+      for (int i = 1; i < count; ++i) put(char16_t(digits[i]));
+    }
+    put(u'E');
+    char e[8];
+    const std::to_chars_result er = std::to_chars(e, e + sizeof e, exp);
+    for (const char* q = e; q < er.ptr; ++q) put(char16_t(*q));
   } else if (exp < 0) {
-    out = QStringLiteral("0") + dec + QString(-exp - 1, u'0') + digits;
-  } else if (digits.size() <= exp + 1) {
-    out = digits + QString(exp + 1 - digits.size(), u'0');
+    put(u'0');
+    put(dec);
+    for (int i = 0; i < -exp - 1; ++i) put(u'0');
+    for (int i = 0; i < count; ++i) put(char16_t(digits[i]));
   } else {
-    out = digits.left(exp + 1) + dec + digits.mid(exp + 1);
+    for (int i = 0; i < count || i <= exp; ++i) {
+      if (i == exp + 1) put(dec);
+      put(i < count ? char16_t(digits[i]) : u'0');
+    }
   }
-  return neg ? u'-' + out : out;
+  return QString(reinterpret_cast<const QChar*>(out), n);
 }
 
 namespace {
@@ -268,9 +287,9 @@ QString FixedDigits(double v, int frac) {
   if (v == 0) {
     all = QString(frac + 1, u'0');
   } else {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", v);
-    QString m = QString::fromLatin1(buf);
+    char buf[48];
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+    QString m = QString::fromLatin1(buf, r.ptr - buf);
     qsizetype e = m.indexOf(u'e');
     int exp = m.mid(e + 1).toInt();
     QString digits = m.left(e).remove(u'.');  // 15 digits, value = 0.d1d2... * 10^(exp+1)

@@ -186,6 +186,7 @@ struct RunTimeState {
   QStringList CallParameters;  // name=value for the next call
   QString ExpressionString;
   std::vector<std::unique_ptr<TProgramPanel>> LoadedPrograms;  // owned, in load order
+  QString ActionBaseFolder;  // one-shot base folder or URL for the next relative name
 
   // Windows.
   QPointer<QWidget> CurrentWindow;
@@ -193,6 +194,9 @@ struct RunTimeState {
   NamedList<QWidget> OpenProgramEditors;
   NamedList<QWidget> OpenMemoryFileList;
   NamedList<QWidget> OpenScreens;
+  int WPMaxFiles = 1, PrgMaxFiles = 100, MemMaxFiles = 1, ScrMaxFiles = 100;  // window limits
+  bool OpenInBackground = false;  // one-shot: the next opener does not activate
+  QString AvailableDrives = QStringLiteral("C");  // drive letters present (ScanAvailableDrives)
   std::array<TFrameSet, FrameSetCount> FrameSetTable;
 
   // The four fixed tables.
@@ -259,6 +263,13 @@ struct RunTimeEnvironment {
   int CapturedKeyCode = 0;
   QList<QPointer<QWidget>> WindowStack;  // windows handed to the user, last on top
   QPointer<QWidget> TopWindow;
+  QStringList NavigationHistory;  // opened names, oldest first
+  int NavigationIndex = -1;
+  bool NavigatingHistory = false;
+  bool WebPageMode = false;          // the name is a web page for the web viewer
+  QByteArray PendingScriptStream;    // a program fetched without caching, read once
+  // Linux folder of each drive letter A to Z; "" = no such drive. C: is the root.
+  std::array<QString, 26> DriveRoots{{{}, {}, QStringLiteral("/")}};
 };
 
 RunTimeState& Rt();

@@ -16,16 +16,26 @@
 // does); preferences.h reads and writes the user preferences and the window
 // state in the registry store; aboutbox.h and waitcontrol.h are the about box
 // that doubles as the splash and its progress control.
+// File names: filenames.h (Windows-style names on Linux, case-insensitive
+// finds), driveroots.h (drive letters), filekinds.h (the kind vocabulary and
+// DetectFileKind), fileresolve.h (ResolveFileName's search order, FindOpenFile),
+// webfetch.h (web names and the fetch seam). Windows of files: windowlists.h
+// (window kinds, limits, the window stack), openfiles.h (the openers) and
+// windowobjects.h (named controls on file windows, screen-wide calls).
 #pragma once
 
 #include "shell/aboutbox.h"
 #include "shell/application.h"
 #include "shell/clock.h"
-#include "shell/config.h"
 #include "shell/comclass.h"
+#include "shell/config.h"
 #include "shell/convert.h"
 #include "shell/datetime.h"
+#include "shell/driveroots.h"
 #include "shell/filedialogs.h"
+#include "shell/filekinds.h"
+#include "shell/filenames.h"
+#include "shell/fileresolve.h"
 #include "shell/folders.h"
 #include "shell/formatsettings.h"
 #include "shell/inputbox.h"
@@ -34,8 +44,12 @@
 #include "shell/messagepanel.h"
 #include "shell/modal.h"
 #include "shell/numeric.h"
+#include "shell/openfiles.h"
 #include "shell/preferences.h"
 #include "shell/prompts.h"
 #include "shell/runtime.h"
 #include "shell/startup.h"
 #include "shell/waitcontrol.h"
+#include "shell/webfetch.h"
+#include "shell/windowlists.h"
+#include "shell/windowobjects.h"

@@ -17,6 +17,8 @@
 #include "platform/registry.h"
 #include "platform/userfolder.h"
 #include "shell/config.h"
+#include "shell/driveroots.h"
+#include "shell/filenames.h"
 #include "shell/folders.h"
 #include "shell/messagebox.h"
 #include "shell/prompts.h"
@@ -152,6 +154,7 @@ bool StartUp() {
   ShowStartupStatus(QStringLiteral("Processing Parameters"));
   c.KioskMode = false;
   c.FullScreenMode = false;
+  ScanAvailableDrives();
   Ev().EvalDepth = 0;
 
   IniSearch search;
@@ -228,11 +231,11 @@ bool StartUp() {
   Interp().Kept.OptSeparatorChar = u',';
 
   const QString tempNote = QStringLiteral(" exists in your UserHome directory.\r");
-  if (!ExistingFile(e.WorkingFolder + QStringLiteral("ZZTEMPZZ.DB")).isEmpty())
+  if (!FindExistingFile(e.WorkingFolder + QStringLiteral("ZZTEMPZZ.DB")).isEmpty())
     ShowMessageBox(QStringLiteral("A temporary data file, ZZTEMPZZ.DB,") + tempNote +
                        QStringLiteral("This probably means that the last FORMAT operation failed.\rYou should check this file before resuming processing."),
                    mtWarning, mbOK);
-  if (!ExistingFile(e.WorkingFolder + QStringLiteral("ZZSORTZZ.DB")).isEmpty())
+  if (!FindExistingFile(e.WorkingFolder + QStringLiteral("ZZSORTZZ.DB")).isEmpty())
     ShowMessageBox(QStringLiteral("A temporary data file, ZZSORTZZ.DB,") + tempNote +
                        QStringLiteral("This probably means that the last SORT operation failed.\rYou should check this file before resuming processing."),
                    mtWarning, mbOK);

@@ -33,6 +33,7 @@ void ResetTestState() {
   ClearSpecialFolderCache();
   SetPromptService(std::make_unique<ScriptedPromptService>());
   ResetLanguageState();
+  RegisterBuiltins();
 }
 
 ScriptedPromptService& ScriptedPrompts() { return static_cast<ScriptedPromptService&>(Prompts()); }

@@ -24,27 +24,49 @@
 //   textheader.h    TTextHeader, the document header
 //   charattr.h      TCharacterAttr, the display override of one kind of special text
 //   fontcache.h     the font-metrics cache, widths keyed by character
-//   rtftext.h       TWPRTFText, the engine object
+//   rtftext.h       TWPRTFText, the engine object; its editing primitives are in
+//                   editing.cpp, its lists in lists.cpp and objectrefs.cpp
+//   lists.h         TWPList with the style and number-style lists, table data,
+//                   named paragraph styles, footnotes, outline styles
+//   headerfooter.h  TWPSpecialTextProperty, header and footer texts per class of pages
+//   recordstream.h  little-endian integers and the object-data header record
+//   undo.h          TWPUndoRecord and TWPUndoKind, the undo stack's records
 //   wpfont.h        TWPFont, the font object bound to an engine's current attribute
 //   modeldump.h     a canonical text dump of a document, for comparisons
 //   messages.h      the engine's messages, LoadEngineMessage, TrimCaption
 //   settings.h      engine-wide settings, InitDocEngine, ResetEngineSettings
 //   classregistry.h classes created by name (readers, writers, text objects)
 //   refprinter.h    the reference printer and the printer directory service
+//   textreaderwriter.h  the reader and writer base classes, I/O result codes
+//   rtftextio.h     TWPRTFTextIo: loading and saving, line metrics, pagination
+//   measurer.h      the measurer interface and the fixed-metrics measurer
+//   qtmeasurer.h    the measurer over real fonts (unhinted Qt raw fonts)
+//   fontsubst.h     Windows face names to Liberation faces, symbol-font maps
+//   rtftextpaint.h  TWPRTFTextPaint: character measuring and line breaking
 #pragma once
 
 #include "docengine/model/attr.h"
 #include "docengine/model/charattr.h"
 #include "docengine/model/classregistry.h"
 #include "docengine/model/fontcache.h"
+#include "docengine/model/headerfooter.h"
+#include "docengine/model/lists.h"
 #include "docengine/model/messages.h"
 #include "docengine/model/modeldump.h"
 #include "docengine/model/pagesize.h"
 #include "docengine/model/paragraph.h"
 #include "docengine/model/paragraphrec.h"
+#include "docengine/model/recordstream.h"
 #include "docengine/model/refprinter.h"
 #include "docengine/model/rtftext.h"
 #include "docengine/model/settings.h"
 #include "docengine/model/textheader.h"
 #include "docengine/model/textobjref.h"
+#include "docengine/model/undo.h"
 #include "docengine/model/wpfont.h"
+#include "docengine/model/textreaderwriter.h"
+#include "docengine/model/rtftextio.h"
+#include "docengine/model/measurer.h"
+#include "docengine/model/qtmeasurer.h"
+#include "docengine/model/fontsubst.h"
+#include "docengine/model/rtftextpaint.h"

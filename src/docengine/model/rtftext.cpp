@@ -42,15 +42,31 @@ TWPRTFText::TWPRTFText(QObject* owner) : Owner(owner) {
   NewParagraph(FirstPar, FirstParagraphCapacity);
   CursorPar = FirstPar;
   CursorLine = FirstPar->FirstLine;
+  ResetOutlineStyles();
 }
 
 TWPRTFText::~TWPRTFText() {
   Header.OnTabTableFull = nullptr;
   Header.OnChange = nullptr;
+  ReturnToBody();
+  FreeSpecialTexts();
+  ClearUndo();
   TParagraph* chain = FirstPar;
   FirstPar = nullptr;
   FreeParagraphChain(chain);
-  FreeObjectRefs();
+  // The engine is going: objects are freed without asking the owner.
+  for (TTextObj& ref : ObjectRefs) delete ref.Obj.data();
+  ObjectRefs.clear();
+}
+
+void TWPRTFText::ReturnToBody() {
+  // A header or footer being edited holds the engine's chain; the body comes
+  // back before anything is freed, whatever the enabled flag says now.
+  for (TWPSpecialTextProperty* t : std::vector(SpecialTexts)) t->SetEditing(false);
+  const bool enabled = HeaderFooterEnabled;
+  HeaderFooterEnabled = true;
+  SwitchToSpecialText(0);
+  HeaderFooterEnabled = enabled;
 }
 
 void TWPRTFText::ClearBlock() {
@@ -60,18 +76,20 @@ void TWPRTFText::ClearBlock() {
   BlockState = 0;
 }
 
-void TWPRTFText::FreeObjectRefs() {
-  for (TTextObj& ref : ObjectRefs) delete ref.Obj.data();
-  ObjectRefs.clear();
-}
+void TWPRTFText::FreeObjectRefs() { ClearObjectRefs(); }
 
 void TWPRTFText::Clear() {
   if (Busy) return;
   std::exception_ptr failure;
   try {
-    // Header and footer texts, undo, tables, footnotes and styles are cleared
-    // here too once they exist.
+    ReturnToBody();
+    ClearUndo();
+    Tables.Clear();
+    FreeSpecialTexts();
     Header.ClearFonts();
+    InsertPoints.Clear();
+    Styles.Clear();
+    NumberStyles.Clear();
     if (OnUNDOKindChanged) OnUNDOKindChanged(Owner, 0);
     CursorPar = nullptr;
     CursorLine = nullptr;
@@ -81,6 +99,7 @@ void TWPRTFText::Clear() {
     FirstPar = nullptr;
     FreeParagraphChain(chain);
     ResetFontCache();
+    ResetOutlineStyles();
   } catch (...) {
     failure = std::current_exception();
   }
@@ -88,6 +107,7 @@ void TWPRTFText::Clear() {
   Header.Reset();
   Strings.clear();
   FreeObjectRefs();
+  ClearFootnotes();
   Header.RichText = !PlainFormat;
   InvalidateLastPage();
   if (FirstPar) {

@@ -27,9 +27,12 @@
 #include "docengine/model/attr.h"
 #include "docengine/model/charattr.h"
 #include "docengine/model/fontcache.h"
+#include "docengine/model/headerfooter.h"
+#include "docengine/model/lists.h"
 #include "docengine/model/paragraph.h"
 #include "docengine/model/textheader.h"
 #include "docengine/model/textobjref.h"
+#include "docengine/model/undo.h"
 
 enum TWPMemoryFormat { fmRichText, fmPlainText };
 enum TWPScreenResMode { rmNormal = 0, rm1440 = 1 };
@@ -193,6 +196,71 @@ class TWPRTFText {
   TParBandObject* GetBandObject(TParagraph* par) const;
   static void MarkForFormat(TParagraph* par) { if (par) par->Flags |= pfNeedsFormat; }
 
+  // ---- Editing primitives (editing.cpp) ----
+  // None re-formats: each marks what it touches. Protected positions refuse.
+  bool InsertCharAt(TParagraph* par, TLine* line, int index, char16_t c);
+  // False when nothing was deleted (a protected position).
+  bool DeleteCharAt(TParagraph* par, TLine* line, int index);
+  void InsertTextAt(TParagraph* par, int index, QStringView text, const TAttr* attr);
+  void InsertLineText(QStringView text, const TAttr& attr);
+  void DeleteParagraphChars(TParagraph* par, int index, int count);
+  int CopyParagraphText(const TParagraph* par, int start, int count, char16_t* buffer) const;
+  void SplitLineAt(TLine* line, int index);
+  bool SplitParagraph(TParagraph* par, TLine* line, int index);
+  // Null start: the start of the text; null end: the end of the last paragraph.
+  void DeleteRange(TParagraph* startPar, TParagraph* endPar, TLine* startLine, TLine* endLine,
+                   int startIndex, int endIndex);
+  bool InsertParagraphChain(TParagraph*& par, TLine*& line, int& index, TParagraph* chain);
+  static void CopyAttributes(TAttr* dest, int destIndex, const TAttr* src, int srcIndex, int count);
+  void ApplyParagraphRec(TParagraph* par, const TParagraphRec& rec);
+  void InsertParagraphFromRec(TParagraph*& par, const TParagraphRec& rec);
+  void AppendTextFromRec(TParagraph*& par, const TParagraphRec& rec);
+  void InsertTableRowFromRecs(TParagraph*& par, int count, const TParagraphRec* recs);
+  bool IsProtectedAt(TParagraph* par, TLine* line, int index);
+  bool HasSingleDecimalTab(const TParagraph* par, const TLine* line) const;
+
+  // ---- Lists (lists.cpp) and object references (objectrefs.cpp) ----
+  int AddTable(const QString& name, int rowLeft, int rightSpace, int halfGap);
+  void UpdateTable(int id, const QString& name, int rowLeft, int rightSpace, int halfGap);
+  int AddParStyle(const TParagraphRec& rec, const QString& name);
+  TWPParStyleRec* FindParStyle(QString& name, int& id);
+  void FreeParStyles();
+  TWPFootnoteRec* AddFootnote(uint8_t mark, int value, const QString& text);
+  TWPFootnoteRec* FindFootnote(int id);
+  void ClearFootnotes();
+  void ResetOutlineStyles();
+  TTextObj* AddObjectRef(QObject* object);
+  TTextObj* FindObjectRef(int number);
+  TTextObj* FindObjectRefByName(const QString& name);
+  QObject* FindObjectByName(const QString& name);
+  bool DeleteObjectRef(int number);
+  void FreeObjectOfRef(QObject* object);
+  void ClearObjectRefs();
+  void RemoveUnusedObjectRefs();
+  void MarkObjectRefsUnplaced();
+  void DeleteParagraphObjects(int parIndex);
+  void ShiftObjectAnchors(int parIndex, bool inserted);
+  void PositionObjectRef(TTextObj* ref, int mode, int anchor, int x, int y, int wrap);
+  void UpdateObjectDeviceSize(TTextObj* ref);
+
+  // ---- Header and footer texts (headerfooter.cpp) ----
+  TWPSpecialTextProperty* AddSpecialText();
+  TWPSpecialTextProperty* GetSpecialText(int kind, bool header);
+  TWPSpecialTextProperty* FindSpecialText(int kind, bool header) const;
+  TWPSpecialTextProperty* GetSpecialTextByIndex(int n) const;
+  int SpecialTextCount() const { return int(SpecialTexts.size()); }
+  TWPSpecialTextProperty* GetHeaderFooterForPage(int pageIndex, bool header, bool lastPage);
+  void SwitchToSpecialText(int mode);
+  void FreeSpecialTexts();
+  void ReturnToBody();  // ends any header or footer editing
+
+  // ---- Undo (undo.cpp) ----
+  void RecordUndo(TParagraph* par, int type, int kind);
+  void Undo();
+  void ClearUndo();
+  void NextUndoGroup();
+  int GetUndoKind() const { return UndoStack ? UndoStack->Kind : 0; }
+
   // ---- State ----
   QPointer<QObject> Owner;    // Sender of every event
   bool OwnerLoading = false;  // the owner is being read from a stream: no events
@@ -248,6 +316,32 @@ class TWPRTFText {
   TWPScreenResMode ScreenResMode = rmNormal;
   int CaretX = 0, CaretY = 0;  // layout units, kept by the caret code
 
+  // Editing primitives
+  bool RangeDeleting = false;  // DeleteRange at work: double-byte pairs are not taken along
+  bool TableInserting = false; // InsertTableRowFromRecs at work
+  bool UndoTableInsert = false;  // record the rows InsertTableRowFromRecs makes
+  int ScrollY = 0;             // vertical scroll offset, layout units
+  // Lists
+  TWPList Tables{int(sizeof(TWPTableData))};
+  TWPList InsertPoints;
+  TWPStyleList Styles;
+  TWPNumberStyleList NumberStyles;
+  std::list<TWPParStyleRec> ParStyles;
+  std::list<TWPFootnoteRec> Footnotes;
+  TWPOutlineStyles Outline;
+  // Header and footer texts
+  std::vector<TWPSpecialTextProperty*> SpecialTexts;  // owned
+  int SpecialTextKind = 0;     // the kind the editor edits
+  bool SpecialTextLock = false;
+  TParagraph* SavedBodyPar = nullptr;
+  TParagraph* SavedCursorPar = nullptr;
+  TLine* SavedCursorLine = nullptr;
+  int SavedCursorIndex = 0;
+  // Undo
+  TWPUndoRecord* UndoStack = nullptr;  // newest first
+  int UndoGroup = 0;
+  int UndoSuppressed = 0;      // recording is off above 0
+
   bool Busy = false;
   bool PlainFormat = false;
   bool LastPageCached = false;
@@ -263,6 +357,9 @@ class TWPRTFText {
   std::function<bool(TParagraph* par, TLine* line, int index)> OnCheckProtection;
   std::function<void(QObject* sender, int code)> OnError;
   std::function<void(QObject* sender)> OnSaveForUndo;
+  // An object's own veto before it is freed (set the flag false to keep it).
+  std::function<void(QObject* object, bool& destroy)> OnObjectDestroyCheck;
+  std::function<void(QObject* sender, QObject* object)> OnObjectDestroying;
 
  protected:
   TLine* AllocLine(int capacity);
@@ -274,6 +371,10 @@ class TWPRTFText {
   void FillParagraph(TParagraph* par, QStringView text, const TAttr* attr);
   bool ProgressActive() const;
   void FireGauge(int value);
+  // Undo helpers (undo.cpp)
+  TParagraph* SnapshotParagraph(const TParagraph* par);
+  void RestoreUndoRecord(TWPUndoRecord* rec);
+  void DeactivateObjectsIn(const TLine* line);
 
  private:
   bool invalidating_ = false;

@@ -1,6 +1,9 @@
 // Engine-wide settings and the start-up of the engine units.
 #include "docengine/model/settings.h"
 
+#include "docengine/formats/textreader.h"
+#include "docengine/formats/textwriter.h"
+
 #include "docengine/model/classregistry.h"
 #include "docengine/model/messages.h"
 #include "docengine/model/refprinter.h"
@@ -66,6 +69,8 @@ void WPRtfTxtInitialization() {
 void InitDocEngine() {
   WPDefsInitialization();
   WPRtfTxtInitialization();
+  Wpread2Initialization();
+  Wpwrite2Initialization();
   // The format and object units register their classes here as they arrive.
 }
 

@@ -134,7 +134,7 @@ class TTextHeader {
   // ---- Device resolution and metrics ----
   int XPixelsPerInch = 0;
   int YPixelsPerInch = 0;
-  int LayoutDistance = 282;  // set at creation; nothing reads it
+  int LayoutDistance = 282;  // twips between pages in the page-layout modes
   DeviceMetrics Device;
   void UpdateDeviceMetrics();
   void UpdateTabAndTextMetrics();

@@ -1,0 +1,176 @@
+// The I/O layer of the engine object: loading, saving, line metrics and
+// pagination.
+//
+// TWPRTFTextIo chooses a reader or writer by format name, file extension or
+// content, creates it by class name and drives it (textio.cpp); it holds the
+// measuring rules that layout, painting and pagination share: line heights,
+// line spacing, indents and edges, tab stops, justification widths
+// (linemetrics.cpp); and it gives every line its y and page (pagination.cpp).
+// Measures come in twips from the records and the header and are used in layout
+// units (the header's X and Y resolution per inch).
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "docengine/model/rtftext.h"
+#include "docengine/model/textreaderwriter.h"
+
+class QIODevice;
+
+enum TWPPrintHeaderFooter { wprNever, wprOnAllPages, wprNotOnFirstPage, wprOnlyOnFirstPage };
+
+// Page display flags (TWPRTFTextIo::PageDisplay).
+enum TWPPageDisplayFlag : uint8_t {
+  pdHeaderSpace = 0x01,  // header space above the first line of each page
+  pdFullPage = 0x02,     // fill each page to its full height
+  pdFixedGap = 0x40,     // a fixed gap between pages
+};
+
+// Paint-state bits the measuring rules read.
+enum TWPPaintStateBit : uint32_t {
+  psPrinter = 0x2,
+  psShowHidden = 0x200,
+  psNoIndents = 0x800000,  // lines laid out without edges and indents
+};
+
+class TWPRTFTextIo : public TWPRTFText {
+ public:
+  static constexpr int DirectReadLimit = 600000;  // bigger streams are not copied into memory
+  static constexpr int MergeMarkerHeight = 283;   // twips
+
+  explicit TWPRTFTextIo(QObject* owner = nullptr);
+  ~TWPRTFTextIo() override;
+
+  void Clear() override;
+
+  // ---- Virtual operations of this layer ----
+  virtual int LineStartX(TParagraph* par, TLine* line) { return 0; }
+  virtual void MeasureAttribute(const TAttr& attr) {}
+  virtual void ReadWith(QIODevice* stream, TWPCustomTextReader* reader);
+  virtual int WriteWith(QIODevice* stream, TWPCustomTextWriter* writer);
+  virtual int WriteBlockWith(QIODevice* stream, TWPCustomTextWriter* writer);
+  virtual void LoadFromStream(QIODevice* stream);
+  virtual void SaveToStream(QIODevice* stream);
+  virtual void SaveBlockToStream(QIODevice* stream);
+  // Throw EInOutError when the file cannot be opened; the result is LastIOResult.
+  virtual void SaveToFile(const QString& fileName);
+  virtual void LoadFromFile(const QString& fileName);
+  virtual int Paginate(TParagraph* start);
+  // The component property "Data": the text as RTF, then four zero bytes.
+  virtual void ReadData(QIODevice* stream);
+  virtual void WriteData(QIODevice* stream);
+
+  // A range written with the writer of the format name; null paragraphs mean
+  // the start or the end of the text.
+  void SavePartToStream(const QString& format, TParagraph* firstPar, TParagraph* lastPar,
+                        TLine* startLine, TLine* endLine, int startOffset, int endOffset,
+                        QIODevice* stream);
+  int WritePart(QIODevice* stream, TWPCustomTextWriter* writer, TParagraph* firstPar,
+                TParagraph* lastPar, TLine* startLine, TLine* endLine, int startOffset,
+                int endOffset);
+  // The class names the rules pick (empty when nothing but the content decides).
+  QString ReaderClassFor(QIODevice* stream) const;
+  QString WriterClassFor() const;
+  void ComputeFontStatistics(int& font, int& size) const;
+
+  // ---- Line metrics, tab stops and paragraph geometry (layout units) ----
+  bool MeasureLine(TParagraph* par, TLine* line);
+  int ApplyLineSpacing(TParagraph* par, int& height, int& ascent);
+  int LeftIndent(TParagraph* par, TLine* line);
+  int RightIndent(TParagraph* par);
+  int LeftEdge(TParagraph* par, bool forPainting);
+  int RightEdge(TParagraph* par, bool forPainting);
+  bool FloatingObjectIntrusion(TParagraph* par, int y, int height, int& leftIntrusion,
+                               int& rightLimit);
+  int LineIntrusion(TParagraph* par, TLine* line);
+  int ParagraphTopByIndex(int index) const;
+  int NextTabStop(TParagraph* par, int x, uint64_t tabSet) const;      // twips
+  int PreviousTabStop(TParagraph* par, int x, uint64_t tabSet) const;  // twips
+  // Where the text after the tab at character index of the line begins.
+  int TabPosition(TParagraph* par, TLine* line, int x, int index);
+  // The same over a run of characters that starts a line (attrs may be null).
+  int TabPositionIn(TParagraph* par, bool firstLine, int x, const char16_t* text,
+                    const TAttr* attrs, int length, int index);
+  void LayoutLineWidths(TParagraph* par);
+  TColor ShadingColor(int paletteIndex, int percent) const;
+  void GetCellBounds(TParagraph* par, int& x, int& width);
+  int XUnits(int twips) const;  // twips to horizontal layout units
+  int YUnits(int twips) const;
+
+  // ---- Pagination and page lookup ----
+  int FindPageStart(int pageIndex, TParagraph*& par, int& offset, TLine*& line) const;
+  int PageTextLength(TParagraph* par, TLine* line) const;
+  int CursorPageIndex() const;
+  int CursorLineOnPage() const;
+  void GetPositionInfo(int& absolute, int& lineNumber, int offsetInLine, TLine* line,
+                       TParagraph* par, int& offsetInPar, int& parNumber) const;
+  void GetCursorPositionInfo(int& absolute, int& lineNumber, int& offsetInPar,
+                             int& parNumber) const;
+  virtual void SetCursorPositionInfo(int absolute, int lineNumber, int offsetInPar,
+                                     int parNumber);
+  int TextHeight() const;
+
+  // ---- I/O state ----
+  QString TextSaveFormat = QStringLiteral("AUTO");
+  QString TextLoadFormat = QStringLiteral("AUTO");
+  QString HTMLFilePath;
+  int HTMLStoreComment = 0;
+  bool WriteBitmapMode = false;
+  uint8_t LastIOResult = ioOK;
+  QString IOExtension;     // upper case, with the dot; only during file loads and saves
+  QString LastLoadDirectory;
+  QString SavingFileName;
+  bool SavingToFile = false;
+  bool PasteFlag = false;
+  bool FromCells = false;
+  bool KeepCursor = false;
+  bool RefuseFormattedLoad = false;  // set while "Data" is read: lines are broken anew
+  bool HideInsertPoints = false;
+  bool HideAutomatic = false;
+  bool NoProtectedAttr = false;
+  bool SingleCell = false;
+  int InsertSourceKind = 0;
+  std::function<void(QObject* sender, bool& doIt, TParagraph* par)> OnBeforePaste;
+
+  // ---- Layout state the metrics read ----
+  int InnerCellMargin = 25;  // twips
+  bool FixedPitch = false;   // lines carry a stored pitch
+  bool CenterLinesVertically = false;
+  int TextLayer = 0;
+  uint32_t PaintState = 0;
+  int TextLeftOffset = 0;    // screen pixels
+  int LeftPageOffset = 0;    // screen pixels
+  int Zoom = 100;
+  int LastBorderSpace = 0;   // layout units, noted by LeftEdge
+  int PendingTabKind = -1;   // kind of the last tab placed; right and decimal tabs pend
+  int TabEnd = 0;            // where a pending right or decimal tab's text must end
+
+  // ---- Pagination state ----
+  uint8_t PageDisplay = 0;   // TWPPageDisplayFlag
+  TWPPrintHeaderFooter PrintHeaderFooter = wprOnAllPages;
+  bool Formatting = false;
+  bool PartialFormat = false;
+  bool KeepPageMarks = false;
+  int PagesCounted = 0;
+  int HalfGap = 0, FullGap = 0;
+  std::function<void(QObject* sender, int pageNr, int& pageHeight, int& marginTop,
+                     int& marginBottom)> OnMeasurePage;
+
+  // The wrap width in layout units and in twips: the page's text width.
+  int TextWidthLayout() const;
+  int TextWidthTwips() const;
+
+ protected:
+  // Links a chain of read paragraphs into the text at the cursor; the cursor
+  // ends after the inserted text.
+  void InsertChainAtCursor(TParagraph* chain);
+  // Re-formats after a load: everything, or the paragraphs marked for it.
+  virtual void FormatAfterLoad(bool wholeText) {}
+
+ private:
+  int UsableHeight(int pageIndex);
+  QString ChooseByContent(QIODevice* stream) const;
+};

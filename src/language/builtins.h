@@ -1,0 +1,17 @@
+// The built-in functions that are in the key table (functable.h), and the one
+// routine that enters them.
+//
+// RegisterBuiltins puts every built-in that exists into the table, under its
+// key with the name comparisons of that key. A name that shares a key with
+// one of them but belongs to a function still to come is listed in its place
+// and refused with StateCode 54 "Function not Supported", exactly as a name
+// whose key the table does not hold.
+#pragma once
+
+#include "language/builtins_dates.h"    // DATE, PERIOD, LONGDATE
+#include "language/builtins_numbers.h"  // ABS, SGN, INT, VAL, MAX, MIN, FACT, LOG, SIN, COS, TAN, ATAN, RANDOM
+#include "language/builtins_text.h"     // MID, LEFT, RIGHT, DELETE, LEN, IN$, REPLACE, TRIM, UPPER, LOWER, PROPER, QUOTE
+
+// Enters the built-ins into the function table; running it again puts the
+// same entries back.
+void RegisterBuiltins();
