@@ -3,8 +3,8 @@
 
 #include "docengine/model/settings.h"
 #include "language/language.h"
+#include "shell/application.h"
 #include "shell/folders.h"
-#include "shell/mainform.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -12,7 +12,6 @@ int main(int argc, char** argv) {
   SetCommandLine(QApplication::arguments());
   InitDocEngine();  // engine units register their classes before any window exists
   InitLanguage();
-  TSysIntMainForm mainForm;
-  mainForm.show();
-  return app.exec();
+  InstallCloseOnTerminateSignal();
+  return RunApplication();
 }

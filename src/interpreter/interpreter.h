@@ -13,9 +13,12 @@
 //   prxcodec.h     the block cipher of protected program files
 //   lzhunpack.h    the lh5 unpacker of packed program files
 //   programstore.h the loaded programs and the loader of program files
+//   commanddialog.h TSysIntCommandDialog: the command window (its start-up share:
+//                  the command and address histories)
 // It evaluates through language/expressionservice.h.
 #pragma once
 
+#include "interpreter/commanddialog.h"
 #include "interpreter/errorcodes.h"
 #include "interpreter/errordialog.h"
 #include "interpreter/errorreport.h"

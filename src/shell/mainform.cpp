@@ -1,21 +1,280 @@
+// The main window's life; see mainform.h.
 #include "shell/mainform.h"
 
-#include <QPointer>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QScreen>
+#include <QSlider>
 #include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTimer>
 
+#include "interpreter/commanddialog.h"
+#include "interpreter/errorcodes.h"
+#include "interpreter/interpstate.h"
+#include "language/evalstate.h"
+#include "shell/aboutbox.h"
+#include "shell/config.h"
+#include "shell/messagebox.h"
 #include "shell/messagehooks.h"
+#include "shell/prompts.h"
+#include "shell/runtime.h"
+#include "shell/startup.h"
+#include "shell/waitcontrol.h"
 
 namespace {
 QPointer<TSysIntMainForm> g_mainForm;
-}
+std::function<void()> g_firstActivation;
+}  // namespace
+
+void SetFirstActivationHandler(std::function<void()> handler) { g_firstActivation = std::move(handler); }
 
 TSysIntMainForm::TSysIntMainForm(QWidget* parent) : QMainWindow(parent) {
-  g_mainForm = this;
+  g_mainForm = this;  // set before the creation handler runs
   setObjectName(QStringLiteral("SysIntMainForm"));
-  setWindowTitle(QStringLiteral("Velmora"));
-  statusBar()->showMessage(tr("Ready"));
+  ZoomLabel = new QLabel(QStringLiteral("100%"), this);
+  ZoomBar = new QSlider(Qt::Horizontal, this);
+  ZoomBar->setRange(10, 400);
+  ZoomBar->setValue(100);
+  statusBar()->addPermanentWidget(ZoomBar);
+  statusBar()->addPermanentWidget(ZoomLabel);
+  connect(ZoomBar, &QSlider::valueChanged, this, &TSysIntMainForm::NewZoomBarChangedValue);
+  SysTimeOut = new QTimer(this);
+  SysTimeOut->setSingleShot(true);
   resize(1024, 720);
-  InstallMessageFilter();  // TrapF4 is the application's message hook from now on
+  FormCreate();
+}
+
+TSysIntMainForm::~TSysIntMainForm() { FormDestroy(); }
+
+ScreenInfo TSysIntMainForm::CurrentScreen() const {
+  ScreenInfo info;
+  if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+    info.Width = s->size().width();
+    info.Height = s->size().height();
+    info.PixelsPerInch = qRound(s->logicalDotsPerInch());
+  }
+  return info;
+}
+
+void TSysIntMainForm::FormCreate() {
+  RunTimeEnvironment& e = Env();
+  instance_ = std::make_unique<InstanceLock>();
+  e.FirstInstance = instance_->FirstInstance();
+  if (e.FirstInstance) {
+    SplashBox = new TAboutBox();
+    QPointer<TWait> wait = SplashBox->MakeSplash();
+    SetStartupStatusDisplay([wait](const QString& text) {
+      if (!wait) return;
+      wait->SetInfoCaption(text);
+      if (!text.isEmpty()) wait->SetCaption(QStringLiteral("15"));
+    });
+    e.FirstInstance = false;
+  }
+  Rt().ReleaseCallStack();
+  InitEvalStack();
+  e.CommandButtonIsAddress = true;
+  // The message hook and what the main window lends it.
+  InstallMessageFilter();
+  HookActions().RestartInactivityTimer = [this] {
+    if (SysTimeOut->interval() > 0 && SysTimeOut->isActive()) SysTimeOut->start();
+  };
+  HookActions().CommandWindowActive = [] {
+    TSysIntCommandDialog* d = SysIntCommandDialog();
+    return d && d->isActiveWindow();
+  };
+  e.KioskZoomWindowsOS = false;
+
+  startupOk_ = StartUp();
+  if (!startupOk_) return;  // the box was shown; the loop ends at once
+  LoadPreferences(CurrentScreen());
+  ZoomBar->blockSignals(true);
+  ZoomBar->setValue(100);
+  ZoomBar->blockSignals(false);
+  setWindowTitle(Config().ApplicationTitle);
+  for (TFrameSet& f : Rt().FrameSetTable) f.Name.clear();
+  e.FirstActivation = true;
+  e.FirstShowDone = false;
+  // The random generator needs no seeding: the global one is seeded by the system.
+  if (Interp().Kept.SysTimeOutInterval > 0) SysTimeOut->setInterval(Interp().Kept.SysTimeOutInterval);
+
+  if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    TrayIcon = new QSystemTrayIcon(QApplication::windowIcon(), this);
+    TrayIcon->setToolTip(Config().ApplicationTitle.left(63));
+    connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+      if (r != QSystemTrayIcon::Context) return;  // the right button restores
+      showNormal();
+      raise();
+      activateWindow();
+    });
+  }
+  e.TrayIconShown = false;
+
+  if (Config().FullScreenMode) {
+    Qt::WindowFlags flags = Qt::Window | Qt::WindowSystemMenuHint | Qt::CustomizeWindowHint;
+    if (Config().KioskMode) flags |= Qt::WindowTitleHint;
+    setWindowFlags(flags);
+  }
+}
+
+void TSysIntMainForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!Env().FirstShowDone) FormShow();
+}
+
+void TSysIntMainForm::FormShow() {
+  RunTimeEnvironment& e = Env();
+  if (e.FirstShowDone) return;
+  e.FirstShowDone = true;
+  if (startupOk_) {
+    if (!e.UserMainMenu.isEmpty()) {
+      // Menu files load with the menu services; until then the built-in menu stays.
+      Rt().ErrorCode = 998;
+      ShowMessageBox(QStringLiteral("Cannot load menu ") + e.UserMainMenu + QStringLiteral("!\r(") +
+                         ErrorText(Rt().ErrorCode) + u')',
+                     mtWarning, mbOK);
+      Rt().ErrorCode = 0;
+    }
+    RestoreMainWindowPlacement();
+    const bool zoomWasZero = e.Zoom == 0;
+    if (e.Zoom == 0 && e.ScaleToRes == 0) e.Zoom = AutomaticZoom(height());
+    if (zoomWasZero) {
+      e.ScaleToRes = -1;
+      e.ScaleAdjust = 0;
+    }
+    if (e.Zoom == 0) e.Zoom = 100;
+    const int zoom = e.Zoom;
+    e.Zoom = 0;
+    ZoomBar->blockSignals(true);
+    ZoomBar->setValue(zoom);
+    ZoomBar->blockSignals(false);
+    NewZoomBarChangedValue(ZoomBar->value());
+
+    if (TSysIntCommandDialog* d = SysIntCommandDialog()) {
+      const Histories h = LoadHistories();
+      d->CommandBox->clear();
+      d->CommandBox->addItems(h.Commands);
+      d->AddressBox->clear();
+      d->AddressBox->addItems(h.Addresses);
+      d->AddressBarMenuClick();
+      const ScreenInfo s = CurrentScreen();
+      d->setGeometry(KeptOnScreen(QRect(e.CommandWinLeft, e.CommandWinTop, e.CommandWinWidth, e.CommandWinHeight),
+                                  QSize(s.Width, s.Height)));
+    }
+    if (SysTimeOut->interval() > 0 && Interp().Kept.SysTimeOutInterval > 0) SysTimeOut->start();
+  }
+  ShowStartupStatus(QStringLiteral("Scripting"));
+  SetStartupStatusDisplay(nullptr);
+  delete SplashBox.data();
+}
+
+void TSysIntMainForm::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+void TSysIntMainForm::FormActivate() {
+  if (!Env().FirstActivation) return;
+  Env().FirstActivation = false;
+  if (startupOk_ && g_firstActivation) g_firstActivation();
+}
+
+bool TSysIntMainForm::FormCloseQuery() { return true; }
+
+WindowState TSysIntMainForm::CurrentWindowState() const {
+  WindowState s;
+  const RunTimeEnvironment& e = Env();
+  s.CommandWinTop = e.CommandWinTop;
+  s.CommandWinLeft = e.CommandWinLeft;
+  s.CommandWinWidth = e.CommandWinWidth;
+  s.CommandWinHeight = e.CommandWinHeight;
+  s.CommandPanelHeight = e.CommandPanelHeight;
+  if (TSysIntCommandDialog* d = SysIntCommandDialog()) {
+    const QRect g = d->geometry();
+    s.CommandWinTop = g.top();
+    s.CommandWinLeft = g.left();
+    s.CommandWinWidth = g.width();
+    s.CommandWinHeight = g.height();
+    s.CommandWinState = d->isMinimized() ? 1 : d->isMaximized() ? 2 : 0;
+    s.CommandSingleEdit = !d->AddressBarMode();
+    s.CommandAddressBar = d->AddressBarMode();
+    s.CommandHistory = d->CommandLines();
+    s.AddressHistory = d->AddressLines();
+  }
+  const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
+  s.MainWinTop = g.top();
+  s.MainWinLeft = g.left();
+  s.MainWinWidth = g.width();
+  s.MainWinHeight = g.height();
+  s.MainWinState = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+  s.MainWinPixelsPerInch = CurrentScreen().PixelsPerInch;
+  return s;
+}
+
+void TSysIntMainForm::FormClose() {
+  if (closed_) return;
+  closed_ = true;
+  if (startupOk_) SaveWindowState(CurrentWindowState(), CurrentScreen());  // failures end the writing silently
+  RemoveMessageFilter();
+  if (Rt().CurrentWindow && Rt().CurrentWindow != this) Rt().CurrentWindow = nullptr;
+  QCoreApplication::processEvents();
+  // Every window the main window owns is released, the last first.
+  for (;;) {
+    QWidget* last = nullptr;
+    for (QObject* child : children())
+      if (auto* w = qobject_cast<QWidget*>(child); w && w->isWindow() && !w->testAttribute(Qt::WA_DeleteOnClose))
+        last = w;
+    if (!last) break;
+    delete last;
+    QCoreApplication::processEvents();
+  }
+  RemoveMessageFilter();
+}
+
+void TSysIntMainForm::closeEvent(QCloseEvent* event) {
+  if (!FormCloseQuery()) return event->ignore();
+  FormClose();
+  event->accept();
+}
+
+void TSysIntMainForm::FormDestroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  try {
+    Rt().ReleaseCallStack();
+    Rt().OpenDataFileTable.Clear();
+    Rt().OpenDataSelectTable.Clear();
+    Rt().InternetFileTable.Clear();
+    Rt().StyleTable.Clear();
+    RemoveWorkingFolder();
+  } catch (...) {
+  }
+  // The temporary data sources of the SQL connector are removed by the last
+  // instance; they arrive with the connector's set-up.
+  if (instance_) instance_->ReleaseAndCheckLast();
+  instance_.reset();
+  delete TrayIcon;
+  TrayIcon = nullptr;
+  SetStartupStatusDisplay(nullptr);
+  delete SplashBox.data();
+}
+
+void TSysIntMainForm::RestoreMainWindowPlacement() {
+  const RunTimeEnvironment& e = Env();
+  const QRect r = RestoredPlacement(CurrentScreen());
+  setGeometry(r);
+  if (Config().FullScreenMode || Config().KioskMode) setWindowState(Qt::WindowMaximized);
+  else if (e.MainWinState == 1) setWindowState(Qt::WindowMinimized);
+  else if (e.MainWinState == 2) setWindowState(Qt::WindowMaximized);
+}
+
+void TSysIntMainForm::NewZoomBarChangedValue(int value) {
+  ZoomLabel->setText(QString::number(value) + u'%');
+  if (value == Env().Zoom) return;
+  // The document and screen windows take the zoom from here when they open.
+  Env().Zoom = value;
 }
 
 TSysIntMainForm* SysIntMainForm() { return g_mainForm.data(); }

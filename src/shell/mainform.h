@@ -1,15 +1,70 @@
 // TSysIntMainForm: the main window. It owns the system's windows and its
 // environment fields live in Env() (runtime.h), so that the rest of the system
 // and the tests reach them without a window.
+//
+// Its life: creation runs StartUp and LoadPreferences behind the splash; the
+// first show restores the placement, the zoom and the histories and frees the
+// splash; the first activation hands over to the command window's start-up
+// script; the close writes the window state to the registry store and releases
+// the owned windows; destruction removes the private working folder and the
+// tray icon.
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+#include "shell/preferences.h"
+
+class QLabel;
+class QSlider;
+class QSystemTrayIcon;
+class QTimer;
+class TAboutBox;
+class InstanceLock;
 
 class TSysIntMainForm : public QMainWindow {
   Q_OBJECT
  public:
   explicit TSysIntMainForm(QWidget* parent = nullptr);
+  ~TSysIntMainForm() override;
+
+  // The event handlers, in the order of the window's life.
+  void FormCreate();
+  void FormShow();
+  void FormActivate();
+  bool FormCloseQuery();
+  void FormClose();
+  void FormDestroy();
+
+  void RestoreMainWindowPlacement();
+  void NewZoomBarChangedValue(int value);
+  ScreenInfo CurrentScreen() const;
+  // The state FormClose writes.
+  WindowState CurrentWindowState() const;
+  bool StartupSucceeded() const { return startupOk_; }
+
+  QPointer<TAboutBox> SplashBox;
+  QSlider* ZoomBar = nullptr;
+  QLabel* ZoomLabel = nullptr;
+  QTimer* SysTimeOut = nullptr;
+  QSystemTrayIcon* TrayIcon = nullptr;  // none where the platform has no tray
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  std::unique_ptr<InstanceLock> instance_;
+  bool startupOk_ = false;
+  bool closed_ = false;
+  bool destroyed_ = false;
 };
 
 // The one main window, or nullptr before it is made and after it is gone.
 TSysIntMainForm* SysIntMainForm();
+
+// What the first activation runs once (the command window's start-up script).
+void SetFirstActivationHandler(std::function<void()> handler);

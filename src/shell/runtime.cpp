@@ -1,6 +1,9 @@
 // Storage of the shared state; see runtime.h.
 #include "shell/runtime.h"
 
+#include "shell/config.h"
+#include "shell/startup.h"
+
 namespace {
 std::unique_ptr<RunTimeState> g_state;
 std::unique_ptr<RunTimeEnvironment> g_env;
@@ -25,4 +28,7 @@ void ResetRunTime() {
   if (g_state) g_state->ReleaseCallStack();
   g_state = std::make_unique<RunTimeState>();
   g_env = std::make_unique<RunTimeEnvironment>();
+  ResetConfig();
+  ClearTerminationRequest();
+  ClearStartupStatusHistory();
 }

@@ -10,6 +10,12 @@
 // inputbox.h; the application's message hook is messagehooks.h and the modal
 // state and input lock that switch it are modal.h; long operations show
 // messagepanel.h; comclass.h answers for COM classes (there are none here).
+// Start-up: application.h runs the program's life (the three forms, the loop);
+// startup.h is StartUp with the instance check and the splash's progress line;
+// config.h reads the project INI file (Config() holds what no other state
+// does); preferences.h reads and writes the user preferences and the window
+// state in the registry store; aboutbox.h and waitcontrol.h are the about box
+// that doubles as the splash and its progress control.
 // File names: filenames.h (Windows-style names on Linux, case-insensitive
 // finds), driveroots.h (drive letters), filekinds.h (the kind vocabulary and
 // DetectFileKind), fileresolve.h (ResolveFileName's search order, FindOpenFile),
@@ -18,8 +24,11 @@
 // windowobjects.h (named controls on file windows, screen-wide calls).
 #pragma once
 
+#include "shell/aboutbox.h"
+#include "shell/application.h"
 #include "shell/clock.h"
 #include "shell/comclass.h"
+#include "shell/config.h"
 #include "shell/convert.h"
 #include "shell/datetime.h"
 #include "shell/driveroots.h"
@@ -36,8 +45,11 @@
 #include "shell/modal.h"
 #include "shell/numeric.h"
 #include "shell/openfiles.h"
+#include "shell/preferences.h"
 #include "shell/prompts.h"
 #include "shell/runtime.h"
+#include "shell/startup.h"
+#include "shell/waitcontrol.h"
 #include "shell/webfetch.h"
 #include "shell/windowlists.h"
 #include "shell/windowobjects.h"

@@ -1,0 +1,76 @@
+// The program's life; see application.h.
+#include "shell/application.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "interpreter/commanddialog.h"
+#include "shell/config.h"
+#include "shell/mainform.h"
+#include "shell/startup.h"
+#include "wordproc/wptoolbardlg.h"
+
+namespace {
+ApplicationForms g_forms;
+int g_signalPipe[2] = {-1, -1};
+
+void OnTerminateSignal(int) {
+  const char c = 1;
+  [[maybe_unused]] ssize_t n = ::write(g_signalPipe[0], &c, 1);
+}
+}  // namespace
+
+ApplicationForms& Forms() { return g_forms; }
+
+void CreateApplicationForms() {
+  g_forms.CreationOrder.clear();
+  g_forms.MainForm = new TSysIntMainForm();
+  g_forms.CreationOrder << g_forms.MainForm->objectName();
+  g_forms.CommandDialog = new TSysIntCommandDialog();
+  g_forms.CommandDialog->hide();
+  g_forms.CreationOrder << g_forms.CommandDialog->objectName();
+  g_forms.ToolbarDlg = new TWPToolbarDlg();
+  g_forms.ToolbarDlg->setObjectName(QStringLiteral("WPToolbarDlg"));
+  g_forms.CreationOrder << g_forms.ToolbarDlg->objectName();
+}
+
+void DestroyApplicationForms() {
+  delete g_forms.ToolbarDlg.data();
+  delete g_forms.CommandDialog.data();
+  delete g_forms.MainForm.data();
+}
+
+int RunApplication() {
+  QApplication::setApplicationDisplayName(ProductName + u' ' + ProductEdition);
+  CreateApplicationForms();
+  int code = 0;
+  if (TerminationRequested()) {
+    code = TerminationExitCode();
+  } else {
+    g_forms.MainForm->show();
+    code = QApplication::exec();
+    if (TerminationRequested()) code = TerminationExitCode();
+  }
+  DestroyApplicationForms();
+  return code;
+}
+
+void InstallCloseOnTerminateSignal() {
+  if (g_signalPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) return;
+  auto* notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, QCoreApplication::instance());
+  QObject::connect(notifier, &QSocketNotifier::activated, [] {
+    char c = 0;
+    [[maybe_unused]] ssize_t n = ::read(g_signalPipe[1], &c, 1);
+    if (TSysIntMainForm* main = SysIntMainForm()) main->close();
+    else QCoreApplication::quit();
+  });
+  struct sigaction sa {};
+  sa.sa_handler = OnTerminateSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+}
