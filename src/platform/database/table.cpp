@@ -323,6 +323,7 @@ std::vector<KeyPart> TTable::KeyParts(const std::vector<QVariant>& buffer, int c
 }
 
 int TTable::SearchKeyset(const std::vector<KeyPart>& key) const {
+  TableFile::ReadScope scope(*file_);
   const std::vector<qint64>& ids = Keyset();
   std::vector<QVariant> row;
   size_t lo = 0, hi = ids.size();
@@ -381,6 +382,7 @@ void TTable::FindNearest(const QVariantList& values) {
 
 size_t TTable::KeysetPosition(qint64 id, const std::vector<qint64>& keyset) const {
   if (!order_.Indexed() || !file_) return TDataSet::KeysetPosition(id, keyset);
+  TableFile::ReadScope scope(*file_);
   std::vector<QVariant> mine, other;
   if (!file_->ReadKey(id, order_, mine)) return keyset.size();
   std::vector<KeyPart> key;

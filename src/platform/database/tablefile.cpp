@@ -48,6 +48,8 @@ sqlite3* OpenConnection(const QString& path, int flags) {
   // In write-ahead-log mode a commit survives the writer's crash without a
   // sync of its own; Flush makes the writes durable on the disk.
   sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  // Key searches jump about the file: mapped pages spare a read call per page.
+  sqlite3_exec(db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
   return db;
 }
 
@@ -360,6 +362,14 @@ void TableFile::ReadDefinitions() {
   deleteRow_ = SqlStatement(db_, QStringLiteral("DELETE FROM \"records\" WHERE \"rid\" = ?"));
 }
 
+TableFile::ReadScope::ReadScope(TableFile& file) : db_(file.db_) {
+  if (sqlite3_get_autocommit(db_)) began_ = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+TableFile::ReadScope::~ReadScope() {
+  if (began_) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+}
+
 void TableFile::DropReadAhead() {
   ahead_.clear();
   aheadPos_ = 0;
@@ -474,7 +484,9 @@ bool TableFile::ReadRow(qint64 id, RowValues& values) {
     lastRead_ = id;
     return true;
   }
-  bool forward = id > lastRead_;
+  // Only a step to a near row counts as a walk: a key search that jumps ahead
+  // would otherwise read a batch it never uses.
+  bool forward = id > lastRead_ && id - lastRead_ <= ReadAheadRows;
   lastRead_ = id;
   if (forward) {
     ahead_.clear();

@@ -109,6 +109,19 @@ class TableFile {
   SqlStatement SelectMatching(const std::vector<int>& columns, const std::vector<QVariant>& values,
                               const std::vector<int>& textColumns);
   sqlite3* Handle() const { return db_; }
+  // Holds one read transaction over many reads (a key search's probes), so
+  // that each read does not take and drop the file's locks on its own.
+  class ReadScope {
+   public:
+    explicit ReadScope(TableFile& file);
+    ~ReadScope();
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+
+   private:
+    sqlite3* db_;
+    bool began_ = false;
+  };
 
  private:
   TableFile() = default;
