@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <exception>
+#include <vector>
 
 class Exception : public std::exception {
  public:
@@ -28,7 +29,26 @@ class EFilerError : public EStreamError { public: using EStreamError::EStreamErr
 class EClassNotFound : public EFilerError { public: using EFilerError::EFilerError; };
 class ECorruptFile : public Exception { public: using Exception::Exception; };
 class EDatabaseError : public Exception { public: using Exception::Exception; };
-class EDBEngineError : public EDatabaseError { public: using EDatabaseError::EDatabaseError; };
+// One entry of an engine error: the code's high byte is its category.
+struct TDBError {
+  int ErrorCode = 0;
+  QString Message;
+  int Category() const { return (ErrorCode >> 8) & 0xFF; }
+  int SubCode() const { return ErrorCode & 0xFF; }
+};
+// The engine's error carries its list of entries, the last one being the message.
+class EDBEngineError : public EDatabaseError {
+ public:
+  explicit EDBEngineError(QString message, int code = 0)
+      : EDatabaseError(message), errors_{TDBError{code, std::move(message)}} {}
+  int ErrorCount() const { return int(errors_.size()); }
+  const TDBError& Errors(int i) const { return errors_[size_t(i)]; }
+  int ErrorCode() const { return errors_.back().ErrorCode; }
+  int Category() const { return errors_.back().Category(); }
+
+ private:
+  std::vector<TDBError> errors_;
+};
 class EPrinterError : public Exception { public: using Exception::Exception; };
 // Platform stores.
 class EIniFileException : public Exception { public: using Exception::Exception; };

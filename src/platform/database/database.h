@@ -8,7 +8,8 @@
 // Fields (fields.h) are the typed view of a record, described by field and
 // index definitions (fielddefs.h) with the stored field-type codes
 // (fieldtypes.h). The engine's own tables are SQLite files, one per table
-// (tablefile.h). Errors raise EDatabaseError / EDBEngineError (dberrors.h).
+// (tablefile.h). Errors raise EDatabaseError / EDBEngineError (dberrors.h);
+// an engine error carries a code whose high byte is its category.
 //
 //   fieldtypes.h  TFieldType: the field-type codes 1 to 17 and their storage.
 //   fielddefs.h   TFieldDef(s), TIndexDef(s): a table's structure as data.
@@ -16,7 +17,10 @@
 //   dataset.h     TDataSet: the keyset cursor, states, events, filters, locate.
 //   filterexpr.h  the Filter expression language of data sets.
 //   datasource.h  TDataSource: state and data events to data-aware links.
-//   table.h       TTable: a data set on one table; create, open, delete.
+//   table.h       TTable: a data set on one table; indexes, key search, ranges,
+//                 master-detail links; create, empty, copy, rename, delete.
+//   keyorder.h    how index keys compare (case-insensitive collation, bounds).
+//   tablelock.h   the table's advisory lock: shared and exclusive opens.
 //   session.h     TSession, TDatabase: aliases, databases, table lists.
 //   tablefile.h   the SQLite file of one table; SqlStatement, QuoteIdentifier.
 //   tablepath.h   table file names found the Windows way.
@@ -30,7 +34,9 @@
 #include "platform/database/fields.h"
 #include "platform/database/fieldtypes.h"
 #include "platform/database/filterexpr.h"
+#include "platform/database/keyorder.h"
 #include "platform/database/session.h"
 #include "platform/database/table.h"
 #include "platform/database/tablefile.h"
+#include "platform/database/tablelock.h"
 #include "platform/database/tablepath.h"

@@ -397,6 +397,7 @@ bool TDataSet::CanModify() const { return Active() && CursorCanModify(); }
 
 void TDataSet::CheckBrowseMode() {
   CheckActive();
+  if (state_ == dsSetKey) EndKeyState(true);
   DataEvent(deCheckBrowseMode);
   if (state_ == dsEdit || state_ == dsInsert) {
     UpdateRecord();
@@ -463,6 +464,7 @@ void TDataSet::Edit() {
   std::vector<QVariant> columns;
   if (!FetchRow(keyset_[size_t(pos_)], columns)) EngineError(dbtext::RecordDeleted, this);
   FillBuffer(columns);
+  editOriginal_ = columns;
   SetState(dsEdit);
   DataEvent(deRecordChange);
   Fire(AfterEdit);
@@ -479,6 +481,10 @@ void TDataSet::CheckRequiredFields() {
 
 void TDataSet::Post() {
   CheckActive();
+  if (state_ == dsSetKey) {
+    EndKeyState(true);
+    return;
+  }
   UpdateRecord();
   if (state_ != dsEdit && state_ != dsInsert) return;
   DataEvent(deCheckBrowseMode);
@@ -490,8 +496,14 @@ void TDataSet::Post() {
     size_t at = KeysetPosition(id, keyset_);
     keyset_.insert(keyset_.begin() + qint64(at), id);
     pos_ = int(at);
-  } else if (!UpdateRow(keyset_[size_t(pos_)], columns)) {
-    EngineError(dbtext::RecordDeleted, this);
+  } else {
+    qint64 id = keyset_[size_t(pos_)];
+    if (!UpdateRow(id, editOriginal_, columns)) EngineError(dbtext::RecordDeleted, this);
+    // A changed key moves the record to its place in the current order.
+    keyset_.erase(keyset_.begin() + pos_);
+    size_t at = KeysetPosition(id, keyset_);
+    keyset_.insert(keyset_.begin() + qint64(at), id);
+    pos_ = int(at);
   }
   bool inserted = state_ == dsInsert;
   SetState(dsBrowse);
@@ -509,6 +521,10 @@ void TDataSet::Post() {
 }
 
 void TDataSet::Cancel() {
+  if (state_ == dsSetKey) {
+    EndKeyState(false);
+    return;
+  }
   if (state_ != dsEdit && state_ != dsInsert) return;
   DataEvent(deCheckBrowseMode);
   Fire(BeforeCancel);
@@ -524,7 +540,11 @@ void TDataSet::Cancel() {
 
 void TDataSet::Delete() {
   CheckActive();
-  if (state_ == dsInsert || state_ == dsSetKey) {
+  if (state_ == dsSetKey) {
+    EndKeyState(false);
+    return;
+  }
+  if (state_ == dsInsert) {
     Cancel();
     return;
   }
@@ -559,6 +579,49 @@ void TDataSet::Refresh() {
   if (pos_ < 0 && !keyset_.empty()) pos_ = 0;
   bof_ = eof_ = keyset_.empty();
   Resync();
+  DataEvent(deDataSetChange);
+}
+
+void TDataSet::GotoPosition(int position) {
+  CheckBrowseMode();
+  if (position < 0 || position >= int(keyset_.size())) return;
+  Fire(BeforeScroll);
+  pos_ = position;
+  bof_ = eof_ = false;
+  LoadCurrent();
+  DataEvent(deDataSetChange);
+  Fire(AfterScroll);
+}
+
+void TDataSet::Reorder() {
+  CheckBrowseMode();
+  qint64 current = pos_ >= 0 && size_t(pos_) < keyset_.size() ? keyset_[size_t(pos_)] : 0;
+  BuildKeyset();
+  auto it = std::find(keyset_.begin(), keyset_.end(), current);
+  pos_ = it != keyset_.end() ? int(it - keyset_.begin()) : (keyset_.empty() ? -1 : 0);
+  bof_ = it == keyset_.end() || pos_ == 0;
+  eof_ = keyset_.empty();
+  Resync();
+  DataEvent(deDataSetChange);
+  if (!keyset_.empty()) Fire(AfterScroll);
+}
+
+void TDataSet::BeginKeyState(const std::vector<QVariant>& keyValues) {
+  CheckBrowseMode();
+  if (pos_ < 0) ClearBuffer();
+  savedRecord_ = buffer_;
+  buffer_ = keyValues;
+  buffer_.resize(fields_.size());
+  SetState(dsSetKey);
+  DataEvent(deDataSetChange);
+}
+
+void TDataSet::EndKeyState(bool keep) {
+  if (state_ != dsSetKey) return;
+  std::vector<QVariant> key = buffer_;
+  buffer_ = savedRecord_;
+  SetState(dsBrowse);
+  KeyStateEnded(key, keep);
   DataEvent(deDataSetChange);
 }
 

@@ -149,7 +149,9 @@ class TDataSet : public QObject {
   virtual bool FetchRow(qint64 id, std::vector<QVariant>& columns) = 0;
   // Writes; InsertRow returns the new id and may fill columns the engine sets.
   virtual qint64 InsertRow(std::vector<QVariant>& columns) = 0;
-  virtual bool UpdateRow(qint64 id, const std::vector<QVariant>& columns) = 0;
+  // original: the row as this cursor read it at Edit, for drivers that refuse
+  // to overwrite another writer's change.
+  virtual bool UpdateRow(qint64 id, const std::vector<QVariant>& original, const std::vector<QVariant>& columns) = 0;
   virtual bool DeleteRow(qint64 id) = 0;
   virtual bool CursorCanModify() const = 0;
   // Row ids matching exact column values, in the current order; a driver that
@@ -159,6 +161,21 @@ class TDataSet : public QObject {
                                                       const std::vector<QVariant>& values);
   // Where a posted row goes in the keyset: the position in the current order.
   virtual size_t KeysetPosition(qint64 id, const std::vector<qint64>& keyset) const;
+
+  // ---- For key search and ranges in subclasses ----
+  const std::vector<qint64>& Keyset() const { return keyset_; }
+  int Position() const { return pos_; }
+  // Moves to a keyset position with the scroll events (-1: stays, as after a failed search).
+  void GotoPosition(int position);
+  // Reads the keyset again in the current order and range; stays on the same
+  // record when it is still there, else goes to the first.
+  void Reorder();
+  // The key buffer: SetKey state holds key values in the record buffer.
+  // Any move, post or cancel ends it: keep says whether the key values count
+  // (kept) or are dropped (cancel); the subclass hears it through KeyStateEnded.
+  void BeginKeyState(const std::vector<QVariant>& keyValues);
+  void EndKeyState(bool keep);
+  virtual void KeyStateEnded(const std::vector<QVariant>& /*key*/, bool /*keep*/) {}
 
   // Called first by a destructor: closing then fires no events.
   void Destroying() { destroying_ = true; }
@@ -197,6 +214,8 @@ class TDataSet : public QObject {
   int pos_ = -1;  // index in keyset_ of the current record
   bool bof_ = true, eof_ = true;
   std::vector<QVariant> buffer_;  // the current record's field values (cancel reads it again)
+  std::vector<QVariant> editOriginal_;  // the row's columns as Edit read them
+  std::vector<QVariant> savedRecord_;   // the record while the key buffer is shown
   bool modified_ = false;
 
   QString filterText_;

@@ -36,8 +36,16 @@ void TDataSource::NotifyStateChange() {
   if (OnStateChange) OnStateChange(this);
 }
 
+void TDataSource::AddDataLink(QObject* owner, DataLink link) { links_.emplace_back(owner, std::move(link)); }
+
+void TDataSource::RemoveDataLink(QObject* owner) {
+  std::erase_if(links_, [owner](const auto& l) { return l.first == owner || l.first.isNull(); });
+}
+
 void TDataSource::NotifyDataEvent(TDataEvent event, TField* field) {
   if (!enabled_) return;
+  for (auto& [owner, link] : std::vector(links_))
+    if (owner) link(event);
   switch (event) {
     case deUpdateState: NotifyStateChange(); break;
     case deUpdateRecord: if (OnUpdateData) OnUpdateData(this); break;

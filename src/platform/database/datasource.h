@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <vector>
 
 #include "platform/database/dataset.h"
 
@@ -33,6 +34,12 @@ class TDataSource : public QObject {
   std::function<void(TDataSource*, TField*)> OnDataChange;  // field: nil for record-wide changes
   std::function<void(TDataSource*)> OnUpdateData;
 
+  // Engine-side links (a detail table following its master): told of every
+  // data event the handlers are told of, in the order they were added.
+  using DataLink = std::function<void(TDataEvent)>;
+  void AddDataLink(QObject* owner, DataLink link);
+  void RemoveDataLink(QObject* owner);
+
   // Called by the data set.
   void NotifyStateChange();
   void NotifyDataEvent(TDataEvent event, TField* field);
@@ -41,4 +48,5 @@ class TDataSource : public QObject {
   QPointer<TDataSet> dataSet_;
   bool enabled_ = true;
   TDataSetState lastState_ = dsInactive;
+  std::vector<std::pair<QPointer<QObject>, DataLink>> links_;
 };

@@ -13,6 +13,6 @@ void DatabaseError(const QString& message, const QObject* component) {
   throw EDatabaseError(WithComponent(message, component));
 }
 
-void EngineError(const QString& message, const QObject* component) {
-  throw EDBEngineError(WithComponent(message, component));
+void EngineError(const QString& message, const QObject* component, int code) {
+  throw EDBEngineError(WithComponent(message, component), code);
 }

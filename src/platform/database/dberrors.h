@@ -10,7 +10,17 @@
 #include "platform/errors.h"
 
 [[noreturn]] void DatabaseError(const QString& message, const QObject* component = nullptr);
-[[noreturn]] void EngineError(const QString& message, const QObject* component = nullptr);
+// code: the engine's error code (category in the high byte); 0 when it has none.
+[[noreturn]] void EngineError(const QString& message, const QObject* component = nullptr, int code = 0);
+
+// Engine error codes callers test by category.
+namespace dbcode {
+constexpr int LockConflictCategory = 0x28;  // callers map this category to their lock-conflict error
+constexpr int TableLocked = 0x2801;         // another process holds the table
+constexpr int RecordChanged = 0x2802;       // the record was changed by another since it was read
+constexpr int IndexNotFound = 0x2601;
+constexpr int KeyViolation = 0x2701;
+}  // namespace dbcode
 
 // The class library's message texts.
 namespace dbtext {
@@ -37,5 +47,13 @@ inline const char* const InvalidFieldType = "Invalid field type.\nField: %1";
 inline const char* const InvalidFieldSize = "Invalid field size.\nField: %1";
 inline const char* const DuplicateFieldName = "Duplicate field name.\nField: %1";
 inline const char* const TooManyAutoInc = "Only one auto-increment field is allowed.\nField: %1";
+inline const char* const TableBusy = "Table is busy.\nFile: %1";
+inline const char* const TableLockedExclusive = "Table is locked for exclusive use by another.\nFile: %1";
+inline const char* const RecordChangedByOther = "Record changed by another user.";
+inline const char* const IndexNotFound = "Index does not exist.\nIndex: %1";
+inline const char* const NoIndex = "Operation not applicable without an index";
+inline const char* const KeyViolation = "Key violation.";
+inline const char* const NeedsExclusive = "Table must be opened exclusively for this operation.\nFile: %1";
+inline const char* const CircularLink = "Circular datalinks are not allowed";
 inline const char* const NotATable = "Not a table of this engine.\nFile: %1";
 }  // namespace dbtext

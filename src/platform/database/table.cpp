@@ -1,9 +1,13 @@
 // The engine's tables as data sets.
 #include "platform/database/table.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
+#include "platform/database/datasource.h"
 #include "platform/database/dberrors.h"
 #include "platform/database/session.h"
 #include "platform/database/tablefile.h"
@@ -76,27 +80,39 @@ void TTable::CreateTable() {
 void TTable::DeleteTable() {
   CheckInactive();
   QString path = TableFilePath();
+  TableLock lock = TableLock::Acquire(path, TableLock::Exclusive);
   TableFile::Open(path, true);  // refuses anything that is not one of our tables
   for (const QString& extra : {QStringLiteral("-wal"), QStringLiteral("-shm")}) QFile::remove(path + extra);
   if (!QFile::remove(path)) EngineError(QStringLiteral("Cannot delete the table.\nFile: %1").arg(path), this);
+  QFile::remove(TableLock::LockPath(path));
 }
 
 void TTable::OpenCursor() {
   CheckTableType();
-  // Exclusive use comes with the table locks; until then it is refused rather
-  // than silently shared.
-  if (Exclusive) EngineError(QStringLiteral("Exclusive use of a table is not available yet"), this);
+  QString path = TableFilePath();
+  if (!QFileInfo(path).isFile()) EngineError(QString(dbtext::TableNotFound).arg(path), this);
+  try {
+    lock_ = TableLock::Acquire(path, Exclusive ? TableLock::Exclusive : TableLock::Shared);
+  } catch (const EDBEngineError& e) {
+    EngineError(e.Message(), this, e.ErrorCode());
+  }
   if (!DatabaseName.isEmpty() && (Session().IsAlias(DatabaseName) || Session().FindDatabase(DatabaseName))) {
     database_ = Session().OpenDatabase(DatabaseName);
     database_->RegisterDataSet(this);
   }
-  file_ = TableFile::Open(TableFilePath(), ReadOnly);
+  file_ = TableFile::Open(path, ReadOnly);
   FieldDefs = file_->FieldDefs();
   IndexDefs = file_->IndexDefs();
+  ResolveOrder();
+  LinkMaster();
 }
 
 void TTable::CloseCursor() {
+  if (masterSource_) masterSource_->RemoveDataLink(this);
+  masterLinked_ = false;
+  editing_ = kbNone;
   file_.reset();
+  lock_.Release();
   if (database_) {
     TDatabase* db = database_;
     database_ = nullptr;
@@ -112,14 +128,24 @@ void TTable::FlushBuffers() {
 
 std::vector<qint64> TTable::FetchKeyset() {
   file_->DropReadAhead();
-  return file_->RowIds();
+  if (masterLinked_ && masterEmpty_) return {};
+  if (!rangeActive_ && !masterLinked_) return file_->RowIds(order_, nullptr);
+  return file_->RowIds(order_, [this](const RowValues& key) {
+    return (!masterLinked_ || CompareRowToKey(key, masterKey_, order_) == 0) && (!rangeActive_ || InRange(key));
+  });
 }
 
 bool TTable::FetchRow(qint64 id, std::vector<QVariant>& columns) { return file_->ReadRow(id, columns); }
 
 qint64 TTable::InsertRow(std::vector<QVariant>& columns) { return file_->InsertRow(columns); }
 
-bool TTable::UpdateRow(qint64 id, const std::vector<QVariant>& columns) { return file_->UpdateRow(id, columns); }
+bool TTable::UpdateRow(qint64 id, const std::vector<QVariant>& original, const std::vector<QVariant>& columns) {
+  switch (file_->UpdateRowIfUnchanged(id, original, columns)) {
+    case TableFile::Updated: return true;
+    case TableFile::Gone: return false;
+    default: EngineError(dbtext::RecordChangedByOther, this, dbcode::RecordChanged);
+  }
+}
 
 bool TTable::DeleteRow(qint64 id) { return file_->DeleteRow(id); }
 
@@ -131,4 +157,411 @@ std::optional<std::vector<qint64>> TTable::FindRows(const std::vector<int>& colu
   std::vector<qint64> ids;
   while (rows.Step()) ids.push_back(rows.ColumnInt(0));
   return ids;
+}
+
+// ---- Indexes and the current order ----
+
+void TTable::ResolveOrder() {
+  order_ = KeyOrder();
+  if (!file_) return;
+  const TIndexDefs& defs = file_->IndexDefs();
+  if (!indexFieldNames_.trimmed().isEmpty()) {
+    // Field names order ascending, taking the case option of an ascending
+    // index on exactly those fields when there is one.
+    int options = 0;
+    QStringList wanted = SplitFieldList(indexFieldNames_);
+    for (const TIndexDef& def : defs)
+      if (!(def.Options & ixDescending) &&
+          SplitFieldList(def.Fields).join(u';').compare(wanted.join(u';'), Qt::CaseInsensitive) == 0) {
+        options = def.Options;
+        break;
+      }
+    order_ = TableFile::OrderOf(FieldDefs, indexFieldNames_, options);
+    return;
+  }
+  const TIndexDef* def = nullptr;
+  if (!indexName_.isEmpty()) {
+    def = defs.Find(indexName_);
+    if (!def) EngineError(QString(dbtext::IndexNotFound).arg(indexName_), this, dbcode::IndexNotFound);
+  } else {
+    for (const TIndexDef& d : defs)
+      if (d.Options & ixPrimary) {
+        def = &d;
+        break;
+      }
+  }
+  if (def) order_ = TableFile::OrderOf(FieldDefs, def->Fields, def->Options);
+}
+
+void TTable::ChangeOrder() {
+  if (!Active()) return;
+  CheckBrowseMode();
+  KeyOrder before = order_;
+  try {
+    ResolveOrder();
+  } catch (...) {
+    order_ = before;
+    throw;
+  }
+  // A range belongs to the index it was set on.
+  rangeActive_ = false;
+  LinkMaster();
+  Reorder();
+}
+
+void TTable::SetIndexName(const QString& name) {
+  QString oldName = indexName_, oldFields = indexFieldNames_;
+  indexName_ = name;
+  indexFieldNames_.clear();
+  try {
+    ChangeOrder();
+  } catch (...) {
+    indexName_ = oldName;
+    indexFieldNames_ = oldFields;
+    throw;
+  }
+}
+
+void TTable::SetIndexFieldNames(const QString& fields) {
+  QString oldName = indexName_, oldFields = indexFieldNames_;
+  indexFieldNames_ = fields;
+  indexName_.clear();
+  try {
+    ChangeOrder();
+  } catch (...) {
+    indexName_ = oldName;
+    indexFieldNames_ = oldFields;
+    throw;
+  }
+}
+
+TField* TTable::IndexFields(int i) const {
+  if (i < 0 || i >= IndexFieldCount()) return nullptr;
+  return FindField(FieldDefs[order_.columns[size_t(i)]].Name);
+}
+
+void TTable::WithExclusiveFile(const std::function<void(TableFile&)>& op) {
+  if (Active()) {
+    if (!Exclusive) EngineError(QString(dbtext::NeedsExclusive).arg(file_->Path()), this);
+    CheckBrowseMode();
+    op(*file_);
+    return;
+  }
+  CheckTableType();
+  QString path = TableFilePath();
+  if (!QFileInfo(path).isFile()) EngineError(QString(dbtext::TableNotFound).arg(path), this);
+  TableLock lock;
+  try {
+    lock = TableLock::Acquire(path, TableLock::Exclusive);
+  } catch (const EDBEngineError& e) {
+    EngineError(e.Message(), this, e.ErrorCode());
+  }
+  std::unique_ptr<TableFile> file = TableFile::Open(path, false);
+  op(*file);
+}
+
+void TTable::AddIndex(const QString& name, const QString& fields, int options) {
+  WithExclusiveFile([&](TableFile& file) {
+    file.AddIndex(TIndexDef{name, fields, options});
+    IndexDefs = file.IndexDefs();
+  });
+  if (Active()) ChangeOrder();
+}
+
+void TTable::RegenerateIndexes() {
+  WithExclusiveFile([](TableFile& file) { file.RegenerateIndexes(); });
+}
+
+// ---- Key buffer ----
+
+void TTable::EnterKeyState(KeyBuffer which, bool keep) {
+  CheckActive();
+  if (!order_.Indexed()) EngineError(dbtext::NoIndex, this);
+  CheckBrowseMode();
+  std::vector<QVariant>& buffer = which == kbKey ? keyBuffer_ : which == kbRangeStart ? rangeStart_ : rangeEnd_;
+  if (!keep) buffer.assign(size_t(FieldCount()), QVariant());
+  buffer.resize(size_t(FieldCount()));
+  editing_ = which;
+  BeginKeyState(buffer);
+}
+
+void TTable::KeyStateEnded(const std::vector<QVariant>& key, bool keep) {
+  KeyBuffer which = editing_;
+  editing_ = kbNone;
+  if (!keep) return;
+  if (which == kbKey) keyBuffer_ = key;
+  else if (which == kbRangeStart) rangeStart_ = key;
+  else if (which == kbRangeEnd) rangeEnd_ = key;
+}
+
+void TTable::SetKey() { EnterKeyState(kbKey, false); }
+void TTable::EditKey() { EnterKeyState(kbKey, true); }
+void TTable::SetRangeStart() { EnterKeyState(kbRangeStart, false); }
+void TTable::SetRangeEnd() { EnterKeyState(kbRangeEnd, false); }
+void TTable::EditRangeStart() { EnterKeyState(kbRangeStart, true); }
+void TTable::EditRangeEnd() { EnterKeyState(kbRangeEnd, true); }
+
+std::vector<KeyPart> TTable::KeyParts(const std::vector<QVariant>& buffer, int count, bool end) const {
+  std::vector<KeyPart> parts;
+  int n = count > 0 ? std::min(count, IndexFieldCount()) : IndexFieldCount();
+  for (int i = 0; i < n; ++i) {
+    TField* f = IndexFields(i);
+    int at = f ? IndexOfField(f) : -1;
+    QVariant v = at >= 0 && size_t(at) < buffer.size() ? buffer[size_t(at)] : QVariant();
+    KeyPart part;
+    if (count == 0 && !v.isValid()) {
+      // In a range an unset field is an open bound.
+      part.bound = end ? KeyBound::Highest : KeyBound::Lowest;
+    } else {
+      part.value = f && v.isValid() ? f->Coerce(v) : v;
+      if (end && rangeEndPrefixApplied_ && StorageOf(FieldDefs[order_.columns[size_t(i)]].DataType) == FieldStorage::Text)
+        part.bound = KeyBound::Prefix;
+    }
+    parts.push_back(part);
+  }
+  return parts;
+}
+
+int TTable::SearchKeyset(const std::vector<KeyPart>& key) const {
+  TableFile::ReadScope scope(*file_);
+  const std::vector<qint64>& ids = Keyset();
+  std::vector<QVariant> row;
+  size_t lo = 0, hi = ids.size();
+  while (lo < hi) {
+    size_t mid = lo + (hi - lo) / 2;
+    if (file_->ReadKey(ids[mid], order_, row) && CompareRowToKey(row, key, order_) < 0)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return int(lo);
+}
+
+bool TTable::GotoKey() {
+  CheckActive();
+  if (State() == dsSetKey) EndKeyState(true);
+  if (!order_.Indexed()) EngineError(dbtext::NoIndex, this);
+  CheckBrowseMode();
+  int count = keyFieldCount_ > 0 ? keyFieldCount_ : IndexFieldCount();
+  std::vector<KeyPart> key = KeyParts(keyBuffer_, count, false);
+  int at = SearchKeyset(key);
+  std::vector<QVariant> row;
+  if (at >= int(Keyset().size()) || !file_->ReadKey(Keyset()[size_t(at)], order_, row) ||
+      CompareRowToKey(row, key, order_) != 0)
+    return false;
+  GotoPosition(at);
+  return true;
+}
+
+void TTable::GotoNearest() {
+  CheckActive();
+  if (State() == dsSetKey) EndKeyState(true);
+  if (!order_.Indexed()) EngineError(dbtext::NoIndex, this);
+  CheckBrowseMode();
+  int count = keyFieldCount_ > 0 ? keyFieldCount_ : IndexFieldCount();
+  int at = SearchKeyset(KeyParts(keyBuffer_, count, false));
+  if (at >= int(Keyset().size())) at = int(Keyset().size()) - 1;
+  GotoPosition(at);
+}
+
+bool TTable::FindKey(const QVariantList& values) {
+  SetKey();
+  for (int i = 0; i < values.size() && i < IndexFieldCount(); ++i)
+    IndexFields(i)->SetValue(values[i]);
+  SetKeyFieldCount(int(std::min<qsizetype>(values.size(), IndexFieldCount())));
+  return GotoKey();
+}
+
+void TTable::FindNearest(const QVariantList& values) {
+  SetKey();
+  for (int i = 0; i < values.size() && i < IndexFieldCount(); ++i)
+    IndexFields(i)->SetValue(values[i]);
+  SetKeyFieldCount(int(std::min<qsizetype>(values.size(), IndexFieldCount())));
+  GotoNearest();
+}
+
+size_t TTable::KeysetPosition(qint64 id, const std::vector<qint64>& keyset) const {
+  if (!order_.Indexed() || !file_) return TDataSet::KeysetPosition(id, keyset);
+  TableFile::ReadScope scope(*file_);
+  std::vector<QVariant> mine, other;
+  if (!file_->ReadKey(id, order_, mine)) return keyset.size();
+  std::vector<KeyPart> key;
+  for (const QVariant& v : mine) key.push_back(KeyPart{v, KeyBound::Value});
+  // Equal keys keep the order of entry (row ids), as the keyset query sorts them.
+  size_t lo = 0, hi = keyset.size();
+  while (lo < hi) {
+    size_t mid = lo + (hi - lo) / 2;
+    bool before = false;
+    if (file_->ReadKey(keyset[mid], order_, other)) {
+      int c = CompareRowToKey(other, key, order_);
+      before = c < 0 || (c == 0 && keyset[mid] < id);
+    }
+    if (before) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
+
+// ---- Ranges ----
+
+bool TTable::InRange(const std::vector<QVariant>& key) const {
+  std::vector<KeyPart> start = KeyParts(rangeStart_, 0, false);
+  std::vector<KeyPart> end = KeyParts(rangeEnd_, 0, true);
+  return CompareRowToKey(key, start, order_) >= 0 && CompareRowToKey(key, end, order_) <= 0;
+}
+
+void TTable::ApplyRange() {
+  CheckActive();
+  if (State() == dsSetKey) EndKeyState(true);
+  if (!order_.Indexed()) EngineError(dbtext::NoIndex, this);
+  rangeEndPrefixApplied_ = RangeEndPrefix;
+  rangeActive_ = true;
+  Reorder();
+  First();
+}
+
+void TTable::CancelRange() {
+  CheckActive();
+  if (State() == dsSetKey) EndKeyState(false);
+  if (!rangeActive_) return;
+  rangeActive_ = false;
+  Reorder();
+}
+
+void TTable::SetRange(const QVariantList& start, const QVariantList& end) {
+  SetRangeStart();
+  for (int i = 0; i < start.size() && i < IndexFieldCount(); ++i)
+    if (start[i].isValid()) IndexFields(i)->SetValue(start[i]);
+  SetRangeEnd();
+  for (int i = 0; i < end.size() && i < IndexFieldCount(); ++i)
+    if (end[i].isValid()) IndexFields(i)->SetValue(end[i]);
+  ApplyRange();
+}
+
+// ---- Master-detail ----
+
+TDataSource* TTable::MasterSource() const { return masterSource_; }
+
+void TTable::SetMasterSource(TDataSource* source) {
+  if (source && source->DataSet() == this) DatabaseError(dbtext::CircularLink, this);
+  if (masterSource_) masterSource_->RemoveDataLink(this);
+  masterSource_ = source;
+  bool wasLinked = masterLinked_;
+  masterLinked_ = false;
+  if (Active()) {
+    LinkMaster();
+    if (wasLinked && !masterLinked_) Reorder();
+  }
+}
+
+void TTable::SetMasterFields(const QString& fields) {
+  masterFields_ = fields;
+  bool wasLinked = masterLinked_;
+  masterLinked_ = false;
+  if (Active()) {
+    LinkMaster();
+    if (wasLinked && !masterLinked_) Reorder();
+  }
+}
+
+void TTable::LinkMaster() {
+  if (!masterSource_) return;
+  masterSource_->RemoveDataLink(this);
+  if (SplitFieldList(masterFields_).isEmpty()) return;
+  masterSource_->AddDataLink(this, [this](TDataEvent event) {
+    if (event == deDataSetChange || event == deDataSetScroll || event == deRecordChange || event == deUpdateState)
+      MasterChanged();
+  });
+  masterLinked_ = false;
+  MasterChanged();
+}
+
+void TTable::MasterChanged() {
+  if (!masterSource_ || !file_) return;
+  TDataSet* master = masterSource_->DataSet();
+  QStringList names = SplitFieldList(masterFields_);
+  if (!order_.Indexed() || names.size() > IndexFieldCount()) EngineError(dbtext::NoIndex, this);
+  bool empty = !master || !master->Active() || master->IsEmpty() || master->State() == dsInsert;
+  QVariantList values;
+  if (!empty)
+    for (const QString& name : names) values << master->FieldByName(name)->Value();
+  if (masterLinked_ && values == lastMasterValues_ && empty == masterEmpty_) return;
+  lastMasterValues_ = values;
+  masterEmpty_ = empty;
+  masterLinked_ = true;
+  // The master's values on the detail index's leading fields; the rest are open.
+  masterKey_.clear();
+  for (const QVariant& v : values) masterKey_.push_back(KeyPart{v, KeyBound::Value});
+  if (!Active()) return;  // the open reads the keyset with the link
+  if (State() == dsEdit || State() == dsInsert) Cancel();
+  Reorder();
+  First();
+}
+
+// ---- Table operations ----
+
+void TTable::EmptyTable() {
+  WithExclusiveFile([](TableFile& file) { file.Empty(); });
+  if (Active()) Reorder();
+}
+
+void TTable::RenameTable(const QString& newName) {
+  CheckInactive();
+  CheckTableType();
+  QString path = TableFilePath();
+  if (!QFileInfo(path).isFile()) EngineError(QString(dbtext::TableNotFound).arg(path), this);
+  QString target = QFileInfo(newName).isAbsolute() ? newName : QFileInfo(path).absoluteDir().filePath(newName);
+  if (QFileInfo::exists(target)) EngineError(QString(dbtext::TableExists).arg(target), this);
+  TableLock lock = TableLock::Acquire(path, TableLock::Exclusive);
+  // The last connection to close folds the write-ahead log into the file, so
+  // the file alone holds the table when it moves.
+  TableFile::Open(path, false).reset();
+  if (!QFile::rename(path, target))
+    EngineError(QStringLiteral("Cannot rename the table.\nFile: %1").arg(path), this);
+  QFile::remove(TableLock::LockPath(path));
+  TableName = QFileInfo(newName).isAbsolute() || DatabaseName.isEmpty() && QFileInfo(TableName).path() != u"."
+                  ? target
+                  : QFileInfo(newName).fileName();
+}
+
+void TTable::CopyTable(const QString& targetName, bool overwrite) {
+  CheckTableType();
+  QString path = Active() ? file_->Path() : TableFilePath();
+  QString target = QFileInfo(targetName).isAbsolute() ? targetName : QFileInfo(path).absoluteDir().filePath(targetName);
+  if (QFileInfo(target).absoluteFilePath() == QFileInfo(path).absoluteFilePath())
+    EngineError(QString(dbtext::TableExists).arg(target), this);
+  TableLock sourceLock;
+  std::unique_ptr<TableFile> own;
+  TableFile* source = file_.get();
+  if (!source) {
+    if (!QFileInfo(path).isFile()) EngineError(QString(dbtext::TableNotFound).arg(path), this);
+    sourceLock = TableLock::Acquire(path, TableLock::Shared);
+    own = TableFile::Open(path, true);
+    source = own.get();
+  }
+  if (QFileInfo::exists(target) && !overwrite) EngineError(QString(dbtext::TableExists).arg(target), this);
+  TableLock targetLock = TableLock::Acquire(target, TableLock::Exclusive);
+  if (QFileInfo::exists(target)) TableFile::Open(target, true);  // replaces only a table of this engine
+  // The copy is written beside the target and renamed over it, so a failed
+  // copy leaves the old target as it was.
+  QString temp = target + QStringLiteral(".copy");
+  QFile::remove(temp);
+  sqlite3* out = nullptr;
+  if (sqlite3_open_v2(temp.toUtf8().constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    sqlite3_close(out);
+    EngineError(QStringLiteral("Cannot write the copy.\nFile: %1").arg(target), this);
+  }
+  RegisterKeyCollations(out);
+  sqlite3_backup* backup = sqlite3_backup_init(out, "main", source->Handle(), "main");
+  int rc = backup ? sqlite3_backup_step(backup, -1) : SQLITE_ERROR;
+  sqlite3_backup_finish(backup);
+  QString message = QString::fromUtf8(sqlite3_errmsg(out));
+  sqlite3_close(out);
+  if (rc != SQLITE_DONE) {
+    QFile::remove(temp);
+    EngineError(QStringLiteral("Cannot copy the table: %1").arg(message), this);
+  }
+  for (const QString& extra : {QStringLiteral("-wal"), QStringLiteral("-shm")}) QFile::remove(target + extra);
+  QFile::remove(target);
+  if (!QFile::rename(temp, target)) EngineError(QStringLiteral("Cannot write the copy.\nFile: %1").arg(target), this);
 }

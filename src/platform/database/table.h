@@ -3,17 +3,26 @@
 // The table is named by a path (DatabaseName empty) or by an alias or database
 // and a table name in its folder. The engine's own tables are SQLite files
 // (tablefile.h); other table types (dBASE, ASCII) are separate drivers that
-// this one refuses until they exist. Index order, ranges, key search,
-// master-detail links and locks build on the seams of TDataSet (the keyset
-// order and KeysetPosition); here the order is the order of entry.
+// this one refuses until they exist. The current index (by name or by field
+// names) orders the keyset; without one the order is the primary index's, else
+// the order of entry. The key buffer (SetKey, the range buffers) is the record
+// buffer in dsSetKey state; searches are binary searches of the keyset with
+// the comparisons of keyorder.h. A detail table follows its master's data
+// source through a range on its current index. Every open holds the table's
+// lock (tablelock.h); a post refuses to overwrite another writer's change.
 #pragma once
 
+#include <QPointer>
+#include <functional>
 #include <memory>
 
 #include "platform/database/dataset.h"
+#include "platform/database/keyorder.h"
+#include "platform/database/tablelock.h"
 
 class TableFile;
 class TDatabase;
+class TDataSource;
 
 enum TTableType { ttDefault, ttParadox, ttDBase, ttASCII, ttFoxPro };
 
@@ -27,7 +36,7 @@ class TTable : public TDataSet {
   QString DatabaseName;  // alias, database component, folder, or empty
   QString TableName;     // as the user named it ("CUSTOMER.DB")
   TTableType TableType = ttDefault;
-  bool Exclusive = false;  // refused on open until the table locks exist
+  bool Exclusive = false;  // the open holds the table's exclusive lock
   bool ReadOnly = false;
   TIndexDefs IndexDefs;    // read on open; written by CreateTable
 
@@ -47,13 +56,65 @@ class TTable : public TDataSet {
   void FlushBuffers();
   TDatabase* Database() const { return database_; }
 
+  // ---- Indexes and the current order ----
+  // Setting one clears the other; empty both: the primary index, else entry order.
+  QString IndexName() const { return indexName_; }
+  void SetIndexName(const QString& name);
+  QString IndexFieldNames() const { return indexFieldNames_; }
+  void SetIndexFieldNames(const QString& fields);
+  int IndexFieldCount() const { return int(order_.columns.size()); }
+  TField* IndexFields(int i) const;
+  // Adds an index (an open table must be exclusive); options: TIndexOption bits.
+  void AddIndex(const QString& name, const QString& fields, int options);
+  // Builds every index again from the stored definitions.
+  void RegenerateIndexes();
+
+  // ---- The key buffer and key search ----
+  void SetKey();   // an empty key buffer in dsSetKey state
+  void EditKey();  // the key buffer as last set
+  int KeyFieldCount() const { return keyFieldCount_; }
+  void SetKeyFieldCount(int count) { keyFieldCount_ = count; }  // 0: every field of the index
+  bool GotoKey();       // exact match on the key fields; false leaves the record unchanged
+  void GotoNearest();   // the first record at or after the key, else the last
+  bool FindKey(const QVariantList& values);    // SetKey, fills the leading fields, GotoKey
+  void FindNearest(const QVariantList& values);
+
+  // ---- Ranges on the current index: unset fields are open bounds ----
+  void SetRangeStart();
+  void SetRangeEnd();
+  void EditRangeStart();
+  void EditRangeEnd();
+  void ApplyRange();
+  void CancelRange();
+  void SetRange(const QVariantList& start, const QVariantList& end);
+  // A text end bound takes in every value that begins with it.
+  bool RangeEndPrefix = false;
+  bool RangeActive() const { return rangeActive_; }
+
+  // ---- Master-detail: the master's fields limit this table's current index ----
+  TDataSource* MasterSource() const;
+  void SetMasterSource(TDataSource* source);
+  QString MasterFields() const { return masterFields_; }
+  void SetMasterFields(const QString& fields);  // ";"-separated, matched to the index's leading fields
+
+  // ---- Table operations (the table closed, or open exclusively) ----
+  // Deletes every record; the auto-increment field numbers from 1 again.
+  void EmptyTable();
+  // Renames the closed table's file within its folder.
+  void RenameTable(const QString& newName);
+  // Copies structure, records and indexes to target (a name in the table's
+  // folder, or a path); an existing target is replaced only with overwrite.
+  void CopyTable(const QString& target, bool overwrite);
+
  protected:
+  void KeyStateEnded(const std::vector<QVariant>& key, bool keep) override;
+  size_t KeysetPosition(qint64 id, const std::vector<qint64>& keyset) const override;
   void OpenCursor() override;
   void CloseCursor() override;
   std::vector<qint64> FetchKeyset() override;
   bool FetchRow(qint64 id, std::vector<QVariant>& columns) override;
   qint64 InsertRow(std::vector<QVariant>& columns) override;
-  bool UpdateRow(qint64 id, const std::vector<QVariant>& columns) override;
+  bool UpdateRow(qint64 id, const std::vector<QVariant>& original, const std::vector<QVariant>& columns) override;
   bool DeleteRow(qint64 id) override;
   bool CursorCanModify() const override;
   std::optional<std::vector<qint64>> FindRows(const std::vector<int>& columns,
@@ -63,6 +124,33 @@ class TTable : public TDataSet {
   QString Folder() const;
   void CheckTableType() const;
 
+  enum KeyBuffer { kbNone, kbKey, kbRangeStart, kbRangeEnd };
+  void ResolveOrder();
+  void ChangeOrder();
+  void EnterKeyState(KeyBuffer which, bool keep);
+  std::vector<KeyPart> KeyParts(const std::vector<QVariant>& buffer, int count, bool end) const;
+  int SearchKeyset(const std::vector<KeyPart>& key) const;  // first position not before key
+  bool InRange(const std::vector<QVariant>& key) const;
+  void MasterChanged();
+  void LinkMaster();
+  // Runs op on the table's file with the exclusive lock: the open file when
+  // the table is open exclusively, else a file opened for op alone.
+  void WithExclusiveFile(const std::function<void(TableFile&)>& op);
+
   std::unique_ptr<TableFile> file_;
+  TableLock lock_;
   TDatabase* database_ = nullptr;
+  QString indexName_, indexFieldNames_;
+  KeyOrder order_;
+  int keyFieldCount_ = 0;
+  KeyBuffer editing_ = kbNone;
+  std::vector<QVariant> keyBuffer_, rangeStart_, rangeEnd_;  // per field, as the record buffer
+  bool rangeActive_ = false;
+  bool rangeEndPrefixApplied_ = false;
+  bool masterLinked_ = false;  // masterKey_ limits the keyset
+  bool masterEmpty_ = false;   // the master has no record: no detail rows
+  std::vector<KeyPart> masterKey_;
+  QPointer<TDataSource> masterSource_;
+  QString masterFields_;
+  QVariantList lastMasterValues_;
 };

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "platform/database/dberrors.h"
+#include "platform/database/keyorder.h"
 
 namespace {
 
@@ -42,10 +43,13 @@ sqlite3* OpenConnection(const QString& path, int flags) {
     EngineError(text + QStringLiteral("\nFile: ") + path);
   }
   sqlite3_busy_timeout(db, BusyTimeoutMs);
+  RegisterKeyCollations(db);
   sqlite3_extended_result_codes(db, 1);
   // In write-ahead-log mode a commit survives the writer's crash without a
   // sync of its own; Flush makes the writes durable on the disk.
   sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  // Key searches jump about the file: mapped pages spare a read call per page.
+  sqlite3_exec(db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
   return db;
 }
 
@@ -61,7 +65,58 @@ class Transaction {
   bool done_ = false;
 };
 
+QString StoredColumn(const TFieldDefs& fields, int i) {
+  return fields[i].DataType == ftAutoInc ? QStringLiteral("\"rid\"") : QuoteIdentifier(QStringLiteral("f%1").arg(i + 1));
+}
+
+// The ORDER BY terms of an order: each column with its collation and direction.
+QString OrderTerms(const TFieldDefs& fields, const KeyOrder& order) {
+  QStringList terms;
+  for (size_t i = 0; i < order.columns.size(); ++i) {
+    QString term = StoredColumn(fields, order.columns[i]);
+    if (order.noCase[i]) term += QStringLiteral(" COLLATE ") + QString::fromLatin1(NoCaseCollation);
+    if (order.descending) term += QStringLiteral(" DESC");
+    terms << term;
+  }
+  return terms.join(u',');
+}
+
+// The SQLite index of an index definition, named by its number.
+void BuildIndex(sqlite3* db, const TFieldDefs& fields, const TIndexDef& def, int number) {
+  KeyOrder order = TableFile::OrderOf(fields, def.Fields, def.Options);
+  bool unique = def.Options & (ixPrimary | ixUnique);
+  SqlStatement(db, QStringLiteral("CREATE %1INDEX %2 ON \"records\" (%3)")
+                       .arg(unique ? QStringLiteral("UNIQUE ") : QString(),
+                            QuoteIdentifier(QStringLiteral("ix_%1").arg(number)), OrderTerms(fields, order)))
+      .Run();
+}
+
+// Stored values to the forms a record buffer holds (bool for Boolean, double
+// for the real types even when SQLite handed back an integer).
+QVariant FromStored(const QVariant& v, TFieldType type) {
+  if (!v.isValid()) return v;
+  switch (StorageOf(type)) {
+    case FieldStorage::Integer: return type == ftBoolean ? QVariant(v.toLongLong() != 0) : QVariant(v.toLongLong());
+    case FieldStorage::Real: return v.toDouble();
+    case FieldStorage::Bytes: return v.toByteArray();
+    default: return v.toString();
+  }
+}
+
 }  // namespace
+
+KeyOrder TableFile::OrderOf(const TFieldDefs& fields, const QString& fieldList, int options) {
+  KeyOrder order;
+  order.descending = options & ixDescending;
+  for (const QString& name : SplitFieldList(fieldList)) {
+    int column = fields.IndexOf(name);
+    if (column < 0) EngineError(QString(dbtext::FieldNotFound).arg(name));
+    order.columns.push_back(column);
+    order.noCase.push_back((options & ixCaseInsensitive) && StorageOf(fields[column].DataType) == FieldStorage::Text);
+  }
+  if (order.columns.empty()) EngineError(dbtext::NoIndex);
+  return order;
+}
 
 // ---- SqlStatement ----
 
@@ -125,7 +180,10 @@ bool SqlStatement::Step() {
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
   QString what = QString::fromUtf8(sqlite3_errmsg(db_));
+  int extended = sqlite3_extended_errcode(db_);
   sqlite3_reset(stmt_);
+  if (extended == SQLITE_CONSTRAINT_UNIQUE || extended == SQLITE_CONSTRAINT_PRIMARYKEY)
+    EngineError(dbtext::KeyViolation, nullptr, dbcode::KeyViolation);
   EngineError(what);
 }
 
@@ -161,6 +219,8 @@ void RaiseSqlError(sqlite3* db, const QString& what) {
 TableFile::~TableFile() {
   selectRow_ = SqlStatement();
   selectAhead_ = SqlStatement();
+  selectKey_ = SqlStatement();
+  updateIfSame_ = SqlStatement();
   insertRow_ = SqlStatement();
   updateRow_ = SqlStatement();
   deleteRow_ = SqlStatement();
@@ -230,6 +290,7 @@ void TableFile::Create(const QString& path, const TFieldDefs& fields, const TInd
       addIndex.Bind(4, indexes[i].Options);
       addIndex.Run();
     }
+    for (int i = 0; i < indexes.Count(); ++i) BuildIndex(db, fields, indexes[i], i + 1);
     tx.Commit();
   } catch (...) {
     sqlite3_close(db);
@@ -301,6 +362,14 @@ void TableFile::ReadDefinitions() {
   deleteRow_ = SqlStatement(db_, QStringLiteral("DELETE FROM \"records\" WHERE \"rid\" = ?"));
 }
 
+TableFile::ReadScope::ReadScope(TableFile& file) : db_(file.db_) {
+  if (sqlite3_get_autocommit(db_)) began_ = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+TableFile::ReadScope::~ReadScope() {
+  if (began_) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+}
+
 void TableFile::DropReadAhead() {
   ahead_.clear();
   aheadPos_ = 0;
@@ -311,6 +380,85 @@ void TableFile::Flush() {
   if (readOnly_) return;
   if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) != SQLITE_OK)
     RaiseSqlError(db_, QStringLiteral("flush"));
+}
+
+std::vector<qint64> TableFile::RowIds(const KeyOrder& order,
+                                      const std::function<bool(const RowValues& key)>& accept) {
+  if (!order.Indexed()) return RowIds();
+  QStringList keys;
+  for (int c : order.columns) keys << StoredColumn(fields_, c);
+  SqlStatement all(db_, QStringLiteral("SELECT \"rid\", %1 FROM \"records\" ORDER BY %2, \"rid\"")
+                            .arg(keys.join(u','), OrderTerms(fields_, order)));
+  std::vector<qint64> ids;
+  RowValues key(order.columns.size());
+  while (all.Step()) {
+    if (accept) {
+      for (size_t i = 0; i < key.size(); ++i) key[i] = FromStored(all.Column(int(i) + 1), fields_[order.columns[i]].DataType);
+      if (!accept(key)) continue;
+    }
+    ids.push_back(all.ColumnInt(0));
+  }
+  return ids;
+}
+
+bool TableFile::ReadKey(qint64 id, const KeyOrder& order, RowValues& key) {
+  if (keyColumns_ != order.columns) {
+    QStringList keys;
+    for (int c : order.columns) keys << StoredColumn(fields_, c);
+    selectKey_ = SqlStatement(db_, QStringLiteral("SELECT %1 FROM \"records\" WHERE \"rid\" = ?").arg(keys.join(u',')));
+    keyColumns_ = order.columns;
+  }
+  selectKey_.Reset();
+  selectKey_.Bind(1, id);
+  if (!selectKey_.Step()) return false;
+  key.resize(order.columns.size());
+  for (size_t i = 0; i < key.size(); ++i) key[i] = FromStored(selectKey_.Column(int(i)), fields_[order.columns[i]].DataType);
+  selectKey_.Reset();
+  return true;
+}
+
+void TableFile::AddIndex(const TIndexDef& def) {
+  if (def.Name.isEmpty() ? false : indexes_.IndexOf(def.Name) >= 0)
+    EngineError(QStringLiteral("Index already exists.\nIndex: %1").arg(def.Name));
+  OrderOf(fields_, def.Fields, def.Options);  // checks the fields
+  Transaction tx(db_);
+  SqlStatement next(db_, QStringLiteral("SELECT coalesce(max(\"index_no\"), 0) + 1 FROM \"velmora_indexes\""));
+  int number = next.Step() ? int(next.ColumnInt(0)) : 1;
+  SqlStatement add(db_, QStringLiteral("INSERT INTO \"velmora_indexes\" VALUES (?, ?, ?, ?)"));
+  add.Bind(1, number);
+  add.Bind(2, def.Name);
+  add.Bind(3, def.Fields);
+  add.Bind(4, def.Options);
+  add.Run();
+  BuildIndex(db_, fields_, def, number);
+  tx.Commit();
+  indexes_.Add(def.Name, def.Fields, def.Options);
+}
+
+void TableFile::RegenerateIndexes() {
+  Transaction tx(db_);
+  std::vector<QString> old;
+  {
+    SqlStatement list(db_, QStringLiteral("SELECT \"name\" FROM \"sqlite_master\" WHERE \"type\" = 'index' "
+                                          "AND \"tbl_name\" = 'records' AND \"name\" LIKE 'ix\\_%' ESCAPE '\\'"));
+    while (list.Step()) old.push_back(list.Column(0).toString());
+  }
+  for (const QString& name : old) SqlStatement(db_, QStringLiteral("DROP INDEX ") + QuoteIdentifier(name)).Run();
+  SqlStatement defs(db_, QStringLiteral("SELECT \"index_no\", \"fields\", \"options\", \"name\" FROM \"velmora_indexes\" ORDER BY \"index_no\""));
+  while (defs.Step()) {
+    TIndexDef def{defs.Column(3).toString(), defs.Column(1).toString(), int(defs.ColumnInt(2))};
+    BuildIndex(db_, fields_, def, int(defs.ColumnInt(0)));
+  }
+  tx.Commit();
+}
+
+void TableFile::Empty() {
+  DropReadAhead();
+  Transaction tx(db_);
+  Exec(db_, "DELETE FROM \"records\"");
+  // The auto-increment counter starts again: the next record is number 1.
+  Exec(db_, "DELETE FROM \"sqlite_sequence\" WHERE \"name\" = 'records'");
+  tx.Commit();
 }
 
 std::vector<qint64> TableFile::RowIds() {
@@ -326,17 +474,6 @@ qint64 TableFile::RowCount() {
   return count.Step() ? count.ColumnInt(0) : 0;
 }
 
-// Stored values to the forms a record buffer holds (bool for Boolean, double
-// for the real types even when SQLite handed back an integer).
-static QVariant FromStored(const QVariant& v, TFieldType type) {
-  if (!v.isValid()) return v;
-  switch (StorageOf(type)) {
-    case FieldStorage::Integer: return type == ftBoolean ? QVariant(v.toLongLong() != 0) : QVariant(v.toLongLong());
-    case FieldStorage::Real: return v.toDouble();
-    case FieldStorage::Bytes: return v.toByteArray();
-    default: return v.toString();
-  }
-}
 
 bool TableFile::ReadRow(qint64 id, RowValues& values) {
   // A forward walk reads the rows ahead in one statement; any other read, and
@@ -347,7 +484,9 @@ bool TableFile::ReadRow(qint64 id, RowValues& values) {
     lastRead_ = id;
     return true;
   }
-  bool forward = id > lastRead_;
+  // Only a step to a near row counts as a walk: a key search that jumps ahead
+  // would otherwise read a batch it never uses.
+  bool forward = id > lastRead_ && id - lastRead_ <= ReadAheadRows;
   lastRead_ = id;
   if (forward) {
     ahead_.clear();
@@ -386,6 +525,38 @@ qint64 TableFile::InsertRow(RowValues& values) {
   qint64 id = sqlite3_last_insert_rowid(db_);
   if (autoIncColumn_ >= 0) values[size_t(autoIncColumn_)] = id;
   return id;
+}
+
+TableFile::UpdateResult TableFile::UpdateRowIfUnchanged(qint64 id, const RowValues& original, const RowValues& values) {
+  // The row is written only while it still holds what this cursor read; the
+  // check and the write are one statement, so no other writer slips between.
+  DropReadAhead();
+  if (!updateIfSame_) {
+    QStringList assignments, same;
+    for (int i = 0; i < fields_.Count(); ++i) {
+      if (i == autoIncColumn_) continue;
+      assignments << ColumnName(i) + QStringLiteral(" = ?");
+      same << ColumnName(i) + QStringLiteral(" IS ?");
+    }
+    if (assignments.isEmpty()) return UpdateRow(id, values) ? Updated : Gone;
+    updateIfSame_ = SqlStatement(db_, QStringLiteral("UPDATE \"records\" SET %1 WHERE \"rid\" = ? AND %2")
+                                          .arg(assignments.join(u','), same.join(QStringLiteral(" AND "))));
+  }
+  updateIfSame_.Reset();
+  int n = 1;
+  for (int i = 0; i < fields_.Count(); ++i)
+    if (i != autoIncColumn_) updateIfSame_.Bind(n++, values[size_t(i)]);
+  updateIfSame_.Bind(n++, id);
+  for (int i = 0; i < fields_.Count(); ++i)
+    if (i != autoIncColumn_) updateIfSame_.Bind(n++, original[size_t(i)]);
+  updateIfSame_.Run();
+  if (sqlite3_changes(db_) > 0) return Updated;
+  RowValues now;
+  selectRow_.Reset();
+  selectRow_.Bind(1, id);
+  bool exists = selectRow_.Step();
+  selectRow_.Reset();
+  return exists ? Changed : Gone;
 }
 
 bool TableFile::UpdateRow(qint64 id, const RowValues& values) {

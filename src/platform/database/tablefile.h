@@ -15,11 +15,13 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
 
 #include "platform/database/fielddefs.h"
+#include "platform/database/keyorder.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -73,6 +75,22 @@ class TableFile {
 
   // Row ids in row-id order (the table's natural order).
   std::vector<qint64> RowIds();
+  // Row ids in an index's order (natural order when it has no columns); accept,
+  // when given, sees each row's key columns and keeps the rows it accepts.
+  std::vector<qint64> RowIds(const KeyOrder& order, const std::function<bool(const RowValues& key)>& accept);
+  // The key columns of a row; false when it is gone.
+  bool ReadKey(qint64 id, const KeyOrder& order, RowValues& key);
+  // The order of a ";"-separated field list with index options; raises for an unknown field.
+  static KeyOrder OrderOf(const TFieldDefs& fields, const QString& fieldList, int options);
+  // Stores an index definition and builds its SQLite index.
+  void AddIndex(const TIndexDef& def);
+  // Drops and builds again every index of the stored definitions.
+  void RegenerateIndexes();
+  // Deletes every row and restarts the auto-increment counter.
+  void Empty();
+  enum UpdateResult { Updated, Changed, Gone };
+  // Writes the row only when it still holds original (what the caller read).
+  UpdateResult UpdateRowIfUnchanged(qint64 id, const RowValues& original, const RowValues& values);
   qint64 RowCount();
   // False when the row no longer exists.
   bool ReadRow(qint64 id, RowValues& values);
@@ -91,6 +109,19 @@ class TableFile {
   SqlStatement SelectMatching(const std::vector<int>& columns, const std::vector<QVariant>& values,
                               const std::vector<int>& textColumns);
   sqlite3* Handle() const { return db_; }
+  // Holds one read transaction over many reads (a key search's probes), so
+  // that each read does not take and drop the file's locks on its own.
+  class ReadScope {
+   public:
+    explicit ReadScope(TableFile& file);
+    ~ReadScope();
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+
+   private:
+    sqlite3* db_;
+    bool began_ = false;
+  };
 
  private:
   TableFile() = default;
@@ -103,7 +134,8 @@ class TableFile {
   TFieldDefs fields_;
   TIndexDefs indexes_;
   int autoIncColumn_ = -1;
-  SqlStatement selectRow_, selectAhead_, insertRow_, updateRow_, deleteRow_;
+  SqlStatement selectRow_, selectAhead_, insertRow_, updateRow_, deleteRow_, selectKey_, updateIfSame_;
+  std::vector<int> keyColumns_;  // the columns selectKey_ reads
   std::vector<std::pair<qint64, RowValues>> ahead_;  // rows read ahead of a forward walk
   size_t aheadPos_ = 0;
   qint64 lastRead_ = std::numeric_limits<qint64>::max();

@@ -257,7 +257,7 @@ TEST_F(TableTest, OddNamesAreStoredAsPlainData) {
   TTable t;
   t.TableName = Path("we'ird; \"name\".DB");
   for (const QString& name : names) t.FieldDefs.Add(name, ftString, 40);
-  t.IndexDefs.Add("idx\"; DROP", names[1], ixUnique);
+  t.IndexDefs.Add("idx\"; DROP", names[0], ixUnique);
   t.CreateTable();
   t.Open();
   t.Append();
@@ -444,13 +444,14 @@ TEST_F(TableTest, TheRecordNumberIsTheEnginesToSet) {
   EXPECT_EQ(first->AsInteger(), 1);
 }
 
-TEST_F(TableTest, ExclusiveUseIsRefusedUntilTablesCanBeLocked) {
+TEST_F(TableTest, ExclusiveUseExcludesOtherOpens) {
   CreateEveryType("T.DB");
-  TTable t;
-  t.TableName = Path("T.DB");
+  TTable t, other;
+  t.TableName = other.TableName = Path("T.DB");
   t.Exclusive = true;
-  EXPECT_THROW(t.Open(), EDBEngineError);
-  EXPECT_FALSE(t.Active());
+  t.Open();
+  EXPECT_THROW(other.Open(), EDBEngineError);
+  EXPECT_FALSE(other.Active());
 }
 
 }  // namespace
