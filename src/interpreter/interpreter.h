@@ -10,6 +10,9 @@
 //                  last failure (ErrorInfo)
 //   errorreport.h  ReportError: how the issuers show a failure
 //   errordialog.h  the error dialog with its details list
+//   runloop.h      the program run loop, the call stack, StopProgram, CallLabel
+//   programtext.h  plain-text programs and the lookup of loaded programs
+//   commanddialog.h the command window and the start-up script
 // It evaluates through language/expressionservice.h.
 #pragma once
 
@@ -19,4 +22,6 @@
 #include "interpreter/executor.h"
 #include "interpreter/interpstate.h"
 #include "interpreter/options.h"
+#include "interpreter/programtext.h"
+#include "interpreter/runloop.h"
 #include "interpreter/verbs.h"
