@@ -76,7 +76,9 @@ bool RunErrorHandlers() {
   return StatusClear();
 }
 
-void TraceLine() {
+// The stored text of the line just run is traced, not the line the counter
+// points after, which a jump or call has already moved.
+void TraceLine(const QString& stored, int lineNumber) {
   const InterpreterState& in = Interp();
   RunLoopState& loop = RunLoop();
   TProgramPanel* p = Rt().CurrentProgram.data();
@@ -87,10 +89,8 @@ void TraceLine() {
   if (!loop.TraceOutput) return;
   QString text;
   if (in.TraceFull)
-    text += QStringLiteral("\rProgram Line ") + QString::number(Rt().CurrentLine) + QStringLiteral(" in ") +
-            ProgramName();
-  const int index = Rt().CurrentLine - 1;
-  text += u'\r' + ((p && index >= 0 && index < p->Code.size()) ? p->Code[index] : QString());
+    text += QStringLiteral("\rProgram Line ") + QString::number(lineNumber) + QStringLiteral(" in ") + ProgramName();
+  text += u'\r' + stored;
   loop.TraceOutput(text);
 }
 
@@ -191,8 +191,9 @@ void RunProgramLoop() {
     TProgramPanel* program = rt.CurrentProgram.data();
     if (!program || rt.CurrentLine < 0 || rt.CurrentLine >= program->Code.size()) {
       const QString name = ProgramName();
+      const int failedAt = rt.CurrentLine;
       StopProgram();
-      ErrorInfo().ErrorLine = rt.CurrentLine;
+      ErrorInfo().ErrorLine = failedAt;
       BeginModal();
       ReportError(52, ErrorText(52), name);
       if (rt.EscapeAllowed && RunLoop().ShowCommandWindow) RunLoop().ShowCommandWindow(false);
@@ -200,13 +201,14 @@ void RunProgramLoop() {
     }
     const QString stored = program->Code[rt.CurrentLine];
     ++rt.CurrentLine;
+    const int lineNumber = rt.CurrentLine;
     RunLoop().CurrentLineText = CleanCommandLine(stored);
     if (RunLoop().CurrentLineText.isEmpty() || RunLoop().CurrentLineText.startsWith(u'\'')) continue;
 
     ResetInterpreterState();
     ExecuteCommandLine(RunLoop().CurrentLineText, int(RunLoop().CurrentLineText.size()));
 
-    if (in.TraceOn && StatusClear()) TraceLine();
+    if (in.TraceOn && StatusClear()) TraceLine(stored, lineNumber);
     if (rt.UserBreak) {
       rt.UserBreak = false;
       StopProgram();
