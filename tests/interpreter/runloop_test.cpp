@@ -158,7 +158,7 @@ TEST_F(RunLoopTest, NoProgramIsFreedWhileALoopRunsIt) {
     UnloadRunnableProgram(running);
     StopProgram();
     Rt().ProgramRunning = true;
-    Rt().CurrentLine = 1;
+    Rt().CurrentLine = 2;  // on to QUIT
     stillLoaded = FindRunnableProgram(QStringLiteral("OUTER.PRX")) == running && running != nullptr;
     Interp().TraceOn = false;
   };
