@@ -1,32 +1,71 @@
-// TSysIntCommandDialog: the command window. It is made hidden at start-up, the
-// second of the three forms. Here it holds what the main window's start and
-// close use: the command box and the address box whose lines are the
-// histories, and the switch into address-bar mode. Typing, running and the
-// start-up script come with the command window itself.
+// TSysIntCommandDialog: the command window ("Command Prompt"). The user types
+// commands in one of three input modes (single command, several commands,
+// address bar); typed lines run through ExecuteTypedCommands, and a line that
+// starts a program hides the window and enters the run loop. The window hosts
+// the run loop, the start-up script and the trace log.
 #pragma once
 
-#include <QDialog>
+#include <QComboBox>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
 
-class QComboBox;
+#include "docengine/formats/wprichtext.h"
 
-class TSysIntCommandDialog : public QDialog {
+enum class CommandInputMode { Single, Multi, Address };
+
+// The start-up script and start file of a command line: the script is the
+// first (else second) argument after "VOSCRIPT:", empty when neither has it.
+QString StartupScriptOf(const QStringList& arguments);
+// The Get command for a file chosen in the browser, its name quoted so no file
+// name can add commands of its own.
+QString OpenCommandFor(const QString& name);
+// A file name as a quoted argument of a command.
+QString QuotedCommandName(const QString& name);
+
+class TSysIntCommandDialog : public QWidget {
   Q_OBJECT
  public:
   explicit TSysIntCommandDialog(QWidget* owner = nullptr);
+  ~TSysIntCommandDialog() override;
 
-  QComboBox* CommandBox = nullptr;  // the command history, latest first
-  QComboBox* AddressBox = nullptr;  // the address history
+  static constexpr int HistoryLimit = 20;
 
-  // Shows the address box instead of the command box and focuses it.
+  QComboBox* CommandCombo;
+  TWPRichText* WPRichText1;
+  QComboBox* AddressBar1;
+  QPushButton* Button1;
+
+  CommandInputMode Mode() const { return mode_; }
+  void SingleCommand1Click();
+  void MultiCommand1Click();
   void AddressBarMenuClick();
-  bool AddressBarMode() const { return addressMode_; }
 
-  QStringList CommandLines() const;
-  QStringList AddressLines() const;
+  void Button1Click();
+  void ExecuteTypedCommands();
+  void RunProgramLoop();
+  // The start-up script, start file and start programs; runs once, on the
+  // first activation after the main window's.
+  void FormActivate();
+
+  // The histories, most recent first, at most HistoryLimit entries.
+  QStringList CommandHistory() const;
+  QStringList AddressHistory() const;
+  void SetCommandHistory(const QStringList& items);
+  void SetAddressHistory(const QStringList& items);
+  // Puts a command into the input (appended after a line break in the editor).
+  void PutCommand(const QString& command);
+
+  int FirstLine = 1, LastLine = 1, CurrentTypedLine = 1;
 
  private:
-  bool addressMode_ = false;
+  void ShowAtEndOfRun(bool failed);
+  static void AddToHistory(QComboBox* box, const QString& entry);
+  QString TypedLine(int number) const;
+  CommandInputMode mode_ = CommandInputMode::Single;
+  bool activated_ = false;
 };
 
-// The one command window, or nullptr.
-TSysIntCommandDialog* SysIntCommandDialog();
+// The window the run loop and the main window talk to; nullptr before it is made.
+TSysIntCommandDialog* CommandDialog();

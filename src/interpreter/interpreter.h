@@ -13,8 +13,9 @@
 //   prxcodec.h     the block cipher of protected program files
 //   lzhunpack.h    the lh5 unpacker of packed program files
 //   programstore.h the loaded programs and the loader of program files
-//   commanddialog.h TSysIntCommandDialog: the command window (its start-up share:
-//                  the command and address histories)
+//   runloop.h      the program run loop, the call stack, StopProgram, CallLabel
+//   programtext.h  plain-text programs for the run loop
+//   commanddialog.h the command window and the start-up script
 // It evaluates through language/expressionservice.h.
 #pragma once
 
@@ -27,5 +28,7 @@
 #include "interpreter/lzhunpack.h"
 #include "interpreter/options.h"
 #include "interpreter/programstore.h"
+#include "interpreter/programtext.h"
 #include "interpreter/prxcodec.h"
+#include "interpreter/runloop.h"
 #include "interpreter/verbs.h"

@@ -18,7 +18,6 @@ void NotAvailable() {
 }  // namespace
 
 void VerbAccept(const QString&) { NotAvailable(); }
-void VerbCA(const QString&) { NotAvailable(); }
 void VerbCD(const QString&) { NotAvailable(); }
 void VerbClear(const QString&) { NotAvailable(); }
 void VerbCreate(const QString&) { NotAvailable(); }
@@ -27,7 +26,6 @@ void VerbDI(const QString&) { NotAvailable(); }
 void VerbDR(const QString&) { NotAvailable(); }
 void VerbEdit(const QString&) { NotAvailable(); }
 void VerbEnter(const QString&) { NotAvailable(); }
-void VerbExecute(const QString&, bool, bool) { NotAvailable(); }
 void VerbFill(const QString&) { NotAvailable(); }
 void VerbFlush(const QString&) { NotAvailable(); }
 void VerbFormat(const QString&) { NotAvailable(); }
@@ -44,7 +42,6 @@ void VerbMerge(const QString&) { NotAvailable(); }
 void VerbNudge(const QString&) { NotAvailable(); }
 void VerbPrint(const QString&) { NotAvailable(); }
 void VerbRD(const QString&) { NotAvailable(); }
-void VerbRE(const QString&) { NotAvailable(); }
 void VerbSearch(const QString&) { NotAvailable(); }
 void VerbSort(const QString&) { NotAvailable(); }
 void VerbStore(const QString&) { NotAvailable(); }

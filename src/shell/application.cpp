@@ -31,6 +31,10 @@ void CreateApplicationForms() {
   g_forms.CreationOrder << g_forms.MainForm->objectName();
   g_forms.CommandDialog = new TSysIntCommandDialog();
   g_forms.CommandDialog->hide();
+  // The start-up script runs once, on the main window's first activation.
+  SetFirstActivationHandler([] {
+    if (TSysIntCommandDialog* d = CommandDialog()) d->FormActivate();
+  });
   g_forms.CreationOrder << g_forms.CommandDialog->objectName();
   g_forms.ToolbarDlg = new TWPToolbarDlg();
   g_forms.ToolbarDlg->setObjectName(QStringLiteral("WPToolbarDlg"));

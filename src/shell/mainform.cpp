@@ -82,7 +82,7 @@ void TSysIntMainForm::FormCreate() {
     if (SysTimeOut->interval() > 0 && SysTimeOut->isActive()) SysTimeOut->start();
   };
   HookActions().CommandWindowActive = [] {
-    TSysIntCommandDialog* d = SysIntCommandDialog();
+    TSysIntCommandDialog* d = CommandDialog();
     return d && d->isActiveWindow();
   };
   e.KioskZoomWindowsOS = false;
@@ -152,12 +152,10 @@ void TSysIntMainForm::FormShow() {
     ZoomBar->blockSignals(false);
     NewZoomBarChangedValue(ZoomBar->value());
 
-    if (TSysIntCommandDialog* d = SysIntCommandDialog()) {
+    if (TSysIntCommandDialog* d = CommandDialog()) {
       const Histories h = LoadHistories();
-      d->CommandBox->clear();
-      d->CommandBox->addItems(h.Commands);
-      d->AddressBox->clear();
-      d->AddressBox->addItems(h.Addresses);
+      d->SetCommandHistory(h.Commands);
+      d->SetAddressHistory(h.Addresses);
       d->AddressBarMenuClick();
       const ScreenInfo s = CurrentScreen();
       d->setGeometry(KeptOnScreen(QRect(e.CommandWinLeft, e.CommandWinTop, e.CommandWinWidth, e.CommandWinHeight),
@@ -191,17 +189,17 @@ WindowState TSysIntMainForm::CurrentWindowState() const {
   s.CommandWinWidth = e.CommandWinWidth;
   s.CommandWinHeight = e.CommandWinHeight;
   s.CommandPanelHeight = e.CommandPanelHeight;
-  if (TSysIntCommandDialog* d = SysIntCommandDialog()) {
+  if (TSysIntCommandDialog* d = CommandDialog()) {
     const QRect g = d->geometry();
     s.CommandWinTop = g.top();
     s.CommandWinLeft = g.left();
     s.CommandWinWidth = g.width();
     s.CommandWinHeight = g.height();
     s.CommandWinState = d->isMinimized() ? 1 : d->isMaximized() ? 2 : 0;
-    s.CommandSingleEdit = !d->AddressBarMode();
-    s.CommandAddressBar = d->AddressBarMode();
-    s.CommandHistory = d->CommandLines();
-    s.AddressHistory = d->AddressLines();
+    s.CommandSingleEdit = d->Mode() == CommandInputMode::Single;
+    s.CommandAddressBar = d->Mode() == CommandInputMode::Address;
+    s.CommandHistory = d->CommandHistory();
+    s.AddressHistory = d->AddressHistory();
   }
   const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
   s.MainWinTop = g.top();

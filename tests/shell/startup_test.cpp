@@ -125,8 +125,8 @@ TEST_F(StartupFixture, FormsAreMadeInOrderAndTheStateOutlivesTheRun) {
   EXPECT_EQ(Env().ScaleToRes, -1);
 
   TSysIntCommandDialog* cmd = Forms().CommandDialog;
-  for (int i = 0; i < 25; ++i) cmd->CommandBox->addItem(QStringLiteral("EV X=%1").arg(i));
-  cmd->AddressBox->addItem(QStringLiteral("HOME.SCR"));
+  for (int i = 0; i < 25; ++i) cmd->CommandCombo->addItem(QStringLiteral("EV X=%1").arg(i));
+  cmd->AddressBar1->addItem(QStringLiteral("HOME.SCR"));
   main->ZoomBar->setValue(140);
   EXPECT_TRUE(main->close());
   DestroyApplicationForms();
@@ -138,12 +138,12 @@ TEST_F(StartupFixture, FormsAreMadeInOrderAndTheStateOutlivesTheRun) {
   CreateApplicationForms();
   Forms().MainForm->show();
   cmd = Forms().CommandDialog;
-  ASSERT_EQ(cmd->CommandBox->count(), 20);
-  EXPECT_EQ(cmd->CommandBox->itemText(0), QStringLiteral("EV X=0"));
-  EXPECT_EQ(cmd->CommandBox->itemText(19), QStringLiteral("EV X=19"));
-  EXPECT_EQ(cmd->AddressLines(), (QStringList{"HOME.SCR"}));
+  ASSERT_EQ(cmd->CommandCombo->count(), 20);
+  EXPECT_EQ(cmd->CommandCombo->itemText(0), QStringLiteral("EV X=0"));
+  EXPECT_EQ(cmd->CommandCombo->itemText(19), QStringLiteral("EV X=19"));
+  EXPECT_EQ(cmd->AddressHistory(), (QStringList{"HOME.SCR"}));
   EXPECT_EQ(Env().Zoom, 140);
-  EXPECT_TRUE(cmd->AddressBarMode());
+  EXPECT_EQ(cmd->Mode(), CommandInputMode::Address);
 }
 
 TEST(AboutBox, SplashCarriesTheProgressLine) {

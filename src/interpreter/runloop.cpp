@@ -1,0 +1,337 @@
+// The program run loop: fetch, clean, execute, trace, and route failures to the
+// program's error handlers, then to the error dialog. The loop lets the message
+// loop run only at chosen moments, so an Escape (recorded by the message hook)
+// can break a long program.
+#include "interpreter/runloop.h"
+
+#include <QCoreApplication>
+
+#include "interpreter/errorcodes.h"
+#include "interpreter/errorreport.h"
+#include "interpreter/executor.h"
+#include "interpreter/programtext.h"
+#include "interpreter/verbs.h"
+#include "language/evalstate.h"
+#include "language/evaluator.h"
+#include "shell/messagehooks.h"
+#include "shell/modal.h"
+
+namespace {
+
+std::unique_ptr<RunLoopState> g_loop;
+
+QString ProgramName() {
+  TProgramPanel* p = Rt().CurrentProgram.data();
+  return p ? p->Caption : QString();
+}
+
+// The failure of the line just run goes to the error dialog.
+void ReportLineFailure() {
+  RunTimeState& rt = Rt();
+  if (rt.ErrorCode == 0) rt.ErrorCode = rt.StateCode;
+  ErrorInfo().LastErrorText = ErrorText(rt.ErrorCode);
+  BeginModal();
+  ReportError(rt.ErrorCode, ErrorInfo().LastErrorText, ProgramName());
+  rt.ProgramRunning = false;
+}
+
+bool StatusClear() { return Rt().ErrorCode == 0 && Rt().StateCode == 0; }
+
+void ExecuteOptionLine(const QString& line) {
+  ResetInterpreterState();
+  ExecuteCommandLine(line, int(line.size()));
+  Rt().ErrorCode = 0;
+  Rt().StateCode = 0;
+}
+
+// The program's own handlers; true when one ran and left no failure.
+bool RunErrorHandlers() {
+  RunTimeState& rt = Rt();
+  const KeptOptions& kept = Interp().Kept;
+  const bool code2 = rt.ErrorCode == 2 || rt.StateCode == 2;
+  const bool code151 = rt.ErrorCode == 151 || rt.StateCode == 151;
+  if (code2) ErrorInfo().ErrorCommandLine2 = RunLoop().CurrentLineText;
+  if (code151) ErrorInfo().ErrorCommandLine151 = RunLoop().CurrentLineText;
+  const QString errTarget = Interp().Cmd.ErrTarget;
+  auto clear = [&] {
+    rt.ErrorCode = 0;
+    rt.StateCode = 0;
+  };
+  if (!errTarget.isEmpty()) {
+    clear();
+    VerbExecute(errTarget, true, false);
+  } else if (!kept.OnErrorProgram.isEmpty()) {
+    clear();
+    VerbExecute(kept.OnErrorProgram, true, false);
+  } else if (!kept.CallErrorTarget.isEmpty()) {
+    clear();
+    VerbCA(kept.CallErrorTarget);
+  } else if (!kept.OnError2Program.isEmpty() && code2) {
+    clear();
+    VerbExecute(kept.OnError2Program, true, false);
+  } else if (!kept.OnError151Program.isEmpty() && code151) {
+    clear();
+    VerbExecute(kept.OnError151Program, true, false);
+  }
+  return StatusClear();
+}
+
+// The stored text of the line just run is traced, not the line the counter
+// points after, which a jump or call has already moved.
+void TraceLine(const QString& stored, int lineNumber) {
+  const InterpreterState& in = Interp();
+  RunLoopState& loop = RunLoop();
+  TProgramPanel* p = Rt().CurrentProgram.data();
+  if (in.TraceStatus) {
+    if (p) Interp().Kept.StatusText = RunLoop().CurrentLineText;
+    return;
+  }
+  if (!loop.TraceOutput) return;
+  QString text;
+  if (in.TraceFull)
+    text += QStringLiteral("\rProgram Line ") + QString::number(lineNumber) + QStringLiteral(" in ") + ProgramName();
+  text += u'\r' + stored;
+  loop.TraceOutput(text);
+}
+
+// Escape while breaks are allowed stops the program at the next line.
+void LookAtMessages(bool force) {
+  static int counter = 0;
+  if (!force && ++counter < RunLoop().PumpInterval) return;
+  counter = 0;
+  QCoreApplication::processEvents();
+  if (TakePendingEscape() && Rt().EscapeAllowed) Rt().UserBreak = true;
+}
+
+// The end of a run, or of the loop's turn (step 13); true when the loop ends.
+bool AfterLine() {
+  RunTimeState& rt = Rt();
+  RunLoopState& loop = RunLoop();
+  CommandOptions& cmd = Interp().Cmd;
+  if (!rt.ProgramRunning && !loop.ActionReturnPending) {
+    BeginModal();
+    if (!rt.EscapeAllowed) {
+      StopProgram();
+      ExecuteOptionLine(QStringLiteral(";LOK N-SM"));
+      return true;
+    }
+    const bool failed = rt.ErrorCode != 0;
+    ExecuteOptionLine(QStringLiteral(";LOK N-SM"));
+    if (loop.ShowCommandWindow) loop.ShowCommandWindow(failed);
+    if (failed) return true;
+  }
+  if (loop.ActionReturnPending) cmd.WaitForUser = true;
+  if (cmd.WaitForUser) {
+    cmd.WaitForUser = false;
+    loop.ActionReturnPending = false;
+    BeginModal();
+    return true;
+  }
+  return !rt.ProgramRunning;
+}
+
+struct HoldScope {
+  explicit HoldScope(TProgramPanel* p) {
+    ++RunLoop().ActiveLoops;
+    RunLoop().Held.push_back(p);
+  }
+  ~HoldScope() {
+    --RunLoop().ActiveLoops;
+    RunLoop().Held.pop_back();
+  }
+};
+
+}  // namespace
+
+RunLoopState& RunLoop() {
+  if (!g_loop) g_loop = std::make_unique<RunLoopState>();
+  return *g_loop;
+}
+
+void ResetRunLoop() { g_loop = std::make_unique<RunLoopState>(); }
+
+FlowLevel& FlowOf(TCallLevel& level) {
+  if (!level.SavedState.has_value() || level.SavedState.type() != typeid(FlowLevel)) level.SavedState = FlowLevel();
+  return *std::any_cast<FlowLevel>(&level.SavedState);
+}
+
+bool ProgramHeldByLoop(const TProgramPanel* program) {
+  for (TProgramPanel* p : RunLoop().Held)
+    if (p == program) return true;
+  return program && program == Rt().CurrentProgram.data() && Rt().ProgramRunning;
+}
+
+QString CleanCommandLine(const QString& line) {
+  QString out;
+  out.reserve(line.size());
+  for (int i = 0; i < line.size(); ++i) {
+    const QChar c = line[i];
+    if (c == u'\t') {
+      while (i + 1 < line.size() && line[i + 1] == u' ') ++i;
+      continue;
+    }
+    if (c == u'\f' || c == u'\r' || c == u'\n') continue;
+    out += c;
+  }
+  return TrimBlanks(out);
+}
+
+void RunProgramLoop() {
+  RunTimeState& rt = Rt();
+  InterpreterState& in = Interp();
+  // The panel a loop runs stays loaded while the loop is on it.
+  HoldScope hold(rt.CurrentProgram.data());
+  bool pump = true;
+  while (rt.ProgramRunning) {
+    RunLoop().Held.back() = rt.CurrentProgram.data();
+    LookAtMessages(pump || in.PumpMessagesPending);
+    pump = false;
+    in.PumpMessagesPending = false;
+
+    TProgramPanel* program = rt.CurrentProgram.data();
+    if (!program || rt.CurrentLine < 0 || rt.CurrentLine >= program->Code.size()) {
+      const QString name = ProgramName();
+      const int failedAt = rt.CurrentLine;
+      StopProgram();
+      ErrorInfo().ErrorLine = failedAt;
+      BeginModal();
+      ReportError(52, ErrorText(52), name);
+      if (rt.EscapeAllowed && RunLoop().ShowCommandWindow) RunLoop().ShowCommandWindow(false);
+      return;
+    }
+    const QString stored = program->Code[rt.CurrentLine];
+    ++rt.CurrentLine;
+    const int lineNumber = rt.CurrentLine;
+    RunLoop().CurrentLineText = CleanCommandLine(stored);
+    if (RunLoop().CurrentLineText.isEmpty() || RunLoop().CurrentLineText.startsWith(u'\'')) continue;
+
+    ResetInterpreterState();
+    ExecuteCommandLine(RunLoop().CurrentLineText, int(RunLoop().CurrentLineText.size()));
+
+    if (in.TraceOn && StatusClear()) TraceLine(stored, lineNumber);
+    if (rt.UserBreak) {
+      rt.UserBreak = false;
+      StopProgram();
+    }
+    if (rt.StateCode == 99) return;
+    rt.ReportedError = rt.StateCode != 0 ? rt.StateCode : rt.ErrorCode;
+    if (!StatusClear()) {
+      if (rt.ErrorCode == -1) {
+        rt.ErrorCode = 0;
+        rt.StateCode = 0;
+        VerbExecute(in.Cmd.PageOverflowTarget, true, false);
+        if (StatusClear()) continue;
+      }
+      ErrorInfo().ErrorLine = rt.CurrentLine;
+      ErrorInfo().ErrorCommandLine = RunLoop().CurrentLineText;
+      const int state = rt.StateCode;
+      if (state == 50 || state == 5 || state == 33) {
+        if (rt.ErrorCode == 0) rt.ErrorCode = state;
+        if (rt.ErrorCode == 50) StopProgram();
+        if (state == 50) {
+          BeginModal();
+          rt.ProgramRunning = false;
+          rt.ErrorCode = 0;
+          rt.StateCode = 0;
+          rt.CurrentLine = -1;
+          if (!rt.EscapeAllowed) return;
+        } else {
+          ReportLineFailure();
+          if (rt.ErrorCode != 5 && rt.ErrorCode != 33) {
+            rt.ErrorCode = 0;
+            rt.StateCode = 0;
+          }
+        }
+      } else {
+        if (RunErrorHandlers()) continue;
+        ReportLineFailure();
+      }
+    }
+    if (AfterLine()) return;
+  }
+}
+
+void StopProgram() {
+  RunTimeState& rt = Rt();
+  KeptOptions& kept = Interp().Kept;
+  kept.CallErrorTarget.clear();
+  kept.OnErrorProgram.clear();
+  Env().WindowStack.clear();
+  rt.CallDepth = 0;
+  for (TCallLevel& level : rt.CallStack) {
+    if (!level.SavedState.has_value()) continue;
+    FlowLevel& flow = FlowOf(level);
+    flow.LocalList.reset();
+    flow.LocalMemoryFile.clear();
+  }
+  // Idle programs go; those a loop still runs stay until it has left them.
+  for (size_t i = rt.LoadedPrograms.size(); i-- > 0;) {
+    TProgramPanel* p = rt.LoadedPrograms[i].get();
+    if (p->Screens.isEmpty() && p != rt.CurrentProgram.data()) UnloadRunnableProgram(p);
+  }
+  rt.ProgramRunning = false;
+  rt.CurrentLine = -1;
+}
+
+void SaveCommandState() {
+  TCallLevel& level = Rt().CallStack[size_t(Rt().CallDepth)];
+  FlowLevel& flow = FlowOf(level);
+  flow.Saved = TakeCommandState();
+  flow.LocalList = Rt().CallParameters;
+}
+
+void RestoreCommandState() {
+  TCallLevel& level = Rt().CallStack[size_t(Rt().CallDepth)];
+  FlowLevel& flow = FlowOf(level);
+  if (flow.Saved) {
+    SavedCommandState saved = *flow.Saved;
+    // Status words are the caller's to read after the action, not restored.
+    saved.ErrorCode = Rt().ErrorCode;
+    saved.StateCode = Rt().StateCode;
+    PutCommandState(saved);
+    flow.Saved.reset();
+  }
+  if (flow.LocalList) {
+    Rt().CallParameters = *flow.LocalList;
+    flow.LocalList.reset();
+  }
+}
+
+void CallLabel(const QString& ref) {
+  RunTimeState& rt = Rt();
+  if (Ev().SyntaxCheckOnly) return;
+  if (rt.CallDepth >= MaxCallDepth) {
+    rt.StateCode = 35;
+    return;
+  }
+  ++rt.CallDepth;
+  TCallLevel& level = rt.CallStack[size_t(rt.CallDepth)];
+  level.Clear();
+  FlowLevel& flow = FlowOf(level);
+  if (rt.ProgramRunning) {
+    flow.ReturnProgram = ProgramName();
+    level.Program = rt.CurrentProgram;
+    level.ReturnLine = rt.CurrentLine;
+  } else {
+    flow.ReturnProgram = StopReturnProgram;
+    level.ReturnLine = 0;
+  }
+  flow.RestoreState = true;
+  SaveCommandState();
+  if (!rt.CallParameters.isEmpty()) {
+    VerbCreate(QStringLiteral("[.MEM]"));
+    if (!StatusClear()) {
+      level.Clear();
+      --rt.CallDepth;
+      return;
+    }
+    flow.LocalMemoryFile = Env().CurrentMemoryFile;
+  }
+  VerbExecute(ref, true, true);
+  if (!StatusClear()) {
+    rt.CallStack[size_t(rt.CallDepth)].Clear();
+    --rt.CallDepth;
+    return;
+  }
+  RunProgramLoop();
+}

@@ -1,0 +1,58 @@
+// The program run loop, the call stack and the stop routine.
+//
+// RunProgramLoop runs Rt().CurrentProgram from Rt().CurrentLine while
+// Rt().ProgramRunning holds; it is re-entrant: CallLabel runs a nested loop for
+// a screen, menu or toolbar action until that call's RE ends it. Each call
+// level keeps a FlowLevel in its SavedState: the caller's name, whether an
+// action pushed it, the action's saved per-command state and its parameters.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "interpreter/interpstate.h"
+#include "shell/runtime.h"
+
+inline const QString StopReturnProgram = QStringLiteral("***Stop***");
+
+struct FlowLevel {
+  QString ReturnProgram;
+  bool RestoreState = false;  // pushed by CallLabel
+  std::optional<SavedCommandState> Saved;
+  std::optional<QStringList> LocalList;
+  QString LocalMemoryFile;
+};
+// The level's data, created on first use.
+FlowLevel& FlowOf(TCallLevel& level);
+
+// Run-loop state not kept elsewhere.
+struct RunLoopState {
+  bool ActionReturnPending = false;
+  QString CurrentLineText;  // the line in hand, cleaned
+  int ActiveLoops = 0;                    // nested RunProgramLoop calls now
+  std::vector<TProgramPanel*> Held;       // programs a loop is running, one entry per loop
+  // Lines between two looks at the message loop when nothing asks for it.
+  int PumpInterval = 64;
+  // The command window's part at the end of a run (shown again, the failing
+  // line put into its input); installed by the command window.
+  std::function<void(bool failed)> ShowCommandWindow;
+  // Receives trace lines (the command window's multi-command editor).
+  std::function<void(const QString&)> TraceOutput;
+  // Ends the system (EX SYS); installed by the main window.
+  std::function<void()> ExitSystem;
+};
+RunLoopState& RunLoop();
+void ResetRunLoop();
+
+void RunProgramLoop();
+void StopProgram();
+void CallLabel(const QString& ref);
+void SaveCommandState();
+void RestoreCommandState();
+// True while some run loop is running program.
+bool ProgramHeldByLoop(const TProgramPanel* program);
+// Cleans a program or typed line: tabs with the blanks after them, then form
+// feeds and line breaks, are removed; the result is trimmed.
+QString CleanCommandLine(const QString& line);

@@ -1,0 +1,250 @@
+// The flow verbs: EXECUTE (a jump or transfer to a label or program, also the
+// end of the system), CA (call a label) and RE (return from a call).
+//
+// A call level remembers the caller by name and keeps its FlowLevel (runloop.h);
+// RE finds the caller again by that name, so a caller that was unloaded in the
+// meantime is loaded again rather than run from freed memory.
+#include <QFileInfo>
+
+#include "interpreter/errorcodes.h"
+#include "interpreter/interpstate.h"
+#include "interpreter/programtext.h"
+#include "interpreter/runloop.h"
+#include "interpreter/verbs.h"
+#include "language/evalstate.h"
+#include "language/evaluator.h"
+#include "language/expressionservice.h"
+#include "shell/runtime.h"
+
+namespace {
+
+bool Failed() { return Rt().ErrorCode != 0 || Rt().StateCode != 0; }
+
+// "EX ERRORLINE+1": goes on at the line the expression gives.
+void ExecuteErrorLine(const QString& args) {
+  RunTimeState& rt = Rt();
+  const QString text = QString::number(ErrorInfo().ErrorLine - 1) + args.mid(9);
+  rt.ExpressionString = text;
+  Expressions().Evaluate();
+  if (Failed()) return;
+  bool ok = false;
+  const double value = rt.ExpressionString.trimmed().toDouble(&ok);
+  if (!ok) {
+    rt.StateCode = 33;
+    return;
+  }
+  if (Ev().SyntaxCheckOnly) return;
+  rt.CurrentLine = int(std::llround(value));
+  rt.ProgramRunning = true;
+}
+
+// The program file name with the runnable extension.
+QString RunnableName(const QString& fileName) {
+  QString name = fileName.trimmed();
+  const QString upper = name.toUpper();
+  if (upper.endsWith(u".PRX") || upper.endsWith(u".PRG")) name.chop(4);
+  return name + QStringLiteral(".prx");
+}
+
+bool ActionLevelActive() {
+  for (int i = 1; i <= Rt().CallDepth; ++i) {
+    TCallLevel& level = Rt().CallStack[size_t(i)];
+    if (level.SavedState.has_value() && FlowOf(level).RestoreState) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void VerbExecute(const QString& argsIn, bool asCall, bool /*fromEvent*/) {
+  RunTimeState& rt = Rt();
+  QString args = argsIn;
+  while (args.endsWith(u' ')) args.chop(1);
+  const QString keyword = args.size() >= 3 ? args.left(3).toUpper().trimmed() : QString();
+  if (args.trimmed().toUpper() == u"SYS") {
+    if (Ev().SyntaxCheckOnly) return;
+    rt.StateCode = 99;
+    if (RunLoop().ExitSystem) RunLoop().ExitSystem();
+    return;
+  }
+  const QString head = args.toUpper();
+  if ((keyword == u"DOS" && (args.size() == 3 || args[3] == u' ')) ||
+      ((keyword == u"WIN" || keyword == u"OBJ") && args.size() > 3 && args[3] == u' ')) {
+    // Outside programs and screen objects come with their subsystems.
+    if (!Ev().SyntaxCheckOnly) rt.StateCode = 2;
+    return;
+  }
+  if (head.startsWith(u"ERRORLINE")) return ExecuteErrorLine(args);
+  if (Ev().SyntaxCheckOnly) return;
+
+  TProgramPanel* current = rt.CurrentProgram.data();
+  if (args.trimmed().isEmpty() && !rt.ProgramRunning) {
+    if (!Env().CurrentProgramFile.isEmpty()) args = u'[' + Env().CurrentProgramFile;
+    else if (current) args = u'[' + current->Caption;
+    else {
+      rt.StateCode = 5;
+      return;
+    }
+  } else if (args.trimmed().isEmpty() && !current) {
+    rt.StateCode = 2;
+    return;
+  }
+  CommandOptions& cmd = Interp().Cmd;
+  // A program runs as loaded unless ;REL asks otherwise.
+  if (!cmd.OptReloadGiven) {
+    cmd.OptReloadGiven = true;
+    cmd.OptReload = false;
+  }
+
+  const int bracket = args.indexOf(u'[');
+  const QString name = (bracket < 0 ? args : args.left(bracket)).trimmed();
+  QString fileName = bracket < 0 ? QString() : args.mid(bracket + 1).trimmed();
+  while (fileName.endsWith(u']')) fileName.chop(1);
+  const QString fileUpper = fileName.toUpper();
+  if (fileUpper.endsWith(u".DS") || fileUpper.endsWith(u".OBJ") || fileUpper.endsWith(u".SCR")) {
+    rt.StateCode = 2;  // data selects and screen objects come with their subsystems
+    return;
+  }
+
+  TProgramPanel* target = nullptr;
+  if (fileName.isEmpty()) {
+    if (rt.ProgramRunning || (current && rt.CurrentLine >= 0)) target = current;
+    else if (!Env().CurrentProgramFile.isEmpty()) fileName = Env().CurrentProgramFile;
+    if (!target && fileName.isEmpty()) {
+      rt.StateCode = 2;
+      return;
+    }
+  }
+  if (!target) {
+    const QString runnable = RunnableName(fileName);
+    target = FindRunnableProgram(runnable);
+    if (!target) target = LoadRunnableProgram(runnable);
+    if (!target) {
+      rt.ErrorCode = 0;
+      rt.StateCode = 2;
+      return;
+    }
+  }
+
+  int startLine = 0;
+  if (name.startsWith(u'#')) {
+    bool ok = false;
+    const int n = name.mid(1).trimmed().toInt(&ok);
+    if (!ok) {
+      rt.StateCode = 33;
+      return;
+    }
+    startLine = n - 1;
+  } else if (!name.isEmpty()) {
+    const QString label = name.toUpper();
+    const int index = target->Labels.indexOf(label);
+    if (index < 0) {
+      rt.StateCode = 16;
+      return;
+    }
+    startLine = target->LabelLines.value(index).toInt();
+  }
+  rt.CurrentLine = startLine;
+
+  if (target != current && !asCall) {
+    rt.CurrentProgram = target;
+    if (!ActionLevelActive()) {
+      rt.CallDepth = 0;
+      for (size_t i = rt.LoadedPrograms.size(); i-- > 0;) {
+        TProgramPanel* p = rt.LoadedPrograms[i].get();
+        if (p != target && p->Screens.isEmpty()) UnloadRunnableProgram(p);
+      }
+    }
+  }
+  rt.CurrentProgram = target;
+  rt.ProgramRunning = true;
+  if (!asCall) cmd.ProgramStarted = true;
+}
+
+void VerbCA(const QString& args) {
+  RunTimeState& rt = Rt();
+  if (args.trimmed().isEmpty()) {
+    rt.StateCode = 16;
+    return;
+  }
+  if (Ev().SyntaxCheckOnly) return VerbExecute(args, true, false);
+  if (rt.CallDepth >= MaxCallDepth) {
+    rt.StateCode = 35;
+    return;
+  }
+  ++rt.CallDepth;
+  TCallLevel& level = rt.CallStack[size_t(rt.CallDepth)];
+  level.Clear();
+  FlowLevel& flow = FlowOf(level);
+  TProgramPanel* current = rt.CurrentProgram.data();
+  // Called from outside a program, RE comes back to the prompt.
+  flow.ReturnProgram = current && rt.ProgramRunning ? current->Caption : StopReturnProgram;
+  level.Program = rt.CurrentProgram;
+  level.ReturnLine = rt.CurrentLine;
+  flow.LocalList = rt.CallParameters;
+  if (!rt.CallParameters.isEmpty()) {
+    VerbCreate(QStringLiteral("[.MEM]"));
+    if (Failed()) {
+      level.Clear();
+      --rt.CallDepth;
+      rt.ProgramRunning = false;
+      return;
+    }
+    flow.LocalMemoryFile = Env().CurrentMemoryFile;
+  }
+  VerbExecute(args, true, false);
+  if (Failed()) {
+    rt.CallStack[size_t(rt.CallDepth)].Clear();
+    --rt.CallDepth;
+    rt.ProgramRunning = false;
+  }
+}
+
+void VerbRE(const QString&) {
+  RunTimeState& rt = Rt();
+  if (Ev().SyntaxCheckOnly) return;
+  if (rt.CallDepth == 0) {
+    rt.StateCode = 34;
+    return;
+  }
+  TCallLevel& level = rt.CallStack[size_t(rt.CallDepth)];
+  FlowLevel& flow = FlowOf(level);
+  RunLoopState& loop = RunLoop();
+  if (flow.RestoreState) loop.ActionReturnPending = true;
+  TProgramPanel* left = rt.CurrentProgram.data();
+  if (flow.ReturnProgram != StopReturnProgram) {
+    TProgramPanel* back = FindRunnableProgram(flow.ReturnProgram);
+    if (!back) back = LoadRunnableProgram(flow.ReturnProgram);
+    if (!back) {
+      rt.ErrorCode = 0;
+      rt.StateCode = 2;
+      return;
+    }
+    rt.CurrentProgram = back;
+    rt.CurrentLine = level.ReturnLine;
+  } else {
+    rt.ProgramRunning = false;
+  }
+  if (!flow.LocalMemoryFile.isEmpty()) {
+    const bool lock = Interp().Cmd.DisplayLock;
+    Interp().Cmd.DisplayLock = true;
+    VerbFlush(u'[' + flow.LocalMemoryFile);
+    flow.LocalMemoryFile.clear();
+    rt.StateCode = 0;
+    Interp().Cmd.DisplayLock = lock;
+  }
+  if (loop.ActionReturnPending) RestoreCommandState();
+  if (flow.LocalList) {
+    rt.CallParameters = *flow.LocalList;
+    flow.LocalList.reset();
+  }
+  level.Clear();
+  --rt.CallDepth;
+  // The program left goes when no caller waits for it and nothing runs it.
+  if (!left || left == rt.CurrentProgram.data() || !left->Screens.isEmpty()) return;
+  for (int i = rt.CallDepth; i >= 1; --i) {
+    TCallLevel& l = rt.CallStack[size_t(i)];
+    if (l.SavedState.has_value() && FlowOf(l).ReturnProgram == left->Caption) return;
+  }
+  UnloadRunnableProgram(left);
+}

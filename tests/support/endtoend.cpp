@@ -1,0 +1,55 @@
+// The end-to-end runner. The child gets its own VELMORA_HOME inside the project
+// folder, so a run never touches the tester's settings.
+#include "endtoend.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include "platform/codec.h"
+
+QString VelmoraBinary() { return qEnvironmentVariable("VELMORA_BINARY"); }
+
+EndToEndProject::EndToEndProject() = default;
+
+bool EndToEndProject::Write(const QString& name, const QString& text) const {
+  QFile file(dir_.filePath(name));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  return file.write(codec::toAnsi(text)) >= 0;
+}
+
+QString EndToEndProject::WriteProjectIni(const QString& name) const {
+  const QString folder = QDir::toNativeSeparators(dir_.path()) + u'/';
+  QString ini = QStringLiteral("[Velmora_Main]\n");
+  for (const char* key : {"DefDirectory", "DefScreenDir", "DefFormatDir", "DefDataDir", "DefWpDir", "DefMemDir",
+                          "DefProgramDir"})
+    ini += QString::fromLatin1(key) + u'=' + folder + u'\n';
+  Write(name, ini);
+  return dir_.filePath(name);
+}
+
+EndToEndRun EndToEndProject::Run(const QString& iniFile, const QString& script, int timeoutMs) const {
+  EndToEndRun run;
+  const QString binary = VelmoraBinary();
+  if (binary.isEmpty()) return run;
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("VELMORA_HOME"), dir_.filePath(QStringLiteral("home")));
+  process.setProcessEnvironment(env);
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.setWorkingDirectory(dir_.path());
+  // Arguments go straight to the program, never through a shell.
+  process.start(binary, {iniFile, QStringLiteral("VOSCRIPT:") + script});
+  run.Started = process.waitForStarted(10000);
+  if (!run.Started) return run;
+  run.Finished = process.waitForFinished(timeoutMs);
+  if (!run.Finished) {
+    process.kill();
+    process.waitForFinished(5000);
+  }
+  run.ExitCode = process.exitCode();
+  run.Output = QString::fromLocal8Bit(process.readAll());
+  return run;
+}

@@ -1,0 +1,35 @@
+// End-to-end runs of the real program: a project folder in a temporary place
+// with its INI file and program files, and a run of the velmora binary
+// (VELMORA_BINARY, offscreen) with "VOSCRIPT:..." that waits for it to end.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+struct EndToEndRun {
+  bool Started = false;
+  bool Finished = false;  // ended on its own within the time given
+  int ExitCode = -1;
+  QString Output;         // standard output and error together
+};
+
+class EndToEndProject {
+ public:
+  EndToEndProject();
+  bool Valid() const { return dir_.isValid(); }
+  QString Folder() const { return dir_.path(); }
+  QString File(const QString& name) const { return dir_.filePath(name); }
+  // Writes a file of the project (text in the system's 8-bit encoding).
+  bool Write(const QString& name, const QString& text) const;
+  // The project INI with its folders all pointing at the project folder.
+  QString WriteProjectIni(const QString& name = QStringLiteral("PROJECT.INI")) const;
+  // Runs velmora with the INI and the script; gives up after timeoutMs.
+  EndToEndRun Run(const QString& iniFile, const QString& script, int timeoutMs = 60000) const;
+
+ private:
+  QTemporaryDir dir_;
+};
+
+// The binary under test, empty when VELMORA_BINARY is not set.
+QString VelmoraBinary();
