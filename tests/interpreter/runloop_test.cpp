@@ -79,8 +79,7 @@ struct HandlerCase {
   bool Caught;
 };
 
-// Disabled: the handler routing fails these cases; to be fixed before it is relied on.
-TEST_F(RunLoopTest, DISABLED_EachErrorHandlerCatchesWhatItIsFor) {
+TEST_F(RunLoopTest, EachErrorHandlerCatchesWhatItIsFor) {
   const HandlerCase cases[] = {
       {"", "EX NOWHERE;ERR", true},                        // ;ERR: on at the next line
       {"", "EX NOWHERE;ERR DONE", true},                   // ;ERR label
@@ -92,8 +91,11 @@ TEST_F(RunLoopTest, DISABLED_EachErrorHandlerCatchesWhatItIsFor) {
       {";ONERROR DONE", "ZZ SYNTAX", false},                // code 5 goes to the dialog
       {"", "EX NOWHERE", false},
   };
+  int number = 0;
   for (const HandlerCase& c : cases) {
     SCOPED_TRACE(c.Failing);
+    // A program of its own per case: a loaded program is found by name, not read again.
+    const QString name = QStringLiteral("ERRS%1").arg(++number);
     ResetInterpreterGlobals();
     ResetRunLoop();
     RunLoop().TraceOutput = [this](const QString& text) { traced << text.mid(text.lastIndexOf(u'\r') + 1); };
@@ -104,20 +106,25 @@ TEST_F(RunLoopTest, DISABLED_EachErrorHandlerCatchesWhatItIsFor) {
     if (*c.Setup) lines << QStringLiteral("\t") + c.Setup;
     lines << QStringLiteral("\t") + c.Failing << "DONE\tEC TRACE ON" << "\tQUIT"
           << "HANDLER\tRE";
-    Program("ERRS", lines);
-    Issue("EX [ERRS.PRG");
+    Program(name, lines);
+    Issue(QStringLiteral("EX [%1.PRG").arg(name));
     EXPECT_EQ(traced.contains("EC TRACE ON"), c.Caught);
     EXPECT_EQ(Reports(), c.Caught ? 0 : 1);
     EXPECT_FALSE(Rt().ProgramRunning);
   }
 }
 
-// Disabled with the handler cases above.
-TEST_F(RunLoopTest, DISABLED_ErrorLineJumpsAfterTheFailingLine) {
-  Program("MAIN", {"\tEC TRACE ON", "\tEX NOWHERE", "\tEC TRACE OFF", "\tQUIT"});
+TEST_F(RunLoopTest, ErrorLineJumpsAfterTheFailingLine) {
+  // The handler goes on at the line after the failing one, so only that line's
+  // EC TRACE ON runs; ERRORLINE+2 would have skipped it.
+  Program("MAIN", {"\tEX NOWHERE", "\tEC TRACE ON", "\tQUIT"});
+  Interp().TraceOn = false;
   Issue("EX [MAIN.PRG;ONERROR ERRORLINE+1");
-  // The handler of the failing line (index 1) goes on at index 2.
-  EXPECT_EQ(ErrorInfo().ErrorLine, 2);
+  EXPECT_TRUE(Interp().TraceOn);
+  EXPECT_EQ(Reports(), 0);
+  Program("SKIP", {"\tEX NOWHERE", "\tEC TRACE ON", "\tQUIT"});
+  Interp().TraceOn = false;
+  Issue("EX [SKIP.PRG;ONERROR ERRORLINE+2");
   EXPECT_FALSE(Interp().TraceOn);
   EXPECT_EQ(Reports(), 0);
 }
