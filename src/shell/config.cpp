@@ -1,6 +1,8 @@
 // Reading the project configuration file; see config.h.
 #include "shell/config.h"
 
+#include "platform/errors.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -298,15 +300,25 @@ void ReadIniSettings(const IniFile& ini) {
   RunTimeState& rt = Rt();
   SetFont(rt.AcceptFont, str(kUserApp, "AcceptFontName", QStringLiteral("Courier New")), num(kUserApp, "AcceptFontSize", 9),
           str(kUserApp, "AcceptFontStyle", QString()));
-  c.AcceptFontColour = ColourNameToValue(str(kUserApp, "AcceptFontColour", QStringLiteral("WindowText")));
-  c.AcceptColour = ColourNameToValue(str(kUserApp, "AcceptColour", QStringLiteral("Window")));
-  c.AcceptBoxColour = ColourNameToValue(str(kUserApp, "AcceptBoxColour", QStringLiteral("Window")));
-  c.FormColour = ColourNameToValue(str(kUserApp, "FormColour", QStringLiteral("Button Face")));
+  // A colour the project file gets wrong (an RGB part above 255) keeps the
+  // default rather than stopping the start. "WindowText" is no colour name and
+  // would read as the window's own colour, so the default is "Window Text".
+  auto colour = [&](const char* key, const QString& fallback) {
+    try {
+      return ColourNameToValue(str(kUserApp, key, fallback));
+    } catch (const EConvertError&) {
+      return ColourNameToValue(fallback);
+    }
+  };
+  c.AcceptFontColour = colour("AcceptFontColour", QStringLiteral("Window Text"));
+  c.AcceptColour = colour("AcceptColour", QStringLiteral("Window"));
+  c.AcceptBoxColour = colour("AcceptBoxColour", QStringLiteral("Window"));
+  c.FormColour = colour("FormColour", QStringLiteral("Button Face"));
   c.AcceptBorder = flag(kUserApp, "AcceptBorder", true);
   c.AcceptBold = flag(kUserApp, "AcceptBold", true);
   SetFont(rt.ObjectFont, str(kUserApp, "ObjectFontName", QStringLiteral("Arial")), num(kUserApp, "ObjectFontSize", 10),
           str(kUserApp, "ObjectFontStyle", QStringLiteral("Bold")));
-  c.ObjectFontColour = ColourNameToValue(str(kUserApp, "ObjectFontColour", QStringLiteral("Black")));
+  c.ObjectFontColour = colour("ObjectFontColour", QStringLiteral("Black"));
   k.AcceptFieldLength = num(kEnvironment, "Enl", 32);
 
   c.Get0AfterDelete = flag(kUpgrade, "Get0AfterDelete", true);

@@ -6,6 +6,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "shell/convert.h"
+
 #include "interpreter/interpstate.h"
 #include "language/evalstate.h"
 #include "platform/inifile.h"
@@ -171,6 +173,13 @@ TEST_F(ConfigFixture, EveryKeyHasItsDefaultAndTakesASetValue) {
 TEST_F(ConfigFixture, TitleThatNamesTheProductStaysAsItIs) {
   Read("[Velmora_UserApplication]\r\nApplicationTitle=Velmora Vivede Shop\r\n");
   EXPECT_EQ(Config().ApplicationTitle, QStringLiteral("Velmora Vivede Shop"));
+}
+
+TEST_F(ConfigFixture, ColoursDefaultToReadableTextAndABadOneKeepsItsDefault) {
+  Read("[Velmora_UserApplication]\r\nAcceptColour=RGB300,0,0\r\nFormColour=rgb1,2,3\r\n");
+  EXPECT_EQ(Config().AcceptFontColour, SystemColour(8)) << "the window-text colour, not the window's";
+  EXPECT_EQ(Config().AcceptColour, SystemColour(5)) << "an RGB part above 255 keeps the default";
+  EXPECT_EQ(Config().FormColour, RGBValue(1, 2, 3));
 }
 
 TEST_F(ConfigFixture, BooleansAreNonZeroIntegersAndBadNumbersGiveTheDefault) {
