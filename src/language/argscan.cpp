@@ -70,6 +70,12 @@ bool Evaluate(const QString& text, QString& value) {
   return ok && !Failed();
 }
 
+bool EvaluateParts(const BuiltinArgs& a, QString& first, QString& second, QString& third) {
+  if (a.First.isEmpty() || a.Second.isEmpty()) return Fail(5);
+  if (!Evaluate(a.First, first) || !Evaluate(a.Second, second)) return false;
+  return !a.HasThird || Evaluate(a.Third, third);
+}
+
 bool EvaluateUnlessPlain(const QString& text, QString& value) {
   if (IsPlainText(text)) {
     value = text;

@@ -40,6 +40,13 @@ bool SplitOptionalSecond(const QString& text, BuiltinArgs& out);
 bool Evaluate(const QString& text, QString& value);
 // As Evaluate, but plain text (IsPlainText) is taken as it is.
 bool EvaluateUnlessPlain(const QString& text, QString& value);
+// Evaluates the parts of a call whose first two parts are required (code 5 when
+// either is empty) and whose third, when given, is evaluated too.
+bool EvaluateParts(const BuiltinArgs& a, QString& first, QString& second, QString& third);
+inline bool EvaluateParts(const BuiltinArgs& a, QString& first, QString& second) {
+  QString unused;
+  return EvaluateParts(a, first, second, unused);
+}
 
 // value as a number in the configured notation; code 15 when it is not one.
 bool Number(const QString& value, double& out);

@@ -56,13 +56,8 @@ bool PeriodUnit(const QString& text, QString& unit) {
 void BuiltinDate(const QString& argText, QString& result) {
   BuiltinArgs a;
   if (!args::SplitThree(argText, a)) return;
-  if (a.First.isEmpty() || a.Second.isEmpty()) {
-    args::Fail(5);
-    return;
-  }
   QString picture, date, separator;
-  if (!args::Evaluate(a.First, picture) || !args::Evaluate(a.Second, date)) return;
-  if (a.HasThird && !args::Evaluate(a.Third, separator)) return;
+  if (!args::EvaluateParts(a, picture, date, separator)) return;
   if (Checking()) {
     result.clear();
     return;

@@ -59,12 +59,8 @@ void Maths(const QString& argText, QString& result, F f) {
 void Extreme(const QString& argText, QString& result, bool larger) {
   BuiltinArgs a;
   if (!args::SplitTwo(argText, a)) return;
-  if (a.First.isEmpty() || a.Second.isEmpty()) {
-    args::Fail(5);
-    return;
-  }
   QString first, second;
-  if (!args::Evaluate(a.First, first) || !args::Evaluate(a.Second, second)) return;
+  if (!args::EvaluateParts(a, first, second)) return;
   if (Checking()) {
     result = QStringLiteral("0");
     return;

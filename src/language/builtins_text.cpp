@@ -35,12 +35,13 @@ bool Padded(QString& part, int64_t length) {
   return true;
 }
 
-// Evaluates the parts of a call whose first part is text and whose others are
-// whole numbers; every part given is required.
-bool TextAndCounts(const BuiltinArgs& a, QString& text, QString& second, QString& third) {
-  if (a.First.isEmpty() || a.Second.isEmpty()) return args::Fail(5);
-  if (!args::Evaluate(a.First, text) || !args::Evaluate(a.Second, second)) return false;
-  return !a.HasThird || args::Evaluate(a.Third, third);
+// The start and count of MID and DELETE: without a length, the rest of the text.
+bool StartAndCount(const BuiltinArgs& a, const QString& text, const QString& start, const QString& length,
+                   int64_t& from, int64_t& count) {
+  if (!args::WholeNumber(start, from)) return false;
+  if (a.HasThird) return args::WholeNumber(length, count);
+  count = text.size() - from + 1;
+  return true;
 }
 
 void CaseBuiltin(const QString& argText, QString& result, bool upper) {
@@ -59,26 +60,21 @@ void CaseBuiltin(const QString& argText, QString& result, bool upper) {
 void BuiltinMid(const QString& argText, QString& result) {
   BuiltinArgs a;
   QString text, start, length;
-  if (!args::SplitThree(argText, a) || !TextAndCounts(a, text, start, length)) return;
+  if (!args::SplitThree(argText, a) || !args::EvaluateParts(a, text, start, length)) return;
   if (Checking()) {
     result = QStringLiteral("0");
     return;
   }
   int64_t from, count;
-  if (!args::WholeNumber(start, from)) return;
-  if (a.HasThird) {
-    if (!args::WholeNumber(length, count)) return;
-  } else {
-    count = text.size() - from + 1;
-  }
+  if (!StartAndCount(a, text, start, length, from, count)) return;
   QString part = ClampedPart(text, from, count);
   if (Padded(part, count)) result = part;
 }
 
 void BuiltinLeft(const QString& argText, QString& result) {
   BuiltinArgs a;
-  QString text, n, unused;
-  if (!args::SplitTwo(argText, a) || !TextAndCounts(a, text, n, unused)) return;
+  QString text, n;
+  if (!args::SplitTwo(argText, a) || !args::EvaluateParts(a, text, n)) return;
   if (Checking()) {
     result = QStringLiteral("0");
     return;
@@ -91,8 +87,8 @@ void BuiltinLeft(const QString& argText, QString& result) {
 
 void BuiltinRight(const QString& argText, QString& result) {
   BuiltinArgs a;
-  QString text, n, unused;
-  if (!args::SplitTwo(argText, a) || !TextAndCounts(a, text, n, unused)) return;
+  QString text, n;
+  if (!args::SplitTwo(argText, a) || !args::EvaluateParts(a, text, n)) return;
   if (Checking()) {
     result = QStringLiteral("0");
     return;
@@ -106,18 +102,13 @@ void BuiltinRight(const QString& argText, QString& result) {
 void BuiltinDelete(const QString& argText, QString& result) {
   BuiltinArgs a;
   QString text, start, length;
-  if (!args::SplitThree(argText, a) || !TextAndCounts(a, text, start, length)) return;
+  if (!args::SplitThree(argText, a) || !args::EvaluateParts(a, text, start, length)) return;
   if (Checking()) {
     result = QStringLiteral("0");
     return;
   }
   int64_t from, count;
-  if (!args::WholeNumber(start, from)) return;
-  if (a.HasThird) {
-    if (!args::WholeNumber(length, count)) return;
-  } else {
-    count = text.size() - from + 1;
-  }
+  if (!StartAndCount(a, text, start, length, from, count)) return;
   result = text;
   if (from < 1 || from > text.size() || count <= 0) return;
   result.remove(qsizetype(from - 1), qsizetype(std::min<int64_t>(count, text.size() - from + 1)));
@@ -137,12 +128,8 @@ void BuiltinLen(const QString& argText, QString& result) {
 void BuiltinInStr(const QString& argText, QString& result) {
   BuiltinArgs a;
   if (!args::SplitTwo(argText, a)) return;
-  if (a.First.isEmpty() || a.Second.isEmpty()) {
-    args::Fail(5);
-    return;
-  }
   QString text, sought;
-  if (!args::Evaluate(a.First, text) || !args::Evaluate(a.Second, sought)) return;
+  if (!args::EvaluateParts(a, text, sought)) return;
   if (Checking()) {
     result = QStringLiteral("0");
     return;
@@ -174,13 +161,8 @@ QString ReplaceIgnoringCase(const QString& text, const QString& sought, const QS
 void BuiltinReplace(const QString& argText, QString& result) {
   BuiltinArgs a;
   if (!args::SplitThree(argText, a)) return;
-  if (a.First.isEmpty() || a.Second.isEmpty()) {
-    args::Fail(5);
-    return;
-  }
   QString text, sought, replacement;
-  if (!args::Evaluate(a.First, text) || !args::Evaluate(a.Second, sought)) return;
-  if (a.HasThird && !args::Evaluate(a.Third, replacement)) return;
+  if (!args::EvaluateParts(a, text, sought, replacement)) return;
   if (Checking()) {
     result = QStringLiteral("0");
     return;

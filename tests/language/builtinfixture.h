@@ -54,7 +54,9 @@ class BuiltinTest : public LanguageTest {
       const QString result = Call(QString::fromLatin1(c.Name), QString::fromUtf8(c.Args));
       const QString label = QStringLiteral("%1(%2)").arg(QString::fromLatin1(c.Name), QString::fromUtf8(c.Args));
       EXPECT_EQ(State(), c.Code) << label.toStdString();
-      if (c.Code == 0) EXPECT_EQ(result, QString::fromUtf8(c.Result)) << label.toStdString();
+      if (c.Code == 0) {
+        EXPECT_EQ(result, QString::fromUtf8(c.Result)) << label.toStdString();
+      }
     }
   }
 };
