@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 
 #include "interpreter/interpreter.h"
+#include "interpreter/programstore.h"
 #include "interpreter/programtext.h"
 #include "interpreter/runloop.h"
 #include "language/language.h"
@@ -40,7 +41,7 @@ void BM_ProgramLines(benchmark::State& state) {
   SetExpressionService(nullptr);
   RunLoop().PumpInterval = 1 << 30;  // no events to look at here
   auto panel = std::make_unique<TProgramPanel>();
-  ParsePlainProgram(BenchProgram(), *panel);
+  FillProgramPanel(*panel, BenchProgram());
   panel->Caption = QStringLiteral("/BENCH/LOOP.PRX");
   TProgramPanel* program = panel.get();
   Rt().LoadedPrograms.push_back(std::move(panel));

@@ -32,10 +32,6 @@ ProgramKeySettings& KeyStore() {
   return keys;
 }
 
-QString ChangeFileExt(const QString& name, const QString& ext) {
-  return name.left(name.size() - ExtractFileExt(name).size()) + ext;
-}
-
 // ---- Reading a program file ----
 
 // The whole file under a shared advisory lock, so that no cooperating writer

@@ -1,20 +1,14 @@
-// Programs kept as plain text (".PRG"), as the program editor hands them to the
-// run loop: one program line per text line, an optional label, a tab, then the
-// command line. A line without a tab is a command without a label.
-//
-// The run loop finds and loads programs through FindRunnableProgram and
-// LoadRunnableProgram: a program already loaded is found by its caption (the
-// full file name, upper case); a ".PRX" name not on disk falls back to the
-// ".PRG" of the same name, read here.
+// How the run loop finds and loads the programs it runs: a loaded program by
+// its name (the program store's lookup); a runnable ".PRX" file through the
+// program store; when there is none, the ".PRG" program of the same name, read
+// as the program editor reads it (one program line per paragraph, an optional
+// label, a tab, the command line) and kept under its ".PRX" name.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
 #include "shell/runtime.h"
-
-// Fills panel's Code, Labels (upper case) and LabelLines from the text lines.
-void ParsePlainProgram(const QStringList& lines, TProgramPanel& panel);
 
 // The loaded program the name denotes, or nullptr.
 TProgramPanel* FindRunnableProgram(const QString& name);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "interpreter/commanddialog.h"
+#include "interpreter/runloop.h"
 #include "shell/config.h"
 #include "shell/mainform.h"
 #include "shell/startup.h"
@@ -36,12 +37,20 @@ void CreateApplicationForms() {
     if (TSysIntCommandDialog* d = CommandDialog()) d->FormActivate();
   });
   g_forms.CreationOrder << g_forms.CommandDialog->objectName();
+  // EX SYS ends the system from the message loop, after the line that asked.
+  RunLoop().ExitSystem = [] {
+    if (TSysIntMainForm* main = SysIntMainForm())
+      QMetaObject::invokeMethod(main, [main] { main->SysIntFileExitSysItemClick(); }, Qt::QueuedConnection);
+    else
+      QCoreApplication::quit();
+  };
   g_forms.ToolbarDlg = new TWPToolbarDlg();
   g_forms.ToolbarDlg->setObjectName(QStringLiteral("WPToolbarDlg"));
   g_forms.CreationOrder << g_forms.ToolbarDlg->objectName();
 }
 
 void DestroyApplicationForms() {
+  RunLoop().ExitSystem = nullptr;
   delete g_forms.ToolbarDlg.data();
   delete g_forms.CommandDialog.data();
   delete g_forms.MainForm.data();
@@ -68,7 +77,7 @@ void InstallCloseOnTerminateSignal() {
   QObject::connect(notifier, &QSocketNotifier::activated, [] {
     char c = 0;
     [[maybe_unused]] ssize_t n = ::read(g_signalPipe[1], &c, 1);
-    if (TSysIntMainForm* main = SysIntMainForm()) main->close();
+    if (TSysIntMainForm* main = SysIntMainForm()) main->SysIntFileExitSysItemClick();
     else QCoreApplication::quit();
   });
   struct sigaction sa {};

@@ -156,6 +156,10 @@ QString ExtractFileExt(const QString& name) {
   return dot < 0 ? QString() : file.mid(dot);
 }
 
+QString ChangeFileExt(const QString& name, const QString& ext) {
+  return name.left(name.size() - ExtractFileExt(name).size()) + ext;
+}
+
 QString FileNameWithoutExt(const QString& path) {
   const QString file = ExtractFileName(path);
   const qsizetype dot = file.lastIndexOf(u'.');

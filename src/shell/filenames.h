@@ -15,6 +15,8 @@ bool HasFolderPart(const QString& name);
 QString ExtractFilePath(const QString& name);  // with its final delimiter
 QString ExtractFileName(const QString& name);
 QString ExtractFileExt(const QString& name);   // with the dot; "" when none
+// The name with its extension replaced by ext (which holds the dot), or added.
+QString ChangeFileExt(const QString& name, const QString& ext);
 // The file-name part without folder and extension.
 QString FileNameWithoutExt(const QString& path);
 

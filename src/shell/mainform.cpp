@@ -231,6 +231,10 @@ void TSysIntMainForm::FormClose() {
   RemoveMessageFilter();
 }
 
+void TSysIntMainForm::SysIntFileExitSysItemClick() {
+  if (close()) QCoreApplication::quit();
+}
+
 void TSysIntMainForm::closeEvent(QCloseEvent* event) {
   if (!FormCloseQuery()) return event->ignore();
   FormClose();

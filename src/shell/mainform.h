@@ -37,6 +37,9 @@ class TSysIntMainForm : public QMainWindow {
   bool FormCloseQuery();
   void FormClose();
   void FormDestroy();
+  // The system menu's exit: closes the main window (state saved) and ends the
+  // application even while other top-level windows are shown.
+  void SysIntFileExitSysItemClick();
 
   void RestoreMainWindowPlacement();
   void NewZoomBarChangedValue(int value);

@@ -3,13 +3,14 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include "interpreter/programstore.h"
 #include "interpreter/programtext.h"
 #include "runlooptestsupport.h"
 #include "shell/messagehooks.h"
 
 TEST_F(RunLoopTest, PlainProgramTextGivesLinesAndLabels) {
   TProgramPanel panel;
-  ParsePlainProgram({"\tCA SUB", "sub\tRE", "plain line", "END\t"}, panel);
+  FillProgramPanel(panel, {"\tCA SUB", "sub\tRE", "plain line", "END\t"});
   EXPECT_EQ(panel.Code, QStringList({"CA SUB", "RE", "plain line", ""}));
   EXPECT_EQ(panel.Labels, QStringList({"SUB", "END"}));
   EXPECT_EQ(panel.LabelLines, QStringList({"1", "3"}));
