@@ -14,7 +14,12 @@
 #include "language/evalstate.h"
 #include "language/evaluator.h"
 #include "language/expressionservice.h"
+#include "language/argscan.h"
+#include "screens/objectprops.h"
+#include "shell/convert.h"
+#include "shell/outsideprograms.h"
 #include "shell/runtime.h"
+#include "shell/windowobjects.h"
 
 namespace {
 
@@ -36,6 +41,63 @@ void ExecuteErrorLine(const QString& args) {
   if (Ev().SyntaxCheckOnly) return;
   rt.CurrentLine = int(std::llround(value));
   rt.ProgramRunning = true;
+}
+
+// EX DOS and EX WIN: the rest, evaluated unless plain, to the command
+// processor or the program launcher.
+void ExecuteOutside(const QString& rest, bool dos) {
+  Ev().AssignTargetMode = false;
+  QString command;
+  if (!args::EvaluateUnlessPlain(TrimLeadingBlanks(rest), command)) return;
+  if (Failed() || Ev().SyntaxCheckOnly) return;
+  if (dos) ExecDos(command);
+  else RunProgram(command);
+}
+
+// EX OBJ action[object[window: runs a screen object's action.
+void ExecuteObjectAction(const QString& rest) {
+  RunTimeState& rt = Rt();
+  const int open = rest.indexOf(u'[');
+  if (open < 0) {
+    rt.StateCode = 5;
+    return;
+  }
+  QString action;
+  if (!args::EvaluateUnlessPlain(rest.left(open).trimmed(), action)) return;
+  QString target = rest.mid(open + 1);
+  while (target.endsWith(u']')) target.chop(1);
+  QString object, window;
+  const int second = target.indexOf(u'[');
+  if (second >= 0) {
+    object = target.left(second).trimmed();
+    window = target.mid(second + 1).trimmed().toUpper();
+    if (window == u".SCR") window = Env().CurrentScreenFile;
+  } else {
+    object = target.trimmed();
+    window = Env().CurrentScreenFile;
+  }
+  if (object.isEmpty()) {
+    rt.StateCode = 5;
+    return;
+  }
+  if (!args::EvaluateUnlessPlain(window, window) || !args::EvaluateUnlessPlain(object, object)) return;
+  if (Ev().SyntaxCheckOnly) return;
+  if (object.toUpper() == u".OBJ") {
+    // The current object is "name[window".
+    const QString current = Env().CurrentQueryObject;
+    const int cut = current.indexOf(u'[');
+    object = cut < 0 ? current : current.left(cut);
+    window = cut < 0 ? Env().CurrentScreenFile : current.mid(cut + 1);
+  } else {
+    object.remove(QStringLiteral(".OBJ"), Qt::CaseInsensitive);
+  }
+  QObject* control = FindObjectOnWindow(window, object);
+  if (!control) {
+    rt.ErrorCode = 0;
+    rt.StateCode = 16;
+    return;
+  }
+  QueryAction(control, action);
 }
 
 // The program file name with the runnable extension.
@@ -68,12 +130,12 @@ void VerbExecute(const QString& argsIn, bool asCall, bool /*fromEvent*/) {
     return;
   }
   const QString head = args.toUpper();
-  if ((keyword == u"DOS" && (args.size() == 3 || args[3] == u' ')) ||
-      ((keyword == u"WIN" || keyword == u"OBJ") && args.size() > 3 && args[3] == u' ')) {
-    // Outside programs and screen objects come with their subsystems.
-    if (!Ev().SyntaxCheckOnly) rt.StateCode = 2;
-    return;
+  if (keyword == u"DOS" && (args.size() == 3 || args[3] == u' ')) {
+    Interp().Cmd.SyntaxWarningKind = 4;
+    return ExecuteOutside(args.mid(3), true);
   }
+  if (keyword == u"WIN" && args.size() > 3 && args[3] == u' ') return ExecuteOutside(args.mid(4), false);
+  if (keyword == u"OBJ" && args.size() > 3 && args[3] == u' ') return ExecuteObjectAction(args.mid(4).trimmed());
   if (head.startsWith(u"ERRORLINE")) return ExecuteErrorLine(args);
   if (Ev().SyntaxCheckOnly) return;
 

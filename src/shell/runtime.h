@@ -228,6 +228,8 @@ struct RunTimeEnvironment {
   QString DefDirectory, DefScreenDir, DefFormatDir, DefDataDir, DefWpDir, DefMemDir;
   QString DefProgramDir, DefPubDir, DefLibDir, DefBackupDir;
   QString ProjectIniFile;
+  // The command processor EX DOS starts when given no command: a terminal.
+  QString DosShellName = QStringLiteral("x-terminal-emulator");
 
   QString CommandLineArg1, CommandLineArg2;
   QString StartProgram, StartProgram2, StartProgram3;
@@ -258,6 +260,8 @@ struct RunTimeEnvironment {
   QString CurrentDocumentFile, CurrentProgramFile, CurrentMemoryFile, CurrentScreenFile;
   QString CurrentFrameSet, ShownFrameSet;  // names; empty when none
   QString CurrentDataFileName, CurrentDataSelectName;
+  QString CurrentQueryObject;   // an object name, "[" and its window's file
+  bool LastGetReachedObject = false;
   int CtrlF4State = 0;
   bool TimeoutAsking = false;
   bool CommandButtonIsAddress = false;

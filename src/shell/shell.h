@@ -22,6 +22,8 @@
 // webfetch.h (web names and the fetch seam). Windows of files: windowlists.h
 // (window kinds, limits, the window stack), openfiles.h (the openers) and
 // windowobjects.h (named controls on file windows, screen-wide calls).
+// Outside programs: execfile.h (the launcher) and outsideprograms.h (EX DOS,
+// RunProgram, the desktop's open).
 #pragma once
 
 #include "shell/aboutbox.h"
@@ -32,6 +34,7 @@
 #include "shell/convert.h"
 #include "shell/datetime.h"
 #include "shell/driveroots.h"
+#include "shell/execfile.h"
 #include "shell/filedialogs.h"
 #include "shell/filekinds.h"
 #include "shell/filenames.h"
@@ -45,6 +48,7 @@
 #include "shell/modal.h"
 #include "shell/numeric.h"
 #include "shell/openfiles.h"
+#include "shell/outsideprograms.h"
 #include "shell/preferences.h"
 #include "shell/prompts.h"
 #include "shell/runtime.h"
