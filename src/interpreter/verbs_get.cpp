@@ -453,7 +453,13 @@ void VerbGet(int& kind, const QString& args) {
 void VerbEdit(const QString& args) {
   RunTimeState& rt = Rt();
   const bool checking = Ev().SyntaxCheckOnly;
+  // The locks are released as ";LOK N" does it; the letters of GlobalUnlock
+  // that name no mode (the default "LVCT" has three) would fail the option,
+  // and that must not fail the EDIT.
+  const int errorBefore = rt.ErrorCode, stateBefore = rt.StateCode;
   ExtLOK(QStringLiteral(";LOK N"));
+  rt.ErrorCode = errorBefore;
+  rt.StateCode = stateBefore;
   if (!checking) {
     EnableAllForms();
     Interp().Kept.NavigationOn = false;
