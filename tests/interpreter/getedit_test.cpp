@@ -194,6 +194,30 @@ TEST_F(GetEditTest, BareGetShowsTheCurrentFileAgainWithoutReloading) {
   EXPECT_EQ(Rt().OpenMemoryFileList.Count(), 1);
 }
 
+TEST_F(GetEditTest, OnlyANamedFileFollowsTheReloadDefault) {
+  Run("GET [VARS.MEM");
+  const struct {
+    const char* Args;
+    bool Default;
+    bool Given;
+    bool Reload;
+  } cases[] = {
+      {"[VARS.MEM", true, false, true},  {"[VARS.MEM", false, false, false},
+      {"CITY", true, false, false},      {"[.MEM", true, false, false},
+      {"", true, false, false},          {"[.MEM", true, true, true},
+  };
+  for (const auto& c : cases) {
+    ResetInterpreterState();
+    Interp().ReloadDefault = c.Default;
+    Cmd().OptReload = c.Given;
+    Cmd().OptReloadGiven = c.Given;
+    int kind = 0;
+    VerbGet(kind, QString::fromLatin1(c.Args));
+    EXPECT_EQ(State(), 0) << c.Args;
+    EXPECT_EQ(Cmd().OptReload, c.Reload) << c.Args << " default " << c.Default;
+  }
+}
+
 TEST_F(GetEditTest, ANameNotFoundIsAlwaysFileNotFound) {
   Run("GET [NOSUCH.MEM");
   EXPECT_EQ(State(), 2);
@@ -378,6 +402,16 @@ TEST_F(DataSelectGet, LocatesOnSeveralKeyFieldsIgnoringCase) {
   EXPECT_EQ(table->RecNo(), 3);
   Run("GET [.DS;FIRST");
   EXPECT_EQ(table->RecNo(), 1);
+}
+
+// A record number on the current screen reaches the data service with the
+// screen's table; showing a table's screen comes with the data subsystem.
+TEST_F(DataSelectGet, ARecordNumberOnTheCurrentScreenGoesToItsTable) {
+  Env().CurrentFileName = Env().CurrentScreenFile = Path("CUST.SCR");
+  Env().CurrentDataFileName = Path("ORDERS.DB");
+  EXPECT_EQ(Get("#5.7"), okTable);
+  EXPECT_EQ(State(), 0);
+  EXPECT_EQ(Error(), ErrNotSupported);
 }
 
 TEST_F(DataSelectGet, ALocateThatRaisesIsASyntaxError) {
