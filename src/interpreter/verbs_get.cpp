@@ -42,10 +42,6 @@
 
 namespace {
 
-// Set by EDIT around its GET: the window it opens is the one to edit, so it
-// is never opened in the background.
-bool g_editVerbActive = false;
-
 struct GetRequest {
   QString RecordPart;
   QString FileName;
@@ -77,7 +73,8 @@ QString KindWordOfExtension(const QString& fileName) {
 // A program waits while the user edits the top window of the window stack;
 // what GET opens then must not take the focus from it.
 bool OpenInBackground() {
-  if (g_editVerbActive) return false;
+  // The window EDIT opens is the one to edit, never a background one.
+  if (Interp().EditVerbActive) return false;
   QWidget* top = Env().TopWindow.data();
   WindowKind* kind = WindowKindOf(top);
   if (!kind) return false;
@@ -466,9 +463,9 @@ void VerbEdit(const QString& args) {
   }
 
   int kind = okNone;
-  g_editVerbActive = true;
+  Interp().EditVerbActive = true;
   VerbGet(kind, args);
-  g_editVerbActive = false;
+  Interp().EditVerbActive = false;
   if (checking || rt.StateCode != 0 || rt.ErrorCode != 0) return;
 
   const QPointer<QWidget> window = rt.CurrentWindow;
