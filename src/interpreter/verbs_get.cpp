@@ -83,7 +83,8 @@ bool OpenInBackground() {
   return !kind->Flags(top)->Free;
 }
 
-// The branch's file: the name step 9 resolved, or resolved now as that kind.
+// The file of a branch: the name resolved by its extension already, or
+// resolved now as the branch's kind.
 bool Resolve(const GetRequest& req, const char* word, QString& full) {
   if (req.Resolved) {
     full = req.FileName;
@@ -209,7 +210,8 @@ bool GetMemory(const GetRequest& req) {
   if (!Resolve(req, "MEM", full)) return false;
   if (!CallOpener(req, [&] { return OpenMemoryWindow(full); })) return false;
   if (req.RecordPart.isEmpty()) return true;
-  if (auto* memory = qobject_cast<TSysMemEditor*>(Rt().CurrentWindow.data())) memory->GetVarFromMem(req.RecordPart);
+  if (auto* memory = qobject_cast<TSysMemEditor*>(Rt().CurrentWindow.data()))
+    memory->GetVarFromMem(req.RecordPart);
   return true;
 }
 
@@ -237,8 +239,9 @@ bool GetObject(const GetRequest& req) {
     return true;
   }
   Env().CurrentQueryObject = req.FileName;
+  CommandOptions& cmd = Interp().Cmd;
   const bool locate = !req.RecordPart.isEmpty();
-  if (locate && !Interp().Cmd.OptFirst && !Interp().Cmd.OptLast) Interp().Cmd.OptLocateValues = req.RecordPart;
+  if (locate && !cmd.OptFirst && !cmd.OptLast) cmd.OptLocateValues = req.RecordPart;
   FirstLastRefresh(req.FileName, locate);
   return true;
 }

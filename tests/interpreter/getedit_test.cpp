@@ -22,6 +22,7 @@
 #include "shell/filenames.h"
 #include "shell/windowlists.h"
 #include "wordproc/progeditform.h"
+#include "wordproc/wpeditform.h"
 
 namespace {
 
@@ -270,6 +271,21 @@ TEST_F(GetEditTest, ATypeWithoutACurrentFileOpensANewOne) {
   EXPECT_EQ(State(), 0);
   ASSERT_EQ(Rt().OpenMemoryFileList.Count(), 1);
   EXPECT_EQ(Env().CurrentMemoryFile, QStringLiteral("NONAME1.MEM"));
+}
+
+TEST_F(GetEditTest, DocumentsOpenThroughTheDocumentWindow) {
+  EXPECT_EQ(Get("[.WP"), okDocument);
+  EXPECT_EQ(State(), 0);
+  auto* document = qobject_cast<TSysWPEditForm*>(Rt().CurrentWindow.data());
+  ASSERT_NE(document, nullptr);
+  EXPECT_TRUE(document->FileName.isEmpty());  // a new untitled document
+  delete document;
+
+  // Reading a document file needs the document engine; its code comes back.
+  Write("LETTER.TXT", "Dear Sir");
+  Run(QStringLiteral("GET [") + Path("LETTER.TXT"));
+  EXPECT_EQ(State(), 0);
+  EXPECT_EQ(Error(), ErrNotSupported);
 }
 
 TEST_F(GetEditTest, ProgramPagesNeedANumberAfterTheHash) {
