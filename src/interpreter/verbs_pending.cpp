@@ -24,15 +24,10 @@ void VerbCreate(const QString&) { NotAvailable(); }
 void VerbDelete(const QString&) { NotAvailable(); }
 void VerbDI(const QString&) { NotAvailable(); }
 void VerbDR(const QString&) { NotAvailable(); }
-void VerbEdit(const QString&) { NotAvailable(); }
 void VerbEnter(const QString&) { NotAvailable(); }
 void VerbFill(const QString&) { NotAvailable(); }
 void VerbFlush(const QString&) { NotAvailable(); }
 void VerbFormat(const QString&) { NotAvailable(); }
-void VerbGet(int& kind, const QString&) {
-  kind = 0;
-  NotAvailable();
-}
 void VerbHelp(const QString&) { NotAvailable(); }
 void VerbHide(const QString&) { NotAvailable(); }
 void VerbLink(const QString&) { NotAvailable(); }
