@@ -130,7 +130,7 @@ TSysIntCommandDialog::TSysIntCommandDialog(QWidget* owner) : QWidget(owner) {
   CommandDivider->addWidget(CommandPanel);
   CommandDivider->addWidget(CommandControl);
   CommandDivider->setStretchFactor(1, 1);
-  const int panelHeight = Env().CommandPanelHeight > 0 ? Env().CommandPanelHeight : 150;
+  const int panelHeight = Env().CommandPanelHeight > 0 ? Env().CommandPanelHeight : 110;
   CommandDivider->setSizes({panelHeight, 380});
   connect(CommandDivider, &QSplitter::splitterMoved, this,
           [this](int top, int) { Env().CommandPanelHeight = top; });
@@ -209,6 +209,7 @@ void TSysIntCommandDialog::BuildInputArea() {
   panel->addLayout(row, 1);
   panel->addWidget(UtilPanel);
   panel->addWidget(GoButPanel);
+  panel->addStretch(0);  // takes the room the one-line inputs leave (SetInputMode)
 
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -255,6 +256,11 @@ void TSysIntCommandDialog::SetInputMode(CommandInputMode mode) {
   AddressBar1->setVisible(mode == CommandInputMode::Address);
   UtilPanel->setVisible(mode != CommandInputMode::Address);
   GoButPanel->setVisible(mode == CommandInputMode::Address);
+  // The editor fills the panel; the one-line boxes stay at its top.
+  if (auto* panel = qobject_cast<QVBoxLayout*>(CommandPanel->layout())) {
+    panel->setStretch(0, mode == CommandInputMode::Multi ? 1 : 0);
+    panel->setStretch(panel->count() - 1, mode == CommandInputMode::Multi ? 0 : 1);
+  }
   static const char* const titles[] = {"Command Prompt (Single Command)", "Command Prompt (Multiple Commands)",
                                        "Command Prompt (Address Bar)"};
   setWindowTitle(QString::fromLatin1(titles[int(mode)]));

@@ -154,8 +154,10 @@ void TSysIntCommandDialog::BuildFileBrowser(QWidget* page) {
   connect(PlacesCombo, &QComboBox::currentIndexChanged, this, [this] { PlacesComboChange(); });
   connect(NewDriveComboBox1, &QComboBox::currentIndexChanged, this, [this] { NewDriveComboBox1Change(); });
   DirectoryView->OnChange = [this](TNewDirectoryListBox*) { DirectoryViewChange(); };
-  connect(DirectoryView, &QListWidget::itemActivated, this, [this] { DirectoryView->OpenCurrent(); });
-  connect(DirectoryView, &QListWidget::itemClicked, this, [this] { DirectoryView->OpenCurrent(); });
+  // Opening a folder refills the list, so it waits until the click is over.
+  connect(DirectoryView, &QListWidget::itemClicked, this, [this] {
+    QMetaObject::invokeMethod(this, [this] { DirectoryView->OpenCurrent(); }, Qt::QueuedConnection);
+  });
   connect(FileList, &QListWidget::itemDoubleClicked, this, [this] { OpenButClick(); });
   connect(SourceDBList, &QListWidget::itemDoubleClicked, this, [this] { OpenButClick(); });
   connect(OpenBut, &QPushButton::clicked, this, [this] { OpenButClick(); });
@@ -246,10 +248,25 @@ void TSysIntCommandDialog::ShowFolder(const QString& folder) {
 }
 
 void TSysIntCommandDialog::DirectoryViewChange() {
-  FileList->SetDirectory(DirectoryView->Directory);
+  const QString folder = DirectoryView->Directory;
+  FileList->SetDirectory(folder);
   PlacesCombo->blockSignals(true);
-  PlacesCombo->setCurrentText(PlaceOfFolder(DirectoryView->Directory, CurrentBrowserPage()));
+  PlacesCombo->setCurrentText(PlaceOfFolder(folder, CurrentBrowserPage()));
   PlacesCombo->blockSignals(false);
+  // The drive box shows the drive whose root holds the folder (the longest root).
+  int drive = -1, longest = -1;
+  const QString path = WithPathDelimiter(folder);
+  for (int i = 0; i < NewDriveComboBox1->count(); ++i) {
+    const QString root = NewDriveComboBox1->itemData(i).toString();
+    if (!root.isEmpty() && path.startsWith(root) && root.size() > longest) {
+      drive = i;
+      longest = int(root.size());
+    }
+  }
+  if (drive < 0) return;
+  NewDriveComboBox1->blockSignals(true);
+  NewDriveComboBox1->setCurrentIndex(drive);
+  NewDriveComboBox1->blockSignals(false);
 }
 
 void TSysIntCommandDialog::PlacesComboChange() {

@@ -59,7 +59,6 @@ const MainWindowButton MainWindowButtonTable[] = {
     {"Stop", "Stop1Click"},
     {"Refresh", "Reload1Click"},
     {"Connect", "Connect1Click"},
-    {"HangUp", "Connect1Click"},
     {"Exit Sys", "SysIntFileExitSysItemClick"},
     {"Help", "HelpFinder"},
 };
@@ -165,8 +164,7 @@ void TSysIntCommandDialog::Button26Click(const QString& caption) {
 }
 
 void TSysIntCommandDialog::CommandControlChange() {
-  // The dial-up state comes with the dial-up connections; until then no
-  // connection is ever up and the button offers to connect.
-  for (QPushButton* b : CommandControl->findChildren<QPushButton*>())
-    if (b->text() == u"HangUp") b->setText(QStringLiteral("Connect"));
+  // The "Connect" button would read "HangUp" while a dial-up connection is up.
+  // Dial-up connections are not available here, so none is ever up and the
+  // caption stays "Connect".
 }

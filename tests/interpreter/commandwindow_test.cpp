@@ -452,6 +452,28 @@ TEST_F(CommandBrowserTest, PlacesFollowTheFolderAndTheFolderFollowsThePlace) {
                          SpecialFolderPath(QStringLiteral("userdocs"))));
 }
 
+TEST_F(CommandBrowserTest, TheDriveBoxAndTheFolderListFollowEachOther) {
+  TSysIntCommandDialog d;
+  ASSERT_EQ(d.NewDriveComboBox1->itemText(0), QStringLiteral("C:"));
+  d.ShowFolder(Env().DefLibDir);
+  const QString drive = d.NewDriveComboBox1->currentText();
+  EXPECT_TRUE(drive == u"C:" || drive == u"Home");  // the folder lies under one of them
+  d.NewDriveComboBox1->setCurrentIndex(d.NewDriveComboBox1->findText(QStringLiteral("Home")));
+  EXPECT_TRUE(SameFolder(d.DirectoryView->Directory, QDir::homePath()));
+  d.NewDriveComboBox1->setCurrentIndex(0);
+  EXPECT_EQ(d.DirectoryView->Directory, QStringLiteral("/"));
+  EXPECT_EQ(d.NewDriveComboBox1->currentText(), QStringLiteral("C:"));
+  // Opening a sub-folder shows its files.
+  WriteFile(Env().DefLibDir + QStringLiteral("sub/A.ds"));
+  Page(d, "Data Selects");
+  d.ShowFolder(Env().DefLibDir);
+  d.DirectoryView->setCurrentItem(d.DirectoryView->findItems(QStringLiteral("sub"), Qt::MatchExactly).front());
+  d.DirectoryView->OpenCurrent();
+  ASSERT_EQ(d.FileList->count(), 1);
+  EXPECT_EQ(d.FileList->item(0)->text(), QStringLiteral("A.ds"));
+  EXPECT_EQ(d.PlacesCombo->currentText(), QStringLiteral("Custom"));
+}
+
 // ---------------------------------------------------------------- other pages
 
 TEST_F(CommandBrowserTest, CommandButtonsPutTheirWordAndRunItWhenAsked) {
@@ -564,4 +586,15 @@ TEST_F(CommandBrowserTest, TabInTheSingleBoxRunsTheCommandAndEmptiesTheBox) {
   QApplication::sendEvent(d.CommandCombo->lineEdit(), &enter);
   EXPECT_FALSE(Interp().TraceOn);
   EXPECT_EQ(d.CommandCombo->currentText(), QStringLiteral("EC TRACE OFF"));
+  // Alt+Enter in the editor runs its line (on release) without a new line.
+  d.MultiCommand1Click();
+  d.WPRichText1->SetText(QStringLiteral("EC TRACE ON"));
+  d.WPRichText1->MoveCaretToEnd();
+  QKeyEvent altEnterDown(QEvent::KeyPress, Qt::Key_Return, Qt::AltModifier);
+  QKeyEvent altEnterUp(QEvent::KeyRelease, Qt::Key_Return, Qt::AltModifier);
+  QApplication::sendEvent(d.WPRichText1, &altEnterDown);
+  EXPECT_FALSE(Interp().TraceOn);
+  QApplication::sendEvent(d.WPRichText1, &altEnterUp);
+  EXPECT_TRUE(Interp().TraceOn);
+  EXPECT_EQ(d.WPRichText1->GetLines(), QStringList({"EC TRACE ON"}));
 }
