@@ -1,5 +1,7 @@
-// The command window: input modes, running typed lines, histories, and the
-// start-up script. The file browser's commands are built by OpenCommandFor.
+// The command window: input modes, running typed lines, histories, the
+// input's popup menu and keys, the start-up script, and the quoting that
+// carries file names into commands. Its pages live in commandfiles.cpp (the
+// file browser) and commandpages.cpp (settings, utilities, commands, go).
 #include "interpreter/commanddialog.h"
 
 #include <QClipboard>

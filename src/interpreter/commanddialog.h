@@ -2,7 +2,10 @@
 // commands in one of three input modes (single command, several commands,
 // address bar); typed lines run through ExecuteTypedCommands, and a line that
 // starts a program hides the window and enters the run loop. The window hosts
-// the run loop, the start-up script and the trace log.
+// the run loop, the start-up script and the trace log. Below the input, the
+// page control holds the file browser, which writes commands for the user
+// (commandbrowser.h), the settings and utilities buttons that call the main
+// window, the command words and the navigation buttons.
 #pragma once
 
 #include <QComboBox>

@@ -289,6 +289,20 @@ TEST_F(CommandBrowserTest, GetWritesTheCommandWithoutTheDefaultOrLibraryFolder) 
   }
 }
 
+TEST_F(CommandBrowserTest, ANameNoCommandCanCarryIsReportedAndNothingRuns) {
+  WriteFile(Env().DefProgramDir + QStringLiteral("bad\tname.PRG"));
+  TSysIntCommandDialog d;
+  Page(d, "Programs");
+  Select(d, Env().DefProgramDir, QStringLiteral("bad\tname.PRG"));
+  d.OpenButClick();
+  EXPECT_EQ(Rt().ErrorCode, 33);
+  EXPECT_EQ(Reports(), 1);
+  d.EditButClick();
+  EXPECT_EQ(Reports(), 2);
+  EXPECT_TRUE(d.CommandHistory().isEmpty());
+  EXPECT_EQ(d.CommandCombo->currentText(), QString());
+}
+
 TEST_F(CommandBrowserTest, ExecuteAndFormatPutTheCaptionBeforeTheName) {
   WriteFile(Env().DefProgramDir + QStringLiteral("X.PRG"));
   WriteFile(Env().DefScreenDir + QStringLiteral("it's;REM.scr"));
