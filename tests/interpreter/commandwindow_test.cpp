@@ -119,6 +119,9 @@ TEST(CommandNames, HostileNamesStayOneNameThroughTheExecutorAndTheEvaluator) {
       QStringLiteral("/tmp/a;b/c'd [e.db"),
       QStringLiteral("'"),
       QStringLiteral("\""),
+      QStringLiteral("12;rem34"),  // pieces that read as numbers still join as text
+      QStringLiteral("1[2"),
+      QStringLiteral("1'2\"3"),
   };
   for (const QString& name : names) {
     SCOPED_TRACE(name.toStdString());
