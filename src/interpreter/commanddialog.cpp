@@ -1,12 +1,23 @@
-// The command window: input modes, running typed lines, histories, and the
-// start-up script. The file browser's commands are built by OpenCommandFor.
+// The command window: input modes, running typed lines, histories, the
+// input's popup menu and keys, the start-up script, and the quoting that
+// carries file names into commands. Its pages live in commandfiles.cpp (the
+// file browser) and commandpages.cpp (settings, utilities, commands, go).
 #include "interpreter/commanddialog.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include "interpreter/commandbrowser.h"
 #include "interpreter/errorcodes.h"
 #include "interpreter/errorreport.h"
 #include "interpreter/executor.h"
@@ -33,18 +44,71 @@ QString StartupScriptOf(const QStringList& arguments) {
   return QString();
 }
 
+namespace {
+
+// A text literal ends at the first quote of its kind met outside square
+// brackets, so a piece whose brackets leave one open would run on.
+bool ClosesCleanly(const QString& piece) {
+  int depth = 0;
+  for (QChar c : piece) {
+    if (c == u'[') ++depth;
+    else if (c == u']') --depth;
+  }
+  return depth <= 0;
+}
+
+// The name as text literals joined by "+". Each literal is closed by a quote
+// it does not hold; a ";" that the executor would read as ";ASK" or ";REM" even
+// inside quotes ends its literal; with bracketsApart every "[" is written as an
+// expression of its own. Null when a piece would not close.
+QString LiteralExpression(const QString& name, bool bracketsApart) {
+  QStringList pieces;
+  QString chunk;
+  bool hasDouble = false, hasSingle = false;
+  bool ok = true;
+  auto flush = [&] {
+    if (chunk.isEmpty()) return;
+    if (!ClosesCleanly(chunk)) ok = false;
+    const QChar q = hasDouble ? u'\'' : u'"';
+    pieces << q + chunk + q;
+    chunk.clear();
+    hasDouble = hasSingle = false;
+  };
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    const QChar c = name[i];
+    if (bracketsApart && c == u'[') {
+      flush();
+      pieces << QStringLiteral("LEFT(\"[]\",1)");
+      continue;
+    }
+    if ((c == u'"' && hasSingle) || (c == u'\'' && hasDouble)) flush();
+    chunk += c;
+    hasDouble = hasDouble || c == u'"';
+    hasSingle = hasSingle || c == u'\'';
+    if (c == u';') {
+      const QString word = name.mid(i, 4).toUpper();
+      if (word == u";ASK" || word == u";REM") flush();
+    }
+  }
+  flush();
+  if (!ok) return QString();
+  return pieces.isEmpty() ? QStringLiteral("\"\"") : pieces.join(u'+');
+}
+
+}  // namespace
+
 QString QuotedCommandName(const QString& name) {
-  // Quotes inside a name would end the argument early; they cannot be part of
-  // a file name the browser shows, so they are dropped.
-  QString clean = name;
-  clean.remove(u'"');
-  clean.remove(u'\'');
-  return u'"' + clean + u'"';
+  // Control characters do not survive the cleaning of a command line.
+  for (QChar c : name)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) return QString();
+  const QString plain = LiteralExpression(name, false);
+  return plain.isNull() ? LiteralExpression(name, true) : plain;
 }
 
 QString OpenCommandFor(const QString& name) {
   const QString ext = QFileInfo(name).suffix().toUpper();
   const QString quoted = QuotedCommandName(name);
+  if (quoted.isEmpty()) return QString();
   if (ext == u"MNU") return QStringLiteral(";MENU ") + quoted;
   if (ext == u"TBR") return QStringLiteral(";TBAR ") + quoted;
   if (ext == u"INI") return QStringLiteral(";INI ") + quoted;
@@ -53,32 +117,32 @@ QString OpenCommandFor(const QString& name) {
 
 TSysIntCommandDialog::TSysIntCommandDialog(QWidget* owner) : QWidget(owner) {
   setObjectName(QStringLiteral("SysIntCommandDialog"));
+  BuildInputArea();
+  CommandControl = new QTabWidget(this);
+  CommandControl->setObjectName(QStringLiteral("CommandControl"));
+  auto* files = new QWidget(CommandControl);
+  BuildFileBrowser(files);
+  CommandControl->addTab(files, QStringLiteral("Files"));
+  BuildCommandPages();
+  connect(CommandControl, &QTabWidget::currentChanged, this, [this] { CommandControlChange(); });
+
+  CommandDivider = new QSplitter(Qt::Vertical, this);
+  CommandDivider->setObjectName(QStringLiteral("CommandDivider"));
+  CommandDivider->setChildrenCollapsible(false);
+  CommandDivider->addWidget(CommandPanel);
+  CommandDivider->addWidget(CommandControl);
+  CommandDivider->setStretchFactor(1, 1);
+  const int panelHeight = Env().CommandPanelHeight > 0 ? Env().CommandPanelHeight : 110;
+  CommandDivider->setSizes({panelHeight, 380});
+  connect(CommandDivider, &QSplitter::splitterMoved, this,
+          [this](int top, int) { Env().CommandPanelHeight = top; });
   auto* layout = new QVBoxLayout(this);
-  CommandCombo = new QComboBox(this);
-  CommandCombo->setObjectName(QStringLiteral("CommandCombo"));
-  CommandCombo->setEditable(true);
-  CommandCombo->setInsertPolicy(QComboBox::NoInsert);
-  CommandCombo->setToolTip(
-      QStringLiteral("Enter a Command then press <ENTER> to Execute. Right click for more options."));
-  WPRichText1 = new TWPRichText(this);
-  WPRichText1->setObjectName(QStringLiteral("WPRichText1"));
-  WPRichText1->setToolTip(QStringLiteral(
-      "Enter a command then press the <TAB> key or click the Execute button. Right click for more options."));
-  AddressBar1 = new QComboBox(this);
-  AddressBar1->setObjectName(QStringLiteral("AddressBar1"));
-  AddressBar1->setEditable(true);
-  AddressBar1->setInsertPolicy(QComboBox::NoInsert);
-  AddressBar1->setToolTip(QStringLiteral("Enter the Address and/or File Name to load. Then press <ENTER>"));
-  Button1 = new QPushButton(QStringLiteral("Execute"), this);
-  Button1->setObjectName(QStringLiteral("Button1"));
-  Button1->setToolTip(QStringLiteral("Click Here to Execute the command"));
-  Button1->setDefault(true);
-  layout->addWidget(CommandCombo);
-  layout->addWidget(WPRichText1);
-  layout->addWidget(AddressBar1);
-  layout->addWidget(Button1);
-  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->addWidget(CommandDivider);
+  resize(780, 560);
+
   SingleCommand1Click();
+  PageControl1Change();
   g_dialog = this;
   RunLoopState& loop = RunLoop();
   loop.ShowCommandWindow = [this](bool failed) { ShowAtEndOfRun(failed); };
@@ -89,6 +153,95 @@ TSysIntCommandDialog::TSysIntCommandDialog(QWidget* owner) : QWidget(owner) {
   };
 }
 
+void TSysIntCommandDialog::BuildInputArea() {
+  CommandPanel = new QWidget(this);
+  CommandPanel->setObjectName(QStringLiteral("CommandPanel"));
+  CommandCombo = new QComboBox(CommandPanel);
+  CommandCombo->setObjectName(QStringLiteral("CommandCombo"));
+  CommandCombo->setEditable(true);
+  CommandCombo->setInsertPolicy(QComboBox::NoInsert);
+  CommandCombo->setFont(QFont(QStringLiteral("Courier New"), 10));
+  CommandCombo->setToolTip(
+      QStringLiteral("Enter a Command then press <ENTER> to Execute. Right click for more options."));
+  WPRichText1 = new TWPRichText(CommandPanel);
+  WPRichText1->setObjectName(QStringLiteral("WPRichText1"));
+  WPRichText1->setFont(QFont(QStringLiteral("Courier New"), 10));
+  WPRichText1->setToolTip(QStringLiteral(
+      "Enter a command then press the <TAB> key or click the Execute button. Right click for more options."));
+  GoPanel = new QWidget(CommandPanel);
+  GoPanel->setObjectName(QStringLiteral("GoPanel"));
+  AddressBar1 = new QComboBox(GoPanel);
+  AddressBar1->setObjectName(QStringLiteral("AddressBar1"));
+  AddressBar1->setEditable(true);
+  AddressBar1->setInsertPolicy(QComboBox::NoInsert);
+  AddressBar1->setToolTip(QStringLiteral("Enter the Address and/or File Name to load. Then press <ENTER>"));
+  auto* goLayout = new QHBoxLayout(GoPanel);
+  goLayout->setContentsMargins(0, 0, 0, 0);
+  goLayout->addWidget(new QLabel(QStringLiteral("Address"), GoPanel));
+  goLayout->addWidget(AddressBar1, 1);
+  Button1 = new QPushButton(QStringLiteral("Execute"), CommandPanel);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  Button1->setToolTip(QStringLiteral("Click Here to Execute the command"));
+  Button1->setDefault(true);
+  Button1->setMinimumWidth(90);
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  // Choosing an earlier address from the list loads it.
+  connect(AddressBar1, &QComboBox::activated, this, [this] {
+    Button1Click();
+  });
+
+  UtilPanel = MainWindowButtons(CommandPanel,
+                                {"Docs", "Progs", "Memory", "Format", "Entry", "Query", "Design", "Menus",
+                                 "Toolbars", "Exit Sys", "Help"},
+                                11);
+  UtilPanel->setObjectName(QStringLiteral("UtilPanel"));
+  GoButPanel = MainWindowButtons(CommandPanel, {"Back", "Forward", "Stop", "Refresh", "Connect", "Exit Sys", "Help"}, 7);
+  GoButPanel->setObjectName(QStringLiteral("GoButPanel"));
+
+  auto* inputs = new QVBoxLayout;
+  inputs->setContentsMargins(0, 0, 0, 0);
+  inputs->addWidget(CommandCombo);
+  inputs->addWidget(WPRichText1, 1);
+  inputs->addWidget(GoPanel);
+  auto* row = new QHBoxLayout;
+  row->addLayout(inputs, 1);
+  row->addWidget(Button1, 0, Qt::AlignTop);
+  auto* panel = new QVBoxLayout(CommandPanel);
+  panel->setContentsMargins(0, 0, 0, 0);
+  panel->addLayout(row, 1);
+  panel->addWidget(UtilPanel);
+  panel->addWidget(GoButPanel);
+  panel->addStretch(0);  // takes the room the one-line inputs leave (SetInputMode)
+
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+  auto item = [this](const char* caption, void (TSysIntCommandDialog::*handler)()) {
+    QAction* a = PopupMenu1->addAction(QString::fromLatin1(caption));
+    connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    return a;
+  };
+  Cut1 = item("Cut", &TSysIntCommandDialog::Cut1Click);
+  Copy1 = item("Copy", &TSysIntCommandDialog::Copy1Click);
+  Paste1 = item("Paste", &TSysIntCommandDialog::Paste1Click);
+  Delete1 = item("Delete", &TSysIntCommandDialog::Delete1Click);
+  ClearAll1 = item("Clear All", &TSysIntCommandDialog::ClearAll1Click);
+  SelectAll1 = item("Select All", &TSysIntCommandDialog::SelectAll1Click);
+  PopupMenu1->addSeparator();
+  SingleCommand1 = item("Single Command", &TSysIntCommandDialog::SingleCommand1Click);
+  MultiCommand1 = item("Multi Command", &TSysIntCommandDialog::MultiCommand1Click);
+  AddressBarMenu = item("Address Bar", &TSysIntCommandDialog::AddressBarMenuClick);
+  AddressBarMenu->setCheckable(true);
+  for (QWidget* input : {static_cast<QWidget*>(CommandCombo->lineEdit()), static_cast<QWidget*>(WPRichText1),
+                         static_cast<QWidget*>(AddressBar1->lineEdit())}) {
+    input->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(input, &QWidget::customContextMenuRequested, this, [this, input](const QPoint& at) {
+      PopupMenu1Popup();
+      PopupMenu1->exec(input->mapToGlobal(at));
+    });
+    input->installEventFilter(this);
+  }
+}
+
 TSysIntCommandDialog::~TSysIntCommandDialog() {
   if (g_dialog == this) {
     g_dialog = nullptr;
@@ -97,34 +250,137 @@ TSysIntCommandDialog::~TSysIntCommandDialog() {
   }
 }
 
-void TSysIntCommandDialog::SingleCommand1Click() {
-  mode_ = CommandInputMode::Single;
-  CommandCombo->setVisible(true);
-  WPRichText1->setVisible(false);
-  AddressBar1->setVisible(false);
-  setWindowTitle(QStringLiteral("Command Prompt (Single Command)"));
-  Button1->setText(QStringLiteral("Execute"));
-  if (isVisible() && isEnabled()) CommandCombo->setFocus();
+void TSysIntCommandDialog::SetInputMode(CommandInputMode mode) {
+  mode_ = mode;
+  CommandCombo->setVisible(mode == CommandInputMode::Single);
+  WPRichText1->setVisible(mode == CommandInputMode::Multi);
+  GoPanel->setVisible(mode == CommandInputMode::Address);
+  AddressBar1->setVisible(mode == CommandInputMode::Address);
+  UtilPanel->setVisible(mode != CommandInputMode::Address);
+  GoButPanel->setVisible(mode == CommandInputMode::Address);
+  // The editor fills the panel; the one-line boxes stay at its top.
+  if (auto* panel = qobject_cast<QVBoxLayout*>(CommandPanel->layout())) {
+    panel->setStretch(0, mode == CommandInputMode::Multi ? 1 : 0);
+    panel->setStretch(panel->count() - 1, mode == CommandInputMode::Multi ? 0 : 1);
+  }
+  static const char* const titles[] = {"Command Prompt (Single Command)", "Command Prompt (Multiple Commands)",
+                                       "Command Prompt (Address Bar)"};
+  setWindowTitle(QString::fromLatin1(titles[int(mode)]));
+  Button1->setText(mode == CommandInputMode::Address ? QStringLiteral("Load File") : QStringLiteral("Execute"));
+  if (isVisible() && isEnabled()) VisibleInput()->setFocus();
 }
 
-void TSysIntCommandDialog::MultiCommand1Click() {
-  mode_ = CommandInputMode::Multi;
-  CommandCombo->setVisible(false);
-  WPRichText1->setVisible(true);
-  AddressBar1->setVisible(false);
-  setWindowTitle(QStringLiteral("Command Prompt (Multiple Commands)"));
-  Button1->setText(QStringLiteral("Execute"));
-  if (isVisible() && isEnabled()) WPRichText1->setFocus();
+QWidget* TSysIntCommandDialog::VisibleInput() const {
+  switch (mode_) {
+    case CommandInputMode::Multi:
+      return WPRichText1;
+    case CommandInputMode::Address:
+      return AddressBar1;
+    case CommandInputMode::Single:
+      break;
+  }
+  return CommandCombo;
 }
 
-void TSysIntCommandDialog::AddressBarMenuClick() {
-  mode_ = CommandInputMode::Address;
-  CommandCombo->setVisible(false);
-  WPRichText1->setVisible(false);
-  AddressBar1->setVisible(true);
-  setWindowTitle(QStringLiteral("Command Prompt (Address Bar)"));
-  Button1->setText(QStringLiteral("Load File"));
-  if (isVisible() && isEnabled()) AddressBar1->setFocus();
+void TSysIntCommandDialog::SingleCommand1Click() { SetInputMode(CommandInputMode::Single); }
+void TSysIntCommandDialog::MultiCommand1Click() { SetInputMode(CommandInputMode::Multi); }
+void TSysIntCommandDialog::AddressBarMenuClick() { SetInputMode(CommandInputMode::Address); }
+
+bool TSysIntCommandDialog::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return QWidget::eventFilter(watched, event);
+  const auto* key = static_cast<QKeyEvent*>(event);
+  const bool tab = key->key() == Qt::Key_Tab;
+  const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+  if (watched == CommandCombo->lineEdit() && (tab || enter)) {
+    // Tab runs the command and empties the box; Enter runs it and keeps it.
+    if (type == QEvent::KeyPress) {
+      const QString command = CommandCombo->currentText();
+      Button1Click();
+      if (tab) {
+        AddToHistory(CommandCombo, command);
+        CommandCombo->clearEditText();
+      } else {
+        CommandCombo->lineEdit()->selectAll();
+      }
+    }
+    return true;
+  }
+  if (watched == AddressBar1->lineEdit() && (tab || enter)) {
+    if (type == QEvent::KeyPress) Button1Click();
+    return true;
+  }
+  if (watched == WPRichText1 && enter && (key->modifiers() & Qt::AltModifier)) {
+    if (type == QEvent::KeyRelease) Button1Click();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TSysIntCommandDialog::PopupMenu1Popup() {
+  Paste1->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
+  bool selection = false;
+  switch (mode_) {
+    case CommandInputMode::Multi:
+      selection = WPRichText1->HasSelection();
+      break;
+    case CommandInputMode::Single:
+      selection = CommandCombo->lineEdit()->hasSelectedText();
+      break;
+    case CommandInputMode::Address:
+      selection = AddressBar1->lineEdit()->hasSelectedText();
+      break;
+  }
+  Cut1->setEnabled(selection);
+  Copy1->setEnabled(selection);
+  Delete1->setEnabled(selection);
+  SingleCommand1->setEnabled(false);
+  MultiCommand1->setEnabled(false);
+  AddressBarMenu->setChecked(mode_ == CommandInputMode::Address);
+}
+
+namespace {
+QLineEdit* BoxEdit(const TSysIntCommandDialog& d) {
+  return (d.Mode() == CommandInputMode::Address ? d.AddressBar1 : d.CommandCombo)->lineEdit();
+}
+}  // namespace
+
+void TSysIntCommandDialog::Cut1Click() {
+  if (mode_ == CommandInputMode::Multi) WPRichText1->CutToClipboard();
+  else BoxEdit(*this)->cut();
+}
+
+void TSysIntCommandDialog::Copy1Click() {
+  if (mode_ == CommandInputMode::Multi) WPRichText1->CopyToClipboard();
+  else BoxEdit(*this)->copy();
+}
+
+void TSysIntCommandDialog::Paste1Click() {
+  if (mode_ == CommandInputMode::Multi) WPRichText1->PasteFromClipboard();
+  else BoxEdit(*this)->paste();
+}
+
+void TSysIntCommandDialog::Delete1Click() {
+  if (mode_ == CommandInputMode::Multi) {
+    WPRichText1->DeleteSelection();
+  } else if (BoxEdit(*this)->hasSelectedText()) {
+    BoxEdit(*this)->del();
+  }
+}
+
+void TSysIntCommandDialog::ClearAll1Click() {
+  if (mode_ == CommandInputMode::Multi) {
+    WPRichText1->SetText(QString());
+  } else {
+    QComboBox* box = mode_ == CommandInputMode::Address ? AddressBar1 : CommandCombo;
+    box->clear();
+    box->clearEditText();
+  }
+}
+
+void TSysIntCommandDialog::SelectAll1Click() {
+  if (mode_ == CommandInputMode::Multi) WPRichText1->SelectAll();
+  else BoxEdit(*this)->selectAll();
 }
 
 void TSysIntCommandDialog::AddToHistory(QComboBox* box, const QString& entry) {

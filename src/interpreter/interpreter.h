@@ -16,10 +16,14 @@
 //   programstore.h the loaded programs and the loader of program files
 //   runloop.h      the program run loop, the call stack, StopProgram, CallLabel
 //   programtext.h  plain-text programs for the run loop
-//   commanddialog.h the command window and the start-up script
+//   commanddialog.h the command window and the start-up script; its pages in
+//                  commandfiles.cpp (file browser) and commandpages.cpp
+//   commandbrowser.h what the command window's file browser lists and the
+//                  commands its buttons write
 // It evaluates through language/expressionservice.h.
 #pragma once
 
+#include "interpreter/commandbrowser.h"
 #include "interpreter/commanddialog.h"
 #include "interpreter/errorcodes.h"
 #include "interpreter/errordialog.h"

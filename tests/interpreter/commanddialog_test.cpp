@@ -82,9 +82,11 @@ TEST_F(CommandWindowTest, AddressBarRunsProgramsAndGetsOtherFiles) {
 TEST_F(CommandWindowTest, FileNamesAreQuotedIntoCommands) {
   EXPECT_EQ(OpenCommandFor(QStringLiteral("C:/X/MAIN.MNU")), QStringLiteral(";MENU \"C:/X/MAIN.MNU\""));
   EXPECT_EQ(OpenCommandFor(QStringLiteral("CUSTOMER.DB")), QStringLiteral("GET [\"CUSTOMER.DB\"]"));
-  // A name that would close the argument and add a command of its own stays one name.
+  // A name that would close the argument and add a command of its own stays one
+  // name, quote included (commandwindow_test.cpp runs such names through the
+  // executor's cutting and the evaluator).
   const QString hostile = OpenCommandFor(QStringLiteral("A\".DB];EX SYS"));
-  EXPECT_EQ(hostile, QStringLiteral("GET [\"A.DB];EX SYS\"]"));
+  EXPECT_EQ(hostile, QStringLiteral("GET ['A\".DB];EX SYS']"));
 }
 
 TEST_F(CommandWindowTest, TheScriptComesFromTheFirstOrSecondArgument) {
