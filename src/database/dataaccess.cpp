@@ -38,4 +38,8 @@ bool DeactivateDataSelect(const QString& name) {
   return FindDataSelect(name) ? Fail(30) : false;
 }
 
+// Running a select's query again needs its query, which comes with the data
+// select files.
+bool RerunDataSelect(const QString& name) { return FindDataSelect(name) ? Fail(30) : Fail(2); }
+
 void RebuildFromFormatFile(const QString&) { Fail(ErrNotSupported); }

@@ -26,4 +26,7 @@ bool ApplyDataFileUpdates(const QString& alias, const QString& table);
 bool ApplyDataSelectUpdates(const QString& name);
 bool DeactivateDataFile(const QString& alias, const QString& table);
 bool DeactivateDataSelect(const QString& name);
+// EX of an open data select: its pending edit posted, its query closed, linked
+// and opened again; false when that fails.
+bool RerunDataSelect(const QString& name);
 void RebuildFromFormatFile(const QString& name);

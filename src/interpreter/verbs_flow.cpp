@@ -8,15 +8,18 @@
 
 #include "interpreter/errorcodes.h"
 #include "interpreter/interpstate.h"
+#include "interpreter/objectref.h"
 #include "interpreter/programtext.h"
 #include "interpreter/runloop.h"
 #include "interpreter/verbs.h"
 #include "language/evalstate.h"
 #include "language/evaluator.h"
 #include "language/expressionservice.h"
+#include "database/dataaccess.h"
 #include "language/argscan.h"
 #include "screens/objectprops.h"
 #include "shell/convert.h"
+#include "shell/fileresolve.h"
 #include "shell/outsideprograms.h"
 #include "shell/runtime.h"
 #include "shell/windowobjects.h"
@@ -100,6 +103,28 @@ void ExecuteObjectAction(const QString& rest) {
   QueryAction(control, action);
 }
 
+// EX of a data select runs its query again.
+void RerunSelect(const QString& fileName) {
+  QString full, kind = QStringLiteral("DS");
+  FindOpenFile(fileName, full, kind);
+  if (full.isEmpty()) {
+    Rt().StateCode = 2;
+    return;
+  }
+  if (!RerunDataSelect(full)) Rt().StateCode = 30;
+}
+
+// EX of an object runs its EXECUTE action.
+void ObjectExecute(const QString& window, const QString& object) {
+  QObject* control = FindObjectOnWindow(window, object);
+  if (!control) {
+    Rt().ErrorCode = 0;
+    Rt().StateCode = 16;
+    return;
+  }
+  QueryAction(control, QStringLiteral("EXECUTE"));
+}
+
 // The program file name with the runnable extension.
 QString RunnableName(const QString& fileName) {
   QString name = fileName.trimmed();
@@ -137,17 +162,23 @@ void VerbExecute(const QString& argsIn, bool asCall, bool /*fromEvent*/) {
   if (keyword == u"WIN" && args.size() > 3 && args[3] == u' ') return ExecuteOutside(args.mid(4), false);
   if (keyword == u"OBJ" && args.size() > 3 && args[3] == u' ') return ExecuteObjectAction(args.mid(4).trimmed());
   if (head.startsWith(u"ERRORLINE")) return ExecuteErrorLine(args);
-  if (Ev().SyntaxCheckOnly) return;
+  if (Ev().SyntaxCheckOnly) {
+    QString name, spec, fileName;
+    int kind = 0;
+    ParseObjectReference(args, name, spec, fileName, kind);
+    return;
+  }
 
   TProgramPanel* current = rt.CurrentProgram.data();
-  if (args.trimmed().isEmpty() && !rt.ProgramRunning) {
+  const bool emptyArgument = args.trimmed().isEmpty();
+  if (emptyArgument && !rt.ProgramRunning) {
     if (!Env().CurrentProgramFile.isEmpty()) args = u'[' + Env().CurrentProgramFile;
     else if (current) args = u'[' + current->Caption;
     else {
       rt.StateCode = 5;
       return;
     }
-  } else if (args.trimmed().isEmpty() && !current) {
+  } else if (emptyArgument && !current) {
     rt.StateCode = 2;
     return;
   }
@@ -158,15 +189,19 @@ void VerbExecute(const QString& argsIn, bool asCall, bool /*fromEvent*/) {
     cmd.OptReload = false;
   }
 
-  const int bracket = args.indexOf(u'[');
-  const QString name = (bracket < 0 ? args : args.left(bracket)).trimmed();
-  QString fileName = bracket < 0 ? QString() : args.mid(bracket + 1).trimmed();
-  while (fileName.endsWith(u']')) fileName.chop(1);
+  // An empty argument while a program runs is the current program itself.
+  QString name, spec, fileName;
+  int kind = okNone;
+  if (!(emptyArgument && rt.ProgramRunning) && !ParseObjectReference(args, name, spec, fileName, kind)) return;
   const QString fileUpper = fileName.toUpper();
-  if (fileUpper.endsWith(u".DS") || fileUpper.endsWith(u".OBJ") || fileUpper.endsWith(u".SCR")) {
-    rt.StateCode = 2;  // data selects and screen objects come with their subsystems
-    return;
+  if (kind == okDataSelect || fileUpper.endsWith(u".DS")) return RerunSelect(fileName);
+  if (kind == okObject) {
+    const int cut = fileName.indexOf(u'[');
+    return ObjectExecute(cut < 0 ? Env().CurrentScreenFile : fileName.mid(cut + 1),
+                         cut < 0 ? fileName : fileName.left(cut));
   }
+  if (fileUpper.endsWith(u".OBJ")) return ObjectExecute(Env().CurrentScreenFile, fileName);
+  if (fileUpper.endsWith(u".SCR")) return ObjectExecute(fileName, name);
 
   TProgramPanel* target = nullptr;
   if (fileName.isEmpty()) {
@@ -198,7 +233,7 @@ void VerbExecute(const QString& argsIn, bool asCall, bool /*fromEvent*/) {
     }
     startLine = n - 1;
   } else if (!name.isEmpty()) {
-    const QString label = name.toUpper();
+    const QString label = name.trimmed().toUpper();
     const int index = target->Labels.indexOf(label);
     if (index < 0) {
       rt.StateCode = 16;

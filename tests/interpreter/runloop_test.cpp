@@ -175,3 +175,27 @@ TEST_F(RunLoopTest, NoProgramIsFreedWhileALoopRunsIt) {
   EXPECT_EQ(Reports(), 0);  // the loop went on to QUIT on the same panel
   EXPECT_FALSE(Rt().ProgramRunning);
 }
+
+TEST_F(RunLoopTest, TheReferenceOfExecuteIsCutAndEvaluatedLikeEveryOther) {
+  Program("MAIN", {"\tQUIT", "GO\tEC TRACE ON", "\tQUIT"});
+  // Both parts may be expressions; a label is found without regard to case.
+  Issue(QStringLiteral("EX (\"g\"+\"o\")[(\"MA\"+\"IN.PRG\")"));
+  EXPECT_EQ(traced, QStringList({"EC TRACE ON"}));
+  EXPECT_EQ(Reports(), 0);
+  const struct {
+    const char* line;
+    int state;
+  } cases[] = {
+      {"EX [ORDERS.DS", 2},          // a data select that is not open
+      {"EX BUTTON1[NOWHERE.SCR", 16},  // no window shows the screen
+      {"EX [.ABCD", 5},              // a type not in the table
+  };
+  for (const auto& c : cases) {
+    ResetInterpreterState();
+    Rt().ErrorCode = Rt().StateCode = 0;
+    const QString line = QString::fromLatin1(c.line);
+    ExecuteCommandLine(line, int(line.size()));
+    EXPECT_EQ(Rt().StateCode, c.state) << c.line;
+    EXPECT_FALSE(Rt().ProgramRunning) << c.line;
+  }
+}
