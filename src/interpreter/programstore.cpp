@@ -345,4 +345,18 @@ bool ReadProgramDocument(const QString& path, QStringList& lines) {
   return true;
 }
 
+QString MaskProgramPassword(const QString& line) {
+  static const QString option = QStringLiteral(";PSW");
+  QString masked = line;
+  qsizetype at = 0;
+  while ((at = masked.indexOf(option, at, Qt::CaseInsensitive)) >= 0) {
+    const qsizetype from = at + option.size();
+    qsizetype to = masked.indexOf(u';', from);
+    if (to < 0) to = masked.size();
+    masked.replace(from, to - from, QStringLiteral(" ****"));
+    at = from + 5;
+  }
+  return masked;
+}
+
 void SetProgramDocumentReader(ProgramDocumentReader reader) { DocumentReader() = std::move(reader); }

@@ -52,6 +52,9 @@ void PurgeLoadedPrograms();
 bool LoadProgramFile(const QString& name);
 // The plain text of stored line index of a "P" program.
 QString DecipherProgramLine(int index, const QString& line);
+// The line with the value of every ";PSW" option replaced by "****", for
+// traces, status lines and error texts.
+QString MaskProgramPassword(const QString& line);
 
 // The layers below the component stream, on the bytes of a whole file: the body
 // that the stream is read from. False when the file is too short for its kind

@@ -9,6 +9,7 @@
 #include "interpreter/errorcodes.h"
 #include "interpreter/errorreport.h"
 #include "interpreter/executor.h"
+#include "interpreter/programstore.h"
 #include "interpreter/programtext.h"
 #include "interpreter/verbs.h"
 #include "language/evalstate.h"
@@ -50,8 +51,8 @@ bool RunErrorHandlers() {
   const KeptOptions& kept = Interp().Kept;
   const bool code2 = rt.ErrorCode == 2 || rt.StateCode == 2;
   const bool code151 = rt.ErrorCode == 151 || rt.StateCode == 151;
-  if (code2) ErrorInfo().ErrorCommandLine2 = RunLoop().CurrentLineText;
-  if (code151) ErrorInfo().ErrorCommandLine151 = RunLoop().CurrentLineText;
+  if (code2) ErrorInfo().ErrorCommandLine2 = MaskProgramPassword(RunLoop().CurrentLineText);
+  if (code151) ErrorInfo().ErrorCommandLine151 = MaskProgramPassword(RunLoop().CurrentLineText);
   const QString errTarget = Interp().Cmd.ErrTarget;
   auto clear = [&] {
     rt.ErrorCode = 0;
@@ -83,14 +84,14 @@ void TraceLine(const QString& stored, int lineNumber) {
   RunLoopState& loop = RunLoop();
   TProgramPanel* p = Rt().CurrentProgram.data();
   if (in.TraceStatus) {
-    if (p) Interp().Kept.StatusText = RunLoop().CurrentLineText;
+    if (p) Interp().Kept.StatusText = MaskProgramPassword(RunLoop().CurrentLineText);
     return;
   }
   if (!loop.TraceOutput) return;
   QString text;
   if (in.TraceFull)
     text += QStringLiteral("\rProgram Line ") + QString::number(lineNumber) + QStringLiteral(" in ") + ProgramName();
-  text += u'\r' + stored;
+  text += u'\r' + MaskProgramPassword(stored);
   loop.TraceOutput(text);
 }
 
@@ -199,10 +200,13 @@ void RunProgramLoop() {
       if (rt.EscapeAllowed && RunLoop().ShowCommandWindow) RunLoop().ShowCommandWindow(false);
       return;
     }
+    // A protected program's lines are deciphered one at a time, as they run;
+    // traces show them as stored.
     const QString stored = program->Code[rt.CurrentLine];
+    const QString line = program->Tag == ProtectedLinesTag ? DecipherProgramLine(rt.CurrentLine, stored) : stored;
     ++rt.CurrentLine;
     const int lineNumber = rt.CurrentLine;
-    RunLoop().CurrentLineText = CleanCommandLine(stored);
+    RunLoop().CurrentLineText = CleanCommandLine(line);
     if (RunLoop().CurrentLineText.isEmpty() || RunLoop().CurrentLineText.startsWith(u'\'')) continue;
 
     ResetInterpreterState();
@@ -223,7 +227,7 @@ void RunProgramLoop() {
         if (StatusClear()) continue;
       }
       ErrorInfo().ErrorLine = rt.CurrentLine;
-      ErrorInfo().ErrorCommandLine = RunLoop().CurrentLineText;
+      ErrorInfo().ErrorCommandLine = MaskProgramPassword(RunLoop().CurrentLineText);
       const int state = rt.StateCode;
       if (state == 50 || state == 5 || state == 33) {
         if (rt.ErrorCode == 0) rt.ErrorCode = state;

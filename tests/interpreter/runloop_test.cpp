@@ -5,6 +5,8 @@
 
 #include "interpreter/programstore.h"
 #include "interpreter/programtext.h"
+#include "interpreter/programstore.h"
+#include "prxtestpack.h"
 #include "runlooptestsupport.h"
 #include "shell/messagehooks.h"
 
@@ -198,4 +200,30 @@ TEST_F(RunLoopTest, TheReferenceOfExecuteIsCutAndEvaluatedLikeEveryOther) {
     EXPECT_EQ(Rt().StateCode, c.state) << c.line;
     EXPECT_FALSE(Rt().ProgramRunning) << c.line;
   }
+}
+
+TEST_F(RunLoopTest, AProtectedProgramRunsItsLinesDecipheredAndTracesThemAsStored) {
+  const QStringList plain = {"EX DONE", "QUIT", "EC TRACE ON", "QUIT"};
+  auto panel = std::make_unique<TProgramPanel>();
+  for (int i = 0; i < plain.size(); ++i) panel->Code << prxtest::EncipherLine(plain[i], ProgramLineKey(i));
+  panel->Labels = QStringList{"DONE"};
+  panel->LabelLines = QStringList{"2"};
+  panel->Tag = ProtectedLinesTag;
+  panel->Caption = QDir(folder).filePath(QStringLiteral("SECRET.PRX")).toUpper();
+  const QStringList stored = panel->Code;
+  Rt().LoadedPrograms.push_back(std::move(panel));
+  Issue("EX [SECRET.PRX");
+  EXPECT_EQ(Reports(), 0) << LastReport().toStdString();
+  EXPECT_EQ(traced, QStringList({stored[0], stored[2]}));
+}
+
+TEST_F(RunLoopTest, APasswordNeverReachesATraceOrTheFailingLine) {
+  Program("MAIN", {"\tEC TRACE ON;PSW Sesame", "\tGET [NOSUCH.MEM;PSW Sesame;ASK Y", "\tQUIT"});
+  RunLoop().ShowCommandWindow = nullptr;
+  Issue("EX [MAIN.PRG");
+  ASSERT_FALSE(traced.isEmpty());
+  EXPECT_EQ(traced[0], QStringLiteral("EC TRACE ON;PSW ****"));
+  EXPECT_FALSE(ErrorInfo().ErrorCommandLine.contains(QStringLiteral("Sesame"))) << ErrorInfo().ErrorCommandLine.toStdString();
+  EXPECT_TRUE(ErrorInfo().ErrorCommandLine.contains(QStringLiteral(";ASK Y")));
+  EXPECT_FALSE(LastReport().contains(QStringLiteral("Sesame")));
 }
