@@ -12,6 +12,7 @@
 //                  last failure (ErrorInfo)
 //   errorreport.h  ReportError: how the issuers show a failure
 //   errordialog.h  the error dialog with its details list
+//   objectref.h    object references (NAME[FILE, [.TYPE) and ObjectKind
 //   prxcodec.h     the block cipher of protected program files
 //   lzhunpack.h    the lh5 unpacker of packed program files
 //   programstore.h the loaded programs and the loader of program files
@@ -29,6 +30,7 @@
 #include "interpreter/objectverbs.h"
 #include "interpreter/interpstate.h"
 #include "interpreter/lzhunpack.h"
+#include "interpreter/objectref.h"
 #include "interpreter/options.h"
 #include "interpreter/programstore.h"
 #include "interpreter/programtext.h"

@@ -258,6 +258,8 @@ struct RunTimeEnvironment {
   QString CurrentDocumentFile, CurrentProgramFile, CurrentMemoryFile, CurrentScreenFile;
   QString CurrentFrameSet, ShownFrameSet;  // names; empty when none
   QString CurrentDataFileName, CurrentDataSelectName;
+  QString CurrentQueryObject;      // object name + "[" + its window's file; GET writes it
+  bool GetReachedObject = false;  // the last GET reached an object (kind 8)
   int CtrlF4State = 0;
   bool TimeoutAsking = false;
   bool CommandButtonIsAddress = false;
