@@ -261,6 +261,17 @@ bool CreateFileWindow(int kind, const QString& fileName) {
   return true;
 }
 
+// ";LOK N" switches off the modes GlobalUnlock lists. Its default "LVCT"
+// holds letters that name no mode, for which the option reports 33; that
+// complaint belongs to the option, so it does not fail CREATE.
+void SwitchLockModesOff() {
+  RunTimeState& rt = Rt();
+  const int errorCode = rt.ErrorCode, stateCode = rt.StateCode;
+  ExtLOK(QStringLiteral(";LOK N"));
+  rt.ErrorCode = errorCode;
+  rt.StateCode = stateCode;
+}
+
 }  // namespace
 
 void VerbCreate(const QString& args) {
@@ -297,7 +308,7 @@ void VerbCreate(const QString& args) {
   if (kind == okDataSelect) return CreateDataSelectRow(fileName);
   if (kind == okNone) return;
 
-  ExtLOK(QStringLiteral(";LOK N"));
+  SwitchLockModesOff();
   EnableAllForms();
   bool wait = false;
   if (kind == okScreen) {

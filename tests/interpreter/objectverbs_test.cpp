@@ -1,0 +1,238 @@
+// STORE, FLUSH, HIDE, NUDGE, DELETE, PRINT, CLEAR and HELP on memory files and
+// on the kinds whose services report their codes, and the codes of references
+// to files that are not open.
+#include "objectverbfixture.h"
+
+#include "screens/browseform.h"
+
+namespace {
+
+class ObjectVerbsTest : public ObjectVerbTest {};
+
+TEST_F(ObjectVerbsTest, AProgramStoresItsNewMemoryFileUnderANameAndClosesIt) {
+  RunInProgram(QStringLiteral("CREATE [.MEM]"));
+  RunInProgram(QStringLiteral("EV N=1:S='five'"));
+  RunInProgram(QStringLiteral("STORE [RESULT.MEM"));
+  ASSERT_EQ(State(), 0);
+  ASSERT_EQ(Error(), 0);
+  const MemVarList stored = ReadMemoryFile(QStringLiteral("RESULT.MEM"));
+  EXPECT_EQ(ValueIn(stored, QStringLiteral("N")), QStringLiteral("1"));
+  EXPECT_EQ(ValueIn(stored, QStringLiteral("S")), QStringLiteral("five"));
+  EXPECT_TRUE(SameFileName(Env().CurrentMemoryFile, Path(QStringLiteral("RESULT.MEM"))));
+
+  RunInProgram(QStringLiteral("FLUSH [RESULT.MEM"));
+  ASSERT_EQ(State(), 0);
+  EXPECT_EQ(Rt().OpenMemoryFileList.Count(), 0);
+  EXPECT_EQ(Env().CurrentMemoryFile, QString());
+  EXPECT_TRUE(Interp().PumpMessagesPending);
+}
+
+TEST_F(ObjectVerbsTest, StoreUnderANewNameUsesTheCurrentFilesFolder) {
+  QDir(dir_.path()).mkdir(QStringLiteral("sub"));
+  WriteMemoryFile(QStringLiteral("sub/MAIN.MEM"), {{QStringLiteral("A"), QStringLiteral("1")}});
+  ASSERT_TRUE(OpenMemory(Path(QStringLiteral("sub/MAIN.MEM"))));
+  Run(QStringLiteral("EV B=2"));
+  Run(QStringLiteral("STORE [COPY.MEM"));
+  ASSERT_EQ(State(), 0);
+  ASSERT_EQ(Error(), 0);
+  const MemVarList copy = ReadMemoryFile(QStringLiteral("sub/COPY.MEM"));
+  EXPECT_EQ(ValueIn(copy, QStringLiteral("A")), QStringLiteral("1"));
+  EXPECT_EQ(ValueIn(copy, QStringLiteral("B")), QStringLiteral("2"));
+  // MAIN.MEM is as it was; the window now holds COPY.MEM.
+  EXPECT_EQ(ValueIn(ReadMemoryFile(QStringLiteral("sub/MAIN.MEM")), QStringLiteral("B")), QStringLiteral("<none>"));
+  EXPECT_EQ(Rt().OpenMemoryFileList.Count(), 1);
+}
+
+TEST_F(ObjectVerbsTest, StoreOfTheCurrentMemoryFileSavesInPlace) {
+  WriteMemoryFile(QStringLiteral("MAIN.MEM"), {{QStringLiteral("A"), QStringLiteral("1")}});
+  ASSERT_TRUE(OpenMemory(Path(QStringLiteral("MAIN.MEM"))));
+  struct Step {
+    const char* Line;
+    const char* Value;
+  };
+  for (const Step& step : {Step{"STORE [.MEM", "5"}, Step{"STORE [main.mem", "6"}}) {
+    Run(QStringLiteral("EV A=") + QString::fromLatin1(step.Value));
+    Run(QString::fromLatin1(step.Line));
+    ASSERT_EQ(State(), 0) << step.Line;
+    ASSERT_EQ(Error(), 0) << step.Line;
+    EXPECT_EQ(ValueIn(ReadMemoryFile(QStringLiteral("MAIN.MEM")), QStringLiteral("A")),
+              QString::fromLatin1(step.Value))
+        << step.Line;
+    EXPECT_FALSE(CurrentMemoryEditor()->Modified) << step.Line;
+  }
+  EXPECT_EQ(Rt().OpenMemoryFileList.Count(), 1);
+  EXPECT_TRUE(Prompts().History().empty());
+}
+
+TEST_F(ObjectVerbsTest, StoreOfAReadOnlyMemoryFileGives25AndWritesNothing) {
+  Run(QStringLiteral("EV A=1"));
+  Interp().Kept.ReadOnlyMemory = true;
+  Run(QStringLiteral("STORE [OUT.MEM"));
+  EXPECT_EQ(Error(), 25);
+  EXPECT_FALSE(QFile::exists(Path(QStringLiteral("OUT.MEM"))));
+}
+
+// References to what is not open, or not storable under another name.
+struct CodeCase {
+  const char* Line;
+  bool MemoryOpen;  // a memory file is open and current
+  int StateCode;
+  int ErrorCode;
+};
+
+class ObjectVerbCodeTest : public ObjectVerbsTest, public testing::WithParamInterface<CodeCase> {};
+
+TEST_P(ObjectVerbCodeTest, GivesItsCode) {
+  const CodeCase& c = GetParam();
+  if (c.MemoryOpen) Run(QStringLiteral("EV A=1"));
+  const int open = Rt().OpenMemoryFileList.Count();
+  Run(QString::fromLatin1(c.Line));
+  EXPECT_EQ(State(), c.StateCode);
+  EXPECT_EQ(Error(), c.ErrorCode);
+  EXPECT_EQ(Rt().OpenMemoryFileList.Count(), open);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ObjectVerbCodeTest,
+    testing::Values(CodeCase{"STORE [COPY.DAT", true, 2, 0},    // tables keep their names
+                    CodeCase{"STORE [COPY.DS", true, 2, 0},
+                    CodeCase{"STORE [X.MEM", false, 2, 0},      // no memory file to store
+                    CodeCase{"STORE [X.VOT", true, 2, 0},       // no document open
+                    CodeCase{"STORE", false, 2, 0},             // no current file
+                    CodeCase{"STORE [.ABCD", true, 5, 0},
+                    CodeCase{"FLUSH [X.MEM", true, 2, 0},       // FLUSH looks among open files only
+                    CodeCase{"FLUSH [.MEM", false, 2, 0},
+                    CodeCase{"FLUSH [.DAT", true, 2, 0},
+                    CodeCase{"FLUSH [ORDERS.SFD", true, 2, 0},
+                    CodeCase{"HIDE [X.MEM", true, 2, 0},
+                    CodeCase{"HIDE [.SCR", true, 2, 0},
+                    CodeCase{"NUDGE [X.VOT", true, 2, 0},
+                    CodeCase{"NUDGE [.DS", true, 2, 0},
+                    CodeCase{"NUDGE [.MEM", true, 0, 0},        // nothing to step through
+                    CodeCase{"NUDGE [.XY", true, 5, 0}));
+
+TEST_F(ObjectVerbsTest, FlushWithVarsAssignsTheParametersInTheFileNowCurrent) {
+  Run(QStringLiteral("EV KEEP=1"));
+  const QString first = Env().CurrentMemoryFile;
+  RunInProgram(QStringLiteral("CREATE [.MEM]"));
+  const QString second = Env().CurrentMemoryFile;
+  ASSERT_NE(first, second);
+  Run(QStringLiteral("FLUSH [%1;VARS A=1,B='two'").arg(second));
+  ASSERT_EQ(State(), 0);
+  ASSERT_EQ(Error(), 0);
+  EXPECT_EQ(Rt().OpenMemoryFileList.Count(), 1);
+  EXPECT_EQ(Env().CurrentMemoryFile, first);
+  EXPECT_EQ(Var(QStringLiteral("KEEP")), QStringLiteral("1"));
+  EXPECT_EQ(Var(QStringLiteral("A")), QStringLiteral("1"));
+  EXPECT_EQ(Var(QStringLiteral("B")), QStringLiteral("two"));
+}
+
+TEST_F(ObjectVerbsTest, FlushOfAWindowInEditModeReallyClosesIt) {
+  RunInProgram(QStringLiteral("CREATE [NEW.MEM"));
+  QPointer<TSysMemEditor> editor = CurrentMemoryEditor();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(editor->Flags.EditMode);
+  Run(QStringLiteral("FLUSH [NEW.MEM"));
+  ASSERT_EQ(State(), 0);
+  EXPECT_TRUE(!editor || (editor->Closing && !editor->Flags.CloseResumes));
+  EXPECT_EQ(Rt().OpenMemoryFileList.Count(), 0);
+}
+
+TEST_F(ObjectVerbsTest, HideHidesAMemoryWindowAndMarksIt) {
+  WriteMemoryFile(QStringLiteral("MAIN.MEM"), {{QStringLiteral("A"), QStringLiteral("1")}});
+  ASSERT_TRUE(OpenMemory(Path(QStringLiteral("MAIN.MEM"))));
+  TSysMemEditor* editor = CurrentMemoryEditor();
+  ASSERT_TRUE(editor->isVisible());
+  Run(QStringLiteral("HIDE [MAIN.MEM"));
+  ASSERT_EQ(State(), 0);
+  ASSERT_EQ(Error(), 0);
+  EXPECT_FALSE(editor->isVisible());
+  EXPECT_TRUE(editor->Flags.Hidden);
+  EXPECT_EQ(Rt().OpenMemoryFileList.Count(), 1);
+}
+
+TEST_F(ObjectVerbsTest, NudgeOfADocumentReportsThatPagesAreNotAvailableYet) {
+  Run(QStringLiteral("CREATE [.VOT]"));
+  Run(QStringLiteral("NUDGE [NONAME1.VOT"));
+  EXPECT_EQ(State(), 0);
+  EXPECT_EQ(Error(), 998);
+}
+
+// Two screens, one on top of the window stack in a nested edit; the other is
+// being edited under it.
+class NestedEditTest : public ObjectVerbsTest {
+ protected:
+  TSysDBBrowseForm* AddScreen(const QString& name) {
+    auto* screen = new TSysDBBrowseForm();
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    screen->FileName = name;
+    Rt().OpenScreens.Add(name.toUpper(), screen);
+    return screen;
+  }
+};
+
+TEST_F(NestedEditTest, FlushAndHideRefuseAScreenUnderANestedEdit) {
+  QPointer<TSysDBBrowseForm> under = AddScreen(QStringLiteral("UNDER.SCR"));
+  QPointer<TSysDBBrowseForm> top = AddScreen(QStringLiteral("TOP.SCR"));
+  under->Flags.EditMode = true;
+  under->Flags.Free = false;
+  PushWindow(under);
+  PushWindow(top);
+  for (const char* line : {"FLUSH [UNDER.SCR", "HIDE [UNDER.SCR"}) {
+    Run(QString::fromLatin1(line));
+    EXPECT_EQ(State(), 39) << line;
+    ASSERT_TRUE(under) << line;
+    EXPECT_FALSE(under->Flushed) << line;
+    EXPECT_FALSE(under->Flags.Hidden) << line;
+  }
+  EXPECT_EQ(Env().TopWindow.data(), top.data());
+  Run(QStringLiteral("FLUSH [TOP.SCR"));
+  EXPECT_EQ(State(), 0);
+  EXPECT_TRUE(!top || top->Flushed);
+  delete under.data();
+}
+
+TEST_F(ObjectVerbsTest, ClearAndDeleteWorkOnTheMemoryFileGetReaches) {
+  GTEST_SKIP() << "needs the GET verb, which is not built yet";
+  WriteMemoryFile(QStringLiteral("MAIN.MEM"), {{QStringLiteral("A"), QStringLiteral("1")},
+                                              {QStringLiteral("B"), QStringLiteral("2")},
+                                              {QStringLiteral("C"), QStringLiteral("3")}});
+  ASSERT_TRUE(OpenMemory(Path(QStringLiteral("MAIN.MEM"))));
+  Run(QStringLiteral("DELETE B[MAIN.MEM"));
+  ASSERT_EQ(State(), 0);
+  ASSERT_EQ(Error(), 0);
+  EXPECT_EQ(Var(QStringLiteral("B")), QStringLiteral("<none>"));
+  EXPECT_EQ(Var(QStringLiteral("A")), QStringLiteral("1"));
+  Run(QStringLiteral("CLEAR [MAIN.MEM;ALL"));
+  ASSERT_EQ(State(), 0);
+  ASSERT_EQ(Error(), 0);
+  EXPECT_EQ(CurrentMemoryEditor()->Grid().RowCount(), 1);
+  EXPECT_EQ(CurrentMemoryEditor()->Grid().Row(0).Name, QString());
+  // The file itself is untouched until a save.
+  EXPECT_EQ(ValueIn(ReadMemoryFile(QStringLiteral("MAIN.MEM")), QStringLiteral("B")), QStringLiteral("2"));
+}
+
+TEST_F(ObjectVerbsTest, VerbsThroughGetStopOnGetsCode) {
+  for (const char* line : {"DELETE [NOWHERE.MEM", "CLEAR [NOWHERE.MEM", "PRINT [NOWHERE.MEM"}) {
+    Run(QString::fromLatin1(line));
+    EXPECT_NE(State() + Error(), 0) << line;
+  }
+}
+
+TEST_F(ObjectVerbsTest, HelpChoosesTheHelpFileAndReportsThatNoViewerIsAvailable) {
+  Env().DefProgramDir = dir_.path() + u'/';
+  QFile help(Path(QStringLiteral("MYAPP.HLP")));
+  ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+  help.close();
+  Run(QStringLiteral("HELP Printing[MYAPP.HLP"));
+  EXPECT_EQ(Error(), 998);
+  EXPECT_EQ(ApplicationHelpFile(), Env().DefProgramDir + QStringLiteral("MYAPP.HLP"));
+  Run(QStringLiteral("HELP"));  // no current file does not stop HELP
+  EXPECT_EQ(State(), 0);
+  EXPECT_EQ(Error(), 998);
+  Run(QStringLiteral("HELP [.ABCD"));
+  EXPECT_EQ(State(), 5);
+  EXPECT_EQ(Error(), 0);
+}
+
+}  // namespace
