@@ -3,8 +3,6 @@
 // references CREATE cannot make anything of.
 #include "objectverbfixture.h"
 
-#include "database/datasorcerer.h"
-#include "platform/database/database.h"
 #include "wordproc/wpeditform.h"
 
 namespace {
@@ -243,30 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CreateCodeCase{"CREATE NAME[X.OBJ", 2, 0},   // screen objects come with the screens
                     CreateCodeCase{"CREATE [ORDERS.DAT", 0, 998}));  // the table's screen cannot be shown yet
 
-// A data select over a table of this folder, entered as open.
-class CreateDataSelectTest : public CreateTest {
- protected:
-  void SetUp() override {
-    CreateTest::SetUp();
-    ResetSession();
-    TTable make;
-    make.TableName = Path(QStringLiteral("ORDERS.DB"));
-    make.FieldDefs.Add(QStringLiteral("NAME"), ftString, 20);
-    make.CreateTable();
-    table_.TableName = make.TableName;
-  }
-  void Enter(bool readOnly, bool active) {
-    table_.ReadOnly = readOnly;
-    if (active) table_.Open();
-    source_.SetDataSet(&table_);
-    TSysDSFileInfo entry;
-    entry.FileName = QStringLiteral("ORDERS.DS");
-    entry.Sorcerer = &source_;
-    Rt().OpenDataSelectTable.Add(entry);
-  }
-  TTable table_;
-  TDataSorcerer source_;
-};
+class CreateDataSelectTest : public DataSelectTest {};
 
 TEST_F(CreateDataSelectTest, AWritableSelectGetsANewRowWithoutWaiting) {
   Enter(false, true);

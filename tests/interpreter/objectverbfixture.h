@@ -8,7 +8,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "database/datasorcerer.h"
 #include "interpreter/interpreter.h"
+#include "platform/database/database.h"
 #include "language/language.h"
 #include "shell/filenames.h"
 #include "shell/openfiles.h"
@@ -78,4 +80,38 @@ class ObjectVerbTest : public testing::Test {
   static ScriptedPromptService& Prompts() { return ScriptedPrompts(); }
 
   QTemporaryDir dir_;
+};
+
+// A data select ORDERS.DS over a table of the folder with the given names,
+// entered as open.
+class DataSelectTest : public ObjectVerbTest {
+ protected:
+  void SetUp() override {
+    ObjectVerbTest::SetUp();
+    ResetSession();
+    TTable make;
+    make.TableName = Path(QStringLiteral("ORDERS.DB"));
+    make.FieldDefs.Add(QStringLiteral("NAME"), ftString, 20);
+    make.CreateTable();
+    table_.TableName = make.TableName;
+  }
+  void Enter(bool readOnly, bool active, const QStringList& names = {}) {
+    table_.ReadOnly = readOnly;  // rows can only be added to a writable select
+    if (active) {
+      table_.Open();
+      for (const QString& name : names) {
+        table_.Append();
+        table_.FieldByName(QStringLiteral("NAME"))->SetAsString(name);
+        table_.Post();
+      }
+      table_.First();
+    }
+    source_.SetDataSet(&table_);
+    TSysDSFileInfo entry;
+    entry.FileName = QStringLiteral("ORDERS.DS");
+    entry.Sorcerer = &source_;
+    Rt().OpenDataSelectTable.Add(entry);
+  }
+  TTable table_;
+  TDataSorcerer source_;
 };

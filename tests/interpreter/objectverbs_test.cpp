@@ -219,6 +219,43 @@ TEST_F(ObjectVerbsTest, VerbsThroughGetStopOnGetsCode) {
   }
 }
 
+class DataSelectVerbsTest : public DataSelectTest {};
+
+TEST_F(DataSelectVerbsTest, NudgeStepsThroughTheRowsAndStopsAtEitherEnd) {
+  Enter(false, true, {QStringLiteral("A"), QStringLiteral("B")});
+  Run(QStringLiteral("NUDGE [ORDERS.DS;RVS"));
+  EXPECT_EQ(State(), 3);
+  Run(QStringLiteral("NUDGE [ORDERS.DS"));
+  EXPECT_EQ(State(), 0);
+  EXPECT_EQ(table_.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("B"));
+  Run(QStringLiteral("NUDGE [ORDERS.DS"));
+  EXPECT_EQ(State(), 3);
+}
+
+TEST_F(DataSelectVerbsTest, StorePostsTheRowBeingEdited) {
+  Enter(false, true, {QStringLiteral("A")});
+  Run(QStringLiteral("CREATE [ORDERS.DS"));
+  ASSERT_EQ(table_.State(), dsInsert);
+  table_.FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("NEW"));
+  Run(QStringLiteral("STORE [ORDERS.DS"));
+  EXPECT_EQ(State(), 0);
+  EXPECT_EQ(table_.State(), dsBrowse);
+  EXPECT_EQ(table_.RecordCount(), 2);
+  // A row not being edited is left alone.
+  Run(QStringLiteral("STORE [ORDERS.DS"));
+  EXPECT_EQ(State(), 0);
+}
+
+TEST_F(DataSelectVerbsTest, FlushClosesTheSelectThroughTheDataServices) {
+  Enter(false, true, {QStringLiteral("A")});
+  Run(QStringLiteral("FLUSH [ORDERS.DS"));
+  // Closing a select needs the database layer, which reports its failure.
+  EXPECT_EQ(Error(), 30);
+  Env().DBCache = true;
+  Run(QStringLiteral("FLUSH [ORDERS.DS"));
+  EXPECT_EQ(Error(), 30);
+}
+
 TEST_F(ObjectVerbsTest, HelpChoosesTheHelpFileAndReportsThatNoViewerIsAvailable) {
   Env().DefProgramDir = dir_.path() + u'/';
   QFile help(Path(QStringLiteral("MYAPP.HLP")));
