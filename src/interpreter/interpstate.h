@@ -160,6 +160,8 @@ struct InterpreterState {
   // Run-loop hand-overs written by verbs and options.
   bool PumpMessagesPending = false;
   bool SaveAsHtml = false;
+  // EDIT is running its GET: the window it opens is the one handed to the user.
+  bool EditVerbActive = false;
 
   // Trace flags (EC) and the SQL log the database layer fills.
   bool TraceOn = false, TraceFull = false, TraceStatus = false, TraceSql = false;

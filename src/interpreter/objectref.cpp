@@ -10,6 +10,8 @@
 #include "language/evalstate.h"
 #include "language/evaluator.h"
 #include "language/expressionservice.h"
+#include "shell/convert.h"
+#include "shell/numeric.h"
 #include "shell/runtime.h"
 
 namespace {
@@ -110,6 +112,15 @@ bool EvaluatePart(ReferencePart& part) {
   if (rt.StateCode != 0 || rt.ErrorCode != errorBefore) return false;
   part.Text = rt.ExpressionString;
   part.Plain = true;
+  return true;
+}
+
+bool ReferenceNumber(const QString& part, int& number) {
+  double value = 0;
+  if (!TryStrToFloat(TrimBlanks(part), value)) return false;
+  const int64_t rounded = RoundHalfAway(value);
+  if (rounded < INT32_MIN || rounded > INT32_MAX) return false;
+  number = int(rounded);
   return true;
 }
 

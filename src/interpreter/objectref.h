@@ -53,6 +53,10 @@ ReferencePart CutFilePart(QString& text);
 // set a status word.
 bool EvaluatePart(ReferencePart& part);
 
+// A record or page number after "#": the trimmed part read as a number and
+// rounded to a whole number, halves away from zero; false when it is no number.
+bool ReferenceNumber(const QString& part, int& number);
+
 // Cuts and evaluates a reference. name: the record or object part; spec: the
 // file part as written (evaluated, trimmed); fileName: the current file of the
 // type when spec is a type, else spec; kind: that type's ObjectKind, else 0.

@@ -21,14 +21,9 @@ void VerbAccept(const QString&) { NotAvailable(); }
 void VerbCD(const QString&) { NotAvailable(); }
 void VerbDI(const QString&) { NotAvailable(); }
 void VerbDR(const QString&) { NotAvailable(); }
-void VerbEdit(const QString&) { NotAvailable(); }
 void VerbEnter(const QString&) { NotAvailable(); }
 void VerbFill(const QString&) { NotAvailable(); }
 void VerbFormat(const QString&) { NotAvailable(); }
-void VerbGet(int& kind, const QString&) {
-  kind = 0;
-  NotAvailable();
-}
 void VerbLink(const QString&) { NotAvailable(); }
 void VerbLock(const QString&) { NotAvailable(); }
 void VerbMD(const QString&) { NotAvailable(); }

@@ -28,45 +28,45 @@ class ModifiersTest : public testing::Test {
   static KeptOptions& Kept() { return Interp().Kept; }
 };
 
-// GET is still to come and fails with StateCode 2 when it runs; a line whose
+// GET of a file that does not exist fails with StateCode 2 when it runs; a line whose
 // conditions fail leaves both status words clear.
 TEST_F(ModifiersTest, ConditionsDecideWhetherTheVerbRuns) {
   struct {
     const char* Line;
     bool Runs;
   } cases[] = {
-      {"GE A ;IF X=1", true},
-      {"GE A ;IF X=2", false},
-      {"GE A ;IF X=1 ;OR Y=2", true},
-      {"GE A ;IF X=2 ;OR Y=2", true},
-      {"GE A ;IF X=2 ;OR Y=3", false},
-      {"GE A ;IF X=1 ;IF Y=2", true},
-      {"GE A ;IF X=1 ;IF Y=3", false},    // the left ;IF is ignored once the right one failed
-      {"GE A ;IF X=3 ;IF Y=2", false},
-      {"GE A ;OR X=1 ;IF Y=3", true},
-      {"GE A ;IF x=1", true},             // names are upper-cased
-      {"GE A ;IF ZERO=10", true},         // number-like texts compare as numbers
-      {"GE A ;IF ZERO='10'", true},
-      {"GE A ;IF NAME='SMITH'", true},    // texts compare upper-cased
-      {"GE A ;IF NAME<>'Jones'", true},
-      {"GE A ;IF N>=4", true},
-      {"GE A ;IF N<4", false},
-      {"GE A ;IF EMPTY=''", true},
-      {"GE A ;IF NOSUCH=1", false},       // an unknown name reads empty
-      {"GE A ;IF N*2=8", true},
-      {"GE A ;IF (X=1 ;AND Y=2)", true},
-      {"GE A ;IF (X=1 ;AND Y=3)", false},
-      {"GE A ;IF (X=2 ;OR Y=2)", true},
-      {"GE A ;IF (X=2 ;AND Y=2 ;OR NAME='Smith')", true},
-      {"GE A ;IF RULE", true},            // a variable may hold the relation
-      {"GE A ;IF LEN(NAME)>3", true},
-      {"GE A ;IF LEFT(NAME, 2)='SM'", true},
-      {"GE A ;IF UPPER(@NAME)='SMITH'", true},
-      {"GE A ;IF IN$(NAME, 'mit')=2", true},
-      {"GE A ;IF PERIOD(D, '3/1/2024')=9", true},
-      {"GE A ;IF MAX(N, 10)=10", true},
-      {"GE A ;IF INT(N/3)=1", true},
-      {"GE A ;IF MID(NAME, 2, 3)='MIT'", true},
+      {"GE A[NOSUCH.DAT ;IF X=1", true},
+      {"GE A[NOSUCH.DAT ;IF X=2", false},
+      {"GE A[NOSUCH.DAT ;IF X=1 ;OR Y=2", true},
+      {"GE A[NOSUCH.DAT ;IF X=2 ;OR Y=2", true},
+      {"GE A[NOSUCH.DAT ;IF X=2 ;OR Y=3", false},
+      {"GE A[NOSUCH.DAT ;IF X=1 ;IF Y=2", true},
+      {"GE A[NOSUCH.DAT ;IF X=1 ;IF Y=3", false},    // the left ;IF is ignored once the right one failed
+      {"GE A[NOSUCH.DAT ;IF X=3 ;IF Y=2", false},
+      {"GE A[NOSUCH.DAT ;OR X=1 ;IF Y=3", true},
+      {"GE A[NOSUCH.DAT ;IF x=1", true},             // names are upper-cased
+      {"GE A[NOSUCH.DAT ;IF ZERO=10", true},         // number-like texts compare as numbers
+      {"GE A[NOSUCH.DAT ;IF ZERO='10'", true},
+      {"GE A[NOSUCH.DAT ;IF NAME='SMITH'", true},    // texts compare upper-cased
+      {"GE A[NOSUCH.DAT ;IF NAME<>'Jones'", true},
+      {"GE A[NOSUCH.DAT ;IF N>=4", true},
+      {"GE A[NOSUCH.DAT ;IF N<4", false},
+      {"GE A[NOSUCH.DAT ;IF EMPTY=''", true},
+      {"GE A[NOSUCH.DAT ;IF NOSUCH=1", false},       // an unknown name reads empty
+      {"GE A[NOSUCH.DAT ;IF N*2=8", true},
+      {"GE A[NOSUCH.DAT ;IF (X=1 ;AND Y=2)", true},
+      {"GE A[NOSUCH.DAT ;IF (X=1 ;AND Y=3)", false},
+      {"GE A[NOSUCH.DAT ;IF (X=2 ;OR Y=2)", true},
+      {"GE A[NOSUCH.DAT ;IF (X=2 ;AND Y=2 ;OR NAME='Smith')", true},
+      {"GE A[NOSUCH.DAT ;IF RULE", true},            // a variable may hold the relation
+      {"GE A[NOSUCH.DAT ;IF LEN(NAME)>3", true},
+      {"GE A[NOSUCH.DAT ;IF LEFT(NAME, 2)='SM'", true},
+      {"GE A[NOSUCH.DAT ;IF UPPER(@NAME)='SMITH'", true},
+      {"GE A[NOSUCH.DAT ;IF IN$(NAME, 'mit')=2", true},
+      {"GE A[NOSUCH.DAT ;IF PERIOD(D, '3/1/2024')=9", true},
+      {"GE A[NOSUCH.DAT ;IF MAX(N, 10)=10", true},
+      {"GE A[NOSUCH.DAT ;IF INT(N/3)=1", true},
+      {"GE A[NOSUCH.DAT ;IF MID(NAME, 2, 3)='MIT'", true},
   };
   for (const auto& c : cases) {
     Run(QString::fromLatin1(c.Line));
@@ -104,11 +104,15 @@ TEST_F(ModifiersTest, AConditionGovernsOnlyTheOptionsToItsLeft) {
   Run("EC TRACE ON ;KEY K ;IF X=1 ;TO END");
   EXPECT_EQ(Cmd().OptKeyIndex, "K");
   EXPECT_TRUE(Interp().TraceOn);
-  Run("DE ;IF X=1 ;TO END");
-  EXPECT_EQ(State(), 2);  // DELETE ran
   Run("DE ;IF X=2 ;TO END");
   EXPECT_EQ(State(), 0);
   EXPECT_EQ(Cmd().OptToValue, "END");
+  EXPECT_GE(Vars().FindVar(QStringLiteral("MAIN.MEM"), QStringLiteral("Y")), 0);
+  // DELETE runs on the current memory file and takes ";TO END": every variable goes.
+  Run("DE ;IF X=1 ;TO END");
+  EXPECT_EQ(State(), 0);
+  EXPECT_LT(Vars().FindVar(QStringLiteral("MAIN.MEM"), QStringLiteral("X")), 0);
+  EXPECT_LT(Vars().FindVar(QStringLiteral("MAIN.MEM"), QStringLiteral("Y")), 0);
 }
 
 struct SettingCase {

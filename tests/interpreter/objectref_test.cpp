@@ -146,6 +146,20 @@ TEST_F(ObjectRefTest, CutterKeepsBracketsInsideParentheses) {
   EXPECT_TRUE(text.isEmpty());
 }
 
+TEST_F(ObjectRefTest, RecordNumbersRoundHalvesAwayFromZero) {
+  const struct {
+    const char* Text;
+    bool Ok;
+    int Number;
+  } cases[] = {{"5", true, 5},    {"5.7", true, 6},  {" 5.2 ", true, 5}, {"2.5", true, 3},
+               {"-2.5", true, -3}, {"X", false, 0},   {"", false, 0},     {"1e20", false, 0}};
+  for (const auto& c : cases) {
+    int n = 0;
+    EXPECT_EQ(ReferenceNumber(QString::fromLatin1(c.Text), n), c.Ok) << c.Text;
+    if (c.Ok) EXPECT_EQ(n, c.Number) << c.Text;
+  }
+}
+
 // The language's own evaluator computes expression parts.
 TEST(ObjectRefLanguage, PartsGoThroughTheEvaluator) {
   ResetInterpreterState();

@@ -193,7 +193,6 @@ TEST_F(NestedEditTest, FlushAndHideRefuseAScreenUnderANestedEdit) {
 }
 
 TEST_F(ObjectVerbsTest, ClearAndDeleteWorkOnTheMemoryFileGetReaches) {
-  GTEST_SKIP() << "needs the GET verb, which is not built yet";
   WriteMemoryFile(QStringLiteral("MAIN.MEM"), {{QStringLiteral("A"), QStringLiteral("1")},
                                               {QStringLiteral("B"), QStringLiteral("2")},
                                               {QStringLiteral("C"), QStringLiteral("3")}});
