@@ -190,16 +190,17 @@ void StoreUnder(QWidget* form, const QString& name) {
   else if (auto* memory = qobject_cast<TSysMemEditor*>(form)) memory->MemStore(name);
 }
 
+// The window is saved in place when it holds the file named; otherwise it (or,
+// when it cannot be opened, the current window of the kind) is stored under
+// the name.
 void StoreFileWindow(const OpenTarget& t, const QString& window) {
   RunTimeState& rt = Rt();
   try {
-    if (window.toUpper() == t.FileName.toUpper()) {
-      if (QWidget* form = OpenFileWindow(t.Kind, window)) {
-        SaveInPlace(form);
-        return;
-      }
-    }
     QWidget* form = OpenFileWindow(t.Kind, window);
+    if (form && window.toUpper() == t.FileName.toUpper()) {
+      SaveInPlace(form);
+      return;
+    }
     if (!form) {
       const QString current = CurrentFileOfKind(t.Kind);
       if (!current.isEmpty()) form = OpenFileWindow(t.Kind, current);

@@ -211,6 +211,54 @@ TEST_F(ObjectVerbsTest, ClearAndDeleteWorkOnTheMemoryFileGetReaches) {
   EXPECT_EQ(ValueIn(ReadMemoryFile(QStringLiteral("MAIN.MEM")), QStringLiteral("B")), QStringLiteral("2"));
 }
 
+TEST_F(ObjectVerbsTest, DeleteAndClearOfAProgramDoNothingWhileAProgramRuns) {
+  Rt().PrgMaxFiles = 5;
+  Run(QStringLiteral("CREATE [.PRG]"));
+  ASSERT_EQ(State(), 0);
+  for (const char* line : {"DELETE [NONAME1.PRG", "CLEAR [NONAME1.PRG"}) {
+    RunInProgram(QString::fromLatin1(line));
+    EXPECT_EQ(State(), 0) << line;
+    EXPECT_EQ(Error(), 0) << line;
+    // At the prompt the editor is asked, and pages come with the word processor.
+    Run(QString::fromLatin1(line));
+    EXPECT_EQ(Error(), 998) << line;
+  }
+}
+
+// Records what PRINT sends to the printer.
+class LinePrinter : public MemPrintDevice {
+ public:
+  QStringList Lines;
+  QString Title;
+  QStringList PrinterNames() const override { return {QStringLiteral("Office")}; }
+  bool Begin(const QString&, const QString& title) override {
+    Title = title;
+    return true;
+  }
+  int PageHeight() const override { return 10000; }
+  QPoint PrintingOffset() const override { return {0, 0}; }
+  int FontHeight(const QFont&) override { return 10; }
+  bool DrawLine(int, int, const QFont&, const QString& text) override {
+    Lines << text;
+    return true;
+  }
+  bool NewPage() override { return true; }
+  bool End() override { return true; }
+};
+
+TEST_F(ObjectVerbsTest, PrintPrintsTheMemoryFileGetReaches) {
+  auto device = std::make_unique<LinePrinter>();
+  LinePrinter* printer = device.get();
+  SetMemPrinter(std::move(device));
+  WriteMemoryFile(QStringLiteral("MAIN.MEM"), {{QStringLiteral("CITY"), QStringLiteral("Oslo")}});
+  Run(QStringLiteral("PRINT [%1").arg(Path(QStringLiteral("MAIN.MEM"))));
+  EXPECT_EQ(State(), 0);
+  EXPECT_EQ(Error(), 0);
+  EXPECT_TRUE(printer->Title.startsWith(QStringLiteral("MAIN.MEM"))) << printer->Title.toStdString();
+  EXPECT_TRUE(printer->Lines.contains(MemPrintLine(QStringLiteral("CITY"), QStringLiteral("Oslo"))));
+  SetMemPrinter(nullptr);
+}
+
 TEST_F(ObjectVerbsTest, VerbsThroughGetStopOnGetsCode) {
   for (const char* line : {"DELETE [NOWHERE.MEM", "CLEAR [NOWHERE.MEM", "PRINT [NOWHERE.MEM"}) {
     Run(QString::fromLatin1(line));
