@@ -293,6 +293,21 @@ TEST_F(DataSelectVerbsTest, StorePostsTheRowBeingEdited) {
   EXPECT_EQ(State(), 0);
 }
 
+TEST_F(DataSelectVerbsTest, DeleteRemovesTheCurrentRow) {
+  Enter(false, true, {QStringLiteral("A"), QStringLiteral("B")});
+  Run(QStringLiteral("DELETE [ORDERS.DS"));
+  EXPECT_EQ(State(), 0);
+  EXPECT_EQ(Error(), 0);
+  EXPECT_EQ(table_.RecordCount(), 1);
+  EXPECT_EQ(table_.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("B"));
+}
+
+TEST_F(DataSelectVerbsTest, DeleteOnAReadOnlySelectGives30) {
+  Enter(true, true);
+  Run(QStringLiteral("DELETE [ORDERS.DS"));
+  EXPECT_EQ(State(), 30);
+}
+
 TEST_F(DataSelectVerbsTest, FlushClosesTheSelectThroughTheDataServices) {
   Enter(false, true, {QStringLiteral("A")});
   Run(QStringLiteral("FLUSH [ORDERS.DS"));
