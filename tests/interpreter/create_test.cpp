@@ -2,6 +2,7 @@
 // user, the question before a file's contents go, and the codes of the
 // references CREATE cannot make anything of.
 #include "objectverbfixture.h"
+#include "runlooptestsupport.h"
 
 #include "wordproc/wpeditform.h"
 
@@ -240,6 +241,28 @@ INSTANTIATE_TEST_SUITE_P(
                     CreateCodeCase{"CREATE [CUST.SCR", 2, 0},    // screen not open
                     CreateCodeCase{"CREATE NAME[X.OBJ", 2, 0},   // screen objects come with the screens
                     CreateCodeCase{"CREATE [ORDERS.DAT", 0, 998}));  // the table's screen cannot be shown yet
+
+// A call with parameters runs in a memory file of its own, which RE flushes;
+// RE's own parameters are then assigned in the caller's memory file.
+class CallMemoryFileTest : public RunLoopTest {};
+
+TEST_F(CallMemoryFileTest, ACallWithParametersGetsItsOwnMemoryFile) {
+  Rt().MemMaxFiles = 5;
+  Program("MAIN", {"\tCREATE [.MEM]", "\tEV KEEP=1", "\tCA SUB;VARS A=5", "\tEV AFTER=B", "\tQUIT",
+                   "SUB\tEV B=A*2", "\tEV LOCALS=1", "\tRE ;VARS B=B"});
+  Issue(QStringLiteral("EX [MAIN.PRG"));
+  ASSERT_EQ(Rt().OpenMemoryFileList.Count(), 1) << traced.join(u'|').toStdString();
+  const QString file = Vars().CurrentMemoryFile();
+  auto value = [&](const char* name) {
+    const int row = Vars().FindVar(file, QString::fromLatin1(name));
+    return row < 0 ? QStringLiteral("<none>") : Vars().VarValue(file, row);
+  };
+  EXPECT_EQ(value("KEEP"), QStringLiteral("1"));
+  EXPECT_EQ(value("B"), QStringLiteral("10.00"));
+  EXPECT_EQ(value("AFTER"), QStringLiteral("10.00"));
+  EXPECT_EQ(value("A"), QStringLiteral("<none>"));
+  EXPECT_EQ(value("LOCALS"), QStringLiteral("<none>"));
+}
 
 class CreateDataSelectTest : public DataSelectTest {};
 
