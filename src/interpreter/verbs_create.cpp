@@ -24,7 +24,6 @@
 #include "platform/errors.h"
 #include "screens/browseform.h"
 #include "shell/fileresolve.h"
-#include "shell/filenames.h"
 #include "shell/mainform.h"
 #include "shell/messagebox.h"
 #include "shell/modal.h"

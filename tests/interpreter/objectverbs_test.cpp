@@ -111,6 +111,29 @@ INSTANTIATE_TEST_SUITE_P(
                     CodeCase{"NUDGE [.MEM", true, 0, 0},        // nothing to step through
                     CodeCase{"NUDGE [.XY", true, 5, 0}));
 
+TEST_F(ObjectVerbsTest, SyntaxCheckCutsTheReferenceAndDoesNothingElse) {
+  WriteMemoryFile(QStringLiteral("MAIN.MEM"), {{QStringLiteral("A"), QStringLiteral("1")}});
+  ASSERT_TRUE(OpenMemory(Path(QStringLiteral("MAIN.MEM"))));
+  struct Case {
+    const char* Line;
+    int StateCode;
+  };
+  const Case cases[] = {{"STORE [COPY.MEM", 0}, {"FLUSH [MAIN.MEM", 0}, {"HIDE [MAIN.MEM", 0},
+                        {"NUDGE [MAIN.MEM", 0}, {"DELETE A[MAIN.MEM", 0}, {"CLEAR [MAIN.MEM;ALL", 0},
+                        {"STORE [.ABCD", 5},    {"FLUSH [.ABCD", 5},     {"HELP [.ABCD", 5}};
+  for (const Case& c : cases) {
+    Ev().SyntaxCheckOnly = true;
+    Run(QString::fromLatin1(c.Line));
+    Ev().SyntaxCheckOnly = false;
+    EXPECT_EQ(State(), c.StateCode) << c.Line;
+    EXPECT_EQ(Error(), 0) << c.Line;
+  }
+  EXPECT_FALSE(QFile::exists(Path(QStringLiteral("COPY.MEM"))));
+  EXPECT_EQ(Rt().OpenMemoryFileList.Count(), 1);
+  EXPECT_EQ(Var(QStringLiteral("A")), QStringLiteral("1"));
+  EXPECT_TRUE(CurrentMemoryEditor()->isVisible());
+}
+
 TEST_F(ObjectVerbsTest, FlushWithVarsAssignsTheParametersInTheFileNowCurrent) {
   Run(QStringLiteral("EV KEEP=1"));
   const QString first = Env().CurrentMemoryFile;
