@@ -5,6 +5,8 @@
 //                  condition flags, syntax-check mode, kept option settings)
 //   executor.h     ExecuteCommandLine: verb code, options cut right to left
 //   verbs.h        DispatchVerb and the verb functions
+//   objectverbs.h  what CREATE, STORE, FLUSH, HIDE, NUDGE, DELETE, PRINT, CLEAR
+//                  and HELP share: openers by kind, screen-object commands
 //   options.h      DispatchExtension, the option table, TakeExtensionWord
 //   errorcodes.h   the error-code table (ErrorText) and the texts kept about the
 //                  last failure (ErrorInfo)
@@ -29,6 +31,7 @@
 #include "interpreter/errordialog.h"
 #include "interpreter/errorreport.h"
 #include "interpreter/executor.h"
+#include "interpreter/objectverbs.h"
 #include "interpreter/interpstate.h"
 #include "interpreter/lzhunpack.h"
 #include "interpreter/objectref.h"

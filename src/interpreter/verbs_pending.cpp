@@ -19,27 +19,18 @@ void NotAvailable() {
 
 void VerbAccept(const QString&) { NotAvailable(); }
 void VerbCD(const QString&) { NotAvailable(); }
-void VerbClear(const QString&) { NotAvailable(); }
-void VerbCreate(const QString&) { NotAvailable(); }
-void VerbDelete(const QString&) { NotAvailable(); }
 void VerbDI(const QString&) { NotAvailable(); }
 void VerbDR(const QString&) { NotAvailable(); }
 void VerbEnter(const QString&) { NotAvailable(); }
 void VerbFill(const QString&) { NotAvailable(); }
-void VerbFlush(const QString&) { NotAvailable(); }
 void VerbFormat(const QString&) { NotAvailable(); }
-void VerbHelp(const QString&) { NotAvailable(); }
-void VerbHide(const QString&) { NotAvailable(); }
 void VerbLink(const QString&) { NotAvailable(); }
 void VerbLock(const QString&) { NotAvailable(); }
 void VerbMD(const QString&) { NotAvailable(); }
 void VerbMerge(const QString&) { NotAvailable(); }
-void VerbNudge(const QString&) { NotAvailable(); }
-void VerbPrint(const QString&) { NotAvailable(); }
 void VerbRD(const QString&) { NotAvailable(); }
 void VerbSearch(const QString&) { NotAvailable(); }
 void VerbSort(const QString&) { NotAvailable(); }
-void VerbStore(const QString&) { NotAvailable(); }
 void VerbUnlock(const QString&) { NotAvailable(); }
 void VerbVE(const QString&) { NotAvailable(); }
 

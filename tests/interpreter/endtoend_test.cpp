@@ -11,13 +11,15 @@
 
 
 TEST(EndToEnd, AProgramLoopsCallsAssignsAndSavesItsMemoryFile) {
-  GTEST_SKIP() << "needs the CREATE and STORE verbs for memory files, which are not built yet";
+  GTEST_SKIP() << "needs EX SYS to end the system: the main window does not install RunLoop().ExitSystem yet";
   ASSERT_FALSE(VelmoraBinary().isEmpty());
   EndToEndProject project;
   ASSERT_TRUE(project.Valid());
   const QString ini = project.WriteProjectIni();
+  // CREATE [.MEM] starts the memory file without waiting; a new file name
+  // would hand its window to the user and wait.
   ASSERT_TRUE(project.Write(QStringLiteral("LOOPS.PRG"),
-                            QStringLiteral("\tCREATE [RESULT.MEM]\n"
+                            QStringLiteral("\tCREATE [.MEM]\n"
                                            "\tEV N=0:S=0\n"
                                            "AGAIN\tCA ADD\n"
                                            "\tEX AGAIN;IF N<10\n"

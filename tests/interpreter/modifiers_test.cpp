@@ -104,11 +104,15 @@ TEST_F(ModifiersTest, AConditionGovernsOnlyTheOptionsToItsLeft) {
   Run("EC TRACE ON ;KEY K ;IF X=1 ;TO END");
   EXPECT_EQ(Cmd().OptKeyIndex, "K");
   EXPECT_TRUE(Interp().TraceOn);
-  Run("DE ;IF X=1 ;TO END");
-  EXPECT_EQ(State(), 2);  // DELETE ran
   Run("DE ;IF X=2 ;TO END");
   EXPECT_EQ(State(), 0);
   EXPECT_EQ(Cmd().OptToValue, "END");
+  EXPECT_GE(Vars().FindVar(QStringLiteral("MAIN.MEM"), QStringLiteral("Y")), 0);
+  // DELETE runs on the current memory file and takes ";TO END": every variable goes.
+  Run("DE ;IF X=1 ;TO END");
+  EXPECT_EQ(State(), 0);
+  EXPECT_LT(Vars().FindVar(QStringLiteral("MAIN.MEM"), QStringLiteral("X")), 0);
+  EXPECT_LT(Vars().FindVar(QStringLiteral("MAIN.MEM"), QStringLiteral("Y")), 0);
 }
 
 struct SettingCase {

@@ -4,6 +4,7 @@
 
 #include "interptestsupport.h"
 #include "language/evalstate.h"
+#include "language/memeditor.h"
 
 namespace {
 
@@ -408,7 +409,14 @@ TEST_F(OptionsTest, StylesAreAddedAndChanged) {
 TEST_F(OptionsTest, ParamsOpensAMemoryFileForTheCall) {
   Run(";PARAMS X=1");
   EXPECT_EQ(Rt().CallParameters, QStringList{"X=\"1\""});
-  EXPECT_EQ(State(), 2);  // memory files come with their subsystem
+  EXPECT_EQ(State(), 0);
+  // The new memory file is current and holds the parameter.
+  TSysMemEditor* editor = CurrentMemoryEditor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(Env().CurrentMemoryFile, editor->FileName);
+  const int row = editor->Grid().Find(QStringLiteral("X"));
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(editor->Grid().Row(row).Value, QStringLiteral("1"));
 }
 
 TEST_F(OptionsTest, DirectCallsBehaveAsOnALine) {

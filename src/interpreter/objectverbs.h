@@ -1,0 +1,44 @@
+// What CREATE and the record and window verbs share: the window openers and
+// window classes by object kind, the screen-object commands that go through
+// EXECUTE, GET's rule for opening in the background, and handing a window to
+// the user for editing.
+//
+// The verbs name their object with an object reference (objectref.h) and work
+// on windows only through the openers (shell/openfiles.h) and the window lists
+// (shell/windowlists.h), so a kind whose window is not built yet fails with the
+// code its opener reports.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+struct WindowEditFlags;
+
+// True when either status word is set.
+bool StatusSet();
+// Sets StateCode and returns false, so a check can end a verb in one line.
+bool FailState(int code);
+
+// The window-list word of a window kind: 1 "WP", 2 "PRG", 4 "MEM", 5 "SCR";
+// "" for the kinds without a window list.
+QString WindowWordOfKind(int kind);
+// OpenDocumentWindow, OpenProgramWindow, OpenMemoryWindow or OpenScreenWindow
+// by kind; false for other kinds.
+bool OpenWindowOfKind(int kind, const QString& name);
+// The flags of a document, program, memory-file or screen window; nullptr for
+// any other form.
+WindowEditFlags* WindowFlags(QWidget* form);
+
+// Runs "OBJ " + verb + "[" + object through the EXECUTE verb.
+void RunObjectCommand(const QString& verb, const QString& object);
+
+// GET's background rule: no EDIT is running and the top of the window stack is
+// a file window that a waiting program has handed to the user.
+bool OpeningInBackground();
+
+// Hands a window to the user: edit mode set, free flag cleared, brought to the
+// front, every other form disabled, pushed on the window stack.
+void HandToUser(QWidget* form);
+
+// The application's help file, which HELP sets; "" until one is named.
+QString& ApplicationHelpFile();

@@ -1,0 +1,360 @@
+// STORE, FLUSH, HIDE, NUDGE, DELETE, PRINT, CLEAR and HELP on memory files and
+// on the kinds whose services report their codes, and the codes of references
+// to files that are not open.
+#include "objectverbfixture.h"
+
+#include "screens/browseform.h"
+
+namespace {
+
+class ObjectVerbsTest : public ObjectVerbTest {};
+
+TEST_F(ObjectVerbsTest, AProgramStoresItsNewMemoryFileUnderANameAndClosesIt) {
+  RunInProgram(QStringLiteral("CREATE [.MEM]"));
+  RunInProgram(QStringLiteral("EV N=1:S='five'"));
+  RunInProgram(QStringLiteral("STORE [RESULT.MEM"));
+  ASSERT_EQ(State(), 0);
+  ASSERT_EQ(Error(), 0);
+  const MemVarList stored = ReadMemoryFile(QStringLiteral("RESULT.MEM"));
+  EXPECT_EQ(ValueIn(stored, QStringLiteral("N")), QStringLiteral("1"));
+  EXPECT_EQ(ValueIn(stored, QStringLiteral("S")), QStringLiteral("five"));
+  EXPECT_TRUE(SameFileName(Env().CurrentMemoryFile, Path(QStringLiteral("RESULT.MEM"))));
+
+  RunInProgram(QStringLiteral("FLUSH [RESULT.MEM"));
+  ASSERT_EQ(State(), 0);
+  EXPECT_EQ(Rt().OpenMemoryFileList.Count(), 0);
+  EXPECT_EQ(Env().CurrentMemoryFile, QString());
+  EXPECT_TRUE(Interp().PumpMessagesPending);
+}
+
+TEST_F(ObjectVerbsTest, StoreUnderANewNameUsesTheCurrentFilesFolder) {
+  QDir(dir_.path()).mkdir(QStringLiteral("sub"));
+  WriteMemoryFile(QStringLiteral("sub/MAIN.MEM"), {{QStringLiteral("A"), QStringLiteral("1")}});
+  ASSERT_TRUE(OpenMemory(Path(QStringLiteral("sub/MAIN.MEM"))));
+  Run(QStringLiteral("EV B=2"));
+  Run(QStringLiteral("STORE [COPY.MEM"));
+  ASSERT_EQ(State(), 0);
+  ASSERT_EQ(Error(), 0);
+  const MemVarList copy = ReadMemoryFile(QStringLiteral("sub/COPY.MEM"));
+  EXPECT_EQ(ValueIn(copy, QStringLiteral("A")), QStringLiteral("1"));
+  EXPECT_EQ(ValueIn(copy, QStringLiteral("B")), QStringLiteral("2"));
+  // MAIN.MEM is as it was; the window now holds COPY.MEM.
+  EXPECT_EQ(ValueIn(ReadMemoryFile(QStringLiteral("sub/MAIN.MEM")), QStringLiteral("B")), QStringLiteral("<none>"));
+  EXPECT_EQ(Rt().OpenMemoryFileList.Count(), 1);
+}
+
+TEST_F(ObjectVerbsTest, StoreOfTheCurrentMemoryFileSavesInPlace) {
+  WriteMemoryFile(QStringLiteral("MAIN.MEM"), {{QStringLiteral("A"), QStringLiteral("1")}});
+  ASSERT_TRUE(OpenMemory(Path(QStringLiteral("MAIN.MEM"))));
+  struct Step {
+    const char* Line;
+    const char* Value;
+  };
+  for (const Step& step : {Step{"STORE [.MEM", "5"}, Step{"STORE [main.mem", "6"}}) {
+    Run(QStringLiteral("EV A=") + QString::fromLatin1(step.Value));
+    Run(QString::fromLatin1(step.Line));
+    ASSERT_EQ(State(), 0) << step.Line;
+    ASSERT_EQ(Error(), 0) << step.Line;
+    EXPECT_EQ(ValueIn(ReadMemoryFile(QStringLiteral("MAIN.MEM")), QStringLiteral("A")),
+              QString::fromLatin1(step.Value))
+        << step.Line;
+    EXPECT_FALSE(CurrentMemoryEditor()->Modified) << step.Line;
+  }
+  EXPECT_EQ(Rt().OpenMemoryFileList.Count(), 1);
+  EXPECT_TRUE(Prompts().History().empty());
+}
+
+TEST_F(ObjectVerbsTest, StoreOfAReadOnlyMemoryFileGives25AndWritesNothing) {
+  Run(QStringLiteral("EV A=1"));
+  Interp().Kept.ReadOnlyMemory = true;
+  Run(QStringLiteral("STORE [OUT.MEM"));
+  EXPECT_EQ(Error(), 25);
+  EXPECT_FALSE(QFile::exists(Path(QStringLiteral("OUT.MEM"))));
+}
+
+// References to what is not open, or not storable under another name.
+struct CodeCase {
+  const char* Line;
+  bool MemoryOpen;  // a memory file is open and current
+  int StateCode;
+  int ErrorCode;
+};
+
+class ObjectVerbCodeTest : public ObjectVerbsTest, public testing::WithParamInterface<CodeCase> {};
+
+TEST_P(ObjectVerbCodeTest, GivesItsCode) {
+  const CodeCase& c = GetParam();
+  if (c.MemoryOpen) Run(QStringLiteral("EV A=1"));
+  const int open = Rt().OpenMemoryFileList.Count();
+  Run(QString::fromLatin1(c.Line));
+  EXPECT_EQ(State(), c.StateCode);
+  EXPECT_EQ(Error(), c.ErrorCode);
+  EXPECT_EQ(Rt().OpenMemoryFileList.Count(), open);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ObjectVerbCodeTest,
+    testing::Values(CodeCase{"STORE [COPY.DAT", true, 2, 0},    // tables keep their names
+                    CodeCase{"STORE [COPY.DS", true, 2, 0},
+                    CodeCase{"STORE [X.MEM", false, 2, 0},      // no memory file to store
+                    CodeCase{"STORE [X.VOT", true, 2, 0},       // no document open
+                    CodeCase{"STORE", false, 2, 0},             // no current file
+                    CodeCase{"STORE [.ABCD", true, 5, 0},
+                    CodeCase{"FLUSH [X.MEM", true, 2, 0},       // FLUSH looks among open files only
+                    CodeCase{"FLUSH [.MEM", false, 2, 0},
+                    CodeCase{"FLUSH [.DAT", true, 2, 0},
+                    CodeCase{"FLUSH [ORDERS.SFD", true, 2, 0},
+                    CodeCase{"HIDE [X.MEM", true, 2, 0},
+                    CodeCase{"HIDE [.SCR", true, 2, 0},
+                    CodeCase{"NUDGE [X.VOT", true, 2, 0},
+                    CodeCase{"NUDGE [.DS", true, 2, 0},
+                    CodeCase{"NUDGE [.MEM", true, 0, 0},        // nothing to step through
+                    CodeCase{"NUDGE [.XY", true, 5, 0}));
+
+TEST_F(ObjectVerbsTest, SyntaxCheckCutsTheReferenceAndDoesNothingElse) {
+  WriteMemoryFile(QStringLiteral("MAIN.MEM"), {{QStringLiteral("A"), QStringLiteral("1")}});
+  ASSERT_TRUE(OpenMemory(Path(QStringLiteral("MAIN.MEM"))));
+  struct Case {
+    const char* Line;
+    int StateCode;
+  };
+  const Case cases[] = {{"STORE [COPY.MEM", 0}, {"FLUSH [MAIN.MEM", 0}, {"HIDE [MAIN.MEM", 0},
+                        {"NUDGE [MAIN.MEM", 0}, {"DELETE A[MAIN.MEM", 0}, {"CLEAR [MAIN.MEM;ALL", 0},
+                        {"STORE [.ABCD", 5},    {"FLUSH [.ABCD", 5},     {"HELP [.ABCD", 5}};
+  for (const Case& c : cases) {
+    Ev().SyntaxCheckOnly = true;
+    Run(QString::fromLatin1(c.Line));
+    Ev().SyntaxCheckOnly = false;
+    EXPECT_EQ(State(), c.StateCode) << c.Line;
+    EXPECT_EQ(Error(), 0) << c.Line;
+  }
+  EXPECT_FALSE(QFile::exists(Path(QStringLiteral("COPY.MEM"))));
+  EXPECT_EQ(Rt().OpenMemoryFileList.Count(), 1);
+  EXPECT_EQ(Var(QStringLiteral("A")), QStringLiteral("1"));
+  EXPECT_TRUE(CurrentMemoryEditor()->isVisible());
+}
+
+TEST_F(ObjectVerbsTest, FlushWithVarsAssignsTheParametersInTheFileNowCurrent) {
+  Run(QStringLiteral("EV KEEP=1"));
+  const QString first = Env().CurrentMemoryFile;
+  RunInProgram(QStringLiteral("CREATE [.MEM]"));
+  const QString second = Env().CurrentMemoryFile;
+  ASSERT_NE(first, second);
+  Run(QStringLiteral("FLUSH [%1;VARS A=1,B='two'").arg(second));
+  ASSERT_EQ(State(), 0);
+  ASSERT_EQ(Error(), 0);
+  EXPECT_EQ(Rt().OpenMemoryFileList.Count(), 1);
+  EXPECT_EQ(Env().CurrentMemoryFile, first);
+  EXPECT_EQ(Var(QStringLiteral("KEEP")), QStringLiteral("1"));
+  EXPECT_EQ(Var(QStringLiteral("A")), QStringLiteral("1"));
+  EXPECT_EQ(Var(QStringLiteral("B")), QStringLiteral("two"));
+}
+
+TEST_F(ObjectVerbsTest, FlushOfAWindowInEditModeReallyClosesIt) {
+  RunInProgram(QStringLiteral("CREATE [NEW.MEM"));
+  QPointer<TSysMemEditor> editor = CurrentMemoryEditor();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(editor->Flags.EditMode);
+  Run(QStringLiteral("FLUSH [NEW.MEM"));
+  ASSERT_EQ(State(), 0);
+  EXPECT_TRUE(!editor || (editor->Closing && !editor->Flags.CloseResumes));
+  EXPECT_EQ(Rt().OpenMemoryFileList.Count(), 0);
+}
+
+TEST_F(ObjectVerbsTest, HideHidesAMemoryWindowAndMarksIt) {
+  WriteMemoryFile(QStringLiteral("MAIN.MEM"), {{QStringLiteral("A"), QStringLiteral("1")}});
+  ASSERT_TRUE(OpenMemory(Path(QStringLiteral("MAIN.MEM"))));
+  TSysMemEditor* editor = CurrentMemoryEditor();
+  ASSERT_TRUE(editor->isVisible());
+  Run(QStringLiteral("HIDE [MAIN.MEM"));
+  ASSERT_EQ(State(), 0);
+  ASSERT_EQ(Error(), 0);
+  EXPECT_FALSE(editor->isVisible());
+  EXPECT_TRUE(editor->Flags.Hidden);
+  EXPECT_EQ(Rt().OpenMemoryFileList.Count(), 1);
+}
+
+TEST_F(ObjectVerbsTest, NudgeOfADocumentReportsThatPagesAreNotAvailableYet) {
+  Run(QStringLiteral("CREATE [.VOT]"));
+  Run(QStringLiteral("NUDGE [NONAME1.VOT"));
+  EXPECT_EQ(State(), 0);
+  EXPECT_EQ(Error(), 998);
+}
+
+// Two screens, one on top of the window stack in a nested edit; the other is
+// being edited under it.
+class NestedEditTest : public ObjectVerbsTest {
+ protected:
+  TSysDBBrowseForm* AddScreen(const QString& name) {
+    auto* screen = new TSysDBBrowseForm();
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    screen->FileName = name;
+    Rt().OpenScreens.Add(name.toUpper(), screen);
+    return screen;
+  }
+};
+
+TEST_F(NestedEditTest, FlushAndHideRefuseAScreenUnderANestedEdit) {
+  QPointer<TSysDBBrowseForm> under = AddScreen(QStringLiteral("UNDER.SCR"));
+  QPointer<TSysDBBrowseForm> top = AddScreen(QStringLiteral("TOP.SCR"));
+  under->Flags.EditMode = true;
+  under->Flags.Free = false;
+  PushWindow(under);
+  PushWindow(top);
+  for (const char* line : {"FLUSH [UNDER.SCR", "HIDE [UNDER.SCR"}) {
+    Run(QString::fromLatin1(line));
+    EXPECT_EQ(State(), 39) << line;
+    ASSERT_TRUE(under) << line;
+    EXPECT_FALSE(under->Flushed) << line;
+    EXPECT_FALSE(under->Flags.Hidden) << line;
+  }
+  EXPECT_EQ(Env().TopWindow.data(), top.data());
+  Run(QStringLiteral("FLUSH [TOP.SCR"));
+  EXPECT_EQ(State(), 0);
+  EXPECT_TRUE(!top || top->Flushed);
+  delete under.data();
+}
+
+TEST_F(ObjectVerbsTest, ClearAndDeleteWorkOnTheMemoryFileGetReaches) {
+  WriteMemoryFile(QStringLiteral("MAIN.MEM"), {{QStringLiteral("A"), QStringLiteral("1")},
+                                              {QStringLiteral("B"), QStringLiteral("2")},
+                                              {QStringLiteral("C"), QStringLiteral("3")}});
+  ASSERT_TRUE(OpenMemory(Path(QStringLiteral("MAIN.MEM"))));
+  Run(QStringLiteral("DELETE B[MAIN.MEM"));
+  ASSERT_EQ(State(), 0);
+  ASSERT_EQ(Error(), 0);
+  EXPECT_EQ(Var(QStringLiteral("B")), QStringLiteral("<none>"));
+  EXPECT_EQ(Var(QStringLiteral("A")), QStringLiteral("1"));
+  Run(QStringLiteral("CLEAR [MAIN.MEM;ALL"));
+  ASSERT_EQ(State(), 0);
+  ASSERT_EQ(Error(), 0);
+  EXPECT_EQ(CurrentMemoryEditor()->Grid().RowCount(), 1);
+  EXPECT_EQ(CurrentMemoryEditor()->Grid().Row(0).Name, QString());
+  // The file itself is untouched until a save.
+  EXPECT_EQ(ValueIn(ReadMemoryFile(QStringLiteral("MAIN.MEM")), QStringLiteral("B")), QStringLiteral("2"));
+}
+
+TEST_F(ObjectVerbsTest, DeleteAndClearOfAProgramDoNothingWhileAProgramRuns) {
+  Rt().PrgMaxFiles = 5;
+  Run(QStringLiteral("CREATE [.PRG]"));
+  ASSERT_EQ(State(), 0);
+  for (const char* line : {"DELETE [NONAME1.PRG", "CLEAR [NONAME1.PRG"}) {
+    RunInProgram(QString::fromLatin1(line));
+    EXPECT_EQ(State(), 0) << line;
+    EXPECT_EQ(Error(), 0) << line;
+    // At the prompt the editor is asked, and pages come with the word processor.
+    Run(QString::fromLatin1(line));
+    EXPECT_EQ(Error(), 998) << line;
+  }
+}
+
+// Records what PRINT sends to the printer.
+class LinePrinter : public MemPrintDevice {
+ public:
+  QStringList Lines;
+  QString Title;
+  QStringList PrinterNames() const override { return {QStringLiteral("Office")}; }
+  bool Begin(const QString&, const QString& title) override {
+    Title = title;
+    return true;
+  }
+  int PageHeight() const override { return 10000; }
+  QPoint PrintingOffset() const override { return {0, 0}; }
+  int FontHeight(const QFont&) override { return 10; }
+  bool DrawLine(int, int, const QFont&, const QString& text) override {
+    Lines << text;
+    return true;
+  }
+  bool NewPage() override { return true; }
+  bool End() override { return true; }
+};
+
+TEST_F(ObjectVerbsTest, PrintPrintsTheMemoryFileGetReaches) {
+  auto device = std::make_unique<LinePrinter>();
+  LinePrinter* printer = device.get();
+  SetMemPrinter(std::move(device));
+  WriteMemoryFile(QStringLiteral("MAIN.MEM"), {{QStringLiteral("CITY"), QStringLiteral("Oslo")}});
+  Run(QStringLiteral("PRINT [%1").arg(Path(QStringLiteral("MAIN.MEM"))));
+  EXPECT_EQ(State(), 0);
+  EXPECT_EQ(Error(), 0);
+  EXPECT_TRUE(printer->Title.startsWith(QStringLiteral("MAIN.MEM"))) << printer->Title.toStdString();
+  EXPECT_TRUE(printer->Lines.contains(MemPrintLine(QStringLiteral("CITY"), QStringLiteral("Oslo"))));
+  SetMemPrinter(nullptr);
+}
+
+TEST_F(ObjectVerbsTest, VerbsThroughGetStopOnGetsCode) {
+  for (const char* line : {"DELETE [NOWHERE.MEM", "CLEAR [NOWHERE.MEM", "PRINT [NOWHERE.MEM"}) {
+    Run(QString::fromLatin1(line));
+    EXPECT_NE(State() + Error(), 0) << line;
+  }
+}
+
+class DataSelectVerbsTest : public DataSelectTest {};
+
+TEST_F(DataSelectVerbsTest, NudgeStepsThroughTheRowsAndStopsAtEitherEnd) {
+  Enter(false, true, {QStringLiteral("A"), QStringLiteral("B")});
+  Run(QStringLiteral("NUDGE [ORDERS.DS;RVS"));
+  EXPECT_EQ(State(), 3);
+  Run(QStringLiteral("NUDGE [ORDERS.DS"));
+  EXPECT_EQ(State(), 0);
+  EXPECT_EQ(table_.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("B"));
+  Run(QStringLiteral("NUDGE [ORDERS.DS"));
+  EXPECT_EQ(State(), 3);
+}
+
+TEST_F(DataSelectVerbsTest, StorePostsTheRowBeingEdited) {
+  Enter(false, true, {QStringLiteral("A")});
+  Run(QStringLiteral("CREATE [ORDERS.DS"));
+  ASSERT_EQ(table_.State(), dsInsert);
+  table_.FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("NEW"));
+  Run(QStringLiteral("STORE [ORDERS.DS"));
+  EXPECT_EQ(State(), 0);
+  EXPECT_EQ(table_.State(), dsBrowse);
+  EXPECT_EQ(table_.RecordCount(), 2);
+  // A row not being edited is left alone.
+  Run(QStringLiteral("STORE [ORDERS.DS"));
+  EXPECT_EQ(State(), 0);
+}
+
+TEST_F(DataSelectVerbsTest, DeleteRemovesTheCurrentRow) {
+  Enter(false, true, {QStringLiteral("A"), QStringLiteral("B")});
+  Run(QStringLiteral("DELETE [ORDERS.DS"));
+  EXPECT_EQ(State(), 0);
+  EXPECT_EQ(Error(), 0);
+  EXPECT_EQ(table_.RecordCount(), 1);
+  EXPECT_EQ(table_.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("B"));
+}
+
+TEST_F(DataSelectVerbsTest, DeleteOnAReadOnlySelectGives30) {
+  Enter(true, true);
+  Run(QStringLiteral("DELETE [ORDERS.DS"));
+  EXPECT_EQ(State(), 30);
+}
+
+TEST_F(DataSelectVerbsTest, FlushClosesTheSelectThroughTheDataServices) {
+  Enter(false, true, {QStringLiteral("A")});
+  Run(QStringLiteral("FLUSH [ORDERS.DS"));
+  // Closing a select needs the database layer, which reports its failure.
+  EXPECT_EQ(Error(), 30);
+  Env().DBCache = true;
+  Run(QStringLiteral("FLUSH [ORDERS.DS"));
+  EXPECT_EQ(Error(), 30);
+}
+
+TEST_F(ObjectVerbsTest, HelpChoosesTheHelpFileAndReportsThatNoViewerIsAvailable) {
+  Env().DefProgramDir = dir_.path() + u'/';
+  QFile help(Path(QStringLiteral("MYAPP.HLP")));
+  ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+  help.close();
+  Run(QStringLiteral("HELP Printing[MYAPP.HLP"));
+  EXPECT_EQ(Error(), 998);
+  EXPECT_EQ(ApplicationHelpFile(), Env().DefProgramDir + QStringLiteral("MYAPP.HLP"));
+  Run(QStringLiteral("HELP"));  // no current file does not stop HELP
+  EXPECT_EQ(State(), 0);
+  EXPECT_EQ(Error(), 998);
+  Run(QStringLiteral("HELP [.ABCD"));
+  EXPECT_EQ(State(), 5);
+  EXPECT_EQ(Error(), 0);
+}
+
+}  // namespace
