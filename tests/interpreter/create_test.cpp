@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CreateCodeCase{"CREATE [X.XYZ", 0, 0},       // no kind CREATE makes
                     CreateCodeCase{"CREATE [ORDERS.DS", 2, 0},   // data select not open
                     CreateCodeCase{"CREATE [CUST.SCR", 2, 0},    // screen not open
-                    CreateCodeCase{"CREATE NAME[X.OBJ", 2, 0},   // screen objects come with the screens
+                    CreateCodeCase{"CREATE NAME[X.OBJ", 5, 0},   // no object is open, so none is current
                     CreateCodeCase{"CREATE [ORDERS.DAT", 0, 998}));  // the table's screen cannot be shown yet
 
 // A call with parameters runs in a memory file of its own, which RE flushes;
