@@ -12,10 +12,14 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
+class SqlConnection;
 class TDataSet;
 class TSession;
+
+enum TTransIsolation { tiDirtyRead, tiReadCommitted, tiRepeatableRead };
 
 class TDatabase : public QObject {
   Q_OBJECT
@@ -43,6 +47,18 @@ class TDatabase : public QObject {
   QString Directory() const;
   TSession* Session() const { return session_; }
 
+  // ---- SQL and transactions ----
+  // The database's SQL connection over its folder, made on first use; the
+  // database must be connected.
+  SqlConnection& Connection();
+  TTransIsolation TransIsolation = tiReadCommitted;  // kept for callers; SQLite reads committed data
+  bool InTransaction() const;
+  // Every statement of the database's queries until Commit or Rollback is one
+  // transaction; the data sets hear how it ended (applied cached updates).
+  void StartTransaction();
+  void Commit();
+  void Rollback();
+
   // The data sets that use this database (tables register while open).
   const std::vector<TDataSet*>& DataSets() const { return dataSets_; }
   void RegisterDataSet(TDataSet* dataSet);
@@ -52,8 +68,10 @@ class TDatabase : public QObject {
   friend class TSession;
   QString Param(const QString& name) const;
   TSession* session_;
+  void TellTransactionEnded(bool committed);
   bool connected_ = false;
   std::vector<TDataSet*> dataSets_;
+  std::unique_ptr<SqlConnection> connection_;
 };
 
 struct TAliasEntry {
@@ -87,7 +105,8 @@ class TSession : public QObject {
   // Finds the database of that name, or makes a temporary one on the alias of
   // that name, and connects it. Raises for an unknown name.
   TDatabase* OpenDatabase(const QString& name);
-  // Closes a database; a temporary one that no data set uses is freed.
+  // Closes a database; a temporary one that no data set uses is freed. A
+  // database in a transaction stays as it is.
   void CloseDatabase(TDatabase* database);
   // Frees every temporary database that no data set uses.
   void DropConnections();

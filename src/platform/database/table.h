@@ -55,6 +55,9 @@ class TTable : public TDataSet {
   // this writes the committed changes into the table file and syncs it.
   void FlushBuffers();
   TDatabase* Database() const { return database_; }
+  void DatabaseFreed(TDatabase* database) override {
+    if (database_ == database) database_ = nullptr;
+  }
 
   // ---- Indexes and the current order ----
   // Setting one clears the other; empty both: the primary index, else entry order.

@@ -1,0 +1,308 @@
+// SQL queries: parameters, live results, hostile values, master sources,
+// statement errors.
+#include "tests_dbutil.h"
+
+namespace {
+
+class QueryTest : public DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    Session().AddStandardAlias("DATA", dir_.path(), "PARADOX");
+    MakeTable("CUSTOMER.DB", {{"ID", ftAutoInc, 0}, {"NAME", ftString, 60}, {"CITY", ftString, 20}, {"BALANCE", ftFloat, 0}});
+    MakeTable("ORDERS.DB", {{"ORDERNO", ftInteger, 0}, {"CUSTID", ftInteger, 0}, {"AMOUNT", ftFloat, 0}});
+    AddCustomer("Ann", "Oslo", 10);
+    AddCustomer("Bob", "Rome", 20);
+    AddCustomer("Cid", "Oslo", 30);
+    AddOrder(1, 1, 5.5);
+    AddOrder(2, 1, 7.25);
+    AddOrder(3, 3, 1);
+  }
+  void AddCustomer(const QString& name, const QString& city, double balance) {
+    TTable t;
+    t.TableName = Path("CUSTOMER.DB");
+    t.Open();
+    t.Append();
+    t.FieldByName("NAME")->SetAsString(name);
+    t.FieldByName("CITY")->SetAsString(city);
+    t.FieldByName("BALANCE")->SetAsFloat(balance);
+    t.Post();
+  }
+  void AddOrder(int no, int customer, double amount) {
+    TTable t;
+    t.TableName = Path("ORDERS.DB");
+    t.Open();
+    t.Append();
+    t.FieldByName("ORDERNO")->SetAsInteger(no);
+    t.FieldByName("CUSTID")->SetAsInteger(customer);
+    t.FieldByName("AMOUNT")->SetAsFloat(amount);
+    t.Post();
+  }
+  // The values of one field over every row of a query, in order.
+  static QStringList Column(TDataSet& q, const QString& field) {
+    QStringList out;
+    for (q.First(); !q.Eof(); q.Next()) out << q.FieldByName(field)->AsString();
+    return out;
+  }
+  QStringList TableColumn(const QString& table, const QString& field) {
+    TTable t;
+    t.TableName = Path(table);
+    t.Open();
+    return Column(t, field);
+  }
+  static void Sql(TQuery& q, const QString& text) {
+    q.DatabaseName = "DATA";
+    q.SetSQLText(text);
+  }
+};
+
+TEST_F(QueryTest, ParametersSelectTheRightRows) {
+  TQuery q;
+  Sql(q, "SELECT NAME, BALANCE FROM CUSTOMER WHERE CITY = :City AND BALANCE > :min ORDER BY NAME");
+  ASSERT_EQ(q.Params.Count(), 2);
+  EXPECT_EQ(q.Params.Names(), QStringList({"City", "min"}));
+  q.ParamByName("CITY").SetAsString("Oslo");
+  q.ParamByName("MIN").SetAsFloat(5);
+  q.Prepare();
+  q.Open();
+  EXPECT_EQ(Column(q, "NAME"), QStringList({"Ann", "Cid"}));
+  EXPECT_EQ(q.FieldByName("BALANCE")->DataType(), ftFloat);
+  EXPECT_EQ(q.FieldByName("NAME")->DataType(), ftString);
+  EXPECT_EQ(q.FieldByName("NAME")->Size, 60);
+  q.Close();
+  q.ParamByName("min").SetAsFloat(15);
+  q.Open();
+  EXPECT_EQ(Column(q, "NAME"), QStringList({"Cid"}));
+  q.Close();
+  q.ParamByName("City").SetAsString("Paris");
+  q.Open();
+  EXPECT_TRUE(q.IsEmpty());
+  EXPECT_FALSE(q.CanModify()) << "no live result was asked for";
+}
+
+TEST_F(QueryTest, SeveralTablesJoinByTheirNames) {
+  TQuery q;
+  Sql(q, "SELECT c.NAME, SUM(o.AMOUNT) AS TOTAL FROM CUSTOMER c JOIN \"ORDERS.DB\" o ON o.CUSTID = c.ID "
+         "GROUP BY c.NAME ORDER BY c.NAME");
+  q.RequestLive = true;
+  q.Open();
+  EXPECT_EQ(Column(q, "NAME"), QStringList({"Ann", "Cid"}));
+  q.First();
+  EXPECT_DOUBLE_EQ(q.FieldByName("TOTAL")->AsFloat(), 12.75);
+  EXPECT_EQ(q.FieldByName("TOTAL")->DataType(), ftFloat);
+  EXPECT_FALSE(q.CanModify()) << "a join is read-only even when live was asked for";
+  EXPECT_THROW(q.Edit(), EDatabaseError);
+}
+
+TEST_F(QueryTest, ParamsInsideStringsAndCommentsAreNotParams) {
+  TQuery q;
+  Sql(q, "SELECT NAME FROM CUSTOMER -- :skip\n WHERE NAME <> ':Not' /* :Nor */ AND CITY = :City");
+  EXPECT_EQ(q.Params.Names(), QStringList({"City"}));
+  q.ParamByName("City").SetAsString("Rome");
+  q.Open();
+  EXPECT_EQ(Column(q, "NAME"), QStringList({"Bob"}));
+}
+
+TEST_F(QueryTest, HostileValuesAreStoredAndMatchedAsData) {
+  const QStringList hostile{"O'Brien", "x'; DROP TABLE CUSTOMER; --", "a -- b", "c /* d */ e", "\"quoted\"",
+                            ":City", "'); DELETE FROM ORDERS; SELECT ('", "semi;colon"};
+  TQuery insert;
+  Sql(insert, "INSERT INTO CUSTOMER (NAME, CITY) VALUES (:N, :C)");
+  for (const QString& value : hostile) {
+    insert.ParamByName("N").SetAsString(value);
+    insert.ParamByName("C").SetAsString(value.left(20));
+    insert.ExecSQL();
+    EXPECT_EQ(insert.RowsAffected(), 1);
+  }
+  TQuery find;
+  Sql(find, "SELECT NAME, CITY FROM CUSTOMER WHERE NAME = :N");
+  find.Prepare();
+  for (const QString& value : hostile) {
+    find.ParamByName("N").SetAsString(value);
+    find.Open();
+    ASSERT_EQ(find.RecordCount(), 1) << value.toStdString();
+    EXPECT_EQ(find.FieldByName("NAME")->AsString(), value);
+    EXPECT_EQ(find.FieldByName("CITY")->AsString(), value.left(20));
+    find.Close();
+  }
+  EXPECT_EQ(TableColumn("CUSTOMER.DB", "NAME").size(), 3 + hostile.size());
+  EXPECT_EQ(TableColumn("ORDERS.DB", "ORDERNO").size(), 3);
+}
+
+TEST_F(QueryTest, OnlyOneStatementRuns) {
+  TQuery q;
+  Sql(q, "DELETE FROM ORDERS; DELETE FROM CUSTOMER");
+  EXPECT_THROW(q.ExecSQL(), EDatabaseError);
+  EXPECT_EQ(TableColumn("ORDERS.DB", "ORDERNO").size(), 3);
+  Sql(q, "DELETE FROM ORDERS WHERE ORDERNO = 3;  -- the last one\n");
+  q.ExecSQL();
+  EXPECT_EQ(q.RowsAffected(), 1);
+}
+
+TEST_F(QueryTest, ExecSqlWritesThroughTheFieldNames) {
+  struct Case {
+    const char* sql;
+    int rows;
+    QStringList names;
+  };
+  const Case cases[] = {
+      {"UPDATE CUSTOMER SET BALANCE = BALANCE + 1 WHERE CITY = 'Oslo'", 2, {"Ann", "Bob", "Cid"}},
+      {"INSERT INTO CUSTOMER (NAME, CITY) SELECT NAME || '2', CITY FROM CUSTOMER WHERE CITY = 'Rome'", 1,
+       {"Ann", "Bob", "Cid", "Bob2"}},
+      {"DELETE FROM CUSTOMER WHERE ID IN (SELECT CUSTID FROM ORDERS)", 2, {"Bob", "Bob2"}},
+      {"UPDATE CUSTOMER SET NAME = 'none' WHERE 1 = 0", 0, {"Bob", "Bob2"}},
+  };
+  for (const Case& c : cases) {
+    TQuery q;
+    Sql(q, c.sql);
+    q.ExecSQL();
+    EXPECT_EQ(q.RowsAffected(), c.rows) << c.sql;
+    EXPECT_EQ(TableColumn("CUSTOMER.DB", "NAME"), c.names) << c.sql;
+  }
+  TQuery check;
+  Sql(check, "SELECT BALANCE, ID FROM CUSTOMER WHERE NAME = 'Bob2'");
+  check.Open();
+  EXPECT_EQ(check.FieldByName("ID")->AsInteger(), 4) << "the auto-increment field numbers on";
+  EXPECT_EQ(check.FieldByName("ID")->DataType(), ftAutoInc);
+}
+
+TEST_F(QueryTest, LiveQueryEditsItsTable) {
+  TQuery q;
+  Sql(q, "SELECT ID, NAME, BALANCE * 2 AS DOUBLED FROM CUSTOMER C WHERE CITY = :C ORDER BY NAME");
+  q.RequestLive = true;
+  q.ParamByName("C").SetAsString("Oslo");
+  q.Open();
+  ASSERT_TRUE(q.CanModify());
+  EXPECT_EQ(q.FieldCount(), 3) << "the row id the engine reads along is no field";
+  EXPECT_TRUE(q.FieldByName("DOUBLED")->ReadOnly);
+  q.Last();
+  q.Edit();
+  q.FieldByName("NAME")->SetAsString("Cyd");
+  q.Post();
+  EXPECT_EQ(TableColumn("CUSTOMER.DB", "NAME"), QStringList({"Ann", "Bob", "Cyd"}));
+
+  q.Append();
+  q.FieldByName("NAME")->SetAsString("Dee");
+  q.Post();
+  EXPECT_EQ(q.FieldByName("ID")->AsInteger(), 4) << "the new row id comes back to the record";
+  EXPECT_EQ(TableColumn("CUSTOMER.DB", "NAME"), QStringList({"Ann", "Bob", "Cyd", "Dee"}));
+
+  q.First();
+  q.Delete();
+  EXPECT_EQ(TableColumn("CUSTOMER.DB", "NAME"), QStringList({"Bob", "Cyd", "Dee"}));
+  EXPECT_EQ(Column(q, "NAME"), QStringList({"Cyd", "Dee"}));
+}
+
+TEST_F(QueryTest, LiveEditRefusesToOverwriteAnotherWritersChange) {
+  TQuery q;
+  Sql(q, "SELECT * FROM CUSTOMER WHERE ID = 2");
+  q.RequestLive = true;
+  q.Open();
+  TQuery other;
+  Sql(other, "UPDATE CUSTOMER SET BALANCE = 99 WHERE ID = 2");
+  other.ExecSQL();
+  q.Edit();
+  q.FieldByName("NAME")->SetAsString("Bo");
+  try {
+    q.Post();
+    FAIL() << "the post went through";
+  } catch (const EDBEngineError& e) {
+    EXPECT_EQ(e.Category(), dbcode::LockConflictCategory);
+  }
+  q.Cancel();
+  q.Close();
+  q.UpdateMode = upWhereChanged;
+  q.Open();
+  other.ExecSQL();  // the balance again: a column this edit leaves alone
+  q.Edit();
+  q.FieldByName("NAME")->SetAsString("Bo");
+  q.Post();
+  EXPECT_EQ(TableColumn("CUSTOMER.DB", "NAME"), QStringList({"Ann", "Bo", "Cid"}));
+}
+
+TEST_F(QueryTest, MasterSourceFillsTheParameters) {
+  TTable customers;
+  customers.DatabaseName = "DATA";
+  customers.TableName = "CUSTOMER.DB";
+  customers.Open();
+  TDataSource source;
+  source.SetDataSet(&customers);
+  TQuery orders;
+  Sql(orders, "SELECT ORDERNO FROM ORDERS WHERE CUSTID = :ID ORDER BY ORDERNO");
+  orders.SetDataSource(&source);
+  orders.Open();
+  EXPECT_EQ(Column(orders, "ORDERNO"), QStringList({"1", "2"}));
+  customers.Next();
+  EXPECT_TRUE(orders.IsEmpty());
+  customers.Next();
+  EXPECT_EQ(Column(orders, "ORDERNO"), QStringList({"3"}));
+  orders.ParamByName("ID").SetAsInteger(1);
+  orders.Close();
+  orders.Open();
+  EXPECT_EQ(Column(orders, "ORDERNO"), QStringList({"1", "2"})) << "a value the program set wins";
+}
+
+TEST_F(QueryTest, UniDirectionalReadsForwardOnly) {
+  TQuery q;
+  Sql(q, "SELECT NAME FROM CUSTOMER ORDER BY NAME");
+  q.UniDirectional = true;
+  q.Open();
+  q.First();
+  q.Next();
+  EXPECT_EQ(q.FieldByName("NAME")->AsString(), "Bob");
+  EXPECT_THROW(q.Prior(), EDatabaseError);
+  EXPECT_THROW(q.First(), EDatabaseError);
+  q.Next();
+  EXPECT_EQ(q.FieldByName("NAME")->AsString(), "Cid");
+}
+
+TEST_F(QueryTest, ErrorsOfTheEngine) {
+  TQuery missing;
+  Sql(missing, "SELECT * FROM NOWHERE");
+  EXPECT_THROW(missing.Open(), EDBEngineError);
+
+  TQuery noValue;
+  Sql(noValue, "SELECT * FROM CUSTOMER WHERE ID = :ID");
+  EXPECT_THROW(noValue.Open(), EDatabaseError);
+
+  TQuery update;
+  Sql(update, "UPDATE CUSTOMER SET NAME = 'x'");
+  EXPECT_THROW(update.Open(), EDatabaseError) << "a statement without rows does not open";
+  EXPECT_EQ(TableColumn("CUSTOMER.DB", "NAME"), QStringList({"Ann", "Bob", "Cid"}));
+
+  TTable exclusive;
+  exclusive.TableName = Path("CUSTOMER.DB");
+  exclusive.Exclusive = true;
+  exclusive.Open();
+  TQuery locked;
+  Sql(locked, "SELECT * FROM CUSTOMER");
+  try {
+    locked.Open();
+    FAIL() << "a table held exclusively opened";
+  } catch (const EDBEngineError& e) {
+    EXPECT_EQ(e.Category(), dbcode::LockConflictCategory);
+  }
+  exclusive.Close();
+  locked.Open();
+  EXPECT_EQ(locked.RecordCount(), 3);
+  locked.Close();
+  exclusive.Open() ;
+  exclusive.Close();
+}
+
+TEST_F(QueryTest, TablesAreLetGoWhenNoQueryUsesThem) {
+  TQuery q;
+  Sql(q, "SELECT * FROM CUSTOMER");
+  q.Prepare();
+  q.Open();
+  q.Close();
+  TTable exclusive;
+  exclusive.TableName = Path("CUSTOMER.DB");
+  exclusive.Exclusive = true;
+  EXPECT_THROW(exclusive.Open(), EDBEngineError) << "a prepared query keeps its table";
+  q.UnPrepare();
+  exclusive.Open();
+  EXPECT_TRUE(exclusive.Active());
+}
+
+}  // namespace
