@@ -6,7 +6,8 @@
 // program left unset; the query opens again when the master moves. The rows of
 // a SELECT are read on open. A live request on a SELECT of one table (no join,
 // grouping, aggregate or DISTINCT) gives rows that edit their table through
-// each row's row id; other results are read-only (CanModify false). A column
+// each row's row id; other results are read-only (CanModify false) unless
+// cached updates have an update object or handler to write them. A column
 // that is an expression stays read-only in a live result.
 //
 // With CachedUpdates, posts and deletes are kept per record until
@@ -100,7 +101,11 @@ class TQuery : public TDataSet {
   qint64 InsertRow(std::vector<QVariant>& columns) override;
   bool UpdateRow(qint64 id, const std::vector<QVariant>& original, const std::vector<QVariant>& columns) override;
   bool DeleteRow(qint64 id) override;
-  bool CursorCanModify() const override { return live_; }
+  // A read-only result can still be edited when cached changes have a
+  // handler or an update object to write them.
+  bool CursorCanModify() const override {
+    return live_ || (cachedUpdates_ && (updateObject_ || OnUpdateRecord));
+  }
   bool IsUniDirectional() const override { return UniDirectional; }
   void FieldsBound() override;
 

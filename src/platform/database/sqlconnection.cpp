@@ -1,8 +1,12 @@
 // The SQL connection of a database over the engine's table files.
 #include "platform/database/sqlconnection.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <sqlite3.h>
+
+#include <algorithm>
 
 #include "platform/database/dberrors.h"
 #include "platform/database/keyorder.h"
@@ -126,6 +130,8 @@ void SqlConnection::Reach(const QString& sql) {
 }
 
 SqlConnection::AttachedTable* SqlConnection::Attach(const QString& path, const QStringList& keep) {
+  if (inTransaction_)
+    EngineError(QStringLiteral("A table that was not in use when the transaction started cannot join it.\nFile: %1").arg(path));
   const int limit = sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, -1);
   if (int(tables_.size()) >= limit) {
     // Let go of the table used longest ago that this statement does not need.
@@ -261,8 +267,42 @@ void SqlConnection::RemoveUser() {
 
 void SqlConnection::Begin() {
   if (inTransaction_) EngineError(dbtext::TransactionActive);
+  // SQLite attaches no file inside a transaction: the folder's tables are
+  // attached now, as many as the connection may hold.
+  if (!folder_.isEmpty()) {
+    const int limit = sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, -1);
+    QDir dir(folder_);
+    const QStringList entries = dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QString& entry : entries) {
+      if (int(tables_.size()) >= limit) break;
+      if (entry.endsWith(QLatin1String("-wal")) || entry.endsWith(QLatin1String("-shm")) ||
+          entry.endsWith(QLatin1String(".lck")) || entry.endsWith(QLatin1String("-journal")))
+        continue;
+      const QString path = QFileInfo(dir.filePath(entry)).absoluteFilePath();
+      if (!IsEngineTableFile(path)) continue;
+      if (std::any_of(tables_.begin(), tables_.end(), [&](const auto& t) { return t->Path == path; })) continue;
+      try {
+        Attach(path, {});
+      } catch (const EDBEngineError&) {
+        // a table another holds exclusively stays out, as it would for a query
+      }
+    }
+  }
   Exec(QStringLiteral("BEGIN"));
   inTransaction_ = true;
+}
+
+void SqlConnection::ForgetLostViews() {
+  // Views made inside a transaction or savepoint that rolled back are gone.
+  QSet<QString> views;
+  SqlStatement list(db_, QStringLiteral("SELECT lower(\"name\") FROM \"sqlite_temp_master\" WHERE \"type\" = 'view'"));
+  while (list.Step()) views.insert(list.Column(0).toString());
+  for (auto it = byName_.begin(); it != byName_.end();) {
+    if (!views.contains(it.key()))
+      it = byName_.erase(it);
+    else
+      ++it;
+  }
 }
 
 void SqlConnection::Commit() {
@@ -277,7 +317,10 @@ void SqlConnection::Rollback() {
   inTransaction_ = false;
   // A failed statement may have ended the transaction already.
   if (!sqlite3_get_autocommit(db_)) Exec(QStringLiteral("ROLLBACK"));
-  if (users_ == 0) DetachAll();
+  if (users_ == 0)
+    DetachAll();
+  else
+    ForgetLostViews();
 }
 
 void SqlConnection::Savepoint(const QString& name) { Exec(QStringLiteral("SAVEPOINT ") + QuoteIdentifier(name)); }
@@ -287,4 +330,5 @@ void SqlConnection::ReleaseSavepoint(const QString& name) { Exec(QStringLiteral(
 void SqlConnection::RollbackToSavepoint(const QString& name) {
   Exec(QStringLiteral("ROLLBACK TO ") + QuoteIdentifier(name));
   Exec(QStringLiteral("RELEASE ") + QuoteIdentifier(name));
+  ForgetLostViews();
 }

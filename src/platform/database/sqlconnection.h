@@ -12,7 +12,9 @@
 // attached records with quoted names and bound values.
 //
 // A transaction of the database is a transaction of this connection; every
-// table a statement reached takes part. Attached files hold the table's shared
+// table a statement reached takes part. SQLite attaches no file inside a
+// transaction, so starting one attaches the folder's tables first (up to the
+// connection's limit of attached files). Attached files hold the table's shared
 // lock (tablelock.h) and are let go again when no query uses the connection.
 #pragma once
 
@@ -87,6 +89,7 @@ class SqlConnection {
   AttachedTable* Attach(const QString& path, const QStringList& keep);
   void MakeView(AttachedTable& table, const QString& name);
   void DetachAll();
+  void ForgetLostViews();
   void Exec(const QString& sql);
 
   sqlite3* db_ = nullptr;
