@@ -153,6 +153,7 @@ void TQuery::Prepare() {
       }
     }
     statement_ = connection_->Prepare(BindableSql(text, Params.Names()));
+    preparedLive_ = RequestLive;
   } catch (...) {
     CloseDatabase();
     throw;
@@ -220,6 +221,13 @@ void TQuery::ExecSQL() {
 // ---- Reading the result ----
 
 void TQuery::OpenCursor() {
+  if (prepared_ && RequestLive != preparedLive_) {
+    // The live request shapes the statement: it is prepared again.
+    const bool byOpen = preparedByOpen_;
+    UnPrepare();
+    Prepare();
+    preparedByOpen_ = byOpen;
+  }
   if (!prepared_) {
     Prepare();
     preparedByOpen_ = true;

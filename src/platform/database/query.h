@@ -149,6 +149,7 @@ class TQuery : public TDataSet {
   SqlStatement statement_;
   bool prepared_ = false;
   bool preparedByOpen_ = false;
+  bool preparedLive_ = false;  // RequestLive as the statement was prepared
   bool live_ = false;
   bool rowIdColumn_ = false;  // the statement's first column is the row id the engine added
   QString liveTable_;         // the name the live SELECT reads

@@ -170,6 +170,26 @@ TEST_F(QueryTest, LiveEditRefusesToOverwriteAnotherWritersChange) {
   EXPECT_EQ(TableColumn("CUSTOMER.DB", "NAME"), QStringList({"Ann", "Bo", "Cid"}));
 }
 
+TEST_F(QueryTest, AFolderNamedDirectlyServesAsTheDatabase) {
+  TQuery q;
+  q.DatabaseName = dir_.path();
+  q.SetSQLText("SELECT NAME FROM CUSTOMER WHERE ID = :ID");
+  q.Prepare();
+  q.ParamByName("ID").SetAsInteger(2);
+  q.Open();
+  EXPECT_EQ(Column(q, "NAME"), QStringList({"Bob"}));
+  EXPECT_FALSE(q.CanModify());
+  q.Close();
+  q.RequestLive = true;  // a prepared statement follows the new request on the next open
+  q.Open();
+  EXPECT_TRUE(q.CanModify());
+  TQuery other;
+  other.DatabaseName = dir_.path();
+  other.SetSQLText("SELECT * FROM ORDERS");
+  other.Open();
+  EXPECT_EQ(other.Database(), q.Database()) << "queries on one folder share one database";
+}
+
 TEST_F(QueryTest, MasterSourceFillsTheParameters) {
   TTable customers;
   customers.DatabaseName = "DATA";
