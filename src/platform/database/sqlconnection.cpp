@@ -47,6 +47,10 @@ QString TableFileFor(const QString& folder, const QString& name) {
 
 }  // namespace
 
+SqlConnection::AttachedTable::~AttachedTable() {
+  for (sqlite3_stmt* statement : Writes) sqlite3_finalize(statement);
+}
+
 SqlConnection::SqlConnection(QString folder) : folder_(std::move(folder)) {
   if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
       SQLITE_OK) {
@@ -200,9 +204,10 @@ void SqlConnection::WriteThroughView(int number, int op, const std::vector<sqlit
     if (t->Number == number) table = t.get();
   try {
     if (!table) EngineError(QStringLiteral("The table of this view is no longer attached"));
+    if (op < OpUpdate || op > OpDelete) EngineError(QStringLiteral("Unknown write through a view"));
     const QString schema = QuoteIdentifier(table->Schema());
-    QString sql;
     std::vector<sqlite3_value*> binds;
+    QString sql;
     if (op == OpDelete) {
       sql = QStringLiteral("DELETE FROM %1.\"records\" WHERE \"rid\" = ?").arg(schema);
       binds.push_back(args[0]);
@@ -227,18 +232,26 @@ void SqlConnection::WriteThroughView(int number, int op, const std::vector<sqlit
       }
       sql = QStringLiteral("INSERT INTO %1.\"records\" (%2) VALUES (%3)").arg(schema, names.join(u','), marks.join(u','));
     }
-    sqlite3_stmt* raw = nullptr;
-    // Values go on as SQLite values: no conversion on the way.
-    QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &raw, nullptr) != SQLITE_OK)
-      RaiseSqlError(db_, QStringLiteral("prepare"));
-    for (size_t i = 0; i < binds.size(); ++i) sqlite3_bind_value(raw, int(i) + 1, binds[i]);
-    int rc = sqlite3_step(raw);
-    if (rc != SQLITE_DONE) {
-      sqlite3_finalize(raw);
-      RaiseSqlError(db_, QStringLiteral("write"));
+    sqlite3_stmt*& statement = table->Writes[op];
+    if (!statement) {
+      QByteArray text = sql.toUtf8();
+      if (sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &statement,
+                             nullptr) != SQLITE_OK)
+        RaiseSqlError(db_, QStringLiteral("prepare"));
     }
-    sqlite3_finalize(raw);
+    // Values go on as SQLite values: no conversion on the way.
+    sqlite3_reset(statement);
+    for (size_t i = 0; i < binds.size(); ++i) sqlite3_bind_value(statement, int(i) + 1, binds[i]);
+    const int rc = sqlite3_step(statement);
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+    const int extended = sqlite3_extended_errcode(db_);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (rc != SQLITE_DONE) {
+      if (extended == SQLITE_CONSTRAINT_UNIQUE || extended == SQLITE_CONSTRAINT_PRIMARYKEY)
+        EngineError(dbtext::KeyViolation, nullptr, dbcode::KeyViolation);
+      EngineError(message, nullptr, EngineCodeOf(extended));
+    }
   } catch (...) {
     writeError_ = std::current_exception();
     sqlite3_result_error(ctx, "write through view failed", -1);

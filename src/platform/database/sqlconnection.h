@@ -42,12 +42,17 @@ class SqlConnection {
   SqlConnection& operator=(const SqlConnection&) = delete;
 
   struct AttachedTable {
+    AttachedTable() = default;
+    AttachedTable(const AttachedTable&) = delete;
+    AttachedTable& operator=(const AttachedTable&) = delete;
+    ~AttachedTable();
     int Number = 0;           // its schema is "t" + Number
     QString Path;
     TFieldDefs Fields;
     int AutoIncColumn = -1;   // the field that is the row id, -1 when none
     TableLock Lock;
     qint64 LastUse = 0;
+    struct sqlite3_stmt* Writes[3] = {};  // the view writes by kind, prepared on first use
     QString Schema() const { return QStringLiteral("t%1").arg(Number); }
   };
 

@@ -246,6 +246,41 @@ TEST_F(CachedUpdatesTest, StatementsOfATransactionGoTogether) {
   EXPECT_EQ(Names(), QStringList({"Ann", "Bob", "Cid", "Eve"}));
 }
 
+TEST_F(CachedUpdatesTest, AnAfterPostHandlerAppliesEachPost) {
+  // The shape of the data tables' shared after-post handler: each post is
+  // applied and committed at once; a failure is reported and the edit waits.
+  TQuery q;
+  OpenCustomers(q);
+  int failures = 0;
+  q.AfterPost = [&](TDataSet* ds) {
+    auto* query = static_cast<TQuery*>(ds);
+    TDatabase* db = query->Database();
+    const bool started = !db->InTransaction();
+    if (started) db->StartTransaction();
+    try {
+      query->ApplyUpdates();
+      if (started) db->Commit();
+    } catch (const EDatabaseError&) {
+      if (started) db->Rollback();
+      ++failures;
+    }
+    query->CommitUpdates();
+  };
+  Rename(q, "Ann", "Anna");
+  EXPECT_EQ(Names(), QStringList({"Anna", "Bob", "Cid"}));
+  EXPECT_FALSE(q.UpdatesPending());
+  ChangeBalanceElsewhere(2, 1);
+  Rename(q, "Bob", "Bobby");
+  EXPECT_EQ(failures, 1);
+  EXPECT_TRUE(q.UpdatesPending());
+  EXPECT_EQ(Names(), QStringList({"Anna", "Bob", "Cid"}));
+  q.UpdateMode = upWhereKeyOnly;
+  Rename(q, "Cid", "Cyd");
+  EXPECT_EQ(failures, 1);
+  EXPECT_FALSE(q.UpdatesPending()) << "the next post takes the waiting edit along";
+  EXPECT_EQ(Names(), QStringList({"Anna", "Bobby", "Cyd"}));
+}
+
 TEST_F(CachedUpdatesTest, WithoutCachedUpdates) {
   TQuery q;
   Sql(q, "SELECT * FROM CUSTOMER");

@@ -1,5 +1,7 @@
 // SQL queries: parameters, live results, hostile values, master sources,
 // statement errors.
+#include <sqlite3.h>
+
 #include "tests_salesdata.h"
 
 namespace {
@@ -114,6 +116,27 @@ TEST_F(QueryTest, ExecSqlWritesThroughTheFieldNames) {
   check.Open();
   EXPECT_EQ(check.FieldByName("ID")->AsInteger(), 4) << "the auto-increment field numbers on";
   EXPECT_EQ(check.FieldByName("ID")->DataType(), ftAutoInc);
+}
+
+TEST_F(QueryTest, AKeyViolationThroughAViewKeepsItsCode) {
+  MakeTable("CODES.DB", {{"CODE", ftString, 10}, {"TEXT", ftString, 20}}, [] {
+    TIndexDefs indexes;
+    indexes.Add("", "CODE", ixPrimary);
+    return indexes;
+  }());
+  TQuery insert;
+  Sql(insert, "INSERT INTO CODES (CODE, TEXT) VALUES (:C, :T)");
+  insert.ParamByName("C").SetAsString("A");
+  insert.ParamByName("T").SetAsString("first");
+  insert.ExecSQL();
+  insert.ParamByName("T").SetAsString("second");
+  try {
+    insert.ExecSQL();
+    FAIL() << "a second record with the same key went in";
+  } catch (const EDBEngineError& e) {
+    EXPECT_EQ(e.ErrorCode(), dbcode::KeyViolation);
+  }
+  EXPECT_EQ(TableColumn("CODES.DB", "TEXT"), QStringList({"first"}));
 }
 
 TEST_F(QueryTest, LiveQueryEditsItsTable) {
@@ -258,6 +281,21 @@ TEST_F(QueryTest, ErrorsOfTheEngine) {
   locked.Close();
   exclusive.Open() ;
   exclusive.Close();
+}
+
+TEST(QueryErrorCodes, SqliteFailuresMapToTheEngineCategories) {
+  struct Case {
+    int sqlite;
+    int engine;
+  };
+  const Case cases[] = {
+      {SQLITE_BUSY, dbcode::TableLocked},          {SQLITE_BUSY_SNAPSHOT, dbcode::TableLocked},
+      {SQLITE_LOCKED, dbcode::TableLocked},        {SQLITE_IOERR_READ, dbcode::LostConnection},
+      {SQLITE_CANTOPEN, dbcode::LostConnection},   {SQLITE_ERROR, 0},
+      {SQLITE_CONSTRAINT_NOTNULL, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EngineCodeOf(c.sqlite), c.engine) << c.sqlite;
+  EXPECT_EQ(dbcode::TableLocked >> 8, dbcode::LockConflictCategory);
 }
 
 TEST_F(QueryTest, TablesAreLetGoWhenNoQueryUsesThem) {
