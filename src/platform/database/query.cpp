@@ -510,6 +510,7 @@ TUpdateStatus TQuery::UpdateStatus() const {
 
 QVariant TQuery::GetOldFieldValue(const TField* field) const {
   if (!cachedUpdates_) Error(dbtext::NotCachedUpdates);
+  if (applying_ < 0 && State() == dsInsert) return QVariant();
   int column = FieldDefs.IndexOf(field->FieldName);
   const Row* row = ShownRow();
   if (field->FieldKind != fkData || column < 0 || !row) return applying_ >= 0 ? QVariant() : field->Value();

@@ -182,6 +182,10 @@ void SqlConnection::MakeView(AttachedTable& table, const QString& name) {
     newValues << QStringLiteral("NEW.") + QuoteIdentifier(table.Fields[i].Name);
   }
   Exec(QStringLiteral("CREATE TEMP VIEW %1 AS SELECT %2 FROM %3.\"records\"").arg(view, columns.join(u','), schema));
+  byName_.insert(name.toLower(), &table);
+  // The write function takes every field as an argument; a table wider than
+  // SQLite lets a function take stays read-only to SQL text ("cannot modify").
+  if (table.Fields.Count() + 3 > sqlite3_limit(db_, SQLITE_LIMIT_FUNCTION_ARG, -1)) return;
   const int number = nextView_++;
   const QString values = newValues.isEmpty() ? QString() : u',' + newValues.join(u',');
   const QString rowId = QStringLiteral("OLD.") + QuoteIdentifier(RowIdColumn);
@@ -194,7 +198,6 @@ void SqlConnection::MakeView(AttachedTable& table, const QString& name) {
   Exec(QStringLiteral("CREATE TEMP TRIGGER \"velmora_d%1\" INSTEAD OF DELETE ON %2 BEGIN "
                       "SELECT velmora_write(%3, %4, %5); END")
            .arg(number).arg(view).arg(table.Number).arg(OpDelete).arg(rowId));
-  byName_.insert(name.toLower(), &table);
 }
 
 void SqlConnection::WriteThroughView(int number, int op, const std::vector<sqlite3_value*>& args,

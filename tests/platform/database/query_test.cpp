@@ -139,6 +139,24 @@ TEST_F(QueryTest, AKeyViolationThroughAViewKeepsItsCode) {
   EXPECT_EQ(TableColumn("CODES.DB", "TEXT"), QStringList({"first"}));
 }
 
+TEST_F(QueryTest, AVeryWideTableIsReadAndEditedLive) {
+  std::vector<std::tuple<QString, TFieldType, int>> fields;
+  for (int i = 1; i <= 200; ++i) fields.emplace_back(QString("F%1").arg(i), ftInteger, 0);
+  MakeTable("WIDE.DB", fields);
+  TQuery insert;
+  Sql(insert, "INSERT INTO WIDE (F1, F200) VALUES (1, 2)");
+  EXPECT_THROW(insert.ExecSQL(), EDBEngineError) << "too wide for a write through SQL text";
+  TQuery q;
+  Sql(q, "SELECT * FROM WIDE");
+  q.RequestLive = true;
+  q.Open();
+  EXPECT_EQ(q.FieldCount(), 200);
+  q.Append();
+  q.FieldByName("F200")->SetAsInteger(7);
+  q.Post();
+  EXPECT_EQ(TableColumn("WIDE.DB", "F200"), QStringList({"7"}));
+}
+
 TEST_F(QueryTest, LiveQueryEditsItsTable) {
   TQuery q;
   Sql(q, "SELECT ID, NAME, BALANCE * 2 AS DOUBLED FROM CUSTOMER C WHERE CITY = :C ORDER BY NAME");

@@ -33,7 +33,7 @@ TEST(SqlTextTest, TableNamesAreTheNamesInTablePlaces) {
   };
   const Case cases[] = {
       {"SELECT * FROM CUSTOMER", {"CUSTOMER"}},
-      {"SELECT a.X FROM \"ORDERS.DB\" a, Items b, [Parts] WHERE a.X = b.X", {"ORDERS.DB", "Items", "Parts"}},
+      {"SELECT a.X FROM \"ORDERS.DB\" a, Items b, [Stock] WHERE a.X = b.X", {"ORDERS.DB", "Items", "Stock"}},
       {"SELECT * FROM A JOIN B ON A.x = B.x LEFT JOIN C USING (y)", {"A", "B", "C"}},
       {"SELECT * FROM A WHERE x IN (SELECT x FROM B WHERE y = 'FROM C')", {"A", "B"}},
       {"INSERT INTO T (a, b) SELECT a, b FROM S", {"T", "S"}},
