@@ -151,7 +151,8 @@ class TDataSet : public QObject {
   // update mode" on a data set without cached updates.
   virtual QVariant GetOldFieldValue(const TField* field) const;
   virtual QVariant GetNewFieldValue(const TField* field) const;
-  // Told by the database when its transaction ends, and when it is freed.
+  // Told by the database when its transaction starts and ends, and when it is freed.
+  virtual void TransactionStarted() {}
   virtual void TransactionEnded(bool /*committed*/) {}
   virtual void DatabaseFreed(TDatabase* /*database*/) {}
 

@@ -66,6 +66,7 @@ TDatabase::~TDatabase() {
   if (InTransaction()) {
     try {
       connection_->Rollback();
+      for (auto& end : transactionEnds_) end(false);
     } catch (...) {
       // a destructor swallows what rolling back raises
     }
@@ -80,7 +81,15 @@ SqlConnection& TDatabase::Connection() {
 
 bool TDatabase::InTransaction() const { return connection_ && connection_->InTransaction(); }
 
-void TDatabase::StartTransaction() { Connection().Begin(); }
+void TDatabase::StartTransaction() {
+  Connection().Begin();
+  try {
+    for (TDataSet* dataSet : std::vector<TDataSet*>(dataSets_)) dataSet->TransactionStarted();
+  } catch (...) {
+    Rollback();
+    throw;
+  }
+}
 
 void TDatabase::Commit() {
   if (!InTransaction()) EngineError(dbtext::NoTransaction, this);
@@ -94,7 +103,14 @@ void TDatabase::Rollback() {
   TellTransactionEnded(false);
 }
 
+void TDatabase::OnTransactionEnd(std::function<void(bool committed)> action) {
+  transactionEnds_.push_back(std::move(action));
+}
+
 void TDatabase::TellTransactionEnded(bool committed) {
+  std::vector<std::function<void(bool)>> ends;
+  ends.swap(transactionEnds_);
+  for (auto& end : ends) end(committed);
   for (TDataSet* dataSet : std::vector<TDataSet*>(dataSets_)) dataSet->TransactionEnded(committed);
 }
 

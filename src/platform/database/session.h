@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -55,9 +56,14 @@ class TDatabase : public QObject {
   bool InTransaction() const;
   // Every statement of the database's queries until Commit or Rollback is one
   // transaction; the data sets hear how it ended (applied cached updates).
+  // Tables of the database keep their writes in a transaction of their own
+  // file that ends with this one.
   void StartTransaction();
   void Commit();
   void Rollback();
+  // Runs when the transaction ends (a table closed inside the transaction
+  // keeps its file open until then, so that its writes end with the rest).
+  void OnTransactionEnd(std::function<void(bool committed)> action);
 
   // The data sets that use this database (tables register while open).
   const std::vector<TDataSet*>& DataSets() const { return dataSets_; }
@@ -72,6 +78,7 @@ class TDatabase : public QObject {
   bool connected_ = false;
   std::vector<TDataSet*> dataSets_;
   std::unique_ptr<SqlConnection> connection_;
+  std::vector<std::function<void(bool)>> transactionEnds_;
 };
 
 struct TAliasEntry {

@@ -281,6 +281,41 @@ TEST_F(CachedUpdatesTest, AnAfterPostHandlerAppliesEachPost) {
   EXPECT_EQ(Names(), QStringList({"Anna", "Bobby", "Cyd"}));
 }
 
+TEST_F(CachedUpdatesTest, TablesOfTheDatabaseWriteInItsTransaction) {
+  for (bool commit : {false, true}) {
+    TTable orders;
+    orders.DatabaseName = "DATA";
+    orders.TableName = "ORDERS.DB";
+    orders.Open();
+    TDatabase* db = orders.Database();
+    ASSERT_NE(db, nullptr);
+    db->StartTransaction();
+    orders.Append();
+    orders.FieldByName("ORDERNO")->SetAsInteger(4);
+    orders.Post();
+    {
+      // A table opened and closed inside the transaction: its delete waits for the end.
+      TTable customers;
+      customers.DatabaseName = "DATA";
+      customers.TableName = "CUSTOMER.DB";
+      customers.Open();
+      customers.Delete();
+    }
+    EXPECT_EQ(TableColumn("ORDERS.DB", "ORDERNO"), QStringList({"1", "2", "3"})) << "nothing shows before the end";
+    EXPECT_EQ(Names(), QStringList({"Ann", "Bob", "Cid"}));
+    if (!commit) {
+      db->Rollback();
+      EXPECT_EQ(Column(orders, "ORDERNO"), QStringList({"1", "2", "3"}));
+      EXPECT_EQ(TableColumn("ORDERS.DB", "ORDERNO"), QStringList({"1", "2", "3"}));
+      EXPECT_EQ(Names(), QStringList({"Ann", "Bob", "Cid"}));
+      continue;
+    }
+    db->Commit();
+    EXPECT_EQ(TableColumn("ORDERS.DB", "ORDERNO"), QStringList({"1", "2", "3", "4"}));
+    EXPECT_EQ(Names(), QStringList({"Bob", "Cid"}));
+  }
+}
+
 TEST_F(CachedUpdatesTest, WithoutCachedUpdates) {
   TQuery q;
   Sql(q, "SELECT * FROM CUSTOMER");
