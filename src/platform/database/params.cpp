@@ -1,6 +1,8 @@
 // Statement parameters.
 #include "platform/database/params.h"
 
+#include <memory>
+
 #include "platform/database/dberrors.h"
 #include "platform/database/fields.h"
 
@@ -15,8 +17,17 @@ void TParam::Clear() {
 }
 
 void TParam::SetAsString(const QString& text) {
-  DataType = ftString;
+  if (DataType == ftUnknown) DataType = ftString;
   SetValue(text);
+}
+
+QVariant TParam::BindValue() const {
+  if (value_.typeId() != QMetaType::QString || DataType == ftUnknown || StorageOf(DataType) == FieldStorage::Text)
+    return value_;
+  // The field of the parameter's type reads the text as the engine reads input.
+  std::unique_ptr<TField> field(CreateFieldOfType(nullptr, DataType));
+  field->FieldName = Name;
+  return field->Coerce(value_);
 }
 
 void TParam::SetAsInteger(qint64 value) {

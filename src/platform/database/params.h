@@ -28,7 +28,11 @@ class TParam {
   void Clear();
 
   QString AsString() const { return value_.isValid() ? value_.toString() : QString(); }
+  // Text keeps a type the parameter already has: it is read as that type
+  // (numbers and dates through the project's formats) when it is bound.
   void SetAsString(const QString& text);
+  // The value as the statement receives it.
+  QVariant BindValue() const;
   qint64 AsInteger() const { return value_.toLongLong(); }
   void SetAsInteger(qint64 value);
   double AsFloat() const { return value_.toDouble(); }

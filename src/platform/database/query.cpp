@@ -198,7 +198,7 @@ void TQuery::BindParams() {
   for (int i = 0; i < Params.Count(); ++i) {
     const TParam& p = Params.Items(i);
     if (!p.Bound() && p.DataType == ftUnknown) Error(QString(dbtext::NoParamValue).arg(p.Name));
-    statement_.Bind(i + 1, p.Value());
+    statement_.Bind(i + 1, p.BindValue());
   }
 }
 

@@ -215,6 +215,12 @@ void SqlConnection::WriteThroughView(int number, int op, const std::vector<sqlit
       sql = QStringLiteral("DELETE FROM %1.\"records\" WHERE \"rid\" = ?").arg(schema);
       binds.push_back(args[0]);
     } else if (op == OpUpdate) {
+      // The auto-increment field is the row's identity: SQL may not change it.
+      if (table->AutoIncColumn >= 0) {
+        sqlite3_value* now = args[size_t(table->AutoIncColumn) + 1];
+        if (sqlite3_value_type(now) != SQLITE_INTEGER || sqlite3_value_int64(now) != sqlite3_value_int64(args[0]))
+          EngineError(QString(dbtext::FieldReadOnly).arg(table->Fields[table->AutoIncColumn].Name));
+      }
       QStringList sets;
       for (int i = 0; i < table->Fields.Count(); ++i) {
         if (i == table->AutoIncColumn) continue;

@@ -2,6 +2,8 @@
 // statement errors.
 #include <sqlite3.h>
 
+#include "shell/convert.h"
+
 #include "tests_salesdata.h"
 
 namespace {
@@ -30,6 +32,21 @@ TEST_F(QueryTest, ParametersSelectTheRightRows) {
   q.Open();
   EXPECT_TRUE(q.IsEmpty());
   EXPECT_FALSE(q.CanModify()) << "no live result was asked for";
+}
+
+TEST_F(QueryTest, TextForATypedParameterIsReadAsThatType) {
+  TQuery q;
+  Sql(q, "SELECT NAME FROM CUSTOMER WHERE ID = :ID AND BALANCE >= :B");
+  q.ParamByName("ID").DataType = ftInteger;
+  q.ParamByName("ID").SetAsString("2");
+  q.ParamByName("B").DataType = ftFloat;
+  q.ParamByName("B").SetAsString(FloatToText(19.5));
+  q.Open();
+  EXPECT_EQ(Column(q, "NAME"), QStringList({"Bob"}));
+  q.Close();
+  q.ParamByName("ID").SetAsString("two");
+  EXPECT_THROW(q.Open(), EDatabaseError);
+  EXPECT_EQ(q.ParamByName("ID").DataType, ftInteger);
 }
 
 TEST_F(QueryTest, SeveralTablesJoinByTheirNames) {
@@ -103,6 +120,7 @@ TEST_F(QueryTest, ExecSqlWritesThroughTheFieldNames) {
        {"Ann", "Bob", "Cid", "Bob2"}},
       {"DELETE FROM CUSTOMER WHERE ID IN (SELECT CUSTID FROM ORDERS)", 2, {"Bob", "Bob2"}},
       {"UPDATE CUSTOMER SET NAME = 'none' WHERE 1 = 0", 0, {"Bob", "Bob2"}},
+      {"UPDATE CUSTOMER SET ID = ID WHERE NAME = 'Bob'", 1, {"Bob", "Bob2"}},
   };
   for (const Case& c : cases) {
     TQuery q;
@@ -111,6 +129,10 @@ TEST_F(QueryTest, ExecSqlWritesThroughTheFieldNames) {
     EXPECT_EQ(q.RowsAffected(), c.rows) << c.sql;
     EXPECT_EQ(TableColumn("CUSTOMER.DB", "NAME"), c.names) << c.sql;
   }
+  TQuery renumber;
+  Sql(renumber, "UPDATE CUSTOMER SET ID = 10, NAME = 'Zed' WHERE NAME = 'Bob'");
+  EXPECT_THROW(renumber.ExecSQL(), EDBEngineError) << "the auto-increment field is the row's identity";
+  EXPECT_EQ(TableColumn("CUSTOMER.DB", "NAME"), QStringList({"Bob", "Bob2"}));
   TQuery check;
   Sql(check, "SELECT BALANCE, ID FROM CUSTOMER WHERE NAME = 'Bob2'");
   check.Open();
