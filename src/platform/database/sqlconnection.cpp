@@ -176,28 +176,32 @@ void SqlConnection::MakeView(AttachedTable& table, const QString& name) {
   const QString view = QuoteIdentifier(name);
   const QString schema = QuoteIdentifier(table.Schema());
   QStringList columns{QStringLiteral("\"rid\" AS ") + QuoteIdentifier(RowIdColumn)};
-  QStringList newValues, oldRow;
+  QStringList newValues;
   for (int i = 0; i < table.Fields.Count(); ++i) {
     columns << StoredColumn(table, i) + QStringLiteral(" AS ") + QuoteIdentifier(table.Fields[i].Name);
     newValues << QStringLiteral("NEW.") + QuoteIdentifier(table.Fields[i].Name);
   }
+  // A view of that name left by a table let go earlier goes first.
+  Exec(QStringLiteral("DROP VIEW IF EXISTS temp.%1").arg(view));
   Exec(QStringLiteral("CREATE TEMP VIEW %1 AS SELECT %2 FROM %3.\"records\"").arg(view, columns.join(u','), schema));
   byName_.insert(name.toLower(), &table);
   // The write function takes every field as an argument; a table wider than
   // SQLite lets a function take stays read-only to SQL text ("cannot modify").
   if (table.Fields.Count() + 3 > sqlite3_limit(db_, SQLITE_LIMIT_FUNCTION_ARG, -1)) return;
-  const int number = nextView_++;
+  // One multi-argument substitution each: a table name holding "%1" stays text.
+  const QString number = QString::number(nextView_++);
+  const QString tableNo = QString::number(table.Number);
   const QString values = newValues.isEmpty() ? QString() : u',' + newValues.join(u',');
   const QString rowId = QStringLiteral("OLD.") + QuoteIdentifier(RowIdColumn);
   Exec(QStringLiteral("CREATE TEMP TRIGGER \"velmora_u%1\" INSTEAD OF UPDATE ON %2 BEGIN "
                       "SELECT velmora_write(%3, %4, %5%6); END")
-           .arg(number).arg(view).arg(table.Number).arg(OpUpdate).arg(rowId, values));
+           .arg(number, view, tableNo, QString::number(OpUpdate), rowId, values));
   Exec(QStringLiteral("CREATE TEMP TRIGGER \"velmora_i%1\" INSTEAD OF INSERT ON %2 BEGIN "
                       "SELECT velmora_write(%3, %4, NULL%5); END")
-           .arg(number).arg(view).arg(table.Number).arg(OpInsert).arg(values));
+           .arg(number, view, tableNo, QString::number(OpInsert), values));
   Exec(QStringLiteral("CREATE TEMP TRIGGER \"velmora_d%1\" INSTEAD OF DELETE ON %2 BEGIN "
                       "SELECT velmora_write(%3, %4, %5); END")
-           .arg(number).arg(view).arg(table.Number).arg(OpDelete).arg(rowId));
+           .arg(number, view, tableNo, QString::number(OpDelete), rowId));
 }
 
 void SqlConnection::WriteThroughView(int number, int op, const std::vector<sqlite3_value*>& args,

@@ -98,6 +98,27 @@ TEST_F(QueryTest, HostileValuesAreStoredAndMatchedAsData) {
   EXPECT_EQ(TableColumn("ORDERS.DB", "ORDERNO").size(), 3);
 }
 
+TEST_F(QueryTest, OddTableAndFieldNamesStayNames) {
+  MakeTable("odd\"%1 name.DB", {{"we\"ird %2", ftString, 10}, {"N", ftInteger, 0}});
+  TQuery insert;
+  Sql(insert, "INSERT INTO \"odd\"\"%1 name\" (\"we\"\"ird %2\", N) VALUES (:V, 1)");
+  insert.ParamByName("V").SetAsString("%1");
+  insert.ExecSQL();
+  EXPECT_EQ(insert.RowsAffected(), 1);
+  TQuery q;
+  Sql(q, "SELECT * FROM \"odd\"\"%1 name\" WHERE N = 1");
+  q.RequestLive = true;
+  q.Open();
+  ASSERT_EQ(q.RecordCount(), 1);
+  EXPECT_EQ(q.Fields(0)->FieldName, "we\"ird %2");
+  EXPECT_EQ(q.Fields(0)->AsString(), "%1");
+  ASSERT_TRUE(q.CanModify());
+  q.Edit();
+  q.Fields(0)->SetAsString("ok");
+  q.Post();
+  EXPECT_EQ(TableColumn("odd\"%1 name.DB", "we\"ird %2"), QStringList({"ok"}));
+}
+
 TEST_F(QueryTest, OnlyOneStatementRuns) {
   TQuery q;
   Sql(q, "DELETE FROM ORDERS; DELETE FROM CUSTOMER");
