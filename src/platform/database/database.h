@@ -9,8 +9,10 @@
 // index definitions (fielddefs.h) with the stored field-type codes
 // (fieldtypes.h). The engine's own tables are SQLite files, one per table
 // (tablefile.h); SQL reaches them through the database's connection
-// (sqlconnection.h), which a query (query.h) runs on. Errors raise EDatabaseError / EDBEngineError (dberrors.h);
-// an engine error carries a code whose high byte is its category.
+// (sqlconnection.h), which queries (query.h) run on and share transactions
+// through. Errors raise EDatabaseError / EDBEngineError (dberrors.h); an
+// engine error carries a code whose high byte is its category (0x28 a lock
+// conflict, 0x24 a lost connection).
 //
 //   fieldtypes.h  TFieldType: the field-type codes 1 to 17 and their storage.
 //   fielddefs.h   TFieldDef(s), TIndexDef(s): a table's structure as data.
@@ -22,7 +24,8 @@
 //                 master-detail links; create, empty, copy, rename, delete.
 //   keyorder.h    how index keys compare (case-insensitive collation, bounds).
 //   tablelock.h   the table's advisory lock: shared and exclusive opens.
-//   session.h     TSession, TDatabase: aliases, databases, table lists.
+//   session.h     TSession, TDatabase: aliases, databases, table lists,
+//                 transactions.
 //   tablefile.h   the SQLite file of one table; SqlStatement, QuoteIdentifier.
 //   tablepath.h   table file names found the Windows way.
 //   query.h       TQuery: SQL with ":name" parameters, live single-table results,

@@ -5,7 +5,9 @@
 // drivers (SQL databases) come with their drivers and until then refuse to open.
 // The session holds the aliases and the database components, finds a database
 // by name and makes a temporary one for an alias that no component names yet.
-// Aliases live for the run: nothing here writes a configuration file.
+// Aliases live for the run: nothing here writes a configuration file. A
+// database also carries the SQL connection its queries share and the
+// transaction they, and its tables, run in.
 #pragma once
 
 #include <QObject>
