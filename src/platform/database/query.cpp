@@ -139,7 +139,8 @@ void TQuery::Prepare() {
   OpenDatabase();
   try {
     QString text = SQLText();
-    connection_->Reach(text);
+    tableNames_ = SqlTableNames(text);
+    connection_->ReachNames(tableNames_);
     rowIdColumn_ = false;
     liveTable_.clear();
     if (RequestLive && SqlIsSelect(text)) {
@@ -193,8 +194,11 @@ void TQuery::MasterChanged(TDataEvent event) {
   Open();
 }
 
-void TQuery::BindParams() {
+void TQuery::BindParams(bool reach) {
   statement_.Reset();
+  // A table let go for others since the statement was prepared is reached
+  // again; the statement recompiles itself against the new view.
+  if (reach) connection_->ReachNames(tableNames_);
   for (int i = 0; i < Params.Count(); ++i) {
     const TParam& p = Params.Items(i);
     if (!p.Bound() && p.DataType == ftUnknown) Error(QString(dbtext::NoParamValue).arg(p.Name));
@@ -329,7 +333,7 @@ void TQuery::ReadRows() {
     rows_.push_back(std::move(row));
   }
   statement_.Reset();
-  BindParams();  // Reset dropped the values; a refresh runs with them again
+  BindParams(false);  // Reset dropped the values; a refresh runs with them again
 }
 
 void TQuery::FieldsBound() {
@@ -431,7 +435,7 @@ bool TQuery::DeleteRow(qint64 id) {
 
 void TQuery::WriteRow(TUpdateKind kind, Row& row) {
   if (!live_ || !connection_) Error(dbtext::DataSetReadOnly);
-  connection_->Reach(SQLText());
+  connection_->ReachNames(tableNames_);
   SqlConnection::AttachedTable* table = connection_->TableByName(liveTable_);
   if (!table) EngineError(QString(dbtext::TableNotFound).arg(liveTable_), this);
   const QString records = QuoteIdentifier(table->Schema()) + QStringLiteral(".\"records\"");

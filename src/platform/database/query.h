@@ -124,7 +124,7 @@ class TQuery : public TDataSet {
 
   void OpenDatabase();
   void CloseDatabase();
-  void BindParams();
+  void BindParams(bool reach = true);
   void ReadRows();
   void DescribeColumns();
   void MasterChanged(TDataEvent event);
@@ -153,6 +153,7 @@ class TQuery : public TDataSet {
   bool live_ = false;
   bool rowIdColumn_ = false;  // the statement's first column is the row id the engine added
   QString liveTable_;         // the name the live SELECT reads
+  QStringList tableNames_;    // the tables the prepared statement names
   std::vector<int> baseColumn_;  // per result column: the live table's field, -1 for none
   std::vector<int> visible_;     // per result column: its column in the statement
   int rowsAffected_ = -1;

@@ -109,8 +109,7 @@ SqlConnection::AttachedTable* SqlConnection::TableBySchema(const QString& schema
   return nullptr;
 }
 
-void SqlConnection::Reach(const QString& sql) {
-  const QStringList names = SqlTableNames(sql);
+void SqlConnection::ReachNames(const QStringList& names) {
   ++clock_;
   QStringList paths;
   for (const QString& name : names) {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/database/fielddefs.h"
+#include "platform/database/sqltext.h"
 #include "platform/database/tablefile.h"
 #include "platform/database/tablelock.h"
 
@@ -61,7 +62,8 @@ class SqlConnection {
 
   // Makes the tables that sql names in table places reachable under those
   // names; a name that is no table of the engine is left for SQLite to judge.
-  void Reach(const QString& sql);
+  void Reach(const QString& sql) { ReachNames(SqlTableNames(sql)); }
+  void ReachNames(const QStringList& names);
   // The table behind a name a statement used, or null.
   AttachedTable* TableByName(const QString& name);
   AttachedTable* TableBySchema(const QString& schema);

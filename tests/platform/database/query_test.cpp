@@ -359,6 +359,29 @@ TEST(QueryErrorCodes, SqliteFailuresMapToTheEngineCategories) {
   EXPECT_EQ(dbcode::TableLocked >> 8, dbcode::LockConflictCategory);
 }
 
+TEST_F(QueryTest, MoreTablesThanTheConnectionHoldsAtOnce) {
+  TQuery kept;
+  Sql(kept, "SELECT AMOUNT FROM ORDERS WHERE ORDERNO = :ID");
+  kept.Prepare();
+  for (int i = 1; i <= 14; ++i) {
+    const QString name = QString("T%1.DB").arg(i);
+    MakeTable(name, {{"N", ftInteger, 0}});
+    TQuery insert;
+    Sql(insert, QString("INSERT INTO T%1 (N) VALUES (:N)").arg(i));
+    insert.ParamByName("N").SetAsInteger(i);
+    insert.ExecSQL();
+    TQuery both;
+    Sql(both, QString("SELECT c.NAME, t.N FROM CUSTOMER c, T%1 t WHERE c.ID = 1").arg(i));
+    both.Open();
+    ASSERT_EQ(both.RecordCount(), 1) << i;
+    EXPECT_EQ(both.FieldByName("N")->AsInteger(), i);
+    kept.ParamByName("ID").SetAsInteger(1 + i % 3);
+    kept.Open();
+    EXPECT_EQ(kept.RecordCount(), 1) << "the kept query's table is reached again when it was let go";
+    kept.Close();
+  }
+}
+
 TEST_F(QueryTest, TablesAreLetGoWhenNoQueryUsesThem) {
   TQuery q;
   Sql(q, "SELECT * FROM CUSTOMER");
