@@ -1,4 +1,4 @@
-// The database engine: sessions, databases, tables, data sources and fields.
+// The database engine: sessions, databases, tables, queries, data sources and fields.
 //
 // Read this first. The engine stands in for the platform's: programs name a
 // table by a path or as "//ALIAS:TABLE"; the session (session.h) knows the
@@ -8,8 +8,11 @@
 // Fields (fields.h) are the typed view of a record, described by field and
 // index definitions (fielddefs.h) with the stored field-type codes
 // (fieldtypes.h). The engine's own tables are SQLite files, one per table
-// (tablefile.h). Errors raise EDatabaseError / EDBEngineError (dberrors.h);
-// an engine error carries a code whose high byte is its category.
+// (tablefile.h); SQL reaches them through the database's connection
+// (sqlconnection.h), which queries (query.h) run on and share transactions
+// through. Errors raise EDatabaseError / EDBEngineError (dberrors.h); an
+// engine error carries a code whose high byte is its category (0x28 a lock
+// conflict, 0x24 a lost connection).
 //
 //   fieldtypes.h  TFieldType: the field-type codes 1 to 17 and their storage.
 //   fielddefs.h   TFieldDef(s), TIndexDef(s): a table's structure as data.
@@ -21,9 +24,18 @@
 //                 master-detail links; create, empty, copy, rename, delete.
 //   keyorder.h    how index keys compare (case-insensitive collation, bounds).
 //   tablelock.h   the table's advisory lock: shared and exclusive opens.
-//   session.h     TSession, TDatabase: aliases, databases, table lists.
+//   session.h     TSession, TDatabase: aliases, databases, table lists,
+//                 transactions.
 //   tablefile.h   the SQLite file of one table; SqlStatement, QuoteIdentifier.
 //   tablepath.h   table file names found the Windows way.
+//   query.h       TQuery: SQL with ":name" parameters, live single-table results,
+//                 cached updates applied in one transaction.
+//   params.h      TParam(s): the bound values of a statement's parameters.
+//   updateobject.h TDataSetUpdateObject, TUpdateSQL: the program's own
+//                 statements that write cached changes ("OLD_" parameters).
+//   sqlconnection.h a database's SQL connection: table files attached by the
+//                 names the SQL uses, views with field names, transactions.
+//   sqltext.h     the lexer that finds parameters and table names in SQL text.
 //   dberrors.h    raising the engine's errors with the class library's texts.
 #pragma once
 
@@ -35,8 +47,13 @@
 #include "platform/database/fieldtypes.h"
 #include "platform/database/filterexpr.h"
 #include "platform/database/keyorder.h"
+#include "platform/database/params.h"
+#include "platform/database/query.h"
 #include "platform/database/session.h"
+#include "platform/database/sqlconnection.h"
+#include "platform/database/sqltext.h"
 #include "platform/database/table.h"
 #include "platform/database/tablefile.h"
 #include "platform/database/tablelock.h"
 #include "platform/database/tablepath.h"
+#include "platform/database/updateobject.h"

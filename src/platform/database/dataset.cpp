@@ -49,6 +49,14 @@ void TDataSet::CheckInactive() const {
   if (Active()) Error(dbtext::DataSetOpen);
 }
 
+void TDataSet::CheckBackward() const {
+  if (IsUniDirectional()) Error(dbtext::UniDirectional);
+}
+
+QVariant TDataSet::GetOldFieldValue(const TField*) const { Error(dbtext::NotCachedUpdates); }
+
+QVariant TDataSet::GetNewFieldValue(const TField*) const { Error(dbtext::NotCachedUpdates); }
+
 // ---- Fields ----
 
 TField* TDataSet::FindField(const QString& name) const {
@@ -204,6 +212,7 @@ void TDataSet::OpenInternal() {
   OpenCursor();
   if (fields_.empty()) CreateDefaultFields();
   BindFields();
+  FieldsBound();
   buffer_.assign(fields_.size(), QVariant());
   BuildKeyset();
   pos_ = keyset_.empty() ? -1 : 0;
@@ -302,6 +311,7 @@ void TDataSet::Resync() {
 
 void TDataSet::First() {
   CheckBrowseMode();
+  if (pos_ > 0) CheckBackward();
   Fire(BeforeScroll);
   pos_ = keyset_.empty() ? -1 : 0;
   LoadCurrent();
@@ -325,6 +335,7 @@ void TDataSet::Last() {
 int TDataSet::MoveBy(int distance) {
   CheckBrowseMode();
   if (distance == 0 || (distance > 0 && eof_) || (distance < 0 && bof_)) return 0;
+  if (distance < 0) CheckBackward();
   Fire(BeforeScroll);
   bof_ = eof_ = false;
   qint64 target = qint64(pos_) + distance;
@@ -359,6 +370,7 @@ int TDataSet::RecNo() const {
 void TDataSet::SetRecNo(int recNo) {
   CheckBrowseMode();
   if (recNo < 1 || recNo > int(keyset_.size()) || recNo == pos_ + 1) return;
+  if (recNo < pos_ + 1) CheckBackward();
   Fire(BeforeScroll);
   pos_ = recNo - 1;
   bof_ = eof_ = false;
@@ -383,6 +395,7 @@ void TDataSet::GotoBookmark(const TBookmark& bookmark) {
   qint64 id;
   auto it = ReadBookmark(bookmark, id) ? std::find(keyset_.begin(), keyset_.end(), id) : keyset_.end();
   if (it == keyset_.end()) EngineError(dbtext::RecordDeleted, this);
+  if (int(it - keyset_.begin()) < pos_) CheckBackward();
   Fire(BeforeScroll);
   pos_ = int(it - keyset_.begin());
   bof_ = eof_ = false;

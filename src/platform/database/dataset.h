@@ -38,6 +38,15 @@ enum TDataEvent {
 enum TFilterOption { foCaseInsensitive = 1, foNoPartialCompare = 2 };
 enum TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
 
+// Cached updates: what a pending change is, what a handler decides, how a
+// record stands, and which fields find the row a change is written to.
+enum TUpdateKind { ukModify, ukInsert, ukDelete };
+enum TUpdateAction { uaFail, uaAbort, uaSkip, uaRetry, uaApplied };
+enum TUpdateStatus { usUnmodified, usModified, usInserted, usDeleted };
+enum TUpdateMode { upWhereAll, upWhereChanged, upWhereKeyOnly };
+
+class TDatabase;
+
 // A position that survives moves: the row id of a record; empty means none.
 using TBookmark = QByteArray;
 
@@ -132,6 +141,21 @@ class TDataSet : public QObject {
   TDataSetNotifyEvent OnNewRecord, OnCalcFields;
   TFilterRecordEvent OnFilterRecord;
 
+  // ---- Cached updates (a data set that keeps none answers as below) ----
+  virtual bool CachedUpdates() const { return false; }
+  virtual bool UpdatesPending() const { return false; }
+  // The current record's pending change.
+  virtual TUpdateStatus UpdateStatus() const { return usUnmodified; }
+  // A field's value before the pending change, and the value the change
+  // writes (invalid when it leaves the field alone); raise "Not in cached
+  // update mode" on a data set without cached updates.
+  virtual QVariant GetOldFieldValue(const TField* field) const;
+  virtual QVariant GetNewFieldValue(const TField* field) const;
+  // Told by the database when its transaction starts and ends, and when it is freed.
+  virtual void TransactionStarted() {}
+  virtual void TransactionEnded(bool /*committed*/) {}
+  virtual void DatabaseFreed(TDatabase* /*database*/) {}
+
   // ---- Used by fields and data sources ----
   QVariant GetFieldValue(const TField* field) const;
   void SetFieldValue(TField* field, const QVariant& value);
@@ -177,11 +201,22 @@ class TDataSet : public QObject {
   void EndKeyState(bool keep);
   virtual void KeyStateEnded(const std::vector<QVariant>& /*key*/, bool /*keep*/) {}
 
+  // Called on open once the fields are made and bound to their columns.
+  virtual void FieldsBound() {}
+  // A forward-only data set refuses every move back.
+  virtual bool IsUniDirectional() const { return false; }
+  // Shows a row's values in the record buffer without moving or telling
+  // anyone (cached updates show each record to the handlers as they apply
+  // it); ReloadCurrent puts the current record back.
+  void ShowRowQuietly(const std::vector<QVariant>& columns) { FillBuffer(columns); }
+  void ReloadCurrentQuietly() { LoadCurrent(); }
+
   // Called first by a destructor: closing then fires no events.
   void Destroying() { destroying_ = true; }
   [[noreturn]] void Error(const QString& message) const;
   void CheckActive() const;
   void CheckInactive() const;
+  void CheckBackward() const;
 
  private:
   void SetState(TDataSetState state);

@@ -20,6 +20,8 @@ constexpr int TableLocked = 0x2801;         // another process holds the table
 constexpr int RecordChanged = 0x2802;       // the record was changed by another since it was read
 constexpr int IndexNotFound = 0x2601;
 constexpr int KeyViolation = 0x2701;
+// The file or server behind a database went away; callers report a lost connection.
+constexpr int LostConnection = 0x2401;
 }  // namespace dbcode
 
 // The class library's message texts.
@@ -55,5 +57,17 @@ inline const char* const NoIndex = "Operation not applicable without an index";
 inline const char* const KeyViolation = "Key violation.";
 inline const char* const NeedsExclusive = "Table must be opened exclusively for this operation.\nFile: %1";
 inline const char* const CircularLink = "Circular datalinks are not allowed";
+inline const char* const ParamNotFound = "Parameter '%1' not found";
+inline const char* const NoParamValue = "No value for parameter '%1'";
+inline const char* const OneStatementOnly = "Only one SQL statement can run at a time";
+inline const char* const NoResultSet = "The statement returns no rows";
+inline const char* const NoSQLStatement = "No SQL statement available";
+inline const char* const NotCachedUpdates = "Not in cached update mode";
+inline const char* const UpdateFailed = "Update failed";
+inline const char* const UpdateAborted = "Update aborted";
+inline const char* const TransactionActive = "A transaction is already active";
+inline const char* const NoTransaction = "No transaction is active";
+inline const char* const UniDirectional = "Operation not allowed on a unidirectional dataset";
+inline const char* const LostConnection = "Lost connection to the database.\n%1";
 inline const char* const NotATable = "Not a table of this engine.\nFile: %1";
 }  // namespace dbtext

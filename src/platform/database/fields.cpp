@@ -17,6 +17,10 @@ QVariant TField::Value() const { return dataSet_->GetFieldValue(this); }
 
 void TField::SetValue(const QVariant& value) { dataSet_->SetFieldValue(this, Coerce(value)); }
 
+QVariant TField::OldValue() const { return dataSet_->GetOldFieldValue(this); }
+
+QVariant TField::NewValue() const { return dataSet_->GetNewFieldValue(this); }
+
 void TField::AccessError(const char* typeName) const {
   DatabaseError(QString(dbtext::FieldAccessError).arg(DisplayName(), QLatin1String(typeName)), dataSet_);
 }

@@ -52,6 +52,10 @@ class TField : public QObject {
   QVariant Value() const;
   void SetValue(const QVariant& value);
   bool IsNull() const { return !Value().isValid(); }
+  // With cached updates: the value before the pending change, and the value
+  // the change writes (invalid when it leaves this field alone).
+  QVariant OldValue() const;
+  QVariant NewValue() const;
   void Clear() { SetValue(QVariant()); }
 
   QString AsString() const;

@@ -9,6 +9,7 @@
 
 #include "platform/database/dataset.h"
 #include "platform/database/dberrors.h"
+#include "platform/database/sqlconnection.h"
 #include "platform/database/tablepath.h"
 
 namespace {
@@ -59,6 +60,58 @@ TDatabase::TDatabase(QObject* owner, TSession* session)
 
 TDatabase::~TDatabase() {
   if (session_) session_->RemoveDatabase(this);
+  std::vector<TDataSet*> users;
+  users.swap(dataSets_);
+  for (TDataSet* dataSet : users) dataSet->DatabaseFreed(this);
+  if (InTransaction()) {
+    try {
+      connection_->Rollback();
+      for (auto& end : transactionEnds_) end(false);
+    } catch (...) {
+      // a destructor swallows what rolling back raises
+    }
+  }
+}
+
+SqlConnection& TDatabase::Connection() {
+  if (!connected_) Open();
+  if (!connection_) connection_ = std::make_unique<SqlConnection>(Directory());
+  return *connection_;
+}
+
+bool TDatabase::InTransaction() const { return connection_ && connection_->InTransaction(); }
+
+void TDatabase::StartTransaction() {
+  Connection().Begin();
+  try {
+    for (TDataSet* dataSet : std::vector<TDataSet*>(dataSets_)) dataSet->TransactionStarted();
+  } catch (...) {
+    Rollback();
+    throw;
+  }
+}
+
+void TDatabase::Commit() {
+  if (!InTransaction()) EngineError(dbtext::NoTransaction, this);
+  connection_->Commit();
+  TellTransactionEnded(true);
+}
+
+void TDatabase::Rollback() {
+  if (!InTransaction()) EngineError(dbtext::NoTransaction, this);
+  connection_->Rollback();
+  TellTransactionEnded(false);
+}
+
+void TDatabase::OnTransactionEnd(std::function<void(bool committed)> action) {
+  transactionEnds_.push_back(std::move(action));
+}
+
+void TDatabase::TellTransactionEnded(bool committed) {
+  std::vector<std::function<void(bool)>> ends;
+  ends.swap(transactionEnds_);
+  for (auto& end : ends) end(committed);
+  for (TDataSet* dataSet : std::vector<TDataSet*>(dataSets_)) dataSet->TransactionEnded(committed);
 }
 
 QString TDatabase::EffectiveDriver() const {
@@ -101,6 +154,8 @@ void TDatabase::SetConnected(bool connected) {
 }
 
 void TDatabase::Close() {
+  // Closing ends an open transaction the way the engine does: rolled back.
+  if (InTransaction()) Rollback();
   for (TDataSet* dataSet : std::vector<TDataSet*>(dataSets_)) dataSet->Close();
   connected_ = false;
 }
@@ -214,7 +269,7 @@ TDatabase* TSession::OpenDatabase(const QString& name) {
 }
 
 void TSession::CloseDatabase(TDatabase* database) {
-  if (!database) return;
+  if (!database || database->InTransaction()) return;
   if (database->Temporary && database->DataSets().empty())
     delete database;
   else if (!database->KeepConnection && database->DataSets().empty())
@@ -223,7 +278,7 @@ void TSession::CloseDatabase(TDatabase* database) {
 
 void TSession::DropConnections() {
   for (TDatabase* db : std::vector<TDatabase*>(databases_))
-    if (db->Temporary && db->DataSets().empty()) delete db;
+    if (db->Temporary && db->DataSets().empty() && !db->InTransaction()) delete db;
 }
 
 void TSession::AddDatabase(TDatabase* database) { databases_.push_back(database); }

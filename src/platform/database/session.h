@@ -5,17 +5,24 @@
 // drivers (SQL databases) come with their drivers and until then refuse to open.
 // The session holds the aliases and the database components, finds a database
 // by name and makes a temporary one for an alias that no component names yet.
-// Aliases live for the run: nothing here writes a configuration file.
+// Aliases live for the run: nothing here writes a configuration file. A
+// database also carries the SQL connection its queries share and the
+// transaction they, and its tables, run in.
 #pragma once
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 #include <vector>
 
+class SqlConnection;
 class TDataSet;
 class TSession;
+
+enum TTransIsolation { tiDirtyRead, tiReadCommitted, tiRepeatableRead };
 
 class TDatabase : public QObject {
   Q_OBJECT
@@ -43,6 +50,23 @@ class TDatabase : public QObject {
   QString Directory() const;
   TSession* Session() const { return session_; }
 
+  // ---- SQL and transactions ----
+  // The database's SQL connection over its folder, made on first use; the
+  // database must be connected.
+  SqlConnection& Connection();
+  TTransIsolation TransIsolation = tiReadCommitted;  // kept for callers; SQLite reads committed data
+  bool InTransaction() const;
+  // Every statement of the database's queries until Commit or Rollback is one
+  // transaction; the data sets hear how it ended (applied cached updates).
+  // Tables of the database keep their writes in a transaction of their own
+  // file that ends with this one.
+  void StartTransaction();
+  void Commit();
+  void Rollback();
+  // Runs when the transaction ends (a table closed inside the transaction
+  // keeps its file open until then, so that its writes end with the rest).
+  void OnTransactionEnd(std::function<void(bool committed)> action);
+
   // The data sets that use this database (tables register while open).
   const std::vector<TDataSet*>& DataSets() const { return dataSets_; }
   void RegisterDataSet(TDataSet* dataSet);
@@ -52,8 +76,11 @@ class TDatabase : public QObject {
   friend class TSession;
   QString Param(const QString& name) const;
   TSession* session_;
+  void TellTransactionEnded(bool committed);
   bool connected_ = false;
   std::vector<TDataSet*> dataSets_;
+  std::unique_ptr<SqlConnection> connection_;
+  std::vector<std::function<void(bool)>> transactionEnds_;
 };
 
 struct TAliasEntry {
@@ -87,7 +114,8 @@ class TSession : public QObject {
   // Finds the database of that name, or makes a temporary one on the alias of
   // that name, and connects it. Raises for an unknown name.
   TDatabase* OpenDatabase(const QString& name);
-  // Closes a database; a temporary one that no data set uses is freed.
+  // Closes a database; a temporary one that no data set uses is freed. A
+  // database in a transaction stays as it is.
   void CloseDatabase(TDatabase* database);
   // Frees every temporary database that no data set uses.
   void DropConnections();

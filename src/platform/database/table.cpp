@@ -105,12 +105,48 @@ void TTable::OpenCursor() {
   IndexDefs = file_->IndexDefs();
   ResolveOrder();
   LinkMaster();
+  if (database_ && database_->InTransaction()) TransactionStarted();
+}
+
+void TTable::TransactionStarted() {
+  if (!file_ || inTransaction_) return;
+  if (sqlite3_exec(file_->Handle(), "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+    RaiseSqlError(file_->Handle(), QStringLiteral("begin"));
+  inTransaction_ = true;
+}
+
+void TTable::TransactionEnded(bool committed) {
+  if (!file_ || !inTransaction_) return;
+  inTransaction_ = false;
+  file_->DropReadAhead();
+  if (committed) {
+    if (sqlite3_exec(file_->Handle(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      sqlite3_exec(file_->Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+      RaiseSqlError(file_->Handle(), QStringLiteral("commit"));
+    }
+    return;
+  }
+  sqlite3_exec(file_->Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+  // Rows the transaction wrote or removed come and go with it.
+  if (State() == dsBrowse) Reorder();
 }
 
 void TTable::CloseCursor() {
   if (masterSource_) masterSource_->RemoveDataLink(this);
   masterLinked_ = false;
   editing_ = kbNone;
+  if (inTransaction_ && database_) {
+    // Closing ends nothing: the file and its lock wait for the database's
+    // transaction, whose end commits or rolls back what the table wrote.
+    inTransaction_ = false;
+    auto parked = std::make_shared<std::pair<std::unique_ptr<TableFile>, TableLock>>(std::move(file_), std::move(lock_));
+    database_->OnTransactionEnd([parked](bool committed) {
+      sqlite3_exec(parked->first->Handle(), committed ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+      parked->first.reset();
+      parked->second.Release();
+    });
+  }
+  inTransaction_ = false;
   file_.reset();
   lock_.Release();
   if (database_) {

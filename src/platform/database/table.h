@@ -10,6 +10,8 @@
 // the comparisons of keyorder.h. A detail table follows its master's data
 // source through a range on its current index. Every open holds the table's
 // lock (tablelock.h); a post refuses to overwrite another writer's change.
+// While its database runs a transaction, the table's writes are a transaction
+// of its file that commits or rolls back with the database's.
 #pragma once
 
 #include <QPointer>
@@ -55,6 +57,11 @@ class TTable : public TDataSet {
   // this writes the committed changes into the table file and syncs it.
   void FlushBuffers();
   TDatabase* Database() const { return database_; }
+  void DatabaseFreed(TDatabase* database) override {
+    if (database_ == database) database_ = nullptr;
+  }
+  void TransactionStarted() override;
+  void TransactionEnded(bool committed) override;
 
   // ---- Indexes and the current order ----
   // Setting one clears the other; empty both: the primary index, else entry order.
@@ -139,6 +146,7 @@ class TTable : public TDataSet {
 
   std::unique_ptr<TableFile> file_;
   TableLock lock_;
+  bool inTransaction_ = false;  // file_ holds a transaction of the database's
   TDatabase* database_ = nullptr;
   QString indexName_, indexFieldNames_;
   KeyOrder order_;

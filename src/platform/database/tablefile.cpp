@@ -91,18 +91,6 @@ void BuildIndex(sqlite3* db, const TFieldDefs& fields, const TIndexDef& def, int
       .Run();
 }
 
-// Stored values to the forms a record buffer holds (bool for Boolean, double
-// for the real types even when SQLite handed back an integer).
-QVariant FromStored(const QVariant& v, TFieldType type) {
-  if (!v.isValid()) return v;
-  switch (StorageOf(type)) {
-    case FieldStorage::Integer: return type == ftBoolean ? QVariant(v.toLongLong() != 0) : QVariant(v.toLongLong());
-    case FieldStorage::Real: return v.toDouble();
-    case FieldStorage::Bytes: return v.toByteArray();
-    default: return v.toString();
-  }
-}
-
 }  // namespace
 
 KeyOrder TableFile::OrderOf(const TFieldDefs& fields, const QString& fieldList, int options) {
@@ -184,7 +172,7 @@ bool SqlStatement::Step() {
   sqlite3_reset(stmt_);
   if (extended == SQLITE_CONSTRAINT_UNIQUE || extended == SQLITE_CONSTRAINT_PRIMARYKEY)
     EngineError(dbtext::KeyViolation, nullptr, dbcode::KeyViolation);
-  EngineError(what);
+  EngineError(what, nullptr, EngineCodeOf(extended));
 }
 
 QVariant SqlStatement::Column(int index) const {
@@ -210,8 +198,29 @@ QString QuoteIdentifier(const QString& name) {
   return u'"' + out + u'"';
 }
 
+int EngineCodeOf(int sqliteCode) {
+  switch (sqliteCode & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return dbcode::TableLocked;
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN: return dbcode::LostConnection;
+    default: return 0;
+  }
+}
+
 void RaiseSqlError(sqlite3* db, const QString& what) {
-  EngineError(QString::fromUtf8(sqlite3_errmsg(db)) + QStringLiteral(" (") + what + u')');
+  EngineError(QString::fromUtf8(sqlite3_errmsg(db)) + QStringLiteral(" (") + what + u')', nullptr,
+              EngineCodeOf(sqlite3_extended_errcode(db)));
+}
+
+QVariant StoredToValue(const QVariant& v, TFieldType type) {
+  if (!v.isValid()) return v;
+  switch (StorageOf(type)) {
+    case FieldStorage::Integer: return type == ftBoolean ? QVariant(v.toLongLong() != 0) : QVariant(v.toLongLong());
+    case FieldStorage::Real: return v.toDouble();
+    case FieldStorage::Bytes: return v.toByteArray();
+    default: return v.toString();
+  }
 }
 
 // ---- TableFile ----
@@ -393,7 +402,7 @@ std::vector<qint64> TableFile::RowIds(const KeyOrder& order,
   RowValues key(order.columns.size());
   while (all.Step()) {
     if (accept) {
-      for (size_t i = 0; i < key.size(); ++i) key[i] = FromStored(all.Column(int(i) + 1), fields_[order.columns[i]].DataType);
+      for (size_t i = 0; i < key.size(); ++i) key[i] = StoredToValue(all.Column(int(i) + 1), fields_[order.columns[i]].DataType);
       if (!accept(key)) continue;
     }
     ids.push_back(all.ColumnInt(0));
@@ -412,7 +421,7 @@ bool TableFile::ReadKey(qint64 id, const KeyOrder& order, RowValues& key) {
   selectKey_.Bind(1, id);
   if (!selectKey_.Step()) return false;
   key.resize(order.columns.size());
-  for (size_t i = 0; i < key.size(); ++i) key[i] = FromStored(selectKey_.Column(int(i)), fields_[order.columns[i]].DataType);
+  for (size_t i = 0; i < key.size(); ++i) key[i] = StoredToValue(selectKey_.Column(int(i)), fields_[order.columns[i]].DataType);
   selectKey_.Reset();
   return true;
 }
@@ -495,7 +504,7 @@ bool TableFile::ReadRow(qint64 id, RowValues& values) {
     selectAhead_.Bind(1, id);
     while (selectAhead_.Step()) {
       RowValues row(size_t(fields_.Count()));
-      for (int i = 0; i < fields_.Count(); ++i) row[size_t(i)] = FromStored(selectAhead_.Column(i + 1), fields_[i].DataType);
+      for (int i = 0; i < fields_.Count(); ++i) row[size_t(i)] = StoredToValue(selectAhead_.Column(i + 1), fields_[i].DataType);
       ahead_.emplace_back(selectAhead_.ColumnInt(0), std::move(row));
     }
     selectAhead_.Reset();
@@ -510,7 +519,7 @@ bool TableFile::ReadRow(qint64 id, RowValues& values) {
   selectRow_.Bind(1, id);
   if (!selectRow_.Step()) return false;
   values.resize(size_t(fields_.Count()));
-  for (int i = 0; i < fields_.Count(); ++i) values[size_t(i)] = FromStored(selectRow_.Column(i), fields_[i].DataType);
+  for (int i = 0; i < fields_.Count(); ++i) values[size_t(i)] = StoredToValue(selectRow_.Column(i), fields_[i].DataType);
   selectRow_.Reset();
   return true;
 }

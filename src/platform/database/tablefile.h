@@ -42,6 +42,7 @@ class SqlStatement {
   QVariant Column(int index) const;              // 0-based
   qint64 ColumnInt(int index) const;
   explicit operator bool() const { return stmt_ != nullptr; }
+  sqlite3_stmt* Handle() const { return stmt_; }
 
  private:
   sqlite3_stmt* stmt_ = nullptr;
@@ -50,8 +51,14 @@ class SqlStatement {
 
 // A quoted SQL identifier: double quotes around it, inner double quotes doubled.
 QString QuoteIdentifier(const QString& name);
-// Raises EDBEngineError with the connection's last message.
+// Raises EDBEngineError with the connection's last message and mapped code.
 [[noreturn]] void RaiseSqlError(sqlite3* db, const QString& what);
+// The engine's error code for an SQLite result code: busy or locked is a lock
+// conflict, a file that cannot be read or opened a lost connection; 0 for others.
+int EngineCodeOf(int sqliteCode);
+// Stored values to the forms a record buffer holds (bool for Boolean, double
+// for the real types even when SQLite handed back an integer).
+QVariant StoredToValue(const QVariant& value, TFieldType type);
 
 // The column values of one record, in field-definition order.
 using RowValues = std::vector<QVariant>;
