@@ -245,7 +245,9 @@ TEST_F(CommandBrowserTest, APageChangeSetsTheMaskAndTheButtons) {
     EXPECT_EQ(d.FileList->Mask(), c.Mask);
     EXPECT_EQ(d.OpenBut->text(), QLatin1String(c.Open));
     EXPECT_EQ(d.EditBut->isHidden(), c.Edit == nullptr);
-    if (c.Edit) EXPECT_EQ(d.EditBut->text(), QLatin1String(c.Edit));
+    if (c.Edit) {
+      EXPECT_EQ(d.EditBut->text(), QLatin1String(c.Edit));
+    }
     EXPECT_EQ(d.NewBut->isHidden(), !c.Create);
     EXPECT_EQ(d.NewBut->text(), QStringLiteral("Create"));
     EXPECT_EQ(d.SelectDatabasePanel->isHidden(), QLatin1String(c.Page) != u"Data Tables");

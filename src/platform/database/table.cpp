@@ -555,7 +555,7 @@ void TTable::RenameTable(const QString& newName) {
   if (!QFile::rename(path, target))
     EngineError(QStringLiteral("Cannot rename the table.\nFile: %1").arg(path), this);
   QFile::remove(TableLock::LockPath(path));
-  TableName = QFileInfo(newName).isAbsolute() || DatabaseName.isEmpty() && QFileInfo(TableName).path() != u"."
+  TableName = QFileInfo(newName).isAbsolute() || (DatabaseName.isEmpty() && QFileInfo(TableName).path() != u".")
                   ? target
                   : QFileInfo(newName).fileName();
 }
