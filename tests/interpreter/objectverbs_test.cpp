@@ -3,6 +3,8 @@
 // to files that are not open.
 #include "objectverbfixture.h"
 
+#include <QCoreApplication>
+
 #include "screens/browseform.h"
 
 namespace {
@@ -159,6 +161,20 @@ TEST_F(ObjectVerbsTest, FlushOfAWindowInEditModeReallyClosesIt) {
   ASSERT_EQ(State(), 0);
   EXPECT_TRUE(!editor || (editor->Closing && !editor->Flags.CloseResumes));
   EXPECT_EQ(Rt().OpenMemoryFileList.Count(), 0);
+}
+
+TEST_F(ObjectVerbsTest, FlushClosesANewDocumentAndItsEntryGoesWithIt) {
+  Run(QStringLiteral("CREATE [.VOT]"));
+  QPointer<QWidget> document = Rt().CurrentWindow;
+  ASSERT_EQ(Rt().OpenWPDocuments.Count(), 1);
+  Run(QStringLiteral("FLUSH [NONAME1.VOT"));
+  ASSERT_EQ(State(), 0);
+  ASSERT_EQ(Error(), 0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(document.isNull());
+  EXPECT_EQ(Rt().OpenWPDocuments.Count(), 0);
+  Run(QStringLiteral("FLUSH [NONAME1.VOT"));
+  EXPECT_EQ(State(), 2);
 }
 
 TEST_F(ObjectVerbsTest, HideHidesAMemoryWindowAndMarksIt) {
