@@ -71,6 +71,10 @@ void NewMemoryFile() {
     if (rt.OpenInBackground) KeepPreviousInFront(editor, previous);
     rt.OpenInBackground = false;
     rt.CurrentWindow = editor;
+  } else {
+    // Without the new file a call would take the caller's memory file for its
+    // own and close it on return, so the failure must stop the caller.
+    rt.StateCode = 33;
   }
   in.Cmd.DisplayLock = displayLock;
 }
