@@ -231,6 +231,29 @@ TEST_F(NestedEditTest, FlushAndHideRefuseAScreenUnderANestedEdit) {
   delete under.data();
 }
 
+TEST_F(NestedEditTest, AScreenWorksOnItsObjectOrOnTheCurrentTable) {
+  QPointer<TSysDBBrowseForm> screen = AddScreen(QStringLiteral("CUST.SCR"));
+  struct Case {
+    const char* Line;
+    int StateCode;
+    const char* Object;  // the current object afterwards
+  };
+  // Screen objects run through EXECUTE, which reports 2 until the screens
+  // can run them; without an object a current data table is needed.
+  const Case cases[] = {{"NUDGE [CUST.SCR", 5, ""},           {"STORE [CUST.SCR", 5, ""},
+                        {"CREATE [CUST.SCR", 5, ""},          {"NUDGE NAME[CUST.SCR", 2, "NAME[CUST.SCR"},
+                        {"STORE CITY[CUST.SCR", 2, "CITY[CUST.SCR"}, {"FLUSH ZIP[CUST.SCR", 2, "ZIP[CUST.SCR"},
+                        {"CREATE NO[CUST.SCR", 2, "NO[CUST.SCR"}};
+  for (const Case& c : cases) {
+    Env().CurrentQueryObject.clear();
+    Run(QString::fromLatin1(c.Line));
+    EXPECT_EQ(State(), c.StateCode) << c.Line;
+    EXPECT_EQ(Env().CurrentQueryObject, QString::fromLatin1(c.Object)) << c.Line;
+    EXPECT_FALSE(Waits()) << c.Line;
+  }
+  delete screen.data();
+}
+
 TEST_F(ObjectVerbsTest, ClearAndDeleteWorkOnTheMemoryFileGetReaches) {
   WriteMemoryFile(QStringLiteral("MAIN.MEM"), {{QStringLiteral("A"), QStringLiteral("1")},
                                               {QStringLiteral("B"), QStringLiteral("2")},
