@@ -104,9 +104,9 @@ void NameNewWindow(WindowKind& kind, QWidget* form, const QString& name) {
   }
   const QString key = name.toUpper();
   kind.List().Add(key, form);
-  // These windows do not keep their own entry yet, so the entry goes with the window.
-  // A widget announces its end before its guards are cleared, so the entry is
-  // matched by the pointer, compared only.
+  // These windows do not keep their own entry yet, so it goes with the window.
+  // A widget announces its end before its guards are cleared: the entry is
+  // matched by the pointer, which is compared only.
   QObject::connect(form, &QObject::destroyed, [key, word = kind.Kind()](QObject* gone) {
     WindowKind* owner = WindowKindFor(word);
     if (!owner) return;
