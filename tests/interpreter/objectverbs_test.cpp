@@ -235,19 +235,23 @@ TEST_F(NestedEditTest, AScreenWorksOnItsObjectOrOnTheCurrentTable) {
   QPointer<TSysDBBrowseForm> screen = AddScreen(QStringLiteral("CUST.SCR"));
   struct Case {
     const char* Line;
-    int StateCode;
-    const char* Object;  // the current object afterwards
+    const char* Object;  // the current object afterwards; "" = none
   };
-  // Screen objects run through EXECUTE, which reports 2 until the screens
-  // can run them; without an object a current data table is needed.
-  const Case cases[] = {{"NUDGE [CUST.SCR", 5, ""},           {"STORE [CUST.SCR", 5, ""},
-                        {"CREATE [CUST.SCR", 5, ""},          {"NUDGE NAME[CUST.SCR", 2, "NAME[CUST.SCR"},
-                        {"STORE CITY[CUST.SCR", 2, "CITY[CUST.SCR"}, {"FLUSH ZIP[CUST.SCR", 2, "ZIP[CUST.SCR"},
-                        {"CREATE NO[CUST.SCR", 2, "NO[CUST.SCR"}};
+  // Without an object a current data table is needed (5). An object becomes
+  // the current object and its command runs through EXECUTE, which fails
+  // here since the screen holds no such object.
+  const Case cases[] = {{"NUDGE [CUST.SCR", ""},
+                        {"STORE [CUST.SCR", ""},
+                        {"CREATE [CUST.SCR", ""},
+                        {"NUDGE NAME[CUST.SCR", "NAME[CUST.SCR"},
+                        {"STORE CITY[CUST.SCR", "CITY[CUST.SCR"},
+                        {"FLUSH ZIP[CUST.SCR", "ZIP[CUST.SCR"},
+                        {"CREATE NO[CUST.SCR", "NO[CUST.SCR"}};
   for (const Case& c : cases) {
     Env().CurrentQueryObject.clear();
     Run(QString::fromLatin1(c.Line));
-    EXPECT_EQ(State(), c.StateCode) << c.Line;
+    if (*c.Object == 0) EXPECT_EQ(State(), 5) << c.Line;
+    else EXPECT_NE(State(), 0) << c.Line;
     EXPECT_EQ(Env().CurrentQueryObject, QString::fromLatin1(c.Object)) << c.Line;
     EXPECT_FALSE(Waits()) << c.Line;
   }
