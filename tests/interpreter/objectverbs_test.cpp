@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include "screens/browseform.h"
+#include "wordproc/wpeditform.h"
 
 namespace {
 
@@ -175,6 +176,35 @@ TEST_F(ObjectVerbsTest, FlushClosesANewDocumentAndItsEntryGoesWithIt) {
   EXPECT_EQ(Rt().OpenWPDocuments.Count(), 0);
   Run(QStringLiteral("FLUSH [NONAME1.VOT"));
   EXPECT_EQ(State(), 2);
+}
+
+TEST_F(ObjectVerbsTest, DocumentsAndProgramsGoToTheirWindowServices) {
+  Rt().WPMaxFiles = 5;
+  Env().DefWpDir = dir_.path() + u'/';
+  Run(QStringLiteral("CREATE [.VOT]"));
+  Run(QStringLiteral("CREATE [.PRG]"));
+  ASSERT_EQ(State(), 0);
+  auto* document = qobject_cast<TSysWPEditForm*>(Rt().OpenWPDocuments[0].Object.data());
+  ASSERT_NE(document, nullptr);
+  struct Case {
+    const char* Line;
+    int ErrorCode;
+  };
+  // Saving and paging need the word processor, which reports 998 until then.
+  const Case cases[] = {{"STORE [NONAME1.VOT", 998}, {"STORE [COPY.VOT", 998}, {"NUDGE [NONAME1.PRG", 998},
+                        {"HIDE [NONAME1.VOT", 0},    {"HIDE [.PRG", 0}};
+  for (const Case& c : cases) {
+    Run(QString::fromLatin1(c.Line));
+    EXPECT_EQ(State(), 0) << c.Line;
+    EXPECT_EQ(Error(), c.ErrorCode) << c.Line;
+  }
+  EXPECT_TRUE(document->Flags.Hidden);
+  EXPECT_FALSE(document->isVisible());
+  Run(QStringLiteral("FLUSH [.PRG"));
+  EXPECT_EQ(State(), 0);
+  EXPECT_EQ(Error(), 0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Rt().OpenProgramEditors.Count(), 0);
 }
 
 TEST_F(ObjectVerbsTest, HideHidesAMemoryWindowAndMarksIt) {
