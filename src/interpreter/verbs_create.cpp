@@ -71,6 +71,10 @@ void NewMemoryFile() {
     if (rt.OpenInBackground) KeepPreviousInFront(editor, previous);
     rt.OpenInBackground = false;
     rt.CurrentWindow = editor;
+  } else {
+    // Without the new file a call would take the caller's memory file for its
+    // own and close it on return, so the failure must stop the caller.
+    rt.StateCode = 33;
   }
   in.Cmd.DisplayLock = displayLock;
 }
@@ -98,7 +102,18 @@ void NameNewWindow(WindowKind& kind, QWidget* form, const QString& name) {
     program->Modified = false;
     program->FormActivate(nullptr);
   }
-  kind.List().Add(name.toUpper(), form);
+  const QString key = name.toUpper();
+  kind.List().Add(key, form);
+  // These windows do not keep their own entry yet, so it goes with the window.
+  // A widget announces its end before its guards are cleared: the entry is
+  // matched by the pointer, which is compared only.
+  QObject::connect(form, &QObject::destroyed, [key, word = kind.Kind()](QObject* gone) {
+    WindowKind* owner = WindowKindFor(word);
+    if (!owner) return;
+    NamedList<QWidget>& list = owner->List();
+    for (int i = list.Count() - 1; i >= 0; --i)
+      if (list[i].Name == key && (list[i].Object.isNull() || list[i].Object.data() == gone)) list.Delete(i);
+  });
 }
 
 // "[.VOT]", "[.TXT]", "[.WP]" and "[.PRG]": a new untitled document or program.

@@ -50,6 +50,17 @@ TEST_F(CreateTest, ANewMemoryFileAtTheLimitClosesTheOldestFirst) {
   EXPECT_TRUE(CurrentMemoryEditor()->isHidden());
 }
 
+TEST_F(CreateTest, NoRoomForANewMemoryFileIsAFailure) {
+  Rt().MemMaxFiles = 0;
+  Run(QStringLiteral("EV X=1"));
+  Prompts().PushResult(mrOk);
+  Run(QStringLiteral("CREATE [.MEM]"));
+  EXPECT_EQ(State(), 33);
+  ASSERT_EQ(Prompts().History().size(), 1u);
+  EXPECT_EQ(Prompts().History()[0].Text, QStringLiteral("Cannot clear space for new form!"));
+  EXPECT_EQ(Rt().OpenMemoryFileList.Count(), 0);
+}
+
 TEST_F(CreateTest, CallParametersFillTheNewMemoryFile) {
   Run(QStringLiteral("EV X=1"));
   ResetInterpreterState();

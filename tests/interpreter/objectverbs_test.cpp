@@ -3,7 +3,10 @@
 // to files that are not open.
 #include "objectverbfixture.h"
 
+#include <QCoreApplication>
+
 #include "screens/browseform.h"
+#include "wordproc/wpeditform.h"
 
 namespace {
 
@@ -161,6 +164,49 @@ TEST_F(ObjectVerbsTest, FlushOfAWindowInEditModeReallyClosesIt) {
   EXPECT_EQ(Rt().OpenMemoryFileList.Count(), 0);
 }
 
+TEST_F(ObjectVerbsTest, FlushClosesANewDocumentAndItsEntryGoesWithIt) {
+  Run(QStringLiteral("CREATE [.VOT]"));
+  QPointer<QWidget> document = Rt().CurrentWindow;
+  ASSERT_EQ(Rt().OpenWPDocuments.Count(), 1);
+  Run(QStringLiteral("FLUSH [NONAME1.VOT"));
+  ASSERT_EQ(State(), 0);
+  ASSERT_EQ(Error(), 0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(document.isNull());
+  EXPECT_EQ(Rt().OpenWPDocuments.Count(), 0);
+  Run(QStringLiteral("FLUSH [NONAME1.VOT"));
+  EXPECT_EQ(State(), 2);
+}
+
+TEST_F(ObjectVerbsTest, DocumentsAndProgramsGoToTheirWindowServices) {
+  Rt().WPMaxFiles = 5;
+  Env().DefWpDir = dir_.path() + u'/';
+  Run(QStringLiteral("CREATE [.VOT]"));
+  Run(QStringLiteral("CREATE [.PRG]"));
+  ASSERT_EQ(State(), 0);
+  auto* document = qobject_cast<TSysWPEditForm*>(Rt().OpenWPDocuments[0].Object.data());
+  ASSERT_NE(document, nullptr);
+  struct Case {
+    const char* Line;
+    int ErrorCode;
+  };
+  // Saving and paging need the word processor, which reports 998 until then.
+  const Case cases[] = {{"STORE [NONAME1.VOT", 998}, {"STORE [COPY.VOT", 998}, {"NUDGE [NONAME1.PRG", 998},
+                        {"HIDE [NONAME1.VOT", 0},    {"HIDE [.PRG", 0}};
+  for (const Case& c : cases) {
+    Run(QString::fromLatin1(c.Line));
+    EXPECT_EQ(State(), 0) << c.Line;
+    EXPECT_EQ(Error(), c.ErrorCode) << c.Line;
+  }
+  EXPECT_TRUE(document->Flags.Hidden);
+  EXPECT_FALSE(document->isVisible());
+  Run(QStringLiteral("FLUSH [.PRG"));
+  EXPECT_EQ(State(), 0);
+  EXPECT_EQ(Error(), 0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Rt().OpenProgramEditors.Count(), 0);
+}
+
 TEST_F(ObjectVerbsTest, HideHidesAMemoryWindowAndMarksIt) {
   WriteMemoryFile(QStringLiteral("MAIN.MEM"), {{QStringLiteral("A"), QStringLiteral("1")}});
   ASSERT_TRUE(OpenMemory(Path(QStringLiteral("MAIN.MEM"))));
@@ -213,6 +259,33 @@ TEST_F(NestedEditTest, FlushAndHideRefuseAScreenUnderANestedEdit) {
   EXPECT_EQ(State(), 0);
   EXPECT_TRUE(!top || top->Flushed);
   delete under.data();
+}
+
+TEST_F(NestedEditTest, AScreenWorksOnItsObjectOrOnTheCurrentTable) {
+  QPointer<TSysDBBrowseForm> screen = AddScreen(QStringLiteral("CUST.SCR"));
+  struct Case {
+    const char* Line;
+    const char* Object;  // the current object afterwards; "" = none
+  };
+  // Without an object a current data table is needed (5). An object becomes
+  // the current object and its command runs through EXECUTE, which fails
+  // here since the screen holds no such object.
+  const Case cases[] = {{"NUDGE [CUST.SCR", ""},
+                        {"STORE [CUST.SCR", ""},
+                        {"CREATE [CUST.SCR", ""},
+                        {"NUDGE NAME[CUST.SCR", "NAME[CUST.SCR"},
+                        {"STORE CITY[CUST.SCR", "CITY[CUST.SCR"},
+                        {"FLUSH ZIP[CUST.SCR", "ZIP[CUST.SCR"},
+                        {"CREATE NO[CUST.SCR", "NO[CUST.SCR"}};
+  for (const Case& c : cases) {
+    Env().CurrentQueryObject.clear();
+    Run(QString::fromLatin1(c.Line));
+    if (*c.Object == 0) EXPECT_EQ(State(), 5) << c.Line;
+    else EXPECT_NE(State(), 0) << c.Line;
+    EXPECT_EQ(Env().CurrentQueryObject, QString::fromLatin1(c.Object)) << c.Line;
+    EXPECT_FALSE(Waits()) << c.Line;
+  }
+  delete screen.data();
 }
 
 TEST_F(ObjectVerbsTest, ClearAndDeleteWorkOnTheMemoryFileGetReaches) {
