@@ -4,14 +4,36 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QMap>
 
 #include "../support/endtoend.h"
 #include "interpreter/interpreter.h"
 #include "shell/runtime.h"
 
 
+namespace {
+
+// The variables of a memory file in the form the system writes: the 23-byte
+// mark, then a length byte and the bytes of each name and value in turn.
+QMap<QString, QString> MemoryFileVariables(const QByteArray& bytes) {
+  QMap<QString, QString> vars;
+  if (!bytes.startsWith("NEWVELMORAZAZAZUMEMFILE")) return vars;
+  qsizetype at = 23;
+  auto item = [&](QString& out) {
+    if (at >= bytes.size()) return false;
+    const int length = quint8(bytes[at++]);
+    out = QString::fromLatin1(bytes.mid(at, length));
+    at += length;
+    return true;
+  };
+  QString name, value;
+  while (item(name) && item(value)) vars.insert(name.toUpper(), value);
+  return vars;
+}
+
+}  // namespace
+
 TEST(EndToEnd, AProgramLoopsCallsAssignsAndSavesItsMemoryFile) {
-  GTEST_SKIP() << "needs EX SYS to end the system: the main window does not install RunLoop().ExitSystem yet";
   ASSERT_FALSE(VelmoraBinary().isEmpty());
   EndToEndProject project;
   ASSERT_TRUE(project.Valid());
@@ -30,10 +52,21 @@ TEST(EndToEnd, AProgramLoopsCallsAssignsAndSavesItsMemoryFile) {
   const EndToEndRun run = project.Run(ini, QStringLiteral("EX [LOOPS.PRG"));
   ASSERT_TRUE(run.Started);
   ASSERT_TRUE(run.Finished) << run.Output.toStdString();
+  EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
   QFile mem(project.File(QStringLiteral("RESULT.MEM")));
   ASSERT_TRUE(mem.open(QIODevice::ReadOnly)) << run.Output.toStdString();
-  const QString text = QString::fromLatin1(mem.readAll());
-  // Each variable is kept with its value: N counted to 10, S summed 1..10.
-  EXPECT_TRUE(text.contains(QStringLiteral("10"))) << text.toStdString();
-  EXPECT_TRUE(text.contains(QStringLiteral("55"))) << text.toStdString();
+  const QMap<QString, QString> vars = MemoryFileVariables(mem.readAll());
+  // N counted to 10 through the called label; S summed 1..10.
+  ASSERT_TRUE(vars.contains(QStringLiteral("N"))) << vars.keys().join(u',').toStdString();
+  EXPECT_DOUBLE_EQ(vars.value(QStringLiteral("N")).toDouble(), 10.0);
+  EXPECT_DOUBLE_EQ(vars.value(QStringLiteral("S")).toDouble(), 55.0);
+}
+
+TEST(EndToEnd, ExSysAloneEndsTheSystemCleanly) {
+  ASSERT_FALSE(VelmoraBinary().isEmpty());
+  EndToEndProject project;
+  ASSERT_TRUE(project.Valid());
+  const EndToEndRun run = project.Run(project.WriteProjectIni(), QStringLiteral("EX SYS"), 30000);
+  ASSERT_TRUE(run.Finished) << run.Output.toStdString();
+  EXPECT_EQ(run.ExitCode, 0);
 }
