@@ -42,6 +42,10 @@ struct RunLoopState {
   std::function<void(const QString&)> TraceOutput;
   // Ends the system (EX SYS); installed by the main window.
   std::function<void()> ExitSystem;
+  // The call trace the program editor's check collects: every EXECUTE and CA
+  // target, and every transfer to another program, once each.
+  bool CallTraceOn = false;
+  QStringList CallTraceList;
 };
 RunLoopState& RunLoop();
 void ResetRunLoop();

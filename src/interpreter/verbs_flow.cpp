@@ -19,6 +19,8 @@
 #include "language/argscan.h"
 #include "screens/objectprops.h"
 #include "shell/convert.h"
+#include "shell/driveroots.h"
+#include "shell/filenames.h"
 #include "shell/fileresolve.h"
 #include "shell/outsideprograms.h"
 #include "shell/runtime.h"
@@ -103,6 +105,31 @@ void ExecuteObjectAction(const QString& rest) {
   QueryAction(control, action);
 }
 
+void AddCallTrace(const QString& line) {
+  QStringList& list = RunLoop().CallTraceList;
+  if (list.contains(line)) return;
+  if (!list.isEmpty()) list << QString();
+  list << line;
+}
+
+QString ProgramFileName() {
+  const TProgramPanel* p = Rt().CurrentProgram.data();
+  return p ? p->Caption : QString();
+}
+
+// The program beside the current screen when it is there (as a runnable file
+// or its program text) on a drive that is not locked; else the name unchanged.
+QString BesideCurrentScreen(const QString& runnable) {
+  const QString screen = Env().CurrentScreenFile;
+  if (screen.isEmpty() || !HasFolderPart(screen)) return runnable;
+  const QString candidate = ExtractFilePath(screen) + runnable;
+  if (FindExistingFile(candidate).isEmpty() && FindExistingFile(ChangeFileExt(candidate, QStringLiteral(".PRG"))).isEmpty())
+    return runnable;
+  const QChar drive = DriveOfPath(ExpandFileName(candidate));
+  if (!drive.isNull() && Interp().Kept.DriveLok.toUpper().contains(drive.toUpper())) return runnable;
+  return candidate;
+}
+
 // EX of a data select runs its query again.
 void RerunSelect(const QString& fileName) {
   QString full, kind = QStringLiteral("DS");
@@ -143,7 +170,7 @@ bool ActionLevelActive() {
 
 }  // namespace
 
-void VerbExecute(const QString& argsIn, bool asCall, bool /*fromEvent*/) {
+void VerbExecute(const QString& argsIn, bool asCall, bool fromEvent) {
   RunTimeState& rt = Rt();
   QString args = argsIn;
   while (args.endsWith(u' ')) args.chop(1);
@@ -166,6 +193,9 @@ void VerbExecute(const QString& argsIn, bool asCall, bool /*fromEvent*/) {
     QString name, spec, fileName;
     int kind = 0;
     ParseObjectReference(args, name, spec, fileName, kind);
+    if (RunLoop().CallTraceOn && !fileName.isEmpty() && fileName != u"1" && !fileName.toUpper().endsWith(u".OBJ"))
+      AddCallTrace(QString::fromLatin1(asCall ? "CA " : "EX ") + args + QStringLiteral(" on Line: ") +
+                   QString::number(rt.CurrentLine) + QStringLiteral(" in Program: ") + ProgramFileName());
     return;
   }
 
@@ -213,8 +243,18 @@ void VerbExecute(const QString& argsIn, bool asCall, bool /*fromEvent*/) {
     }
   }
   if (!target) {
-    const QString runnable = RunnableName(fileName);
+    QString runnable = RunnableName(fileName);
+    if (RunLoop().CallTraceOn && current && !SameFileName(runnable.toUpper(), current->Caption)) {
+      const char* how = asCall && fromEvent ? "] Event in Line:"
+                        : asCall           ? "] Called in Line:"
+                        : fromEvent        ? "] Event Execute in Line:"
+                                           : "] Executed in Line:";
+      AddCallTrace(name + u'[' + fileName + QString::fromLatin1(how) + QString::number(rt.CurrentLine) +
+                   QStringLiteral(" in Program ") + current->Caption + QStringLiteral(" with Command: ") + args);
+    }
     target = FindRunnableProgram(runnable);
+    // An event's program without a folder is looked for beside its screen first.
+    if (!target && fromEvent && !HasFolderPart(runnable)) runnable = BesideCurrentScreen(runnable);
     if (!target) target = LoadRunnableProgram(runnable);
     if (!target) {
       rt.ErrorCode = 0;

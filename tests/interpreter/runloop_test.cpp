@@ -6,6 +6,7 @@
 #include "interpreter/programstore.h"
 #include "interpreter/programtext.h"
 #include "interpreter/programstore.h"
+#include "language/evalstate.h"
 #include "prxtestpack.h"
 #include "runlooptestsupport.h"
 #include "shell/messagehooks.h"
@@ -226,4 +227,39 @@ TEST_F(RunLoopTest, APasswordNeverReachesATraceOrTheFailingLine) {
   EXPECT_FALSE(ErrorInfo().ErrorCommandLine.contains(QStringLiteral("Sesame"))) << ErrorInfo().ErrorCommandLine.toStdString();
   EXPECT_TRUE(ErrorInfo().ErrorCommandLine.contains(QStringLiteral(";ASK Y")));
   EXPECT_FALSE(LastReport().contains(QStringLiteral("Sesame")));
+}
+
+TEST_F(RunLoopTest, AnEventsProgramWithoutFolderIsFoundBesideItsScreen) {
+  const QString screens = QDir(folder).filePath(QStringLiteral("screens"));
+  QDir().mkpath(screens);
+  QFile file(QDir(screens).filePath(QStringLiteral("ACT.PRG")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("\tQUIT\nCLICK\tEC TRACE ON\n\tRE\n");
+  file.close();
+  Env().CurrentScreenFile = QDir(screens).filePath(QStringLiteral("CUST.SCR"));
+  CallLabel(QStringLiteral("CLICK[ACT.PRG"));  // the program folder has no ACT.PRG
+  EXPECT_EQ(traced, QStringList({"EC TRACE ON", "RE"}));
+  EXPECT_EQ(Rt().StateCode, 0);
+}
+
+TEST_F(RunLoopTest, TheCallTraceListsEachTargetOnce) {
+  RunLoop().CallTraceOn = true;
+  Ev().SyntaxCheckOnly = true;
+  for (const char* line : {"EX X[OTHER.PRG", "CA SUB", "EX X[OTHER.PRG", "CA S[B.PRG", "EX NAME[X.OBJ"}) {
+    ResetInterpreterState();
+    const QString text = QString::fromLatin1(line);
+    ExecuteCommandLine(text, int(text.size()));
+  }
+  Ev().SyntaxCheckOnly = false;
+  const QString at = QStringLiteral(" on Line: %1 in Program: ").arg(Rt().CurrentLine);
+  EXPECT_EQ(RunLoop().CallTraceList, QStringList({"EX X[OTHER.PRG" + at, "", "CA S[B.PRG" + at}));
+  // A transfer to another program is traced with how it was reached.
+  RunLoop().CallTraceList.clear();
+  Program("MAIN", {"\tEX GO[NEXT.PRG"});
+  Program("NEXT", {"GO\tQUIT"});
+  Issue("EX [MAIN.PRG");
+  ASSERT_EQ(RunLoop().CallTraceList.size(), 1);
+  EXPECT_TRUE(RunLoop().CallTraceList[0].startsWith(QStringLiteral("GO[NEXT.PRG] Executed in Line:1 in Program ")))
+      << RunLoop().CallTraceList[0].toStdString();
+  EXPECT_TRUE(RunLoop().CallTraceList[0].endsWith(QStringLiteral("MAIN.PRX with Command: GO[NEXT.PRG")));
 }
