@@ -1,6 +1,8 @@
 // Command interpreter: every command of the language passes through here, and
 // every failure is reported from here.
 //
+//   interpreterservices.h  the system-variable state and the ;ASK test it
+//                  installs for the layers below
 //   interpstate.h  the interpreter state (per-command options with their reset,
 //                  condition flags, syntax-check mode, kept option settings)
 //   executor.h     ExecuteCommandLine: verb code, options cut right to left
@@ -28,6 +30,7 @@
 #include "interpreter/commandbrowser.h"
 #include "interpreter/commanddialog.h"
 #include "interpreter/errorcodes.h"
+#include "interpreter/interpreterservices.h"
 #include "interpreter/errordialog.h"
 #include "interpreter/errorreport.h"
 #include "interpreter/executor.h"

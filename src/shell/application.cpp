@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "interpreter/commanddialog.h"
+#include "interpreter/interpreterservices.h"
 #include "interpreter/runloop.h"
 #include "shell/config.h"
 #include "shell/mainform.h"
@@ -27,6 +28,7 @@ void OnTerminateSignal(int) {
 ApplicationForms& Forms() { return g_forms; }
 
 void CreateApplicationForms() {
+  InstallInterpreterServices();
   g_forms.CreationOrder.clear();
   g_forms.MainForm = new TSysIntMainForm();
   g_forms.CreationOrder << g_forms.MainForm->objectName();

@@ -7,6 +7,7 @@
 #include "language/language.h"
 #include "shell/clock.h"
 #include "interpreter/errorcodes.h"
+#include "interpreter/interpreterservices.h"
 #include "interpreter/interpstate.h"
 #include "shell/folders.h"
 #include "shell/formatsettings.h"
@@ -34,6 +35,7 @@ void ResetTestState() {
   SetPromptService(std::make_unique<ScriptedPromptService>());
   ResetLanguageState();
   RegisterBuiltins();
+  InstallInterpreterServices();
 }
 
 ScriptedPromptService& ScriptedPrompts() { return static_cast<ScriptedPromptService&>(Prompts()); }
