@@ -12,6 +12,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "platform/database/updateobject.h"
+
 // The tool bar a new designer links to; set before the designer is made.
 extern QPointer<QWidget> FormatDesignerToolbar;
 
@@ -48,9 +50,10 @@ class TErrorLogDisplay : public QObject {
   void Execute();
 };
 
-// Registered for component streams; its statements come with the data selects.
-class TMultiUpdateSQL : public QObject {
+// The data selects' update object: the engine's multi-statement one, under the
+// class name stored screens and selects use.
+class TMultiUpdateSQL : public TUpdateSQL {
   Q_OBJECT
  public:
-  explicit TMultiUpdateSQL(QObject* owner = nullptr) : QObject(owner) {}
+  explicit TMultiUpdateSQL(QObject* owner = nullptr) : TUpdateSQL(owner) {}
 };
