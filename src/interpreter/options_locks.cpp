@@ -40,9 +40,11 @@ void AddDrives(const QString& arg) {
     if (c != u'.' && !Kept().DriveLok.contains(c)) Kept().DriveLok.append(c);
 }
 
-// Switches off the modes of a list; a letter outside the list is 33 and the
-// others still act.
-void ModesOff(const QString& list) {
+// Switches off the modes of a list; a letter that names no mode is 33 and the
+// others still act. The GlobalUnlock setting's default ("LVCT") carries letters
+// of modes this system does not have; from the setting those are passed over,
+// or every ";LOK N" would fail.
+void ModesOff(const QString& list, bool fromSetting = false) {
   KeptOptions& k = Kept();
   for (QChar c : list) {
     switch (c.unicode()) {
@@ -59,7 +61,9 @@ void ModesOff(const QString& list) {
       case 'S':
         if (Interp().DisplayLockDefault) SetDisplayLock(false);
         break;
-      default: Fail(); break;
+      default:
+        if (!fromSetting) Fail();
+        break;
     }
   }
 }
@@ -88,7 +92,7 @@ void ModeLetters(const QString& arg, const QString& original) {
         break;
       case 'N':
         if (i + 1 < arg.size() && arg[i + 1] == u'-') return ModesOff(arg.mid(i + 2));
-        ModesOff(k.GlobalUnlock.toUpper());
+        ModesOff(k.GlobalUnlock.toUpper(), true);
         break;
       case 'P': return ChangeFolder(Trim((original.size() == arg.size() ? original : arg).mid(i + 1)));
       default: Fail(); break;

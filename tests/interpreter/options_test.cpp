@@ -319,6 +319,16 @@ TEST_F(OptionsTest, ModesOffThenOn) {
   EXPECT_TRUE(Interp().PumpMessagesPending);
 }
 
+TEST_F(OptionsTest, TheDefaultUnlockListSwitchesOffItsModesWithoutFailing) {
+  Kept().GlobalUnlock = "LVCT";  // the setting's default
+  Kept().Page0Lok = true;
+  Run(";LOK N");
+  EXPECT_EQ(State(), 0);
+  EXPECT_FALSE(Kept().Page0Lok);
+  Run(";LOK N-LT");  // a list written out is checked letter by letter
+  EXPECT_EQ(State(), 33);
+}
+
 TEST_F(OptionsTest, WindowLockHoldsTheMouseLock) {
   Run(";LOK W");
   Run(";LOK N-M");
