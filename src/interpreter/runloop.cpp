@@ -301,16 +301,42 @@ void RestoreCommandState() {
   }
 }
 
-void CallLabel(const QString& ref) {
+TCallLevel* PushCallLevel() {
   RunTimeState& rt = Rt();
-  if (Ev().SyntaxCheckOnly) return;
   if (rt.CallDepth >= MaxCallDepth) {
     rt.StateCode = 35;
-    return;
+    return nullptr;
   }
   ++rt.CallDepth;
   TCallLevel& level = rt.CallStack[size_t(rt.CallDepth)];
   level.Clear();
+  return &level;
+}
+
+void DropCallLevel() {
+  RunTimeState& rt = Rt();
+  if (rt.CallDepth <= 0) return;
+  rt.CallStack[size_t(rt.CallDepth)].Clear();
+  --rt.CallDepth;
+}
+
+bool OpenCallMemoryFile(FlowLevel& flow) {
+  if (Rt().CallParameters.isEmpty()) return true;
+  VerbCreate(QStringLiteral("[.MEM]"));
+  if (!StatusClear()) {
+    DropCallLevel();
+    return false;
+  }
+  flow.LocalMemoryFile = Env().CurrentMemoryFile;
+  return true;
+}
+
+void CallLabel(const QString& ref) {
+  RunTimeState& rt = Rt();
+  if (Ev().SyntaxCheckOnly) return;
+  TCallLevel* pushed = PushCallLevel();
+  if (!pushed) return;
+  TCallLevel& level = *pushed;
   FlowLevel& flow = FlowOf(level);
   if (rt.ProgramRunning) {
     flow.ReturnProgram = ProgramName();
@@ -322,20 +348,8 @@ void CallLabel(const QString& ref) {
   }
   flow.RestoreState = true;
   SaveCommandState();
-  if (!rt.CallParameters.isEmpty()) {
-    VerbCreate(QStringLiteral("[.MEM]"));
-    if (!StatusClear()) {
-      level.Clear();
-      --rt.CallDepth;
-      return;
-    }
-    flow.LocalMemoryFile = Env().CurrentMemoryFile;
-  }
+  if (!OpenCallMemoryFile(flow)) return;
   VerbExecute(ref, true, true);
-  if (!StatusClear()) {
-    rt.CallStack[size_t(rt.CallDepth)].Clear();
-    --rt.CallDepth;
-    return;
-  }
+  if (!StatusClear()) return DropCallLevel();
   RunProgramLoop();
 }

@@ -52,6 +52,14 @@ void ResetRunLoop();
 
 void RunProgramLoop();
 void StopProgram();
+// A cleared call level on top of the stack; nullptr with StateCode 35 when
+// all 32 are in use.
+TCallLevel* PushCallLevel();
+// Takes back the level a failed call pushed.
+void DropCallLevel();
+// With call parameters, the call runs in a new memory file of its own, which
+// RE closes; false (the level taken back) when it cannot be made.
+bool OpenCallMemoryFile(FlowLevel& flow);
 void CallLabel(const QString& ref);
 void SaveCommandState();
 void RestoreCommandState();

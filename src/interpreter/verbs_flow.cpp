@@ -305,13 +305,9 @@ void VerbCA(const QString& args) {
     return;
   }
   if (Ev().SyntaxCheckOnly) return VerbExecute(args, true, false);
-  if (rt.CallDepth >= MaxCallDepth) {
-    rt.StateCode = 35;
-    return;
-  }
-  ++rt.CallDepth;
-  TCallLevel& level = rt.CallStack[size_t(rt.CallDepth)];
-  level.Clear();
+  TCallLevel* pushed = PushCallLevel();
+  if (!pushed) return;
+  TCallLevel& level = *pushed;
   FlowLevel& flow = FlowOf(level);
   TProgramPanel* current = rt.CurrentProgram.data();
   // Called from outside a program, RE comes back to the prompt.
@@ -319,20 +315,13 @@ void VerbCA(const QString& args) {
   level.Program = rt.CurrentProgram;
   level.ReturnLine = rt.CurrentLine;
   flow.LocalList = rt.CallParameters;
-  if (!rt.CallParameters.isEmpty()) {
-    VerbCreate(QStringLiteral("[.MEM]"));
-    if (Failed()) {
-      level.Clear();
-      --rt.CallDepth;
-      rt.ProgramRunning = false;
-      return;
-    }
-    flow.LocalMemoryFile = Env().CurrentMemoryFile;
+  if (!OpenCallMemoryFile(flow)) {  // the level is already taken back
+    rt.ProgramRunning = false;
+    return;
   }
   VerbExecute(args, true, false);
   if (Failed()) {
-    rt.CallStack[size_t(rt.CallDepth)].Clear();
-    --rt.CallDepth;
+    DropCallLevel();
     rt.ProgramRunning = false;
   }
 }

@@ -156,7 +156,9 @@ TEST_F(ObjectRefTest, RecordNumbersRoundHalvesAwayFromZero) {
   for (const auto& c : cases) {
     int n = 0;
     EXPECT_EQ(ReferenceNumber(QString::fromLatin1(c.Text), n), c.Ok) << c.Text;
-    if (c.Ok) EXPECT_EQ(n, c.Number) << c.Text;
+    if (c.Ok) {
+      EXPECT_EQ(n, c.Number) << c.Text;
+    }
   }
 }
 
