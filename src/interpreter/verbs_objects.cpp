@@ -300,19 +300,26 @@ void NudgeDataSelect(const QString& fileName) {
   }
 }
 
-void NudgeWindow(const OpenTarget& t) {
+// Opens the window of a document, program or memory file and acts on it; a
+// window that cannot be opened, or an action that raises, is 33.
+template <typename Act>
+bool WithFileWindow(const OpenTarget& t, Act act) {
   try {
     QWidget* form = OpenFileWindow(t.Kind, t.FileName);
-    if (!form) {
-      FailState(33);
-      return;
-    }
-    // The windows read ";RVS" themselves.
+    if (!form) return FailState(33);
+    act(form);
+    return true;
+  } catch (const Exception&) {
+    return FailState(33);
+  }
+}
+
+void NudgeWindow(const OpenTarget& t) {
+  // The windows read ";RVS" themselves.
+  WithFileWindow(t, [](QWidget* form) {
     if (auto* document = qobject_cast<TSysWPEditForm*>(form)) document->Nudge();
     else if (auto* program = qobject_cast<TSysProgEditForm*>(form)) program->Nudge();
-  } catch (const Exception&) {
-    FailState(33);
-  }
+  });
 }
 
 }  // namespace
@@ -396,18 +403,7 @@ void VerbFlush(const QString& args) {
     case okDocument:
     case okProgram:
     case okMemory: {
-      if (!FindOpenOfKind(t)) return;
-      try {
-        QWidget* form = OpenFileWindow(t.Kind, t.FileName);
-        if (!form) {
-          FailState(33);
-          return;
-        }
-        CloseWindow(form);
-      } catch (const Exception&) {
-        FailState(33);
-        return;
-      }
+      if (!FindOpenOfKind(t) || !WithFileWindow(t, CloseWindow)) return;
       if (t.Kind == okMemory) AssignCallParameters();
       return;
     }
@@ -459,17 +455,7 @@ void VerbHide(const QString& args) {
     case okDocument:
     case okProgram:
     case okMemory: {
-      if (!FindOpenOfKind(t)) return;
-      try {
-        QWidget* form = OpenFileWindow(t.Kind, t.FileName);
-        if (!form) {
-          FailState(33);
-          return;
-        }
-        HideWindow(form);
-      } catch (const Exception&) {
-        FailState(33);
-      }
+      if (FindOpenOfKind(t)) WithFileWindow(t, HideWindow);
       return;
     }
     default: return;
