@@ -11,8 +11,14 @@
 
 namespace {
 
+// Nested begins each keep what they found, so ends unwind in order. Some
+// begins have no end (the run loop enters the modal state after every run), so
+// only the latest saves are kept: nesting never goes this deep.
+constexpr size_t MaxSavedStates = 32;
+
 void SaveState() {
   MessageHookState& s = MessageHooks();
+  if (s.SavedStates.size() >= MaxSavedStates) s.SavedStates.erase(s.SavedStates.begin());
   s.SavedStates.push_back({s.Active, s.InputLockOn});
 }
 

@@ -48,6 +48,18 @@ class ModalState : public testing::Test {
 
 }  // namespace
 
+TEST_F(ModalState, BeginsWithoutEndsDoNotPileUp) {
+  // The run loop enters the modal state after every run and never ends it.
+  for (int run = 0; run < 1000; ++run) BeginModal();
+  EXPECT_LE(ModalDepth(), 32);
+  // An input lock begun now still comes back after a message box.
+  BeginInputLock();
+  BeginModal();
+  EndModal();
+  EXPECT_EQ(MessageHooks().Active, MessageHandler::LockMessages);
+  EXPECT_TRUE(MessageHooks().InputLockOn);
+}
+
 TEST_F(ModalState, BeginAndEndFromTheNormalState) {
   EXPECT_EQ(MessageHooks().Active, MessageHandler::TrapF4);
   BeginModal();
