@@ -463,6 +463,7 @@ void TSysIntCommandDialog::ExecuteTypedCommands() {
   RunLoopState& loop = RunLoop();
   rt.ErrorCode = 0;
   rt.StateCode = 0;
+  PendingTypedLine = 0;
   bool askAll = false;
   int ran = 0;
   for (CurrentTypedLine = FirstLine; CurrentTypedLine <= LastLine; ++CurrentTypedLine) {
@@ -496,9 +497,35 @@ void TSysIntCommandDialog::ExecuteTypedCommands() {
       hide();
       break;
     }
-    if (Interp().Cmd.WaitForUser) break;
+    if (Interp().Cmd.WaitForUser) {
+      // The lines after this one wait for the user to finish (ResumeTypedCommands).
+      PendingTypedLine = CurrentTypedLine + 1;
+      loop.CurrentLineText.clear();
+      return;
+    }
   }
+  PendingTypedLine = 0;
   loop.CurrentLineText.clear();
+}
+
+void TSysIntCommandDialog::ShowForTyping() {
+  setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+  show();
+  QWidget* input = VisibleInput();
+  if (mode_ == CommandInputMode::Multi) {
+    input->hide();
+    input->show();
+  } else if (auto* box = qobject_cast<QComboBox*>(input); box && box->lineEdit()) {
+    box->lineEdit()->selectAll();
+  }
+  input->setFocus();
+  QCoreApplication::processEvents();
+}
+
+void TSysIntCommandDialog::ResumeTypedCommands() {
+  if (PendingTypedLine <= 0 || PendingTypedLine > LastLine) return;
+  FirstLine = PendingTypedLine;
+  ExecuteTypedCommands();
 }
 
 void TSysIntCommandDialog::RunProgramLoop() { ::RunProgramLoop(); }

@@ -92,6 +92,11 @@ class TSysIntCommandDialog : public QWidget {
 
   void Button1Click();
   void ExecuteTypedCommands();
+  // The window back for the user after a waiting command: normal, visible, its
+  // input focused with the text selected.
+  void ShowForTyping();
+  // Runs the typed lines a command that handed a window to the user left.
+  void ResumeTypedCommands();
   void RunProgramLoop();
   // The start-up script, start file and start programs; runs once, on the
   // first activation after the main window's.
@@ -146,6 +151,7 @@ class TSysIntCommandDialog : public QWidget {
   static void RunMainWindowItem(const QString& handler);
 
   int FirstLine = 1, LastLine = 1, CurrentTypedLine = 1;
+  int PendingTypedLine = 0;  // the next typed line after a waiting command; 0 for none
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -20,6 +20,7 @@
 #include "shell/folders.h"
 #include "shell/mainform.h"
 #include "shell/messagebox.h"
+#include "shell/windowlists.h"
 #include "shell/prompts.h"
 #include "shell/runtime.h"
 
@@ -640,6 +641,12 @@ void TSysMemEditor::closeEvent(QCloseEvent* event) {
     env.CurrentMemoryFile = last ? last->DisplayName : QString();
   }
   if (SameText(env.CurrentFileName, DisplayName)) env.CurrentFileName = env.CurrentMemoryFile;
+  if (Flags.EditMode && Flags.CloseResumes) {
+    if (g_current == this) setProperty("Tag", ClosedCurrentWindowTag);
+    ResumeAfterEditedWindowClosed(this);
+  } else if (Flags.EditMode || !Flags.Free) {
+    PopWindow();
+  }
   if (g_current == this) g_current = nullptr;
   Flags.FrameName.clear();
   event->accept();

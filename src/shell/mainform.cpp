@@ -81,6 +81,11 @@ void TSysIntMainForm::FormCreate() {
   HookActions().RestartInactivityTimer = [this] {
     if (SysTimeOut->interval() > 0 && SysTimeOut->isActive()) SysTimeOut->start();
   };
+  HookActions().CommandPrompt = [this] { SysIntUtilitiesCommandPromptItemClick(); };
+  HookActions().IsMainWindowInput = [this](QObject* receiver) {
+    auto* widget = qobject_cast<QWidget*>(receiver);
+    return widget && widget->window() == this;
+  };
   HookActions().CommandWindowActive = [] {
     TSysIntCommandDialog* d = CommandDialog();
     return d && d->isActiveWindow();

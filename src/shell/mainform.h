@@ -40,6 +40,10 @@ class TSysIntMainForm : public QMainWindow {
   // The system menu's exit: closes the main window (state saved) and ends the
   // application even while other top-level windows are shown.
   void SysIntFileExitSysItemClick();
+  // The command prompt (also Escape while a program waits): ends the editing
+  // of the window on top of the window stack, then resumes the waiting program
+  // or gives the user the command window.
+  void SysIntUtilitiesCommandPromptItemClick();
 
   void RestoreMainWindowPlacement();
   void NewZoomBarChangedValue(int value);

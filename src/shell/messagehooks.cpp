@@ -36,7 +36,7 @@ bool IsUserInput(QEvent::Type t) {
   }
 }
 
-bool TrapF4(QObject*, QEvent* e) {
+bool TrapF4(QObject* receiver, QEvent* e) {
   const QEvent::Type t = e->type();
   if ((IsUserInput(t) || t == QEvent::WindowActivate) && g_actions.RestartInactivityTimer &&
       Env().InactivityTimeout > 0 && !Env().TimeoutAsking)
@@ -51,6 +51,12 @@ bool TrapF4(QObject*, QEvent* e) {
   }
   if (key == Qt::Key_Escape && env.ResumeOnEscape) {
     if (g_actions.CommandPrompt) g_actions.CommandPrompt();
+    return true;
+  }
+  // Escape in the main window or one of its document windows is the command
+  // prompt's shortcut (the "Escape handler" item of the main menu).
+  if (key == Qt::Key_Escape && g_actions.CommandPrompt && g_actions.IsMainWindowInput && g_actions.IsMainWindowInput(receiver)) {
+    g_actions.CommandPrompt();
     return true;
   }
   if (key == Qt::Key_Control) {

@@ -49,6 +49,7 @@ struct MessageHookActions {
   std::function<void()> RestartInactivityTimer;  // any user input
   std::function<bool()> CommandWindowActive;     // Ctrl+F4 over the command window
   std::function<bool()> ActiveChildBeingEdited;  // Ctrl+F4 on a window handed to the user
+  std::function<bool(QObject*)> IsMainWindowInput;  // a key for the main window or its children
 };
 MessageHookActions& HookActions();
 

@@ -22,6 +22,7 @@
 // webfetch.h (web names and the fetch seam). Windows of files: windowlists.h
 // (window kinds, limits, the window stack), openfiles.h (the openers) and
 // windowobjects.h (named controls on file windows, screen-wide calls).
+// commandprompt.h resumes a program waiting on a window the user edits.
 // Outside programs: execfile.h (the launcher) and outsideprograms.h (EX DOS,
 // RunProgram, the desktop's open).
 #pragma once
@@ -30,6 +31,7 @@
 #include "shell/application.h"
 #include "shell/clock.h"
 #include "shell/comclass.h"
+#include "shell/commandprompt.h"
 #include "shell/config.h"
 #include "shell/convert.h"
 #include "shell/datetime.h"

@@ -2,6 +2,8 @@
 // windowlists.h).
 #include "shell/windowlists.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QWidget>
 #include <map>
 
@@ -13,6 +15,7 @@
 #include "platform/errors.h"
 #include "screens/browseform.h"
 #include "shell/filenames.h"
+#include "shell/mainform.h"
 #include "shell/messagebox.h"
 #include "shell/modal.h"
 #include "shell/prompts.h"
@@ -73,6 +76,12 @@ class MemoryKind : public WindowKind {
   void Open(QWidget* w, const QString& name) override { Of(w)->SysMemEditorOpen(name); }
   void Activate(QWidget* w) override { Of(w)->SetMemVars(); }
   void MakeVar(QWidget* w, const QString& name, const QString& value) override { Of(w)->MakeVar(name, value); }
+  bool BeingDestroyed(QWidget* w) const override { return Of(w) && Of(w)->Closing; }
+  void StoreChanges(QWidget* w) override {
+    TSysMemEditor* editor = Of(w);
+    if (editor->Modified) editor->SaveMEM();
+    editor->Modified = false;
+  }
 };
 
 class ScreenKind : public WindowKind {
@@ -151,6 +160,9 @@ bool WindowKind::Close(QWidget* form) {
 
 void WindowKind::MakeVar(QWidget*, const QString&, const QString&) { ReportNotSupported(); }
 void WindowKind::ResetEvalCursor(QWidget*) {}
+bool WindowKind::BeingDestroyed(QWidget*) const { return false; }
+// Documents and programs have nothing to keep until their editors track changes.
+void WindowKind::StoreChanges(QWidget*) {}
 
 void WindowKind::RunVOCode(QWidget* form, const QString& program, const QString& label) {
   if (auto* s = qobject_cast<TSysDBBrowseForm*>(form)) s->RunVOCode(program, label);
@@ -276,6 +288,18 @@ void PopWindow() {
   } else {
     env.TopWindow = nullptr;
     EnableAllForms();
+  }
+}
+
+void ResumeAfterEditedWindowClosed(QWidget* form) {
+  RunTimeEnvironment& env = Env();
+  if (!env.WindowStack.isEmpty() && env.WindowStack.last() == form) PopWindow();
+  else env.WindowStack.removeAll(form);
+  EnableAllForms();
+  env.ResumeOnEscape = true;
+  if (TSysIntMainForm* main = SysIntMainForm()) {
+    QCoreApplication::postEvent(main, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    QCoreApplication::postEvent(main, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
   }
 }
 

@@ -46,6 +46,11 @@ class WindowKind {
   virtual void MakeVar(QWidget* form, const QString& name, const QString& value);
   // Document windows: the evaluation cursor back to the start after a reload.
   virtual void ResetEvalCursor(QWidget* form);
+  // True once the window's close has begun.
+  virtual bool BeingDestroyed(QWidget* form) const;
+  // Ending an edit: the window keeps what the user changed (a modified memory
+  // file saves itself) and counts as unmodified.
+  virtual void StoreChanges(QWidget* form);
 
   // Screens only.
   virtual void RunVOCode(QWidget* form, const QString& program, const QString& label);
@@ -83,6 +88,12 @@ bool MakeRoomForWindow(const QString& kind, bool reuse, QWidget*& form);
 // The window stack.
 void PushWindow(QWidget* form);
 void PopWindow();
+// A window a program waits on was closed by the user: it leaves the window
+// stack and the waiting program goes on, through an Escape posted to the main
+// window once the close is over.
+void ResumeAfterEditedWindowClosed(QWidget* form);
+// The mark a memory-file window that was current leaves on itself as it closes.
+constexpr int ClosedCurrentWindowTag = 666;
 
 void AddToNavigationHistory(const QString& name);
 
