@@ -5,6 +5,7 @@
 // behaves alike from a command line and from the INI file.
 #include "interpreter/options.h"
 #include "interpreter/options_internal.h"
+#include "shell/config.h"
 
 using namespace opt;
 
@@ -12,12 +13,9 @@ namespace {
 
 KeptOptions& Kept() { return Interp().Kept; }
 
-// Integer digits zeros, then "." and the decimals when there are any.
-void BuildNumberPicture() {
+void RebuildNumberPicture() {
   KeptOptions& k = Kept();
-  QString picture(qMax(0, k.IntegerDigits), u'0');
-  if (k.DecimalPlaces > 0) picture += u'.' + QString(k.DecimalPlaces, u'0');
-  k.NumberPicture = picture;
+  k.NumberPicture = BuildNumberPicture(k.IntegerDigits, k.DecimalPlaces);
 }
 
 // Decimal numbers separated by ","; each gives the character of its low byte.
@@ -41,7 +39,7 @@ void NumberDisplay(QString piece, std::initializer_list<const char*> words, int&
   if (!WholeNumber(arg, n) || n < 0) return Fail();
   if (!MayApply()) return;
   target = n;
-  BuildNumberPicture();
+  RebuildNumberPicture();
 }
 
 }  // namespace
