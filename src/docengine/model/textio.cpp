@@ -159,50 +159,14 @@ void TWPRTFTextIo::LoadFromStream(QIODevice* stream) {
 }
 
 void TWPRTFTextIo::InsertChainAtCursor(TParagraph* chain) {
-  TParagraph* p = CursorPar;
-  TLine* at = CursorLine ? CursorLine : p->FirstLine;
-  // Split the cursor line: the part after the cursor goes to a line of its own
-  // that starts the tail of the paragraph.
-  const int index = std::clamp(CursorIndex, 0, int(at->Length));
-  TLine* tailLine = at;
-  NewLine(tailLine, at->Length - index);
-  ReplaceLineText(p, tailLine, 0, 0, at->Chars().mid(index), nullptr);
-  if (at->HasAttrs())
-    std::copy(at->Attr.begin() + index, at->Attr.begin() + at->Length, tailLine->Attr.begin());
-  ReplaceLineText(p, at, index, at->Length - index, QString(), nullptr);
-  tailLine->Prev->Next = nullptr;  // cut the tail off the paragraph
-  tailLine->Prev = nullptr;
-
-  auto appendLines = [](TLine* after, TLine* first) {
-    TLine* last = after;
-    while (last->Next) last = last->Next;
-    last->Next = first;
-    if (first) first->Prev = last;
-  };
-  TParagraph* last = chain;
-  while (last->Next) last = last->Next;
-  TLine* lastInserted = LastLine(chain);
-  // The first read paragraph's lines join the cursor paragraph.
-  TLine* firstLines = chain->FirstLine;
-  chain->FirstLine = nullptr;
-  appendLines(at, firstLines);
-  TParagraph* rest = chain->Next;
-  TParagraph* end = p;
-  if (rest) {
-    rest->Prev = p;
-    TParagraph* next = p->Next;
-    last->Next = next;
-    if (next) next->Prev = last;
-    p->Next = rest;
-    end = last;
-    lastInserted = LastLine(last);
-  }
-  delete chain;  // its lines moved
-  appendLines(LastLine(end), tailLine);
-  for (TParagraph* q = p; q != end->Next; q = q->Next) MarkForFormat(q);
-  CursorPar = end;
-  CursorLine = lastInserted ? lastInserted : end->FirstLine;
-  CursorIndex = CursorLine->Length;
+  TParagraph* par = CursorPar;
+  TLine* line = CursorLine ? CursorLine : par->FirstLine;
+  int index = CursorIndex;
+  InsertParagraphChain(par, line, index, chain);
+  // The cursor ends up after the inserted text.
+  CursorPar = par;
+  CursorLine = line;
+  CursorIndex = index;
   InvalidateLastPage();
 }
 
