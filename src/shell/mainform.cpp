@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QSlider>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -34,6 +35,13 @@ void SetFirstActivationHandler(std::function<void()> handler) { g_firstActivatio
 TSysIntMainForm::TSysIntMainForm(QWidget* parent) : QMainWindow(parent) {
   g_mainForm = this;  // set before the creation handler runs
   setObjectName(QStringLiteral("SysIntMainForm"));
+  // Start-up makes the command button the address button ("Address").
+  CommandBut = new QPushButton(QStringLiteral("Address"), this);
+  CommandBut->setObjectName(QStringLiteral("CommandBut"));
+  CommandBut->setCursor(Qt::PointingHandCursor);
+  CommandBut->setFlat(true);
+  statusBar()->addWidget(CommandBut);
+  connect(CommandBut, &QPushButton::clicked, this, &TSysIntMainForm::CommandButClick);
   ZoomLabel = new QLabel(QStringLiteral("100%"), this);
   ZoomBar = new QSlider(Qt::Horizontal, this);
   ZoomBar->setRange(10, 400);
@@ -234,6 +242,20 @@ void TSysIntMainForm::FormClose() {
     QCoreApplication::processEvents();
   }
   RemoveMessageFilter();
+}
+
+void TSysIntMainForm::CommandButClick() { AddressBar1Click(); }
+
+void TSysIntMainForm::AddressBar1Click() {
+  TSysIntCommandDialog* dialog = CommandDialog();
+  if (!dialog) return;
+  dialog->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+  dialog->setWindowState(dialog->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+  dialog->AddressBarMenuClick();
+  dialog->show();
+  dialog->raise();
+  dialog->activateWindow();
+  dialog->AddressBar1->setFocus();
 }
 
 void TSysIntMainForm::SysIntFileExitSysItemClick() {

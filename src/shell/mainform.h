@@ -18,6 +18,7 @@
 #include "shell/preferences.h"
 
 class QLabel;
+class QPushButton;
 class QSlider;
 class QSystemTrayIcon;
 class QTimer;
@@ -44,6 +45,10 @@ class TSysIntMainForm : public QMainWindow {
   // of the window on top of the window stack, then resumes the waiting program
   // or gives the user the command window.
   void SysIntUtilitiesCommandPromptItemClick();
+  // Go > Address Bar and the status line's command button: the command window
+  // in front, in its address-bar mode.
+  void AddressBar1Click();
+  void CommandButClick();
 
   void RestoreMainWindowPlacement();
   void NewZoomBarChangedValue(int value);
@@ -53,6 +58,7 @@ class TSysIntMainForm : public QMainWindow {
   bool StartupSucceeded() const { return startupOk_; }
 
   QPointer<TAboutBox> SplashBox;
+  QPushButton* CommandBut = nullptr;  // the status line's command button
   QSlider* ZoomBar = nullptr;
   QLabel* ZoomLabel = nullptr;
   QTimer* SysTimeOut = nullptr;

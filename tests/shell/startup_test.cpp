@@ -125,6 +125,14 @@ TEST_F(StartupFixture, FormsAreMadeInOrderAndTheStateOutlivesTheRun) {
   EXPECT_EQ(Env().ScaleToRes, -1);
 
   TSysIntCommandDialog* cmd = Forms().CommandDialog;
+  // The status line's command button brings the command window in its address-bar mode.
+  ASSERT_TRUE(main->CommandBut);
+  EXPECT_EQ(main->CommandBut->text(), QStringLiteral("Address"));
+  main->CommandBut->click();
+  EXPECT_TRUE(cmd->isVisible());
+  EXPECT_EQ(cmd->Mode(), CommandInputMode::Address);
+  cmd->SingleCommand1Click();
+  cmd->hide();
   for (int i = 0; i < 25; ++i) cmd->CommandCombo->addItem(QStringLiteral("EV X=%1").arg(i));
   cmd->AddressBar1->addItem(QStringLiteral("HOME.SCR"));
   main->ZoomBar->setValue(140);
