@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include "interpreter/commanddialog.h"
 #include "language/memeditor.h"
 #include "runlooptestsupport.h"
 #include "shell/commandprompt.h"
@@ -84,4 +85,23 @@ TEST_F(WaitingTest, EscapeWithNothingToFinishBreaksAProgramThatAllowsIt) {
   EXPECT_TRUE(Rt().UserBreak);
   LetTheMessageLoopRun();
   EXPECT_EQ(traced, QStringList({"EDIT [VARS.MEM"}));  // nothing more ran
+}
+
+TEST_F(WaitingTest, TypedLinesAfterAWaitingCommandRunWhenTheUserIsDone) {
+  TSysIntCommandDialog dialog;
+  dialog.MultiCommand1Click();
+  dialog.WPRichText1->SetText(QStringLiteral("EDIT [VARS.MEM\rEC TRACE ON FULL"));
+  dialog.WPRichText1->SetCursorPosition(0);
+  Interp().TraceFull = false;
+  dialog.Button1Click();
+  auto* editor = qobject_cast<TSysMemEditor*>(Env().TopWindow.data());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_FALSE(Interp().TraceFull) << "the second line waits for the user";
+  Rt().EscapeAllowed = true;
+  Env().ResumeOnEscape = true;
+  Rt().CurrentWindow = editor;
+  RunCommandPrompt(nullptr);
+  EXPECT_TRUE(Env().WindowStack.isEmpty());
+  EXPECT_TRUE(Interp().TraceFull);
+  EXPECT_TRUE(dialog.isVisible());
 }
