@@ -1,13 +1,33 @@
 // Helpers of the object verbs (see objectverbs.h).
 #include "interpreter/objectverbs.h"
 
+#include <QPointer>
 #include <QWidget>
 
+#include "interpreter/interpstate.h"
 #include "interpreter/verbs.h"
+#include "language/memeditor.h"
+#include "screens/framesets.h"
+#include "shell/convert.h"
+#include "shell/mainform.h"
 #include "shell/modal.h"
 #include "shell/openfiles.h"
 #include "shell/runtime.h"
 #include "shell/windowlists.h"
+#include "wordproc/progeditform.h"
+#include "wordproc/wpeditform.h"
+
+namespace {
+
+// Names a new document or program window registers under until it is saved.
+QString UntitledName(const NamedList<QWidget>& list, const QString& extension) {
+  for (int n = 1;; ++n) {
+    const QString name = QStringLiteral("NONAME%1").arg(n) + extension;
+    if (list.IndexOf(name) < 0) return name;
+  }
+}
+
+}  // namespace
 
 bool StatusSet() { return Rt().ErrorCode != 0 || Rt().StateCode != 0; }
 
@@ -46,11 +66,12 @@ void RunObjectCommand(const QString& verb, const QString& object) {
 }
 
 bool OpeningInBackground() {
-  const RunTimeEnvironment& env = Env();
-  if (env.WindowStack.isEmpty()) return false;
-  QWidget* top = env.WindowStack.last().data();
-  const WindowEditFlags* flags = WindowFlags(top);
-  return flags && !flags->Free;
+  // The window EDIT opens is the one to edit, never a background one.
+  if (Interp().EditVerbActive) return false;
+  QWidget* top = Env().TopWindow.data();
+  WindowKind* kind = WindowKindOf(top);
+  if (!kind || kind->BeingDestroyed(top)) return false;
+  return !kind->Flags(top)->Free;
 }
 
 void HandToUser(QWidget* form) {
@@ -62,4 +83,82 @@ void HandToUser(QWidget* form) {
   form->raise();
   DisableOtherForms(form);
   PushWindow(form);
+}
+
+void ShowNewWindow(QWidget* form, bool displayLock) {
+  if (!displayLock) {
+    MaximiseInClient(form);
+    form->show();
+    if (WindowEditFlags* flags = WindowFlags(form)) flags->Hidden = false;
+  }
+  form->setEnabled(true);
+}
+
+void KeepPreviousInFront(QWidget* form, QWidget* previous) {
+  form->setEnabled(false);
+  if (previous) {
+    if (previous->isEnabled() && !IsWindowHidden(previous)) previous->show();
+    previous->raise();
+  }
+}
+
+void NameNewWindow(WindowKind& kind, QWidget* form, const QString& name) {
+  if (auto* document = qobject_cast<TSysWPEditForm*>(form)) {
+    document->FileName = name;
+    document->SysWPClearAll();
+    document->SysWPEditor->Modified = false;
+    document->FormActivate(nullptr);
+  } else if (auto* program = qobject_cast<TSysProgEditForm*>(form)) {
+    program->FileName = name;
+    program->ClearAll();
+    program->Editor->Modified = false;
+    program->Modified = false;
+    program->FormActivate(nullptr);
+  }
+  const QString key = name.toUpper();
+  kind.List().Add(key, form);
+  // These windows do not keep their own entry yet, so it goes with the window.
+  // A widget announces its end before its guards are cleared: the entry is
+  // matched by the pointer, which is compared only.
+  QObject::connect(form, &QObject::destroyed, [key, word = kind.Kind()](QObject* gone) {
+    WindowKind* owner = WindowKindFor(word);
+    if (!owner) return;
+    NamedList<QWidget>& list = owner->List();
+    for (int i = list.Count() - 1; i >= 0; --i)
+      if (list[i].Name == key && (list[i].Object.isNull() || list[i].Object.data() == gone)) list.Delete(i);
+  });
+}
+
+QWidget* NewUntitledWindow(const QString& word) {
+  RunTimeState& rt = Rt();
+  const CommandOptions& cmd = Interp().Cmd;
+  const bool background = rt.OpenInBackground;
+  rt.OpenInBackground = false;
+  WindowKind* kind = WindowKindFor(word);
+  QWidget* room = nullptr;
+  if (!kind || !MakeRoomForWindow(word, false, room)) return nullptr;
+  QPointer<QWidget> previous = rt.CurrentWindow;
+  QWidget* form = nullptr;
+  if (word == QLatin1String("MEM")) {
+    form = CreateMemoryEditor();  // names and registers itself
+  } else {
+    form = kind->Create(SysIntMainForm());
+    if (!form) return nullptr;
+    NameNewWindow(*kind, form, UntitledName(kind->List(), word == QLatin1String("PRG") ? QStringLiteral(".PRG")
+                                                                                          : QStringLiteral(".VOT")));
+  }
+  if (WindowEditFlags* flags = kind->Flags(form)) flags->Hidden = cmd.DisplayLock;
+  const QString frame = !cmd.OptIntoFrame.isEmpty() ? cmd.OptIntoFrame : Interp().Kept.OptTargetFrame;
+  if (!frame.isEmpty() && !SameText(frame, QStringLiteral("NOFRAME"))) PlaceInFrame(frame, form);
+  if (cmd.DisplayLock) form->hide();
+  else ShowNewWindow(form, false);
+  form->setEnabled(true);
+  if (background) {
+    KeepPreviousInFront(form, previous);
+  } else {
+    kind->Activate(form);
+    form->setFocus();
+  }
+  rt.CurrentWindow = form;
+  return form;
 }

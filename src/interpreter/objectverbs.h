@@ -12,6 +12,7 @@
 #include <QString>
 
 class QWidget;
+class WindowKind;
 struct WindowEditFlags;
 
 // True when either status word is set.
@@ -35,6 +36,22 @@ void RunObjectCommand(const QString& verb, const QString& object);
 // GET's background rule: no EDIT is running and the top of the window stack is
 // a file window that a waiting program has handed to the user.
 bool OpeningInBackground();
+
+// A window made for a new or emptied file is shown (fitted to the main
+// window's client area) unless the display lock is on, and enabled either way.
+void ShowNewWindow(QWidget* form, bool displayLock);
+// In the background a new window is disabled and the window that was current
+// comes to the front again.
+void KeepPreviousInFront(QWidget* form, QWidget* previous);
+// Gives a new document or program window its name and its entry in the window
+// list, and makes it the current file of its kind.
+void NameNewWindow(WindowKind& kind, QWidget* form, const QString& name);
+// The main menu's New commands ("WP", "PRG" or "MEM"): an untitled window of
+// the kind, made room for, under its NONAME name, shown unless the display
+// lock is on (in the target frame when one is set), current and active; with
+// the one-shot background flag it is disabled and the window that was current
+// stays in front. nullptr when no window could be made.
+QWidget* NewUntitledWindow(const QString& word);
 
 // Hands a window to the user: edit mode set, free flag cleared, brought to the
 // front, every other form disabled, pushed on the window stack.

@@ -36,27 +36,6 @@
 
 namespace {
 
-// A window made by CREATE is shown (fitted to the main window's client area)
-// unless the display lock is on, and it is enabled either way.
-void ShowNewWindow(QWidget* form, bool displayLock) {
-  if (!displayLock) {
-    MaximiseInClient(form);
-    form->show();
-    if (WindowEditFlags* flags = WindowFlags(form)) flags->Hidden = false;
-  }
-  form->setEnabled(true);
-}
-
-// In the background the new window is disabled and the window that was
-// current comes to the front again.
-void KeepPreviousInFront(QWidget* form, QWidget* previous) {
-  form->setEnabled(false);
-  if (previous) {
-    if (previous->isEnabled() && !IsWindowHidden(previous)) previous->show();
-    previous->raise();
-  }
-}
-
 // "[.MEM]": a new memory file, hidden whatever the display lock was.
 void NewMemoryFile() {
   InterpreterState& in = Interp();
@@ -77,63 +56,6 @@ void NewMemoryFile() {
     rt.StateCode = 33;
   }
   in.Cmd.DisplayLock = displayLock;
-}
-
-// Names a new document or program window registers under until it is saved.
-QString UntitledName(const NamedList<QWidget>& list, const QString& extension) {
-  for (int n = 1;; ++n) {
-    const QString name = QStringLiteral("NONAME%1").arg(n) + extension;
-    if (list.IndexOf(name) < 0) return name;
-  }
-}
-
-// Gives a new document or program window its name and its entry in the
-// window list, and makes it the current file of its kind.
-void NameNewWindow(WindowKind& kind, QWidget* form, const QString& name) {
-  if (auto* document = qobject_cast<TSysWPEditForm*>(form)) {
-    document->FileName = name;
-    document->SysWPClearAll();
-    document->SysWPEditor->Modified = false;
-    document->FormActivate(nullptr);
-  } else if (auto* program = qobject_cast<TSysProgEditForm*>(form)) {
-    program->FileName = name;
-    program->ClearAll();
-    program->Editor->Modified = false;
-    program->Modified = false;
-    program->FormActivate(nullptr);
-  }
-  const QString key = name.toUpper();
-  kind.List().Add(key, form);
-  // These windows do not keep their own entry yet, so it goes with the window.
-  // A widget announces its end before its guards are cleared: the entry is
-  // matched by the pointer, which is compared only.
-  QObject::connect(form, &QObject::destroyed, [key, word = kind.Kind()](QObject* gone) {
-    WindowKind* owner = WindowKindFor(word);
-    if (!owner) return;
-    NamedList<QWidget>& list = owner->List();
-    for (int i = list.Count() - 1; i >= 0; --i)
-      if (list[i].Name == key && (list[i].Object.isNull() || list[i].Object.data() == gone)) list.Delete(i);
-  });
-}
-
-// "[.VOT]", "[.TXT]", "[.WP]" and "[.PRG]": a new untitled document or program.
-void NewUntitledWindow(const QString& word) {
-  RunTimeState& rt = Rt();
-  InterpreterState& in = Interp();
-  WindowKind* kind = WindowKindFor(word);
-  QWidget* room = nullptr;
-  if (!kind || !MakeRoomForWindow(word, false, room)) return;
-  QPointer<QWidget> previous = rt.CurrentWindow;
-  QWidget* form = kind->Create(SysIntMainForm());
-  if (!form) return;
-  const bool background = rt.OpenInBackground;
-  rt.OpenInBackground = false;
-  NameNewWindow(*kind, form, UntitledName(kind->List(), word == QLatin1String("PRG") ? QStringLiteral(".PRG")
-                                                                                     : QStringLiteral(".VOT")));
-  if (WindowEditFlags* flags = kind->Flags(form)) flags->Hidden = true;
-  ShowNewWindow(form, in.Cmd.DisplayLock);
-  if (background) KeepPreviousInFront(form, previous);
-  rt.CurrentWindow = form;
 }
 
 // CreateDocumentWindow, CreateProgramWindow, CreateMemoryWindow: a window of
@@ -291,9 +213,12 @@ void SwitchLockModesOff() {
 void VerbCreate(const QString& args) {
   const QString whole = TrimBlanks(args).toUpper();
   if (whole == QLatin1String("[.MEM]")) return NewMemoryFile();
-  if (whole == QLatin1String("[.VOT]") || whole == QLatin1String("[.TXT]") || whole == QLatin1String("[.WP]"))
-    return NewUntitledWindow(QStringLiteral("WP"));
-  if (whole == QLatin1String("[.PRG]")) return NewUntitledWindow(QStringLiteral("PRG"));
+  const bool document =
+      whole == QLatin1String("[.VOT]") || whole == QLatin1String("[.TXT]") || whole == QLatin1String("[.WP]");
+  if (document || whole == QLatin1String("[.PRG]")) {
+    NewUntitledWindow(document ? QStringLiteral("WP") : QStringLiteral("PRG"));
+    return;
+  }
 
   QString name, spec, fileName;
   int kind = okNone;

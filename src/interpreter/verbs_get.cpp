@@ -15,12 +15,14 @@
 #include <QWidget>
 
 #include "database/dataaccess.h"
+#include "shell/convert.h"
 #include "database/datafiles.h"
 #include "database/datasorcerer.h"
 #include "database/records.h"
 #include "interpreter/errorcodes.h"
 #include "interpreter/interpstate.h"
 #include "interpreter/objectref.h"
+#include "interpreter/objectverbs.h"
 #include "interpreter/options.h"
 #include "interpreter/programstore.h"
 #include "interpreter/verbs.h"
@@ -50,7 +52,6 @@ struct GetRequest {
   bool Background = false;  // open without activating: a program waits on the top window
 };
 
-bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 void NotFound(const QString& name) {
   Rt().StateCode = 2;
@@ -68,19 +69,6 @@ QString KindWordOfExtension(const QString& fileName) {
   if (ext == u".MEM") return QStringLiteral("MEM");
   if (ext == u".OBJ") return QStringLiteral("OBJ");
   return {};
-}
-
-// A program waits while the user edits the top window of the window stack;
-// what GET opens then must not take the focus from it.
-bool OpenInBackground() {
-  // The window EDIT opens is the one to edit, never a background one.
-  if (Interp().EditVerbActive) return false;
-  QWidget* top = Env().TopWindow.data();
-  WindowKind* kind = WindowKindOf(top);
-  if (!kind) return false;
-  if (auto* memory = qobject_cast<TSysMemEditor*>(top); memory && memory->Closing) return false;
-  if (auto* screen = qobject_cast<TSysDBBrowseForm*>(top); screen && screen->Closing) return false;
-  return !kind->Flags(top)->Free;
 }
 
 // The file of a branch: the name resolved by its extension already, or
@@ -114,46 +102,18 @@ void ClearReloadUnlessGiven() {
   if (!cmd.OptReloadGiven) cmd.OptReload = false;
 }
 
-// A new untitled window of a kind, as the main menu's New commands make it:
-// hidden under the display lock, placed in the target frame or fitted to the
-// client area, activated unless it opens in the background.
+// GET of an empty file name: the main menu's New command of the kind.
 void NewFileWindow(const QString& kindName, bool background) {
-  RunTimeState& rt = Rt();
-  WindowKind* kind = WindowKindFor(kindName);
-  QWidget* unused = nullptr;
-  if (!kind || !MakeRoomForWindow(kindName, false, unused)) return;
-  const QPointer<QWidget> previous = rt.CurrentWindow;
-  QPointer<QWidget> form = kind->Create(SysIntMainForm());
-  if (!form) return;
-  WindowEditFlags* flags = kind->Flags(form);
-  const CommandOptions& cmd = Interp().Cmd;
-  const QString frame = !cmd.OptIntoFrame.isEmpty() ? cmd.OptIntoFrame : Interp().Kept.OptTargetFrame;
-  if (!frame.isEmpty() && !SameText(frame, QStringLiteral("NOFRAME"))) PlaceInFrame(frame, form);
-  else MaximiseInClient(form);
-  if (flags) flags->Hidden = cmd.DisplayLock;
-  if (!cmd.DisplayLock) form->show();
-  if (background) {
-    form->setEnabled(false);
-    if (previous) previous->show();
-  } else {
-    kind->Activate(form);
-    form->setFocus();
-  }
-  rt.CurrentWindow = form;
-  rt.OpenInBackground = false;
-}
-
-// The OBJ commands GET issues run through EXECUTE like a program's own.
-void RunObjectCommand(const char* action, const QString& object) {
-  VerbExecute(QStringLiteral("OBJ ") + QLatin1String(action) + u'[' + object, false, false);
+  Rt().OpenInBackground = background;
+  NewUntitledWindow(kindName);
 }
 
 void FirstLastRefresh(const QString& object, bool locate) {
   const CommandOptions& cmd = Interp().Cmd;
-  if (cmd.OptFirst) RunObjectCommand("FIRST", object);
-  else if (cmd.OptLast) RunObjectCommand("LAST", object);
-  else if (locate) RunObjectCommand("LOCATE", object);
-  if (cmd.OptRefresh) RunObjectCommand("REFRESH", object);
+  if (cmd.OptFirst) RunObjectCommand(QStringLiteral("FIRST"), object);
+  else if (cmd.OptLast) RunObjectCommand(QStringLiteral("LAST"), object);
+  else if (locate) RunObjectCommand(QStringLiteral("LOCATE"), object);
+  if (cmd.OptRefresh) RunObjectCommand(QStringLiteral("REFRESH"), object);
 }
 
 bool GetTable(const GetRequest& req) {
@@ -411,7 +371,7 @@ void VerbGet(int& kind, const QString& args) {
     }
   }
 
-  req.Background = OpenInBackground();
+  req.Background = OpeningInBackground();
 
   if (kind == okNone) {
     QString word = KindWordOfExtension(req.FileName);

@@ -1,5 +1,6 @@
 // The memory-file window; see memeditor.h.
 #include "language/memeditor.h"
+#include "shell/convert.h"
 
 #include <QAbstractTableModel>
 #include <QCloseEvent>
@@ -70,7 +71,6 @@ QList<QPointer<TSysMemEditor>> g_editors;
 const QString CaptionPrefix = QStringLiteral("Memory Variables - ");
 const QString OldFileMark = QStringLiteral("  (Old .MEM File)");
 
-bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 QString WithoutFolder(const QString& name) {
   qsizetype cut = std::max(name.lastIndexOf(u'\\'), name.lastIndexOf(u'/'));

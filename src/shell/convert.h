@@ -10,6 +10,8 @@
 #include <cstdint>
 
 // ---- Text operations ----
+// Equal without regard to letter case.
+inline bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 QString TrimSpaces(const QString& s);  // blanks (32) only
 int PosOfNth(const QString& sub, const QString& s, int n);
 QString RemoveAllOf(const QString& sub, QString s);

@@ -1,6 +1,7 @@
 // The search order of file names and the look-up of open files (see
 // fileresolve.h).
 #include "shell/fileresolve.h"
+#include "shell/convert.h"
 
 #include <QWidget>
 
@@ -33,7 +34,6 @@ AliasTableLister& Lister() {
   return lister;
 }
 
-bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 void ResolveTableName(const QString& name, QString& fullPath, QString& kind) {
   QString alias, table;

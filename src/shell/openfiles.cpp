@@ -1,5 +1,6 @@
 // The openers of the file windows (see openfiles.h).
 #include "shell/openfiles.h"
+#include "shell/convert.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -20,7 +21,6 @@
 
 namespace {
 
-bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 void ShowStatus(const QString& text) {
   if (TSysIntMainForm* main = SysIntMainForm()) main->statusBar()->showMessage(text);

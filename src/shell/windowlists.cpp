@@ -1,6 +1,7 @@
 // Window kinds, limits, the window stack and component names (see
 // windowlists.h).
 #include "shell/windowlists.h"
+#include "shell/convert.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -96,6 +97,7 @@ class ScreenKind : public WindowKind {
     return form;
   }
   void Open(QWidget* w, const QString& name) override { Of(w)->SysDBBrowseOpen(name, QString(), 0); }
+  bool BeingDestroyed(QWidget* w) const override { return Of(w) && Of(w)->Closing; }
   void Activate(QWidget* w) override { Of(w)->FormActivate(nullptr); }
 };
 
@@ -110,7 +112,6 @@ std::map<QString, std::unique_ptr<WindowKind>>& Kinds() {
   return kinds;
 }
 
-bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // The editor of the running program, or of a program on the call stack, must
 // stay while that program runs.

@@ -1,6 +1,7 @@
 // Named controls on file windows and the screen-wide calls (see
 // windowobjects.h).
 #include "shell/windowobjects.h"
+#include "shell/convert.h"
 
 #include <QList>
 #include <QMenuBar>
@@ -16,7 +17,6 @@
 
 namespace {
 
-bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // The file windows, last created first: the main window's own when there is
 // one, else those of the window lists.

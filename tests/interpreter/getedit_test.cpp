@@ -278,7 +278,7 @@ TEST_F(GetEditTest, DocumentsOpenThroughTheDocumentWindow) {
   EXPECT_EQ(State(), 0);
   auto* document = qobject_cast<TSysWPEditForm*>(Rt().CurrentWindow.data());
   ASSERT_NE(document, nullptr);
-  EXPECT_TRUE(document->FileName.isEmpty());  // a new untitled document
+  EXPECT_EQ(document->FileName, QStringLiteral("NONAME1.VOT"));  // a new untitled document, as CREATE [.VOT] makes
   delete document;
 
   // Reading a document file needs the document engine; its code comes back.

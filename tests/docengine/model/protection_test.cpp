@@ -53,7 +53,9 @@ TEST_F(ProtectionTest, CharacterRulesRefuseInsertAndDelete) {
     EXPECT_EQ(e.IsProtectedAt(p, p->FirstLine, 2), c.refused);
     EXPECT_FALSE(e.IsProtectedAt(p, p->FirstLine, 0));
     EXPECT_EQ(e.InsertCharAt(p, p->FirstLine, 3, u'!'), !c.refused);
-    if (c.refused) EXPECT_EQ(DumpModel(e), before);
+    if (c.refused) {
+      EXPECT_EQ(DumpModel(e), before);
+    }
     e.Inserting = true;
   }
 }
