@@ -2,8 +2,8 @@
 // dates and colours.
 #include <benchmark/benchmark.h>
 
-#include "shell/convert.h"
-#include "shell/formatsettings.h"
+#include "core/convert.h"
+#include "core/formatsettings.h"
 
 static void BM_IsNumberText(benchmark::State& state) {
   const QString texts[] = {"12345", "-12.5", "abc", " 42", "1.5e3", "$FF"};

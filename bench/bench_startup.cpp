@@ -12,7 +12,7 @@
 #include "platform/inifile.h"
 #include "platform/registry.h"
 #include "shell/config.h"
-#include "shell/formatsettings.h"
+#include "core/formatsettings.h"
 #include "shell/preferences.h"
 #include "shell/prompts.h"
 #include "shell/runtime.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "platform/componentstream.h"
-#include "platform/errors.h"
+#include "core/errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));

@@ -1,7 +1,7 @@
 // The velmora program: the entry point.
 #include <QApplication>
 
-#include "docengine/model/settings.h"
+#include "docengine/editor/editor.h"
 #include "language/language.h"
 #include "shell/application.h"
 #include "shell/folders.h"
@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velmora"));
   SetCommandLine(QApplication::arguments());
+  InstallQtEngineServices();  // the printers and the beep the engine reaches through hooks
   InitDocEngine();  // engine units register their classes before any window exists
   InitLanguage();
   InstallCloseOnTerminateSignal();

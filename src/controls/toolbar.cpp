@@ -3,9 +3,9 @@
 
 #include <QFileInfo>
 
-#include "platform/errors.h"
+#include "core/errors.h"
 #include "shell/folders.h"
-#include "shell/numeric.h"
+#include "core/numeric.h"
 
 TVOToolbar::TVOToolbar(QWidget* parent) : QWidget(parent), mainPanel_(new TVOPanel(this)) {
   mainPanel_->setObjectName(QStringLiteral("MainPanel"));

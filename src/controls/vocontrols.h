@@ -24,7 +24,7 @@
 #include <functional>
 
 #include "controls/controlevents.h"
-#include "docengine/formats/wprichtext.h"
+#include "docengine/editor/wprichtext.h"
 
 class TVOButton : public QPushButton, public VOControlEvents, public VOEventPrograms {
   Q_OBJECT

@@ -1,7 +1,7 @@
 // The data-source component (see datasorcerer.h).
 #include "database/datasorcerer.h"
 
-#include "platform/errors.h"
+#include "core/errors.h"
 
 TDataSet& TDataSorcerer::Open() const {
   if (!Active()) throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));

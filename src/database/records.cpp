@@ -2,7 +2,7 @@
 #include "database/records.h"
 #include "interpreter/errorcodes.h"
 
-#include "platform/errors.h"
+#include "core/errors.h"
 #include "shell/prompts.h"
 #include "shell/runtime.h"
 

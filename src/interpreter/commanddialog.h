@@ -14,7 +14,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "docengine/formats/wprichtext.h"
+#include "docengine/editor/wprichtext.h"
 
 enum class CommandInputMode { Single, Multi, Address };
 

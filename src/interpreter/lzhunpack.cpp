@@ -11,7 +11,7 @@
 #include <array>
 #include <memory>
 
-#include "platform/errors.h"
+#include "core/errors.h"
 
 namespace {
 

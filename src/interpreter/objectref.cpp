@@ -10,8 +10,8 @@
 #include "language/evalstate.h"
 #include "language/evaluator.h"
 #include "language/expressionservice.h"
-#include "shell/convert.h"
-#include "shell/numeric.h"
+#include "core/convert.h"
+#include "core/numeric.h"
 #include "shell/runtime.h"
 
 namespace {

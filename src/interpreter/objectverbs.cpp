@@ -8,7 +8,7 @@
 #include "interpreter/verbs.h"
 #include "language/memeditor.h"
 #include "screens/framesets.h"
-#include "shell/convert.h"
+#include "core/convert.h"
 #include "shell/mainform.h"
 #include "shell/modal.h"
 #include "shell/openfiles.h"

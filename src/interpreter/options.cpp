@@ -5,8 +5,8 @@
 #include "interpreter/executor.h"
 #include "interpreter/options_internal.h"
 #include "language/expressionservice.h"
-#include "shell/convert.h"
-#include "shell/numeric.h"
+#include "core/convert.h"
+#include "core/numeric.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "interpreter/options.h"
 #include "interpreter/options_internal.h"
-#include "platform/errors.h"
-#include "shell/convert.h"
+#include "core/errors.h"
+#include "core/convert.h"
 
 using namespace opt;
 

@@ -5,7 +5,7 @@
 #include "interpreter/options.h"
 #include "interpreter/options_internal.h"
 #include "language/expressionservice.h"
-#include "shell/convert.h"
+#include "core/convert.h"
 
 using namespace opt;
 

@@ -21,7 +21,7 @@
 #include "language/evalstate.h"
 #include "language/evaluator.h"
 #include "language/memeditor.h"
-#include "platform/errors.h"
+#include "core/errors.h"
 #include "screens/browseform.h"
 #include "shell/fileresolve.h"
 #include "shell/mainform.h"

@@ -18,7 +18,7 @@
 #include "database/dataaccess.h"
 #include "language/argscan.h"
 #include "screens/objectprops.h"
-#include "shell/convert.h"
+#include "core/convert.h"
 #include "shell/driveroots.h"
 #include "shell/filenames.h"
 #include "shell/fileresolve.h"

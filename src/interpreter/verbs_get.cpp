@@ -15,7 +15,7 @@
 #include <QWidget>
 
 #include "database/dataaccess.h"
-#include "shell/convert.h"
+#include "core/convert.h"
 #include "database/datafiles.h"
 #include "database/datasorcerer.h"
 #include "database/records.h"
@@ -29,7 +29,7 @@
 #include "language/evalstate.h"
 #include "language/evaluator.h"
 #include "language/memeditor.h"
-#include "platform/errors.h"
+#include "core/errors.h"
 #include "screens/browseform.h"
 #include "screens/framesets.h"
 #include "shell/fileresolve.h"

@@ -19,7 +19,7 @@
 #include "interpreter/verbs.h"
 #include "language/evalstate.h"
 #include "language/memeditor.h"
-#include "platform/errors.h"
+#include "core/errors.h"
 #include "screens/browseform.h"
 #include "shell/filenames.h"
 #include "shell/folders.h"

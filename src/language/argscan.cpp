@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "language/evaluator.h"
-#include "shell/convert.h"
-#include "shell/numeric.h"
+#include "core/convert.h"
+#include "core/numeric.h"
 #include "shell/runtime.h"
 
 namespace args {

@@ -6,10 +6,10 @@
 #include "interpreter/interpstate.h"
 #include "language/argscan.h"
 #include "language/evaluator.h"
-#include "platform/errors.h"
-#include "shell/convert.h"
-#include "shell/datetime.h"
-#include "shell/formatsettings.h"
+#include "core/errors.h"
+#include "core/convert.h"
+#include "core/datetime.h"
+#include "core/formatsettings.h"
 #include "shell/runtime.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "language/argscan.h"
 #include "language/evaluator.h"
-#include "shell/clock.h"
-#include "shell/convert.h"
+#include "core/clock.h"
+#include "core/convert.h"
 #include "shell/runtime.h"
 
 namespace {

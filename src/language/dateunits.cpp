@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "platform/errors.h"
-#include "shell/convert.h"
-#include "shell/datetime.h"
+#include "core/errors.h"
+#include "core/convert.h"
+#include "core/datetime.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "language/dateunits.h"
 #include "language/functable.h"
 #include "language/names.h"
-#include "platform/errors.h"
-#include "shell/convert.h"
+#include "core/errors.h"
+#include "core/convert.h"
 #include "shell/runtime.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include <cstdlib>
 
-#include "shell/convert.h"
-#include "shell/formatsettings.h"
+#include "core/convert.h"
+#include "core/formatsettings.h"
 #include "shell/runtime.h"
 
 namespace {

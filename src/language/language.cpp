@@ -3,7 +3,7 @@
 
 #include "language/memeditor.h"
 #include "language/memfileprint.h"
-#include "shell/clock.h"
+#include "core/clock.h"
 
 void InitLanguage() {
   InitEvalStack();

@@ -1,6 +1,6 @@
 // The memory-file window; see memeditor.h.
 #include "language/memeditor.h"
-#include "shell/convert.h"
+#include "core/convert.h"
 
 #include <QAbstractTableModel>
 #include <QCloseEvent>
@@ -16,7 +16,7 @@
 #include "interpreter/errorcodes.h"
 #include "interpreter/interpstate.h"
 #include "language/memfileprint.h"
-#include "shell/clock.h"
+#include "core/clock.h"
 #include "shell/filenames.h"
 #include "shell/folders.h"
 #include "shell/mainform.h"

@@ -1,9 +1,9 @@
 // The byte forms of memory files; see memfile.h.
 #include "language/memfile.h"
 
-#include "platform/codec.h"
+#include "core/codec.h"
 #include "platform/componentstream.h"
-#include "platform/errors.h"
+#include "core/errors.h"
 
 namespace {
 

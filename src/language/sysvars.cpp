@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "language/varstore.h"
-#include "shell/clock.h"
-#include "shell/convert.h"
+#include "core/clock.h"
+#include "core/convert.h"
 #include "shell/runtime.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/errors.h"
+#include "core/errors.h"
 
 namespace {
 

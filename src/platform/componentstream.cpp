@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/codec.h"
+#include "core/codec.h"
 
 StreamValue StreamValue::Integer(qint64 v) {
   StreamValue s;

@@ -6,9 +6,9 @@
 #include <QtEndian>
 #include <cstring>
 
-#include "platform/codec.h"
+#include "core/codec.h"
 #include "platform/componentstream.h"
-#include "platform/errors.h"
+#include "core/errors.h"
 
 namespace {
 

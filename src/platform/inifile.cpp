@@ -6,9 +6,9 @@
 #include <QStringDecoder>
 #include <algorithm>
 
-#include "platform/codec.h"
-#include "platform/errors.h"
-#include "shell/convert.h"
+#include "core/codec.h"
+#include "core/errors.h"
+#include "core/convert.h"
 
 namespace {
 

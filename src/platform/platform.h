@@ -1,11 +1,9 @@
 // Platform stand-ins: our own small layers for the services the design takes from
-// the platform (code pages, exceptions, INI files, the registry store, component
-// streams, the database engine, sockets and mail, crypto, printers...). Each is
-// shaped after what its callers expect and no bigger.
+// the platform (INI files, the registry store, component streams, the database
+// engine, sockets and mail, crypto, printers...). Each is shaped after what its
+// callers expect and no bigger. It stands on core alone; every layer above may
+// call it.
 //
-//   codec.h   Windows-1252 and code page 437 at byte boundaries; plain-text
-//             encoding rules.
-//   errors.h  the exception classes components raise (EConvertError, ...).
 //   crypto.h  SHA-1 and text-keyed Blowfish in 8-bit cipher feedback (nettle).
 //   inifile.h INI files with the Windows profile rules, saved atomically.
 //   registry.h the registry store: keys and values under the current-user and
@@ -20,9 +18,7 @@
 //   database/database.h  the database engine: sessions, tables, cursors, fields.
 #pragma once
 
-#include "platform/codec.h"
 #include "platform/crypto.h"
-#include "platform/errors.h"
 #include "platform/filesignature.h"
 #include "platform/inifile.h"
 #include "platform/componentclasses.h"

@@ -18,10 +18,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/errors.h"
+#include "core/errors.h"
 #include "platform/filesignature.h"
 #include "platform/userfolder.h"
-#include "shell/convert.h"
+#include "core/convert.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/errors.h"
+#include "core/errors.h"
 #include "platform/userfolder.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QStandardPaths>
 
-#include "shell/folders.h"
+QString VelmoraHome() { return qEnvironmentVariable("VELMORA_HOME"); }
 
 bool MakeOwnerOnlyFolder(const QString& path) {
   if (QFileInfo(path).isDir()) return true;

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+// The per-user root: VELMORA_HOME, or empty when not set.
+QString VelmoraHome();
 // The folder, created when missing; "" when it cannot be created.
 QString UserStoreFolder();
 // Creates path (and its parents) with owner-only rights on the last level; true

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "platform/codec.h"
+#include "core/codec.h"
 #include "shell/folders.h"
 #include "shell/runtime.h"
 

@@ -14,7 +14,7 @@
 #include <QStringList>
 #include <array>
 
-#include "platform/errors.h"
+#include "core/errors.h"
 
 class EAsciiPrintError : public EPrinterError { public: using EPrinterError::EPrinterError; };
 

@@ -6,8 +6,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include "platform/errors.h"
-#include "shell/numeric.h"
+#include "core/errors.h"
+#include "core/numeric.h"
 
 TPrintSet::TPrintSet(QObject* owner) : QObject(owner) {}
 TPrintSet::~TPrintSet() = default;

@@ -66,7 +66,9 @@ int RunApplication() {
     code = TerminationExitCode();
   } else {
     g_forms.MainForm->show();
+    SetApplicationLoopRunning(true);
     code = QApplication::exec();
+    SetApplicationLoopRunning(false);
     if (TerminationRequested()) code = TerminationExitCode();
   }
   DestroyApplicationForms();

@@ -1,7 +1,7 @@
 // Reading the project configuration file; see config.h.
 #include "shell/config.h"
 
-#include "platform/errors.h"
+#include "core/errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,10 +15,10 @@
 #include "platform/inifile.h"
 #include "platform/secrets.h"
 #include "shell/comclass.h"
-#include "shell/convert.h"
+#include "core/convert.h"
 #include "shell/filenames.h"
 #include "shell/folders.h"
-#include "shell/formatsettings.h"
+#include "core/formatsettings.h"
 #include "shell/messagebox.h"
 #include "shell/prompts.h"
 #include "shell/runtime.h"

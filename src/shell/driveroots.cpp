@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "platform/errors.h"
+#include "core/errors.h"
 #include "shell/folders.h"
 #include "shell/runtime.h"
 

@@ -3,7 +3,7 @@
 
 #include <QFile>
 
-#include "platform/codec.h"
+#include "core/codec.h"
 #include "shell/filenames.h"
 #include "shell/runtime.h"
 

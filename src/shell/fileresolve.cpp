@@ -1,7 +1,7 @@
 // The search order of file names and the look-up of open files (see
 // fileresolve.h).
 #include "shell/fileresolve.h"
-#include "shell/convert.h"
+#include "core/convert.h"
 
 #include <QWidget>
 

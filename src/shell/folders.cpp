@@ -64,8 +64,6 @@ bool IsFolder(const QString& path) {
   return !p.isEmpty() && QFileInfo(p).isDir();
 }
 
-QString VelmoraHome() { return qEnvironmentVariable("VELMORA_HOME"); }
-
 QString ShellFolderPath(int csidl) {
   const QString home = VelmoraHome();
   auto sub = [&](const char* name) { return QDir(home).filePath(QString::fromLatin1(name)); };

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/userfolder.h"  // VelmoraHome
+
 constexpr QChar PathDelim = u'/';
 inline bool IsPathDelimiter(QChar c) { return c == u'\\' || c == u'/'; }
 
@@ -19,8 +21,6 @@ bool IsFolder(const QString& path);
 inline bool HResultOK(int code) { return code >= 0; }
 inline bool HResultFailed(int code) { return code < 0; }
 
-// The per-user root: VELMORA_HOME, or empty when not set.
-QString VelmoraHome();
 // A shell folder by its CSIDL number; "" when Linux has no such folder.
 QString ShellFolderPath(int csidl);
 QString SysWow64Folder();  // always "": there is no 32-bit system folder here

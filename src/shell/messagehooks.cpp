@@ -122,8 +122,11 @@ MessageHookState& MessageHooks() {
 }
 
 void ResetMessageHooks() {
+  // A fresh system has no main window: neither its filter nor what it lent the
+  // handlers may outlive it.
+  delete g_filter.data();
+  g_actions = MessageHookActions();
   g_state = std::make_unique<MessageHookState>();
-  if (g_filter) g_state->Active = MessageHandler::TrapF4;
 }
 
 MessageHookActions& HookActions() { return g_actions; }

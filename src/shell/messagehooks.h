@@ -40,7 +40,8 @@ struct MessageHookState {
 };
 
 MessageHookState& MessageHooks();
-// Back to the start: no handler, no lock, nothing saved.
+// Back to the start: no filter, no handler, no lock, nothing saved, nothing
+// lent by a main window.
 void ResetMessageHooks();
 
 // What the main window lends the normal handler; each may stay empty.

@@ -1,6 +1,6 @@
 // The openers of the file windows (see openfiles.h).
 #include "shell/openfiles.h"
-#include "shell/convert.h"
+#include "core/convert.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>

@@ -9,9 +9,9 @@
 #include <QUrl>
 
 #include "interpreter/interpstate.h"
-#include "platform/codec.h"
-#include "platform/errors.h"
-#include "shell/convert.h"
+#include "core/codec.h"
+#include "core/errors.h"
+#include "core/convert.h"
 #include "shell/driveroots.h"
 #include "shell/execfile.h"
 #include "shell/filenames.h"

@@ -6,8 +6,8 @@
 #include "platform/secrets.h"
 #include "shell/comclass.h"
 #include "shell/config.h"
-#include "shell/formatsettings.h"
-#include "shell/numeric.h"
+#include "core/formatsettings.h"
+#include "core/numeric.h"
 #include "shell/runtime.h"
 
 namespace {

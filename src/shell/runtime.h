@@ -23,7 +23,7 @@
 #include <memory>
 #include <vector>
 
-#include "shell/fixedtable.h"
+#include "core/fixedtable.h"
 
 // A loaded program: its lines without labels, the upper-case label names and the
 // line index of each label. The panel's name is "Prx" and a number, its caption
@@ -212,7 +212,6 @@ struct RunTimeState {
   QStringList PrinterAliases, PrinterFullNames;
   QStringList FilePrinterWords;
   QStringList KeyCodes, KeyNames, KeyDescriptions;
-  QStringList UserColourNames, UserColourValues;
   std::vector<DosAttribute> DosAttributes;
   QFont AcceptFont;
   QFont ObjectFont;

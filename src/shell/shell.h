@@ -1,11 +1,9 @@
 // Application shell: start-up, the main window and the shared helpers.
 //
 // Read this first. The run-time state lives in plain objects (runtime.h: Env()
-// and Rt()); the format settings in formatsettings.h; conversions of values to
-// and from text in convert.h; dates as day numbers in datetime.h; folders,
-// environment and command line in folders.h; rounding rules in numeric.h. Every
-// prompt goes through prompts.h and every reading of the time through clock.h,
-// so tests script the answers and fix the time. The main window is mainform.h.
+// and Rt()); folders, environment and command line in folders.h. The value
+// conversions, format settings, dates, rounding and the clock are in core/.
+// Every prompt goes through prompts.h, so tests script the answers. The main window is mainform.h.
 // Messages, file prompts and the input box are messagebox.h, filedialogs.h and
 // inputbox.h; the application's message hook is messagehooks.h and the modal
 // state and input lock that switch it are modal.h; long operations show
@@ -29,12 +27,12 @@
 
 #include "shell/aboutbox.h"
 #include "shell/application.h"
-#include "shell/clock.h"
+#include "core/clock.h"
 #include "shell/comclass.h"
 #include "shell/commandprompt.h"
 #include "shell/config.h"
-#include "shell/convert.h"
-#include "shell/datetime.h"
+#include "core/convert.h"
+#include "core/datetime.h"
 #include "shell/driveroots.h"
 #include "shell/execfile.h"
 #include "shell/filedialogs.h"
@@ -42,13 +40,13 @@
 #include "shell/filenames.h"
 #include "shell/fileresolve.h"
 #include "shell/folders.h"
-#include "shell/formatsettings.h"
+#include "core/formatsettings.h"
 #include "shell/inputbox.h"
 #include "shell/messagebox.h"
 #include "shell/messagehooks.h"
 #include "shell/messagepanel.h"
 #include "shell/modal.h"
-#include "shell/numeric.h"
+#include "core/numeric.h"
 #include "shell/openfiles.h"
 #include "shell/outsideprograms.h"
 #include "shell/preferences.h"

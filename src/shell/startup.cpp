@@ -12,7 +12,7 @@
 
 #include "interpreter/interpstate.h"
 #include "language/evalstate.h"
-#include "platform/errors.h"
+#include "core/errors.h"
 #include "platform/inifile.h"
 #include "platform/registry.h"
 #include "platform/userfolder.h"
@@ -110,11 +110,16 @@ bool InstanceLock::ReleaseAndCheckLast() {
   return OfdLock(sharedFd_, F_WRLCK, true);
 }
 
+namespace {
+bool g_applicationLoopRunning = false;
+}  // namespace
+
 void RequestTermination(int exitCode) {
   g_terminate = true;
   g_exitCode = exitCode;
-  if (QCoreApplication::instance()) QCoreApplication::exit(exitCode);  // ends a running loop
+  if (g_applicationLoopRunning) QCoreApplication::exit(exitCode);
 }
+void SetApplicationLoopRunning(bool running) { g_applicationLoopRunning = running; }
 bool TerminationRequested() { return g_terminate; }
 int TerminationExitCode() { return g_exitCode; }
 void ClearTerminationRequest() {

@@ -1,7 +1,7 @@
 // Window kinds, limits, the window stack and component names (see
 // windowlists.h).
 #include "shell/windowlists.h"
-#include "shell/convert.h"
+#include "core/convert.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -13,7 +13,7 @@
 #include "language/memeditor.h"
 #include "database/datasorcerer.h"
 #include "platform/database/table.h"
-#include "platform/errors.h"
+#include "core/errors.h"
 #include "screens/browseform.h"
 #include "shell/filenames.h"
 #include "shell/mainform.h"

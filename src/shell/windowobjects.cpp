@@ -1,7 +1,7 @@
 // Named controls on file windows and the screen-wide calls (see
 // windowobjects.h).
 #include "shell/windowobjects.h"
-#include "shell/convert.h"
+#include "core/convert.h"
 
 #include <QList>
 #include <QMenuBar>

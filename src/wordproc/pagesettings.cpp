@@ -5,7 +5,7 @@
 #include <QPoint>
 
 #include "printing/printset.h"
-#include "shell/numeric.h"
+#include "core/numeric.h"
 #include "shell/runtime.h"
 #include "wordproc/wpeditform.h"
 

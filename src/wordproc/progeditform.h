@@ -13,7 +13,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "docengine/formats/wprichtext.h"
+#include "docengine/editor/wprichtext.h"
 #include "wordproc/filelock.h"
 #include "wordproc/windowflags.h"
 

@@ -14,7 +14,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "docengine/formats/wprichtext.h"
+#include "docengine/editor/wprichtext.h"
 #include "wordproc/filelock.h"
 #include "wordproc/windowflags.h"
 

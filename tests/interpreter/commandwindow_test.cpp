@@ -17,7 +17,7 @@
 #include "platform/database/session.h"
 #include "printing/filelist.h"
 #include "runlooptestsupport.h"
-#include "shell/convert.h"
+#include "core/convert.h"
 #include "shell/folders.h"
 #include "shell/mainform.h"
 

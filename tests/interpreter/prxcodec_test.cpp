@@ -7,7 +7,7 @@
 
 #include "interpreter/lzhunpack.h"
 #include "interpreter/prxcodec.h"
-#include "platform/errors.h"
+#include "core/errors.h"
 #include "prxtestpack.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "interpreter/prxcodec.h"
-#include "platform/codec.h"
+#include "core/codec.h"
 #include "platform/crypto.h"
 
 namespace prxtest {

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "langfixture.h"
-#include "shell/clock.h"
-#include "shell/formatsettings.h"
+#include "core/clock.h"
+#include "core/formatsettings.h"
 
 // One call and what it must give: the result text, or the status code.
 struct BuiltinCase {

@@ -5,8 +5,8 @@
 
 #include "interpreter/interpstate.h"
 #include "language/dateunits.h"
-#include "platform/errors.h"
-#include "shell/formatsettings.h"
+#include "core/errors.h"
+#include "core/formatsettings.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <QSet>
 
-#include "shell/convert.h"
+#include "core/convert.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Conditions: relations compared as numbers or upper-case texts, compound
 // conditions with ;IF, ;AND and ;OR clauses, and their failures.
 #include "langfixture.h"
-#include "shell/formatsettings.h"
+#include "core/formatsettings.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <QTime>
 
 #include "langfixture.h"
-#include "shell/clock.h"
-#include "shell/formatsettings.h"
+#include "core/clock.h"
+#include "core/formatsettings.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "interpreter/interpstate.h"
 #include "platform/componentstream.h"
 #include "language/language.h"
-#include "shell/clock.h"
+#include "core/clock.h"
 #include "shell/openfiles.h"
 #include "shell/prompts.h"
 #include "shell/runtime.h"

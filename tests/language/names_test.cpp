@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "langfixture.h"
-#include "shell/clock.h"
+#include "core/clock.h"
 
 namespace {
 

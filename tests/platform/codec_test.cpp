@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/codec.h"
+#include "core/codec.h"
 
 TEST(Codec, EveryAnsiByteSurvivesARoundTrip) {
   QByteArray all;

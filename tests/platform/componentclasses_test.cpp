@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/componentclasses.h"
-#include "platform/errors.h"
+#include "core/errors.h"
 
 // Small component classes shaped like the control set's.
 class TTestFont : public QObject {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/componentstream.h"
-#include "platform/errors.h"
+#include "core/errors.h"
 
 namespace {
 

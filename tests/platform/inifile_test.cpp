@@ -3,8 +3,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "platform/codec.h"
-#include "platform/errors.h"
+#include "core/codec.h"
+#include "core/errors.h"
 #include "platform/inifile.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/errors.h"
+#include "core/errors.h"
 #include "platform/registry.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 
 #include "controls/controls.h"
-#include "platform/errors.h"
+#include "core/errors.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "database/database.h"
 #include "platform/database/database.h"
-#include "platform/errors.h"
+#include "core/errors.h"
 #include "shell/prompts.h"
 #include "shell/runtime.h"
 #include "support/testenv.h"

@@ -5,7 +5,7 @@
 #include <QPrinterInfo>
 #include <QTemporaryDir>
 
-#include "platform/errors.h"
+#include "core/errors.h"
 #include "printing/printing.h"
 #include "shell/runtime.h"
 

@@ -6,14 +6,14 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "shell/convert.h"
+#include "core/convert.h"
 
 #include "interpreter/interpstate.h"
 #include "language/evalstate.h"
 #include "platform/inifile.h"
 #include "shell/config.h"
 #include "shell/folders.h"
-#include "shell/formatsettings.h"
+#include "core/formatsettings.h"
 #include "shell/prompts.h"
 #include "shell/runtime.h"
 

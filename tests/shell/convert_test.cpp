@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "platform/errors.h"
-#include "shell/clock.h"
-#include "shell/convert.h"
-#include "shell/datetime.h"
-#include "shell/formatsettings.h"
+#include "core/errors.h"
+#include "core/clock.h"
+#include "core/convert.h"
+#include "core/datetime.h"
+#include "core/formatsettings.h"
 #include "shell/runtime.h"
 
 namespace {
@@ -146,8 +146,8 @@ TEST(ConvertColours, ValuesToNames) {
 }
 
 TEST(ConvertColours, UserColoursComeFirst) {
-  Rt().UserColourNames = {S("Corporate Blue"), S("Broken")};
-  Rt().UserColourValues = {QString::number(RGBValue(0, 0, 255)), S("not a number")};
+  Formats().UserColourNames = {S("Corporate Blue"), S("Broken")};
+  Formats().UserColourValues = {QString::number(RGBValue(0, 0, 255)), S("not a number")};
   EXPECT_EQ(ColourNameToValue(S("CORPORATE BLUE")), RGBValue(0, 0, 255));
   EXPECT_EQ(ColourValueToName(RGBValue(0, 0, 255)), S("Corporate Blue"));
   EXPECT_THROW(ColourNameToValue(S("broken")), EConvertError);

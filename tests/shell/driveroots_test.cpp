@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "filefixture.h"
-#include "platform/errors.h"
+#include "core/errors.h"
 #include "shell/driveroots.h"
 #include "shell/runtime.h"
 

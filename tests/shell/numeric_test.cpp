@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/numeric.h"
+#include "core/numeric.h"
 
 TEST(Numeric, MulDivRoundsHalvesAwayFromZero) {
   struct Case { int a, b, c, want; } cases[] = {

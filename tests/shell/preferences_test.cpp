@@ -7,7 +7,7 @@
 #include "platform/registry.h"
 #include "platform/secrets.h"
 #include "shell/config.h"
-#include "shell/formatsettings.h"
+#include "core/formatsettings.h"
 #include "shell/preferences.h"
 #include "shell/runtime.h"
 

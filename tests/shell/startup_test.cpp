@@ -140,7 +140,7 @@ TEST_F(StartupFixture, FormsAreMadeInOrderAndTheStateOutlivesTheRun) {
   DestroyApplicationForms();
 
   // A second start, as after a restart of the program.
-  ResetTestState();
+  ResetTestState(/*freshHome=*/false);
   ForgetRegistryStore();
   SetCommandLine({QStringLiteral("velmora"), ini});
   CreateApplicationForms();

@@ -7,7 +7,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-#include "platform/codec.h"
+#include "core/codec.h"
 
 QString VelmoraBinary() { return qEnvironmentVariable("VELMORA_BINARY"); }
 

@@ -5,15 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "language/language.h"
-#include "shell/clock.h"
+#include "core/clock.h"
 #include "interpreter/errorcodes.h"
 #include "interpreter/interpreterservices.h"
 #include "interpreter/interpstate.h"
 #include "shell/folders.h"
-#include "shell/formatsettings.h"
+#include "core/formatsettings.h"
 #include "shell/messagehooks.h"
 #include "shell/prompts.h"
 #include "shell/runtime.h"
+#include "platform/registry.h"
 #include "support/testenv.h"
 
 namespace {
@@ -24,7 +25,14 @@ class ResetEachTest : public testing::EmptyTestEventListener {
 
 }  // namespace
 
-void ResetTestState() {
+void ResetTestState(bool freshHome) {
+  // Every test gets its own per-user folder: registry store, secret key, histories.
+  static std::unique_ptr<QTemporaryDir> home;
+  if (freshHome || !home) {
+    home = std::make_unique<QTemporaryDir>();
+    qputenv("VELMORA_HOME", home->path().toUtf8());
+  }
+  ForgetRegistryStore();
   ResetRunTime();
   ResetErrorInfo();
   ResetInterpreterGlobals();
@@ -42,7 +50,7 @@ ScriptedPromptService& ScriptedPrompts() { return static_cast<ScriptedPromptServ
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir home;
+  QTemporaryDir home;  // until the first test makes its own
   qputenv("VELMORA_HOME", home.path().toUtf8());
   QApplication app(argc, argv);
   testing::InitGoogleTest(&argc, argv);

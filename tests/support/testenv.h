@@ -6,9 +6,10 @@
 
 class ScriptedPromptService;
 
-// Puts the run time, format settings, clock and prompts back to a fresh start;
-// runs before every test.
-void ResetTestState();
+// Puts the run time, format settings, clock and prompts back to a fresh start,
+// with a new per-user folder; runs before every test. A test that restarts the
+// system as the same user keeps the folder (freshHome false).
+void ResetTestState(bool freshHome = true);
 // The scripted prompt service every test runs with.
 ScriptedPromptService& ScriptedPrompts();
 

@@ -1,18 +1,18 @@
 // Document engine, formats side: the text, RTF and HTML readers and writers,
-// search, printing of documents and the editor control that windows place.
+// search, and printing of documents through an adapter. No widgets: the editor
+// control that windows place is in docengine/editor.
 //
-//   wprichtext.h  TWPCustomRtfEdit / TWPCustomRichText / TWPRichText: the
-//                 editor control (plain-paragraph buffer until the layout
-//                 engine of docengine/model is wired in).
 //   textreader.h  TWPTextReader: plain text in (UTF-8 or Windows-1252), the
 //                 base of the RTF and HTML readers.
 //   textwriter.h  TWPTextWriter: plain text out and the document walk every
 //                 writer shares.
 //
-// Called by the command window, the document and program windows, the memo
-// controls and the TOKEN built-in.
+// Calls only docengine/model, platform and core; called by the editor control,
+// the word processor and whatever loads or saves documents.
 #pragma once
 
 #include "docengine/formats/textreader.h"
 #include "docengine/formats/textwriter.h"
-#include "docengine/formats/wprichtext.h"
+
+// The model's units, then the readers and writers registered by class name.
+void InitDocFormats();

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "docengine/model/rtftextio.h"
-#include "platform/codec.h"
-#include "platform/errors.h"
+#include "core/codec.h"
+#include "core/errors.h"
 
 TWPTextReader::TWPTextReader() {
   EscapeChar = u'\\';

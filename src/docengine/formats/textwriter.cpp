@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "docengine/model/rtftextio.h"
-#include "platform/codec.h"
+#include "core/codec.h"
 
 void Wpwrite2Initialization() { RegisterClassOnce<TWPTextWriter>(QStringLiteral("TWPTextWriter")); }
 

@@ -4,11 +4,11 @@
 //
 // Typing, deletion, paste, the readers and mail merge are made of these. None
 // re-formats or repaints: each marks the paragraphs it touches.
-#include <QApplication>
 #include <algorithm>
 #include <cstring>
 
 #include "docengine/model/rtftext.h"
+#include "docengine/model/settings.h"
 
 namespace {
 
@@ -158,7 +158,7 @@ bool TWPRTFText::InsertCharAt(TParagraph* par, TLine* line, int index, char16_t 
   if (par->Has(pfTableCell)) {
     for (TParObject* o = par->Objects.get(); o; o = o->Next.get())
       if (auto* t = dynamic_cast<TParObjectTable*>(o); t && (t->Span & 0xF0) == 0xF0) {
-        QApplication::beep();
+        if (EngineSettings().BeepHook) EngineSettings().BeepHook();
         return false;
       }
   }

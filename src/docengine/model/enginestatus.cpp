@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "docengine/model/rtftext.h"
-#include "shell/clock.h"
-#include "shell/convert.h"
-#include "shell/datetime.h"
-#include "shell/formatsettings.h"
-#include "shell/numeric.h"
+#include "core/clock.h"
+#include "core/convert.h"
+#include "core/datetime.h"
+#include "core/formatsettings.h"
+#include "core/numeric.h"
 
 // ---- Progress ----
 

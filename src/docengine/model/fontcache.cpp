@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/codec.h"
+#include "core/codec.h"
 
 int TWPFontMetrics::FastSlot(char16_t ch) {
   if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF)) return ch;  // same in Latin-1 and Windows-1252

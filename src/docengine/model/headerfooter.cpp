@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "docengine/model/rtftext.h"
-#include "platform/errors.h"
+#include "core/errors.h"
 
 TWPSpecialTextProperty::~TWPSpecialTextProperty() {
   if (!Owner) return;

@@ -10,7 +10,7 @@
 
 #include "docengine/model/rtftextio.h"
 #include "docengine/model/settings.h"
-#include "shell/numeric.h"
+#include "core/numeric.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "docengine/model/qtmeasurer.h"
 #include "docengine/model/rtftextpaint.h"
-#include "platform/codec.h"
-#include "shell/numeric.h"
+#include "core/codec.h"
+#include "core/numeric.h"
 
 TWPRTFTextPaint::TWPRTFTextPaint(QObject* owner) : TWPRTFTextIo(owner) {
   if (Header.XPixelsPerInch <= 0) SetLayoutResolution(ScreenPixelsPerInch > 0 ? ScreenPixelsPerInch : 96);

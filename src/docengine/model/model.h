@@ -34,7 +34,7 @@
 //   wpfont.h        TWPFont, the font object bound to an engine's current attribute
 //   modeldump.h     a canonical text dump of a document, for comparisons
 //   messages.h      the engine's messages, LoadEngineMessage, TrimCaption
-//   settings.h      engine-wide settings, InitDocEngine, ResetEngineSettings
+//   settings.h      engine-wide settings, InitEngineModel, ResetEngineSettings
 //   classregistry.h classes created by name (readers, writers, text objects)
 //   refprinter.h    the reference printer and the printer directory service
 //   textreaderwriter.h  the reader and writer base classes, I/O result codes

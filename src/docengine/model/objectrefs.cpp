@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "docengine/model/rtftext.h"
-#include "shell/numeric.h"
+#include "core/numeric.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "shell/numeric.h"
+#include "core/numeric.h"
 
 namespace {
 

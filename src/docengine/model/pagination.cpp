@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "docengine/model/rtftextio.h"
-#include "shell/numeric.h"
+#include "core/numeric.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <QIODevice>
 
-#include "platform/codec.h"
+#include "core/codec.h"
 
 void WriteInt32(int32_t value, QIODevice& stream) {
   const auto v = uint32_t(value);

@@ -1,27 +1,6 @@
 // The reference printer and the printer directories.
 #include "docengine/model/refprinter.h"
 
-#include <QPrinter>
-#include <QPrinterInfo>
-
-// ---- Qt directory ----
-
-QStringList TWPQtPrinterDirectory::PrinterNames() const {
-  return QPrinterInfo::availablePrinterNames();
-}
-
-QString TWPQtPrinterDirectory::CurrentPrinter() const {
-  return current_.isEmpty() ? QPrinterInfo::defaultPrinterName() : current_;
-}
-
-std::optional<TWPDeviceCaps> TWPQtPrinterDirectory::OpenDevice(const QString& name) const {
-  const QPrinterInfo info = QPrinterInfo::printerInfo(name);
-  if (info.isNull()) return std::nullopt;
-  QPrinter printer(info, QPrinter::HighResolution);
-  if (!printer.isValid()) return std::nullopt;
-  const int dpi = printer.resolution();
-  return TWPDeviceCaps{dtRasterPrinter, dpi, dpi};
-}
 
 // ---- Fixed directory ----
 
@@ -55,7 +34,7 @@ std::unique_ptr<TWPPrinterDirectory>& DirectorySlot() {
 
 TWPPrinterDirectory& PrinterDirectory() {
   auto& slot = DirectorySlot();
-  if (!slot) slot = std::make_unique<TWPQtPrinterDirectory>();
+  if (!slot) slot = std::make_unique<TWPFixedPrinterDirectory>();
   return *slot;
 }
 

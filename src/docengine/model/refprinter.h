@@ -1,8 +1,9 @@
 // The reference printer: the device the layout measures against in printer
 // metrics, and the printer directory it is chosen from.
 //
-// The printers come from a printer directory service: the Qt one on a real
-// system, a fixed list in tests. While no printer is selected as reference
+// The printers come from a printer directory service: the Qt one that the editor
+// side installs on a real system (docengine/editor/qtprinters.h), a fixed list
+// in tests; until one is installed, an empty list. While no printer is selected as reference
 // (none installed, "none" chosen, or the device failed) the reference is a
 // fixed virtual device, so that printer-metric layouts come out the same on
 // every machine.
@@ -12,6 +13,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // Device technologies as the device reports them.
 enum TWPDeviceTechnology { dtPlotter = 0, dtRasterDisplay = 1, dtRasterPrinter = 2, dtCharStream = 4 };
@@ -30,18 +32,6 @@ class TWPPrinterDirectory {
   virtual void SetCurrentPrinter(const QString& name) = 0;
   // The device's capabilities; nothing when it cannot be opened.
   virtual std::optional<TWPDeviceCaps> OpenDevice(const QString& name) const = 0;
-};
-
-// The printers of the system, through Qt's print support.
-class TWPQtPrinterDirectory : public TWPPrinterDirectory {
- public:
-  QStringList PrinterNames() const override;
-  QString CurrentPrinter() const override;
-  void SetCurrentPrinter(const QString& name) override { current_ = name; }
-  std::optional<TWPDeviceCaps> OpenDevice(const QString& name) const override;
-
- private:
-  QString current_;  // empty: the system's default printer
 };
 
 // A fixed list of printers (tests, and machines that must not look).
@@ -64,7 +54,7 @@ class TWPFixedPrinterDirectory : public TWPPrinterDirectory {
 };
 
 TWPPrinterDirectory& PrinterDirectory();
-// Installs a directory; nullptr puts the Qt one back.
+// Installs a directory; nullptr puts the empty list back.
 void SetPrinterDirectory(std::unique_ptr<TWPPrinterDirectory> directory);
 
 struct TWPReferencePrinter {

@@ -8,8 +8,8 @@
 
 #include "docengine/model/refprinter.h"
 #include "docengine/model/settings.h"
-#include "shell/convert.h"
-#include "shell/numeric.h"
+#include "core/convert.h"
+#include "core/numeric.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Engine-wide settings and the start-up of the engine units.
 #include "docengine/model/settings.h"
 
-#include "docengine/formats/textreader.h"
-#include "docengine/formats/textwriter.h"
-
 #include "docengine/model/classregistry.h"
 #include "docengine/model/messages.h"
 #include "docengine/model/refprinter.h"
-#include "shell/formatsettings.h"
+#include "core/formatsettings.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -66,12 +66,24 @@ void WPRtfTxtInitialization() {
   BuildHexTables(s.HexValid, s.HexValue);
 }
 
-void InitDocEngine() {
+namespace {
+
+std::vector<void (*)()>& EngineUnits() {
+  static std::vector<void (*)()> units;
+  return units;
+}
+
+}  // namespace
+
+void InitEngineModel() {
   WPDefsInitialization();
   WPRtfTxtInitialization();
-  Wpread2Initialization();
-  Wpwrite2Initialization();
-  // The format and object units register their classes here as they arrive.
+}
+
+void RunEngineUnit(void (*unit)()) {
+  auto& units = EngineUnits();
+  if (std::find(units.begin(), units.end(), unit) == units.end()) units.push_back(unit);
+  unit();
 }
 
 void FinalizeDocEngine() { ReleaseReferencePrinter(); }
@@ -81,5 +93,6 @@ void ResetEngineSettings() {
   EngineSettings() = TWPEngineSettings();
   ClearWPClassRegistry();
   SetPrinterDirectory(nullptr);
-  InitDocEngine();
+  InitEngineModel();
+  for (void (*unit)() : EngineUnits()) unit();
 }

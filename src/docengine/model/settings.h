@@ -34,6 +34,9 @@ struct TWPEngineSettings {
   TDefaultReaderWriter DefaultReaderWriter;
   QChar DecimalChar = '.';
   std::function<QString(int)> MessageHook;
+  // The audible warning of a refused key (a cell that takes no text); the
+  // editor control installs the platform's beep, a model alone stays silent.
+  std::function<void()> BeepHook;
   int MessageLanguageOffset = 0;
   int FontCacheSize = 50;      // entries of a new engine's font-metrics cache
   int DefaultFontSize = 10;    // points
@@ -57,10 +60,16 @@ inline bool IsWordDelimiter(char16_t ch) {
 // Unit initialisations, in start-up order.
 void WPDefsInitialization();    // shared settings and tables, reference printer
 void WPRtfTxtInitialization();  // hexadecimal digit tables
-// Runs every engine unit's initialisation in order; called once at start-up.
-void InitDocEngine();
+// The model's own units. The layers above run it first and then their units
+// through RunEngineUnit (docengine/formats: InitDocFormats; docengine/editor:
+// InitDocEngine, what the program calls once at start-up).
+void InitEngineModel();
+// Runs an upper layer's unit initialisation and keeps it, so that a reset runs
+// it again.
+void RunEngineUnit(void (*unit)());
 // Releases what the initialisations hold (the reference printer).
 void FinalizeDocEngine();
-// Tests: fresh settings, an empty class registry filled again by the
-// initialisations, no reference printer.
+// Tests: fresh settings, an empty class registry filled again by the model's
+// initialisations and the units run so far, no reference printer, the empty
+// printer directory.
 void ResetEngineSettings();

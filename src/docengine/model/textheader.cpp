@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <numeric>
 
-#include "shell/convert.h"
-#include "shell/numeric.h"
+#include "core/convert.h"
+#include "core/numeric.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "docengine/model/messages.h"
 #include "docengine/model/rtftextio.h"
 #include "docengine/model/settings.h"
-#include "platform/errors.h"
+#include "core/errors.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QObject>
 #include <QString>
 
-#include "platform/errors.h"
+#include "core/errors.h"
 
 [[noreturn]] void DatabaseError(const QString& message, const QObject* component = nullptr);
 // code: the engine's error code (category in the high byte); 0 when it has none.

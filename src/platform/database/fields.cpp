@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/codec.h"
+#include "core/codec.h"
 #include "platform/database/dataset.h"
 #include "platform/database/dberrors.h"
-#include "shell/convert.h"
+#include "core/convert.h"
 
 TField::TField(TDataSet* dataSet, TFieldType type) : QObject(dataSet), dataSet_(dataSet), type_(type) {}
 

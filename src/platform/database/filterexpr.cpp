@@ -5,7 +5,7 @@
 
 #include "platform/database/dataset.h"
 #include "platform/database/dberrors.h"
-#include "shell/convert.h"
+#include "core/convert.h"
 
 struct FilterExpression {
   enum Kind { And, Or, Not, Compare, IsNull, IsNotNull } kind = Compare;

@@ -26,7 +26,7 @@
 #include "platform/database/dataset.h"
 #include "platform/database/params.h"
 #include "platform/database/tablefile.h"
-#include "platform/errors.h"
+#include "core/errors.h"
 
 class SqlConnection;
 class TDataSetUpdateObject;

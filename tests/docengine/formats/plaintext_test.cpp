@@ -7,7 +7,7 @@
 
 #include "docengine/formats/formats.h"
 #include "docengine/model/model.h"
-#include "platform/errors.h"
+#include "core/errors.h"
 
 namespace {
 
@@ -15,6 +15,7 @@ class PlainTextTest : public testing::Test {
  protected:
   void SetUp() override {
     ResetEngineSettings();
+    InitDocFormats();
     SetPrinterDirectory(std::make_unique<TWPFixedPrinterDirectory>());
     e = std::make_unique<TWPRTFTextPaint>();
     e->SetMeasurer(&m);

@@ -1,7 +1,7 @@
 // Header and footer texts: choosing one per page, switching the engine's chain
 // to one and back, and the editing lock.
 #include "modeltest.h"
-#include "platform/errors.h"
+#include "core/errors.h"
 
 using HeaderFooterTest = ModelTest;
 

@@ -5,13 +5,15 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include "docengine/formats/formats.h"
 #include "docengine/model/model.h"
-#include "shell/convert.h"
+#include "core/convert.h"
 
 class ModelTest : public testing::Test {
  protected:
   void SetUp() override {
     ResetEngineSettings();
+    InitDocFormats();
     SetPrinterDirectory(std::make_unique<TWPFixedPrinterDirectory>());
   }
   void TearDown() override { ResetEngineSettings(); }

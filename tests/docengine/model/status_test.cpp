@@ -1,7 +1,7 @@
 // The engine object's progress frames, status texts and reports.
 #include "modeltest.h"
 
-#include "shell/clock.h"
+#include "core/clock.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "modeltest.h"
-#include "platform/errors.h"
+#include "core/errors.h"
 
 namespace {
 

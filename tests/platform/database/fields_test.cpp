@@ -1,6 +1,6 @@
 // Field values and their text conversions through the format settings.
-#include "shell/datetime.h"
-#include "shell/formatsettings.h"
+#include "core/datetime.h"
+#include "core/formatsettings.h"
 #include "tests_dbutil.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // statement errors.
 #include <sqlite3.h>
 
-#include "shell/convert.h"
+#include "core/convert.h"
 
 #include "tests_salesdata.h"
 

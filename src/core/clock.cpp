@@ -1,6 +1,6 @@
-#include "shell/clock.h"
+#include "core/clock.h"
 
-#include "shell/datetime.h"
+#include "core/datetime.h"
 
 namespace {
 std::unique_ptr<ClockService> g_clock;

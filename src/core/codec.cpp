@@ -1,5 +1,5 @@
 // Windows-1252 and code page 437 tables.
-#include "platform/codec.h"
+#include "core/codec.h"
 
 #include <QStringDecoder>
 #include <array>

@@ -1,4 +1,4 @@
-#include "shell/datetime.h"
+#include "core/datetime.h"
 
 #include <cmath>
 

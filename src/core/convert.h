@@ -2,8 +2,9 @@
 //
 // Every value of the command language is text, so numbers, dates, times, logical
 // values, font styles and colours convert from and to text here. The helpers keep
-// no state: they read the format settings (formatsettings.h), the clock (for the
-// current year) and the user colour lists of the run time. Positions are 1-based.
+// no state: they read the format settings (formatsettings.h, which also hold the
+// project's own colour names) and the clock (for the current year). Positions
+// are 1-based.
 #pragma once
 
 #include <QString>

@@ -1,5 +1,5 @@
 // Text and value conversion helpers; see convert.h.
-#include "shell/convert.h"
+#include "core/convert.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -7,12 +7,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/errors.h"
-#include "shell/clock.h"
-#include "shell/datetime.h"
-#include "shell/formatsettings.h"
-#include "shell/numeric.h"
-#include "shell/runtime.h"
+#include "core/errors.h"
+#include "core/clock.h"
+#include "core/datetime.h"
+#include "core/formatsettings.h"
+#include "core/numeric.h"
 
 // ---------------------------------------------------------------- text
 
@@ -484,7 +483,7 @@ int32_t ColourToRGB(int32_t colour) {
 
 int32_t ColourNameToValue(const QString& s) {
   const QString u = s.toUpper();
-  const RunTimeState& rt = Rt();
+  const FormatSettings& rt = Formats();
   for (qsizetype i = 0; i < rt.UserColourNames.size(); ++i) {
     if (rt.UserColourNames[i].toUpper() != u) continue;
     int v;
@@ -519,7 +518,7 @@ int32_t ColourNameToValue(const QString& s) {
 }
 
 QString ColourValueToName(int32_t colour) {
-  const RunTimeState& rt = Rt();
+  const FormatSettings& rt = Formats();
   const QString dec = QString::number(colour);
   for (qsizetype i = 0; i < rt.UserColourValues.size() && i < rt.UserColourNames.size(); ++i)
     if (rt.UserColourValues[i] == dec) return rt.UserColourNames[i];

@@ -1,14 +1,12 @@
 // The editor control over its plain-paragraph buffer (see wprichtext.h).
-#include "docengine/formats/wprichtext.h"
-#include "interpreter/errorcodes.h"
+#include "docengine/editor/wprichtext.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 
-#include "platform/errors.h"
-#include "shell/runtime.h"
+#include "core/errors.h"
 
 namespace {
 }
@@ -139,19 +137,13 @@ void TWPCustomRtfEdit::PasteFromClipboard() {
   if (!text.isEmpty()) InsertText(text);
 }
 
-void TWPCustomRtfEdit::InsertHyperlink(const QString&, const QString&) {
-  Rt().ErrorCode = ErrNotSupported;  // hidden text and links need the engine
+bool TWPCustomRtfEdit::InsertHyperlink(const QString&, const QString&) {
+  return false;  // hidden text and links need the engine
 }
 
-TWPFont* TWPCustomRtfEdit::GetCurrentFont() {
-  Rt().ErrorCode = ErrNotSupported;
-  return nullptr;
-}
+TWPFont* TWPCustomRtfEdit::GetCurrentFont() { return nullptr; }
 
-QObject* TWPCustomRtfEdit::GetEngine() {
-  Rt().ErrorCode = ErrNotSupported;
-  return nullptr;
-}
+QObject* TWPCustomRtfEdit::GetEngine() { return nullptr; }
 
 void TWPCustomRtfEdit::BeginRepaintLock() {
   if (repaintLock_++ == 0) setUpdatesEnabled(false);

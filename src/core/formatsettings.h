@@ -33,6 +33,9 @@ struct FormatSettings {
   int CurrencyDecimals = 2;  // 0..256
   // Two-digit years fall into Century+1 .. Century+100; 0 means the current century.
   int Century = 1980;
+  // The project's own colour names and their values as text, tried before the
+  // built-in names.
+  QStringList UserColourNames, UserColourValues;
 };
 
 FormatSettings& Formats();

@@ -10,8 +10,8 @@
 // keys, and draws its paragraphs one line each, scrolled so that the caret's
 // paragraph is in view. What needs the
 // engine's attributes (fonts, hidden text, hyperlinks, automatic text) reports
-// that it is not available: GetCurrentFont and GetEngine give nullptr with
-// ErrorCode 998, InsertHyperlink sets ErrorCode 998, ReplaceTokens raises.
+// that it is not available: GetCurrentFont and GetEngine give nullptr,
+// InsertHyperlink gives false, ReplaceTokens raises.
 #pragma once
 
 #include <QString>
@@ -58,7 +58,7 @@ class TWPCustomRtfEdit : public QWidget {
   bool StartsPage(int paragraph) const;
 
   // ---- Engine services (need the layout engine) ----
-  void InsertHyperlink(const QString& target, const QString& text);
+  bool InsertHyperlink(const QString& target, const QString& text);
   TWPFont* GetCurrentFont();
   QObject* GetEngine();
   QString GetTextSaveFormat() const { return textSaveFormat_; }

@@ -1,4 +1,4 @@
-#include "shell/formatsettings.h"
+#include "core/formatsettings.h"
 
 #include <memory>
 

@@ -4,9 +4,8 @@
 #include <QGuiApplication>
 #include <QTest>
 
-#include "docengine/formats/wprichtext.h"
-#include "platform/errors.h"
-#include "shell/runtime.h"
+#include "docengine/editor/wprichtext.h"
+#include "core/errors.h"
 
 namespace {
 
@@ -157,15 +156,10 @@ TEST(RichText, SaveFormatIsAPublishedProperty) {
 TEST(RichText, EngineServicesReportThatTheyAreNotAvailable) {
   TWPRichText edit;
   edit.SetText(QStringLiteral("see <<NAME>>"));
-  edit.InsertHyperlink(QStringLiteral("http://x"), QStringLiteral("x"));
-  EXPECT_EQ(Rt().ErrorCode, 998);
+  EXPECT_FALSE(edit.InsertHyperlink(QStringLiteral("http://x"), QStringLiteral("x")));
   EXPECT_EQ(edit.GetText(), QStringLiteral("see <<NAME>>")) << "nothing inserted";
-  Rt().ErrorCode = 0;
   EXPECT_EQ(edit.GetCurrentFont(), nullptr);
-  EXPECT_EQ(Rt().ErrorCode, 998);
-  Rt().ErrorCode = 0;
   EXPECT_EQ(edit.GetEngine(), nullptr);
-  EXPECT_EQ(Rt().ErrorCode, 998);
   EXPECT_THROW(edit.ReplaceTokens(QStringLiteral("<<"), QStringLiteral(">>")), Exception);
 }
 

@@ -1,0 +1,22 @@
+// Document engine, editor side: the rich-text editor control and component that
+// the command window, the document and program windows, the memo controls and
+// the configuration editor place on their windows, and the Qt services the
+// engine reaches through its hooks (printers).
+//
+// Read this first. The control owns its engine object (docengine/model) and
+// shows it through Qt widgets; everything above reaches documents through it.
+// It calls docengine/model, docengine/formats, platform and core; never the
+// language, the interpreter or the shell, which learn of failures by results.
+//
+//   wprichtext.h  TWPCustomRtfEdit / TWPCustomRichText / TWPRichText: the
+//                 editor control (plain-paragraph buffer until the layout
+//                 engine is wired in).
+//   qtprinters.h  the printer directory over Qt's print support.
+#pragma once
+
+#include "docengine/editor/qtprinters.h"
+#include "docengine/editor/wprichtext.h"
+
+// Every engine unit's initialisation in start-up order; the program calls it
+// once before any window exists.
+void InitDocEngine();

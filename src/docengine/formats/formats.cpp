@@ -1,0 +1,10 @@
+// The start-up of the formats side: each reader and writer registers its class.
+#include "docengine/formats/formats.h"
+
+#include "docengine/model/settings.h"
+
+void InitDocFormats() {
+  InitEngineModel();
+  RunEngineUnit(Wpread2Initialization);
+  RunEngineUnit(Wpwrite2Initialization);
+}
