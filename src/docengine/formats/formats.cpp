@@ -6,5 +6,7 @@
 void InitDocFormats() {
   InitEngineModel();
   RunEngineUnit(Wpread2Initialization);
+  RunEngineUnit(WpReaderInitialization);
   RunEngineUnit(Wpwrite2Initialization);
+  RunEngineUnit(WPwrtRTFInitialization);
 }

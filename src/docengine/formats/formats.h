@@ -6,6 +6,11 @@
 //                 base of the RTF and HTML readers.
 //   textwriter.h  TWPTextWriter: plain text out and the document walk every
 //                 writer shares.
+//   rtfwords.h    the control words of the engine's RTF dialect.
+//   rtfreader.h   TWPRtfReader: the dialect in (rtfreader.cpp the main loop,
+//                 rtfreaderprops.cpp properties and destinations,
+//                 rtfreaderfields.cpp fields, pictures and objects).
+//   rtfwriter.h   TWPRTFWriter: the dialect out.
 //
 // Calls only docengine/model, platform and core; called by the editor control,
 // the word processor and whatever loads or saves documents.
@@ -13,6 +18,8 @@
 
 #include "docengine/formats/textreader.h"
 #include "docengine/formats/textwriter.h"
+#include "docengine/formats/rtfreader.h"
+#include "docengine/formats/rtfwriter.h"
 
 // The model's units, then the readers and writers registered by class name.
 void InitDocFormats();

@@ -133,6 +133,11 @@ class TWPRTFTextIo : public TWPRTFText {
   bool NoProtectedAttr = false;
   bool SingleCell = false;
   int InsertSourceKind = 0;
+  // What the RTF writer adds beyond the text.
+  bool WriteFormattedRTF = false;      // line ends and heights as "\wplin"
+  bool WriteSectionPageWords = false;  // "\pgwsxn" and "\marglsxn" instead of "\paperw" and "\margl"
+  bool WriteLeadingTabs = false;       // a single decimal tab that starts a line as "\wptab"
+  bool NoOutlineTable = false;         // no outline-level table in the prologue
   std::function<void(QObject* sender, bool& doIt, TParagraph* par)> OnBeforePaste;
 
   // ---- Layout state the metrics read ----
