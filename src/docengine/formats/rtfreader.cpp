@@ -166,7 +166,7 @@ int TWPRtfReader::ReadText(QIODevice* stream, TParagraph*& firstPar) {
 
 int TWPRtfReader::ReadLoop() {
   for (;;) {
-    const int b = NextByte();
+    int b = NextByte();
     if (b < 0) return 0;
     if ((state_ == dsPicture || state_ == dsObjData) && HexValue(b) >= 0) {
       FeedHex(b);
@@ -223,6 +223,23 @@ int TWPRtfReader::ReadLoop() {
           if (int r = SkipControl()) return r;
         continue;
       }
+    }
+    // Plain text, most of any document: stored straight from the block.
+    if (b >= 0x20 && b < 0x80 && b != '\\' && b != '{' && b != '}' && b != ';' && !suppressText_ &&
+        (state_ == dsBody || state_ == dsHeader || state_ == dsFooter)) {
+      TAttr a = Attr;
+      if (Header->LoadOptions & OptionBit(loIgnoreFonts)) a.Font = uint8_t(DefaultFont);
+      if (Header->LoadOptions & OptionBit(loIgnoreFontSize)) a.Size = uint8_t(DefaultSize);
+      if (AutomaticText) a.Style |= afsAutomatic;
+      for (;;) {
+        AppendStored(char16_t(b), a);
+        if (blockUsed_ >= blockCount_) break;
+        b = uchar(block_[blockUsed_]);
+        if (b < 0x20 || b >= 0x80 || b == '\\' || b == '{' || b == '}' || b == ';') break;
+        ++blockUsed_;
+      }
+      parDirty_ = true;
+      continue;
     }
     int r = 0;
     switch (b) {

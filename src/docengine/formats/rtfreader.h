@@ -36,7 +36,7 @@ class TWPRtfReader : public TWPTextReader {
   static constexpr int MaxNameLength = 255;    // font, table, bookmark, object names
   static constexpr int MaxInstruction = 399;   // characters of a field instruction
   static constexpr int LineBreakCode = 1010;   // "\line" until it is stored as 10
-  static constexpr int PlainLineCapacity = 60;
+  static constexpr int PlainLineCapacity = 250;
   static constexpr int FormattedLineCapacity = 400;
 
   // Destination states: where the characters of the current group go.

@@ -118,12 +118,17 @@ void TWPRtfReader::ApplyCell(TParagraph* p, const CellDef& cell) {
 }
 
 void TWPRtfReader::TrimParagraph(TParagraph* p) {
-  for (TLine* l = p->FirstLine; l; l = l->Next)
-    if (l->Capacity > l->Length + 2) {
-      Engine->ResizeLine(l, l->Length + 2);
+  for (TLine* l = p->FirstLine; l; l = l->Next) {
+    if (l->Capacity <= l->Length + 2) continue;
+    // Only a line with real room left gives its memory back; a full line keeps
+    // its few spare places rather than being copied for them.
+    const bool release = l->Capacity - l->Length > 16;
+    Engine->ResizeLine(l, l->Length + 2);
+    if (release) {
       l->Text.shrink_to_fit();
       l->Attr.shrink_to_fit();
     }
+  }
 }
 
 void TWPRtfReader::TakeFinalProps(TParagraph* p) {

@@ -1,7 +1,8 @@
 // The control-word table of the RTF dialect and its lookup.
 #include "docengine/formats/rtfwords.h"
 
-#include <unordered_map>
+#include <array>
+#include <iterator>
 
 namespace {
 
@@ -274,22 +275,47 @@ constexpr TRtfWordEntry kWords[] = {
     {"brdrbar", rbBar, true, P, rpBorder},
 };
 
-const std::unordered_map<std::string_view, const TRtfWordEntry*>& Index() {
-  static const auto* index = [] {
-    auto* map = new std::unordered_map<std::string_view, const TRtfWordEntry*>();
-    map->reserve(std::size(kWords) * 2);
-    for (const TRtfWordEntry& e : kWords) map->emplace(e.Name, &e);  // keeps the first
-    return map;
-  }();
-  return *index;
+// An open-addressing index over the names: the reader looks up every control
+// word it meets, so the lookup is one hash and a compare or two.
+constexpr size_t kSlots = 1024;
+
+inline uint32_t HashName(std::string_view name) {
+  uint32_t h = 2166136261u;
+  for (char c : name) h = (h ^ uint8_t(c)) * 16777619u;
+  return h;
+}
+
+struct WordIndex {
+  std::array<int16_t, kSlots> Slot;
+  WordIndex() {
+    Slot.fill(-1);
+    for (size_t i = 0; i < std::size(kWords); ++i) {
+      const std::string_view name = kWords[i].Name;
+      size_t at = HashName(name) & (kSlots - 1);
+      bool known = false;
+      while (Slot[at] >= 0) {
+        if (name == kWords[size_t(Slot[at])].Name) known = true;  // the first row keeps the name
+        at = (at + 1) & (kSlots - 1);
+      }
+      if (!known) Slot[at] = int16_t(i);
+    }
+  }
+};
+
+const WordIndex& Index() {
+  static const WordIndex index;
+  return index;
 }
 
 }  // namespace
 
 const TRtfWordEntry* FindRtfWord(std::string_view name) {
-  const auto& index = Index();
-  const auto it = index.find(name);
-  return it == index.end() ? nullptr : it->second;
+  const WordIndex& index = Index();
+  for (size_t at = HashName(name) & (kSlots - 1);; at = (at + 1) & (kSlots - 1)) {
+    const int16_t i = index.Slot[at];
+    if (i < 0) return nullptr;
+    if (name == kWords[size_t(i)].Name) return &kWords[size_t(i)];
+  }
 }
 
 const TRtfWordEntry* RtfWordTable(int& count) {
