@@ -42,6 +42,9 @@
 //   measurer.h      the measurer interface and the fixed-metrics measurer
 //   qtmeasurer.h    the measurer over real fonts (unhinted Qt raw fonts)
 //   fontsubst.h     Windows face names to Liberation faces, symbol-font maps
+//   canvas.h        TWPCanvas, what painting draws on, and TWPPaintableObject
+//   qtcanvas.h      the canvas over a QPainter (windows, images, printers, PDF)
+//   recordingcanvas.h  a canvas that records its calls, for tests
 //   rtftextpaint.h  TWPRTFTextPaint: character measuring and line breaking
 #pragma once
 
@@ -69,4 +72,7 @@
 #include "docengine/model/measurer.h"
 #include "docengine/model/qtmeasurer.h"
 #include "docengine/model/fontsubst.h"
+#include "docengine/model/canvas.h"
+#include "docengine/model/qtcanvas.h"
+#include "docengine/model/recordingcanvas.h"
 #include "docengine/model/rtftextpaint.h"
