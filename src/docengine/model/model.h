@@ -45,7 +45,12 @@
 //   canvas.h        TWPCanvas, what painting draws on, and TWPPaintableObject
 //   qtcanvas.h      the canvas over a QPainter (windows, images, printers, PDF)
 //   recordingcanvas.h  a canvas that records its calls, for tests
-//   rtftextpaint.h  TWPRTFTextPaint: character measuring and line breaking
+//   rtftextpaint.h  TWPRTFTextPaint: measuring (measure.cpp), line breaking
+//                   (linebreak.cpp), number widths (numbering.cpp), device
+//                   metrics and formatting passes (paintlayer.cpp), painting
+//                   (paint.cpp, paintlines.cpp), hit tests and the caret
+//                   (hittest.cpp), scrolling and the pending-update word
+//                   (scrolling.cpp)
 #pragma once
 
 #include "docengine/model/attr.h"
