@@ -50,7 +50,9 @@
 //                   metrics and formatting passes (paintlayer.cpp), painting
 //                   (paint.cpp, paintlines.cpp), hit tests and the caret
 //                   (hittest.cpp), scrolling and the pending-update word
-//                   (scrolling.cpp)
+//                   (scrolling.cpp), table cells (tables.cpp), block and
+//                   cell selection and character styles (selection.cpp),
+//                   paragraph and table commands (parcommands.cpp)
 #pragma once
 
 #include "docengine/model/attr.h"

@@ -253,6 +253,57 @@ class TWPRTFTextPaint : public TWPRTFTextIo {
   // The control's handler of the posted update: the pending bits, cleared.
   uint32_t TakePendingUpdate();
 
+  // ---- Table cells and selection helpers (tables.cpp) ----
+  int CellIndexInRow(TParagraph* par) const;
+  int CellCountInRow(TParagraph* par) const;
+  TParagraph* CellOfRow(TParagraph* par, int index) const;
+  TParagraph* RowAboveFirstCell(TParagraph* par) const;
+  TParagraph* RowBelowFirstCell(TParagraph* par) const;
+  bool SelectCellRange(TParagraph* p, TParagraph* q);
+  void ClearParagraphSelection();
+  void ClearSelectedParagraphs();
+  bool HasSelection() const { return BlockStartPar != nullptr; }
+  void SplitTableCells();
+  void MergeTableCells();
+  // Each setting 0 keeps, 1 switches on, 2 switches off an edge.
+  void SetBorderEdges(int left, int top, int right, int bottom, int inner);
+  // Changes one attribute as the change flags say (0x01 font, 0x02 size,
+  // 0x04 larger, 0x08 smaller, 0x10 text colour, 0x20 background, 0x40 add
+  // styles, 0x400 remove them, 0x80/0x100/0x200 replace a style group).
+  void ApplyAttributeChange(TLine* line, TAttr& attr, uint32_t flags, const TAttr& source, char16_t character);
+
+  // ---- Block selection and character styles (selection.cpp) ----
+  void SelectBlock(int start, int length);
+  void SetBlockStart(int position);
+  void SetBlockLength(int length);
+  bool GetBlockRange(int& start, int& length) const;
+  void SelectTableColumn(TParagraph* cell);
+  void SelectTableRows(TParagraph* cell, int count);
+  int ResizeTableColumn(TParagraph* cell, int width, bool wholeColumn);
+  bool AdjustCellWidth(TParagraph* cell, int width);
+  void SetCharStyle(WrtStyle bits, int on);
+  void ChangeAttribute(const TAttr& attr, int mode) override;
+  void SetCharAttr(TLine* line, int index, const TAttr& attr, int mode) override;
+  TColor PaletteColor(int index) const;
+  bool AttrChangeLocked = false;
+
+  // ---- Paragraph and table commands (parcommands.cpp) ----
+  void SetAlignment(int alignment);
+  void SetIndents(bool live, int first, int left, int right);
+  void SetSpacing(bool relative, int before, int lineSpacing, int after, bool multiple);
+  void ChangeTabs(uint64_t mask, bool clear);
+  void SetParagraphBorders(int flags, int width, int left, int right, int top, int bottom, int spacing);
+  void CloseParagraphBorder();
+  void SetCellProperties(const QString& name, const QString& command, int format, int mask);
+  void SetTablePosition(bool noReformat, int left, int right);
+  void SetPageFormat(int left, int right, int top, int bottom, int width, int height);
+  bool ApplyParagraphTemplate(const TParagraph& tmpl, const uint8_t* borders, uint32_t mask);
+  bool ApplyAttribute(const TAttr& attr, int mode);
+  // The paragraphs a paragraph command works on, in text order.
+  std::vector<TParagraph*> TargetParagraphs();
+  bool ReadOnly = false;
+  int DefaultLevelIndent = 360;  // twips per outline level for the next-level step
+
   // ---- State ----
   bool FormatLocked = false;
   bool KeepLines = false;         // printed lines break where the screen lines broke
@@ -378,4 +429,9 @@ class TWPRTFTextPaint : public TWPRTFTextIo {
   int selStartAbs_ = -1, selEndAbs_ = -1;  // the block as absolute positions while painting
   int lineAbs_ = 0;                        // absolute position of the line being painted
   void NoteSelection();
+  void AfterParagraphChange(const std::vector<TParagraph*>& targets, bool cells, bool block);
+  bool blockStartSet_ = false, blockLengthSet_ = false;
+  int pendingBlockStart_ = 0, pendingBlockLength_ = 0;
+  TParagraph* lastStylePar_ = nullptr;
+  bool resizing_ = false;
 };
