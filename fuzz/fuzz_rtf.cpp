@@ -79,7 +79,7 @@ void Load(TWPRTFTextPaint& e, QByteArray bytes) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int FuzzRtfReader(const uint8_t* data, size_t size) {
   static TWPFixedMeasurer measurer;
   static const bool ready = [] {
     ResetEngineSettings();
@@ -117,3 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckDocument(*host);
   return 0;
 }
+
+#ifndef VELMORA_FUZZ_NO_ENTRY
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return FuzzRtfReader(data, size); }
+#endif

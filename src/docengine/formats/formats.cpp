@@ -9,4 +9,6 @@ void InitDocFormats() {
   RunEngineUnit(WpReaderInitialization);
   RunEngineUnit(Wpwrite2Initialization);
   RunEngineUnit(WPwrtRTFInitialization);
+  RunEngineUnit(WPWrtHTInitialization);
+  RunEngineUnit(WPReadHTInitialization);
 }

@@ -11,6 +11,9 @@
 //                 rtfreaderprops.cpp properties and destinations,
 //                 rtfreaderfields.cpp fields, pictures and objects).
 //   rtfwriter.h   TWPRTFWriter: the dialect out.
+//   htmlformat.h  the HTML subset: entities, colours, sizes, the tag table.
+//   htmlreader.h  TWPHTMLReader: the subset in.
+//   htmlwriter.h  TWPHTMLWriter: the subset out, every text escaped.
 //
 // Calls only docengine/model, platform and core; called by the editor control,
 // the word processor and whatever loads or saves documents.
@@ -20,6 +23,9 @@
 #include "docengine/formats/textwriter.h"
 #include "docengine/formats/rtfreader.h"
 #include "docengine/formats/rtfwriter.h"
+#include "docengine/formats/htmlformat.h"
+#include "docengine/formats/htmlreader.h"
+#include "docengine/formats/htmlwriter.h"
 
 // The model's units, then the readers and writers registered by class name.
 void InitDocFormats();

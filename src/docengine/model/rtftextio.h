@@ -147,6 +147,11 @@ class TWPRTFTextIo : public TWPRTFText {
   bool WriteSectionPageWords = false;  // "\pgwsxn" and "\marglsxn" instead of "\paperw" and "\margl"
   bool WriteLeadingTabs = false;       // a single decimal tab that starts a line as "\wptab"
   bool NoOutlineTable = false;         // no outline-level table in the prologue
+  // The background picture's file: loaded from a document's body tag, written
+  // back into it (the readers and writers take the picture from the paint layer).
+  bool BackgroundLoadFromFile = false;
+  bool BackgroundSaveToFile = false;
+  QString BackgroundFileName;
   std::function<void(QObject* sender, bool& doIt, TParagraph* par)> OnBeforePaste;
 
   // ---- Layout state the metrics read ----

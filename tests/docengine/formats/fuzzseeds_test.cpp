@@ -4,7 +4,9 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#define VELMORA_FUZZ_NO_ENTRY
 #include "../../../fuzz/fuzz_rtf.cpp"
+#include "../../../fuzz/fuzz_html.cpp"
 
 namespace {
 
@@ -26,4 +28,5 @@ void Replay(const char* corpus, int (*target)(const uint8_t*, size_t)) {
 
 }  // namespace
 
-TEST(FuzzSeeds, RtfReader) { Replay("rtf", LLVMFuzzerTestOneInput); }
+TEST(FuzzSeeds, RtfReader) { Replay("rtf", FuzzRtfReader); }
+TEST(FuzzSeeds, HtmlReader) { Replay("html", FuzzHtmlReader); }
