@@ -20,6 +20,8 @@
 #include <functional>
 #include <vector>
 
+#include "core/statuscodes.h"
+
 // A DOS attribute entry: name + "1" with the foreground colour and the font,
 // name + "2" with the background colour.
 struct DosAttribute {
