@@ -43,6 +43,11 @@
 //   qtmeasurer.h    the measurer over real fonts (unhinted Qt raw fonts)
 //   fontsubst.h     Windows face names to Liberation faces, symbol-font maps
 //   rtftextpaint.h  TWPRTFTextPaint: character measuring and line breaking
+//   wpobject.h      text objects: TWPObjectBase, TWPObject, the object stream,
+//                   the extension registry, the window-control interface
+//   wpfield.h       TWPObjectField, TWPNumberingField, FormatOutlineNumber
+//   bmpcodec.h      bitmap files and device-independent bitmaps, checked
+//   wpimage.h       TWPPicture, TWPOImageObject, TWPOImage, TWPOPaintBox
 #pragma once
 
 #include "docengine/model/attr.h"
@@ -70,3 +75,7 @@
 #include "docengine/model/qtmeasurer.h"
 #include "docengine/model/fontsubst.h"
 #include "docengine/model/rtftextpaint.h"
+#include "docengine/model/wpobject.h"
+#include "docengine/model/wpfield.h"
+#include "docengine/model/bmpcodec.h"
+#include "docengine/model/wpimage.h"

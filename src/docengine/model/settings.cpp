@@ -4,6 +4,7 @@
 #include "docengine/model/classregistry.h"
 #include "docengine/model/messages.h"
 #include "docengine/model/refprinter.h"
+#include "docengine/model/wpobject.h"
 #include "core/formatsettings.h"
 
 #include <algorithm>
@@ -78,6 +79,8 @@ std::vector<void (*)()>& EngineUnits() {
 void InitEngineModel() {
   WPDefsInitialization();
   WPRtfTxtInitialization();
+  WPObjInitialization();
+  WPEmObjInit();
 }
 
 void RunEngineUnit(void (*unit)()) {
