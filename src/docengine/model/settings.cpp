@@ -5,6 +5,7 @@
 #include "docengine/model/messages.h"
 #include "docengine/model/refprinter.h"
 #include "docengine/model/wpobject.h"
+#include "docengine/model/wpole.h"
 #include "core/formatsettings.h"
 
 #include <algorithm>
@@ -81,6 +82,7 @@ void InitEngineModel() {
   WPRtfTxtInitialization();
   WPObjInitialization();
   WPEmObjInit();
+  WPOleObjInit();
 }
 
 void RunEngineUnit(void (*unit)()) {
