@@ -48,6 +48,7 @@
 //   wpfield.h       TWPObjectField, TWPNumberingField, FormatOutlineNumber
 //   bmpcodec.h      bitmap files and device-independent bitmaps, checked
 //   wpimage.h       TWPPicture, TWPOImageObject, TWPOImage, TWPOPaintBox
+//   wpcontrols.h    TWPOShape, TWPOEdit, TWPOComboBox, TWPOCheckBox, TWPOMemo
 //   wpole.h         TWPOOLEBox: an OLE object kept as data with its result picture
 #pragma once
 
@@ -80,4 +81,5 @@
 #include "docengine/model/wpfield.h"
 #include "docengine/model/bmpcodec.h"
 #include "docengine/model/wpimage.h"
+#include "docengine/model/wpcontrols.h"
 #include "docengine/model/wpole.h"
