@@ -50,6 +50,8 @@
 //   wpimage.h       TWPPicture, TWPOImageObject, TWPOImage, TWPOPaintBox
 //   wpcontrols.h    TWPOShape, TWPOEdit, TWPOComboBox, TWPOCheckBox, TWPOMemo
 //   wpole.h         TWPOOLEBox: an OLE object kept as data with its result picture
+//   wpobjectenv.h   TWPObjectEnv: inserting, placing, sizing, finding, deleting
+//                   objects; the frame geometry and its handle drags
 #pragma once
 
 #include "docengine/model/attr.h"
@@ -83,3 +85,4 @@
 #include "docengine/model/wpimage.h"
 #include "docengine/model/wpcontrols.h"
 #include "docengine/model/wpole.h"
+#include "docengine/model/wpobjectenv.h"

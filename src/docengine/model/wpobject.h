@@ -321,6 +321,7 @@ class TWPObject : public TWPObjectBase {
   bool ContentDrawn = false;
   QObject* ParentControlObject = nullptr;  // host of the window control
   bool NewObject = true;
+  int ObjectIndex = -1;  // its place among the engine's objects (ObjectByIndex)
   MouseHook OnMouseDown, OnMouseMove, OnMouseUp;
   ClickHook OnClick, OnDblClick;
   std::function<void(TWPObject* sender, QObject* what)> OnChange;
