@@ -3,6 +3,9 @@
 #include "docengine/model/wpobject.h"
 
 #include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -434,6 +437,28 @@ TWPObject* TWPObject::Clone(QObject* owner) {
     delete copy;
     return nullptr;
   }
+}
+
+bool TWPObject::CopyToClipboard() {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard) return false;
+  QBuffer buffer;
+  buffer.open(QIODevice::ReadWrite);
+  const bool saved = Saved;
+  ClipboardCopy = true;
+  try {
+    WriteToStream(buffer);
+  } catch (...) {
+    ClipboardCopy = false;
+    Saved = saved;
+    return false;
+  }
+  ClipboardCopy = false;
+  Saved = saved;
+  auto* data = new QMimeData;
+  data->setData(QString::fromLatin1(TextObjectMimeType), buffer.data());
+  clipboard->setMimeData(data);
+  return true;
 }
 
 TWPObjectBase* CreateObjectByClassName(QObject* owner, const QString& className) {

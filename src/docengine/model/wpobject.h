@@ -272,6 +272,9 @@ class TWPObject : public TWPObjectBase {
   virtual void AfterWrite() {}
   virtual TWPObject* Clone(QObject* owner);
   virtual bool GetClipboardFormat(int& format, QByteArray& data) { format = 0; data.clear(); return false; }
+  // Puts the object on the clipboard as its object stream (with the
+  // clipboard-copy flag set while it is written); false when refused.
+  virtual bool CopyToClipboard();
   virtual TWPWindowControl* SetControlParent(QObject* parent);
   virtual void WriteRTF(QIODevice& stream) {}
   virtual void CreateImageFile(const QString& path) {}
@@ -362,6 +365,8 @@ inline constexpr auto wobOnlyRTFContent = TWPObject::wobOnlyRTFContent;
 // ---- The object stream ----
 
 constexpr uint16_t ObjectStreamMagic = 3601;
+// The clipboard format of a text object (its object stream).
+inline constexpr char TextObjectMimeType[] = "application/x-velmora-textobject";
 constexpr int MaxObjectClassName = 98;
 
 // Items 1-3 of the stream form: a wrong magic gives an empty name having read

@@ -1,5 +1,8 @@
 // The object stream, the base object's defaults, Clone and the registries.
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -242,6 +245,23 @@ TEST_F(ObjectStream, CloneIsIndependent) {
   copy->GetFont()->SetName("Other");
   EXPECT_NE(copy->Picture().Bitmap(), o->Picture().Bitmap());
   EXPECT_NE(o->GetFont()->GetName(), "Other");
+}
+
+TEST_F(ObjectStream, CopyToClipboardPutsTheObjectStream) {
+  TWPOImage o;
+  o.GetPicture()->SetBitmap(TestImage(3, 3));
+  ASSERT_TRUE(o.CopyToClipboard());
+  EXPECT_FALSE(o.ClipboardCopy);
+  const QByteArray data = QGuiApplication::clipboard()->mimeData()->data(TextObjectMimeType);
+  QBuffer b;
+  b.setData(data);
+  b.open(QIODevice::ReadOnly);
+  int h, w, tag;
+  QString name;
+  std::unique_ptr<TWPObject> back(CreateObjectFromStream(nullptr, nullptr, b, h, w, name, tag));
+  ASSERT_TRUE(qobject_cast<TWPOImage*>(back.get()));
+  back->ReadFromStream(&b);
+  EXPECT_EQ(qobject_cast<TWPOImage*>(back.get())->Picture().Bitmap(), o.Picture().Bitmap());
 }
 
 TEST_F(ObjectStream, ClassesComeOnlyFromTheRegistry) {
