@@ -42,6 +42,9 @@ class TWPFrameObject : public QWidget, public TWPObjectFrameView {
   void ShowFrame(const QRect& bounds, uint8_t handleMask) override;
   void HideFrame() override;
   bool FrameBusy() const override { return moving_ || geometry_.Dragging(); }
+  void MoveFrameBy(int dx, int dy) override {
+    if (isVisible()) move(pos() + QPoint(dx, dy));
+  }
 
   const TWPFrameGeometry& Geometry() const { return geometry_; }
   TWPFrameObjectIcon* Icon(int i) const { return icons_[size_t(i)]; }

@@ -491,6 +491,13 @@ void TWPObjectEnv::UpdateFrame() {
   if (frame_) frame_->ShowFrame(FrameBounds, FrameHandleMask);
 }
 
+void TWPObjectEnv::ScrollObjectFrame(int dx, int dy) {
+  if (!FrameVisible) return;
+  if (dy > 0) dy = std::min(dy, std::max(VerticalOffset, 0));
+  FrameBounds.translate(dx, -dy);
+  if (frame_) frame_->MoveFrameBy(dx, -dy);
+}
+
 void TWPObjectEnv::FrameResized(const QSize& twips, bool movedOrigin, const QPoint& frameTopLeft) {
   TTextObj* ref = ActiveRef();
   auto* o = ref ? qobject_cast<TWPObject*>(ref->Obj) : nullptr;

@@ -72,6 +72,8 @@ class TWPObjectFrameView {
   virtual void HideFrame() = 0;
   // A handle drag or a move runs.
   virtual bool FrameBusy() const = 0;
+  // Moves a visible frame by (dx, dy) pixels (the text scrolled under it).
+  virtual void MoveFrameBy(int dx, int dy) = 0;
 };
 
 class TWPObjectEnv {
@@ -118,6 +120,9 @@ class TWPObjectEnv {
   void ActivateObject(TTextObj* ref);
   void DeactivateObject();
   void UpdateFrame();
+  // The text scrolled: a visible frame moves dx to the right and dy up, an
+  // upward move no further than the vertical scroll offset.
+  void ScrollObjectFrame(int dx, int dy);
   TTextObj* ActiveRef() const;
   // What the frame shows now (also without a frame view).
   bool FrameVisible = false;

@@ -367,6 +367,15 @@ TEST_F(FrameWidget, MovingAPositionedObjectPlacesIt) {
   EXPECT_EQ(placed, QPoint(70, 60));
 }
 
+TEST_F(FrameWidget, FollowsScrolling) {
+  env->ActivateObject(e->FindObjectRef(env->InsertComponent(new TWPObject)));
+  env->VerticalOffset = 5;
+  env->ScrollObjectFrame(3, 20);  // up by at most the scroll offset
+  EXPECT_EQ(frame->pos(), QPoint(49, 31));
+  env->ScrollObjectFrame(0, -10);
+  EXPECT_EQ(frame->pos(), QPoint(49, 41));
+}
+
 TEST_F(FrameWidget, HiddenWhenDeactivated) {
   const int n = env->InsertComponent(new TWPObject);
   env->ActivateObject(e->FindObjectRef(n));
