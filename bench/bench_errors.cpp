@@ -6,8 +6,8 @@
 #include <QKeyEvent>
 #include <QObject>
 
-#include "interpreter/errorcodes.h"
-#include "shell/messagehooks.h"
+#include "runtime/errorcodes.h"
+#include "runtime/messagehooks.h"
 
 static void BM_ErrorMessage(benchmark::State& state) {
   // Codes with and without an entry, as the issuers meet them.

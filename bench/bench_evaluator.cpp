@@ -2,27 +2,25 @@
 // variables, text joins, and a compound condition. Each run checks its result.
 #include <benchmark/benchmark.h>
 
+#include "benchsystem.h"
 #include "language/language.h"
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
+#include "language/evalstate.h"
 
 namespace {
 
 void Prepare() {
-  ResetEvaluatorState();
-  SetVariableStore(std::make_unique<InMemoryVariableStore>());
-  auto& store = static_cast<InMemoryVariableStore&>(Vars());
-  store.Open(QStringLiteral("BENCH.MEM"));
-  const char* vars[][2] = {{"X", "12"}, {"Y", "7.5"}, {"Z", "4"}, {"NAME", "Smith"}, {"FIRST", "Anna"}};
-  for (auto& v : vars) store.MakeVar(QStringLiteral("BENCH.MEM"), QString::fromLatin1(v[0]), QString::fromLatin1(v[1]));
+  FreshSystemWithMemoryFile(QStringLiteral("BENCH.MEM"),
+                            {{"X", "12"}, {"Y", "7.5"}, {"Z", "4"}, {"NAME", "Smith"}, {"FIRST", "Anna"}});
 }
 
 bool Run(const QString& expr, QString& out) {
   Rt().StateCode = Rt().ErrorCode = 0;
   Ev().EvalDepth = 0;
   Ev().LastVariableKind = vkOther;
-  Rt().ExpressionString = expr;
+  Ev().ExpressionString = expr;
   Evaluate();
-  out = Rt().ExpressionString;
+  out = Ev().ExpressionString;
   return Rt().StateCode == 0;
 }
 
@@ -68,4 +66,4 @@ static void BM_Condition(benchmark::State& state) {
 }
 BENCHMARK(BM_Condition);
 
-BENCHMARK_MAIN();
+VELMORA_BENCHMARK_MAIN()

@@ -7,7 +7,8 @@
 
 #include "interpreter/interpreter.h"
 #include "language/language.h"
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
+#include "language/evalstate.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ const Line Mix[] = {
 };
 
 void BM_ExecuteCommandLine(benchmark::State& state) {
-  ResetRunTime();
+  ResetSystem();
   ResetInterpreterGlobals();
   SetExpressionService(nullptr);  // the language's own evaluator
   int64_t lines = 0;
@@ -43,7 +44,7 @@ void BM_ExecuteCommandLine(benchmark::State& state) {
       ++lines;
     }
   }
-  if (Interp().Kept.DecimalPlaces != 2 || Interp().Kept.HdrSubject != u"Orders")
+  if (Ev().DecimalPlaces != 2 || Interp().Kept.HdrSubject != u"Orders")
     state.SkipWithError("options did not apply");
   state.SetItemsProcessed(lines);
   SetExpressionService(nullptr);

@@ -11,9 +11,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "shell/filenames.h"
-#include "shell/fileresolve.h"
-#include "shell/runtime.h"
+#include "runtime/filenames.h"
+#include "runtime/fileresolve.h"
+#include "runtime/runtime.h"
 
 namespace {
 
@@ -38,8 +38,8 @@ struct Folder {
     times[0].tv_sec -= 3600;
     times[1] = times[0];
     utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
-    Env().DefScreenDir = path;
-    Env().DefLibDir = path;
+    Rt().DefScreenDir = path;
+    Rt().DefLibDir = path;
     Rt().AvailableDrives.clear();
   }
 };

@@ -5,8 +5,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "memfiles/memfiles.h"
 #include "language/language.h"
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ QString VarValue(int i) { return QStringLiteral("value of variable number %1").a
 
 // A fresh state with one memory file holding the variables.
 TSysMemEditor* Filled() {
-  ResetRunTime();
+  ResetSystem();
   ResetLanguageState();
   TSysMemEditor* e = CreateMemoryEditor();
   for (int i = 0; i < VariableCount; ++i) e->MakeVar(VarName(i), VarValue(i));

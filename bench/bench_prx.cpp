@@ -16,7 +16,8 @@
 #include "interpreter/lzhunpack.h"
 #include "interpreter/programstore.h"
 #include "platform/componentstream.h"
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
+#include "interpreter/programstate.h"
 
 namespace {
 
@@ -92,15 +93,15 @@ void BM_LoadProgramFile(benchmark::State& state) {
   QFile out(dir.filePath("LARGE.PRX"));
   Check(out.open(QIODevice::WriteOnly) && out.write(f.File) == f.File.size(), "write fixture");
   out.close();
-  ResetRunTime();
+  ResetSystem();
   ResetInterpreterGlobals();
-  Env().DefProgramDir = dir.path() + "/";
+  Rt().DefProgramDir = dir.path() + "/";
   Interp().Cmd.OptPassword = "bench";
   for (auto _ : state) {
     Check(LoadProgramFile("LARGE"), "load");
-    Check(Rt().LoadedPrograms.size() == 1 && Rt().LoadedPrograms.front()->Code.size() == Lines, "lines");
+    Check(Programs().LoadedPrograms.size() == 1 && Programs().LoadedPrograms.front()->Code.size() == Lines, "lines");
   }
-  const TProgramPanel* panel = Rt().LoadedPrograms.front().get();
+  const TProgramPanel* panel = Programs().LoadedPrograms.front().get();
   for (int i = 0; i < Lines; i += 997) Check(DecipherProgramLine(i, panel->Code[i]) == f.Plain[i], "line");
   state.SetItemsProcessed(state.iterations() * Lines);
 }

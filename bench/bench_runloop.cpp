@@ -12,7 +12,8 @@
 #include "interpreter/programtext.h"
 #include "interpreter/runloop.h"
 #include "language/language.h"
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
+#include "interpreter/programstate.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ QStringList BenchProgram() {
 }
 
 void BM_ProgramLines(benchmark::State& state) {
-  ResetRunTime();
+  ResetSystem();
   ResetInterpreterGlobals();
   ResetRunLoop();
   SetExpressionService(nullptr);
@@ -44,15 +45,15 @@ void BM_ProgramLines(benchmark::State& state) {
   FillProgramPanel(*panel, BenchProgram());
   panel->Caption = QStringLiteral("/BENCH/LOOP.PRX");
   TProgramPanel* program = panel.get();
-  Rt().LoadedPrograms.push_back(std::move(panel));
+  Programs().LoadedPrograms.push_back(std::move(panel));
   int64_t lines = 0;
   for (auto _ : state) {
-    Rt().CurrentProgram = program;
-    Rt().CurrentLine = 0;
+    Programs().CurrentProgram = program;
+    Programs().CurrentLine = 0;
     Rt().ProgramRunning = true;
     Interp().TraceOn = false;
     RunProgramLoop();
-    if (Rt().ProgramRunning || Rt().ReportedError != 50 || Interp().TraceOn || Rt().CallDepth != 0) {
+    if (Rt().ProgramRunning || Rt().ReportedError != 50 || Interp().TraceOn || Programs().CallDepth != 0) {
       state.SkipWithError("the program did not run as written");
       return;
     }

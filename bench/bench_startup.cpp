@@ -14,8 +14,10 @@
 #include "shell/config.h"
 #include "core/formatsettings.h"
 #include "shell/preferences.h"
-#include "shell/prompts.h"
-#include "shell/runtime.h"
+#include "runtime/prompts.h"
+#include "runtime/runtime.h"
+#include "shell/environment.h"
+#include "language/evalstate.h"
 
 namespace {
 
@@ -70,18 +72,18 @@ void StorePreferences() {
 
 void BM_ReadProjectConfiguration(benchmark::State& state) {
   for (auto _ : state) {
-    ResetRunTime();
+    ResetSystem();
     ResetInterpreterGlobals();
     ResetFormats();
-    Env().ProjectIniFile = g_ini;
+    Rt().ProjectIniFile = g_ini;
     IniFile ini(g_ini);
     ReadFolderSettings(ini);
     ReadIniSettings(ini);
     ReadPrinterConfiguration(ini);
     ReadDateTimeCurrency(ini);
-    if (Rt().PrinterAliases.size() != 50 || Interp().Kept.NumberPicture != QStringLiteral("00.000") ||
+    if (Rt().PrinterAliases.size() != 50 || Ev().NumberPicture != QStringLiteral("00.000") ||
         Formats().LongMonthNames[11] != QStringLiteral("Month12") || Interp().Kept.EmailProtocol != 1 ||
-        !Env().DefDataDir.endsWith(QStringLiteral("data/")))
+        !Rt().DefDataDir.endsWith(QStringLiteral("data/")))
       state.SkipWithError("wrong configuration");
   }
 }
@@ -90,11 +92,11 @@ BENCHMARK(BM_ReadProjectConfiguration)->Unit(benchmark::kMillisecond);
 void BM_LoadPreferences(benchmark::State& state) {
   const ScreenInfo screen{1024, 768, 96};
   for (auto _ : state) {
-    ResetRunTime();
+    ResetSystem();
     ResetInterpreterGlobals();
     ResetFormats();
     LoadPreferences(screen);
-    if (Formats().Century != 1960 || Env().Zoom != 120 || Env().MainWinWidth != 1200 ||
+    if (Formats().Century != 1960 || Rt().Zoom != 120 || Env().MainWinWidth != 1200 ||
         Interp().Kept.SmtpHost != QStringLiteral("user.mail") || Config().ShowWPRuler)
       state.SkipWithError("wrong preferences");
   }

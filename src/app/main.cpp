@@ -2,9 +2,9 @@
 #include <QApplication>
 
 #include "docengine/editor/editor.h"
-#include "language/language.h"
 #include "shell/application.h"
-#include "shell/folders.h"
+#include "runtime/folders.h"
+#include "shell/shell.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
   SetCommandLine(QApplication::arguments());
   InstallQtEngineServices();  // the printers and the beep the engine reaches through hooks
   InitDocEngine();  // engine units register their classes before any window exists
-  InitLanguage();
+  InstallSystem();
   InstallCloseOnTerminateSignal();
   return RunApplication();
 }

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 
 #include "core/errors.h"
-#include "shell/folders.h"
+#include "runtime/folders.h"
 #include "core/numeric.h"
 
 TVOToolbar::TVOToolbar(QWidget* parent) : QWidget(parent), mainPanel_(new TVOPanel(this)) {

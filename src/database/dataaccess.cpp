@@ -1,12 +1,12 @@
 // Opening and closing data files and data selects (see dataaccess.h).
 #include "database/dataaccess.h"
-#include "interpreter/errorcodes.h"
+#include "runtime/errorcodes.h"
 
 #include <QFileInfo>
 
 #include "database/datafiles.h"
-#include "shell/folders.h"
-#include "shell/runtime.h"
+#include "runtime/folders.h"
+#include "runtime/runtime.h"
 
 namespace {
 bool Fail(int code) {

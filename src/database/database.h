@@ -11,9 +11,9 @@
 //                   lock and find-record commands.
 //   tabletools.h    TSysDBFormat, TSysDBSortForm, TErrorLogDisplay, TMultiUpdateSQL.
 //
-// Keeps its entries in the run time's open-data tables (shell/runtime.h);
-// called by the interpreter's verbs, the language's names and data built-ins
-// and the main window's data events.
+// Owns the open-data tables (DataFiles(), datafiles.h); called by the
+// interpreter's verbs, the language's names and data built-ins and the main
+// window's data events.
 #pragma once
 
 #include "database/dataaccess.h"
@@ -21,3 +21,6 @@
 #include "database/datasorcerer.h"
 #include "database/records.h"
 #include "database/tabletools.h"
+
+// Registers the database layer's share of the reset (the open-data tables). Once.
+void InstallDatabase();

@@ -2,25 +2,17 @@
 #include "database/datafiles.h"
 
 #include "database/datasorcerer.h"
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
 
-void SplitDataFileName(const QString& name, QString& alias, QString& table) {
-  const int colon = int(name.indexOf(u':', 2));
-  if (name.startsWith(QStringLiteral("//")) && colon >= 2) {
-    alias = name.mid(2, colon - 2);
-    table = name.mid(colon + 1);
-  } else {
-    alias.clear();
-    table = name;
-  }
+DataFileState& DataFiles() {
+  static DataFileState state;
+  return state;
 }
 
-void MakeDataFileName(const QString& alias, const QString& table, QString& name) {
-  name = alias.isEmpty() ? table : QStringLiteral("//") + alias + u':' + table;
-}
+void ResetDataFiles() { DataFiles() = DataFileState(); }
 
 int FindDataFile(const QString& alias, const QString& table) {
-  const auto& files = Rt().OpenDataFileTable;
+  const auto& files = DataFiles().OpenDataFileTable;
   for (int i = 1; i <= files.Count(); ++i) {
     const TSysDataFileInfo& e = files.At(i);
     if (e.Alias.compare(alias, Qt::CaseInsensitive) == 0 &&
@@ -31,7 +23,7 @@ int FindDataFile(const QString& alias, const QString& table) {
 }
 
 int FindDataSelect(const QString& name) {
-  const auto& selects = Rt().OpenDataSelectTable;
+  const auto& selects = DataFiles().OpenDataSelectTable;
   for (int i = 1; i <= selects.Count(); ++i)
     if (selects.At(i).FileName.compare(name, Qt::CaseInsensitive) == 0) return i;
   return 0;
@@ -39,17 +31,17 @@ int FindDataSelect(const QString& name) {
 
 QObject* GetDataFileTable(const QString& alias, const QString& table) {
   const int i = FindDataFile(alias, table);
-  return i ? Rt().OpenDataFileTable.At(i).Table.data() : nullptr;
+  return i ? DataFiles().OpenDataFileTable.At(i).Table.data() : nullptr;
 }
 
 TDataSorcerer* GetDataFileSorcerer(const QString& alias, const QString& table) {
   const int i = FindDataFile(alias, table);
-  return i ? qobject_cast<TDataSorcerer*>(Rt().OpenDataFileTable.At(i).Sorcerer.data()) : nullptr;
+  return i ? qobject_cast<TDataSorcerer*>(DataFiles().OpenDataFileTable.At(i).Sorcerer.data()) : nullptr;
 }
 
 TDataSorcerer* GetDataSelectSorcerer(const QString& name) {
   const int i = FindDataSelect(name);
-  return i ? qobject_cast<TDataSorcerer*>(Rt().OpenDataSelectTable.At(i).Sorcerer.data()) : nullptr;
+  return i ? qobject_cast<TDataSorcerer*>(DataFiles().OpenDataSelectTable.At(i).Sorcerer.data()) : nullptr;
 }
 
 // The engine's tables are not in yet, so no open table can give a field.

@@ -1,19 +1,61 @@
 // The open data files and data selects: their names and look-ups.
 //
 // A data file is named "//" + alias + ":" + table, or by the table alone; the
-// open ones are the entries of Rt().OpenDataFileTable and the open data
-// selects those of Rt().OpenDataSelectTable (runtime.h). Positions are 1-based,
+// open ones are the entries of DataFiles().OpenDataFileTable and the open data
+// selects those of DataFiles().OpenDataSelectTable. Positions are 1-based,
 // 0 is "not open"; names compare without regard to case. These work now, on the
 // tables as the layer fills them.
 #pragma once
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QWidget>
 
-class QObject;
+#include "core/fixedtable.h"
+#include "runtime/filenames.h"  // SplitDataFileName, MakeDataFileName
+
 class TDataSorcerer;
 
-void SplitDataFileName(const QString& name, QString& alias, QString& table);
-void MakeDataFileName(const QString& alias, const QString& table, QString& name);
+// Entry of OpenDataFileTable: one open data table.
+struct TSysDataFileInfo {
+  QString Alias;
+  QString TableName;
+  int UseCount = 0;
+  bool Exclusive = false;
+  QPointer<QObject> Table;     // TTable owned by the main window
+  QPointer<QObject> Sorcerer;  // TDataSorcerer owned by the main window
+  QPointer<QWidget> Form;      // the screen window that shows it
+  int SearchField = 0;
+  int SearchPos = 0;
+};
+
+// Entry of OpenDataSelectTable: one open data select.
+struct TSysDSFileInfo {
+  QString FileName;
+  int UseCount = 0;
+  bool OpenedByGet = false;
+  QPointer<QObject> Query;
+  QPointer<QObject> Sorcerer;
+  QPointer<QWidget> Form;
+  bool ReleaseDeferred = false;
+};
+
+// The old record sizes fix the capacities: 65520 / size.
+constexpr int DataFileInfoSize = 36;
+constexpr int DSFileInfoSize = 28;
+
+// The open data files and data selects, with their upper-case names.
+struct DataFileState {
+  FixedTable<TSysDataFileInfo> OpenDataFileTable{DataFileInfoSize};
+  FixedTable<TSysDSFileInfo> OpenDataSelectTable{DSFileInfoSize};
+  QStringList OpenDataFileNames;    // "//ALIAS:TABLE", upper case
+  QStringList OpenDataSelectNames;  // upper case
+};
+DataFileState& DataFiles();
+void ResetDataFiles();
+
 int FindDataFile(const QString& alias, const QString& table);
 int FindDataSelect(const QString& name);
 // The table object (TTable) of an open data file; nullptr when not open.

@@ -1,16 +1,16 @@
 // Record commands on the current data table (see records.h).
 #include "database/records.h"
-#include "interpreter/errorcodes.h"
+#include "runtime/errorcodes.h"
 
 #include "core/errors.h"
-#include "shell/prompts.h"
-#include "shell/runtime.h"
+#include "runtime/prompts.h"
+#include "runtime/runtime.h"
 
 namespace {
 
 void ShowFailure(const QString& pattern) {
   QString text = pattern;
-  text.replace(QStringLiteral("%s"), Env().CurrentDataFileName);
+  text.replace(QStringLiteral("%s"), Rt().CurrentDataFileName);
   Prompts().MessageBox(QStringLiteral("Error"), text, mtError, mbOK, mbOK);
 }
 }  // namespace

@@ -1,4 +1,4 @@
-// The record commands on the current data table (Env().CurrentDataFileName):
+// The record commands on the current data table (Rt().CurrentDataFileName):
 // moving, finding, editing, storing, deleting, clearing, searching, locking and
 // linking, and the "Find Record" dialog.
 //
@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QString>
+#include "runtime/runtime.h"
 
 class QObject;
 

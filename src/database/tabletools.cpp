@@ -1,11 +1,11 @@
 // The table tools (see tabletools.h).
 #include "database/tabletools.h"
-#include "interpreter/errorcodes.h"
+#include "runtime/errorcodes.h"
 
 #include <QFileInfo>
 
-#include "shell/folders.h"
-#include "shell/runtime.h"
+#include "runtime/folders.h"
+#include "runtime/runtime.h"
 
 QPointer<QWidget> FormatDesignerToolbar;
 
@@ -16,7 +16,7 @@ TSysDBFormat::TSysDBFormat(QWidget* owner) : QWidget(owner), Toolbar(FormatDesig
 
 void TSysDBFormat::SysDBFormat(const QString& fileName) {
   if (fileName.isEmpty()) {
-    const QString folder = WithPathDelimiter(Env().DefDataDir);
+    const QString folder = WithPathDelimiter(Rt().DefDataDir);
     for (int n = 1;; ++n) {
       const QString name = folder + QStringLiteral("NONAME%1.DB").arg(n);
       if (!QFileInfo::exists(FullPathName(name))) {

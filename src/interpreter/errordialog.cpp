@@ -5,9 +5,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "interpreter/errorcodes.h"
-#include "shell/prompts.h"
-#include "shell/runtime.h"
+#include "runtime/errorcodes.h"
+#include "runtime/prompts.h"
+#include "runtime/runtime.h"
+#include "interpreter/programstate.h"
 
 TErrorDlg::TErrorDlg(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("ErrorDlg"));
@@ -58,8 +59,8 @@ QStringList ErrorDetailItems() {
   const RunTimeState& rt = Rt();
   if (rt.ProgramRunning) {
     // The stored text of the failing line: a protected program's stays enciphered.
-    const TProgramPanel* program = rt.CurrentProgram.data();
-    const int index = rt.CurrentLine - 1;
+    const TProgramPanel* program = Programs().CurrentProgram.data();
+    const int index = Programs().CurrentLine - 1;
     if (program && index >= 0 && index < program->Code.size())
       items << QStringLiteral("Command Line Read:         ") + program->Code[index] << QString()
             << QStringLiteral("Gave the following errors: ") << QString();

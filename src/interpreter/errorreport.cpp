@@ -4,12 +4,12 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-#include "interpreter/errorcodes.h"
+#include "runtime/errorcodes.h"
 #include "interpreter/errordialog.h"
-#include "shell/folders.h"
-#include "shell/messagehooks.h"
-#include "shell/prompts.h"
-#include "shell/runtime.h"
+#include "runtime/folders.h"
+#include "runtime/messagehooks.h"
+#include "runtime/prompts.h"
+#include "runtime/runtime.h"
 
 namespace {
 

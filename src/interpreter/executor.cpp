@@ -11,7 +11,8 @@
 #include "interpreter/options.h"
 #include "interpreter/verbs.h"
 #include "language/expressionservice.h"
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
+#include "language/evalstate.h"
 
 namespace {
 
@@ -44,10 +45,10 @@ bool StripScriptPrefix(QString& line) {
   if (ex.IsPlainText(line)) return true;
   const int errorBefore = Rt().ErrorCode;
   Rt().StateCode = 0;
-  Rt().ExpressionString = ex.BracketPrecedence(line);
+  Ev().ExpressionString = ex.BracketPrecedence(line);
   if (Rt().StateCode == 0) ex.Evaluate();
   if (Rt().StateCode != 0 || Rt().ErrorCode != errorBefore) return false;
-  line = Rt().ExpressionString;
+  line = Ev().ExpressionString;
   return true;
 }
 

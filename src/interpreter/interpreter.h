@@ -27,9 +27,9 @@
 // It evaluates through language/expressionservice.h.
 #pragma once
 
-#include "interpreter/commandbrowser.h"
-#include "interpreter/commanddialog.h"
-#include "interpreter/errorcodes.h"
+#include "shell/commandbrowser.h"
+#include "shell/commanddialog.h"
+#include "runtime/errorcodes.h"
 #include "interpreter/interpreterservices.h"
 #include "interpreter/errordialog.h"
 #include "interpreter/errorreport.h"

@@ -4,12 +4,15 @@
 
 #include <memory>
 
-#include "interpreter/errorcodes.h"
+#include "runtime/errorcodes.h"
 #include "interpreter/interpstate.h"
 #include "language/sysvars.h"
-#include "shell/messagebox.h"
-#include "shell/messagehooks.h"
-#include "shell/runtime.h"
+#include "runtime/messagebox.h"
+#include "runtime/messagehooks.h"
+#include "runtime/runtime.h"
+#include "runtime/openfiles.h"
+#include "language/evalstate.h"
+#include "interpreter/programstate.h"
 
 namespace {
 
@@ -17,12 +20,12 @@ namespace {
 // their defaults until the table and document windows answer them.
 class InterpreterSystemState final : public SystemState {
  public:
-  QString CurrentDocumentFile() const override { return Env().CurrentDocumentFile; }
-  QString CurrentProgramFile() const override { return Env().CurrentProgramFile; }
-  QString CurrentScreenFile() const override { return Env().CurrentScreenFile; }
-  QString CurrentFrameSetFile() const override { return Env().CurrentFrameSet; }
+  QString CurrentDocumentFile() const override { return Rt().CurrentDocumentFile; }
+  QString CurrentProgramFile() const override { return Rt().CurrentProgramFile; }
+  QString CurrentScreenFile() const override { return Rt().CurrentScreenFile; }
+  QString CurrentFrameSetFile() const override { return Rt().CurrentFrameSet; }
   QString CurrentObjectReference() const override {
-    const QString& object = Env().CurrentQueryObject;
+    const QString& object = Rt().CurrentQueryObject;
     return object.isEmpty() ? QString() : object + u']';
   }
   QString LastErrorDescription() const override { return ErrorInfo().LastErrorDescription; }
@@ -36,8 +39,8 @@ class InterpreterSystemState final : public SystemState {
   QString PrinterName() const override { return Interp().Kept.PrinterName; }
   QString LastKeyPressed() const override { return MessageHooks().LastKeyPressed; }
   int ErrorLine() const override { return ErrorInfo().ErrorLine; }
-  QString UserHome() const override { return Env().WorkingFolder; }
-  QString VelmoraHome() const override { return Env().ProgramFolder; }
+  QString UserHome() const override { return Rt().WorkingFolder; }
+  QString VelmoraHome() const override { return Rt().ProgramFolder; }
   int ScaleBy() const override { return Interp().Kept.ScaleBy; }
   bool DisplayLock() const override { return Interp().Cmd.DisplayLock; }
 };
@@ -47,4 +50,33 @@ class InterpreterSystemState final : public SystemState {
 void InstallInterpreterServices() {
   SetSystemState(std::make_unique<InterpreterSystemState>());
   SetAskOptionTest([] { return !Interp().Cmd.OptAsk.isEmpty(); });
+  SetRunningProgramNameHook([] {
+    const TProgramPanel* program = Programs().CurrentProgram.data();
+    return program ? program->Caption : QString();
+  });
+  SetOpenOptionsSource([] {
+    const InterpreterState& in = Interp();
+    OpenOptions o;
+    o.DisplayLock = in.Cmd.DisplayLock;
+    o.IntoFrame = in.Cmd.OptIntoFrame;
+    o.TargetFrame = in.Kept.OptTargetFrame;
+    o.Reload = in.Cmd.OptReload;
+    o.Refresh = in.Cmd.OptRefresh;
+    o.NavigationOn = in.Kept.NavigationOn;
+    o.AsFormat = in.Cmd.OptAsFormat;
+    return o;
+  });
+  SetSyntaxWarningHook([](int kind) { Interp().Cmd.SyntaxWarningKind = kind; });
+}
+
+void InstallInterpreter() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  InstallInterpreterServices();
+  RegisterReset(ResetLayer::Interpreter, [] {
+    ResetInterpreterGlobals();
+    ResetProgramState();
+    InstallInterpreterServices();
+  });
 }

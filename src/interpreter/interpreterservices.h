@@ -3,5 +3,8 @@
 // test of ";ASK" that decides whether a running program may be asked.
 #pragma once
 
-// Installs both; the application calls it once, tests after each reset.
+// Installs both; the interpreter's reset installs them again.
 void InstallInterpreterServices();
+// The interpreter's start-up: its services, and its reset (the per-command and
+// kept settings, the programs and the call stack, the services again). Once.
+void InstallInterpreter();

@@ -3,7 +3,7 @@
 #include "interpreter/interpstate.h"
 
 #include "interpreter/executor.h"
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
 #include "language/evalstate.h"
 
 namespace {

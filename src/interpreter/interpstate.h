@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include "language/evalstate.h"
+#include "runtime/runtime.h"
 
 // Settings of the current command; back to these values before every command.
 struct CommandOptions {
@@ -85,7 +87,7 @@ struct KeptOptions {
   bool MouseLock = false, WindowLock = false, Nudgelok = false, Page0Lok = false;
   QString GlobalUnlock = QStringLiteral("LVCT");
   bool ReadOnlyData = false, ReadOnlyPrograms = false, ReadOnlyDocuments = false, ReadOnlyMemory = false;
-  // Text-mode printer, number display and entry fields.
+  // Text-mode printer and entry fields (the number display is the evaluator's).
   int AsciiPitch = 10;
   int AsciiDevice = 1;
   QChar AsciiPrinterTypeLetter = u'A';
@@ -96,9 +98,6 @@ struct KeptOptions {
   bool AsciiUseSpooler = false;
   AsciiPrinterKind AsciiPrinterType = AsciiPrinterKind::Plain;
   QStringList AsciiTransIn, AsciiTransOut;  // a character and its replacement bytes
-  int DecimalPlaces = 2;
-  int IntegerDigits = 1;
-  QString NumberPicture = QStringLiteral("0.00");
   int AcceptFieldLength = 0;
   QString DosAttributeSetting;
   // Printer and PDF; the language's printer settings take these over.

@@ -12,7 +12,7 @@
 #include "language/expressionservice.h"
 #include "core/convert.h"
 #include "core/numeric.h"
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
 
 namespace {
 
@@ -46,16 +46,15 @@ int KindFromWord(const QString& word) {
 }
 
 QString CurrentFileOfKind(int kind) {
-  const RunTimeEnvironment& env = Env();
   switch (kind) {
-    case okDocument: return env.CurrentDocumentFile;
-    case okProgram: return env.CurrentProgramFile;
-    case okTable: return env.CurrentDataFileName;
-    case okMemory: return env.CurrentMemoryFile;
-    case okScreen: return env.CurrentScreenFile;
-    case okFrameSet: return env.CurrentFrameSet;
-    case okObject: return env.CurrentQueryObject;
-    case okDataSelect: return env.CurrentDataSelectName;
+    case okDocument: return Rt().CurrentDocumentFile;
+    case okProgram: return Rt().CurrentProgramFile;
+    case okTable: return Rt().CurrentDataFileName;
+    case okMemory: return Rt().CurrentMemoryFile;
+    case okScreen: return Rt().CurrentScreenFile;
+    case okFrameSet: return Rt().CurrentFrameSet;
+    case okObject: return Rt().CurrentQueryObject;
+    case okDataSelect: return Rt().CurrentDataSelectName;
     default: return {};
   }
 }
@@ -107,10 +106,10 @@ bool EvaluatePart(ReferencePart& part) {
   RunTimeState& rt = Rt();
   const int errorBefore = rt.ErrorCode;
   ExpressionService& ex = Expressions();
-  rt.ExpressionString = ex.BracketPrecedence(part.Text);
+  Ev().ExpressionString = ex.BracketPrecedence(part.Text);
   if (rt.StateCode == 0) ex.Evaluate();
   if (rt.StateCode != 0 || rt.ErrorCode != errorBefore) return false;
-  part.Text = rt.ExpressionString;
+  part.Text = Ev().ExpressionString;
   part.Plain = true;
   return true;
 }
@@ -132,11 +131,11 @@ bool ParseObjectReference(const QString& args, QString& name, QString& spec, QSt
   kind = okNone;
   QString text = TrimBlanks(args);
   if (text.isEmpty()) {
-    if (Env().CurrentFileName.isEmpty()) {
+    if (Rt().CurrentFileName.isEmpty()) {
       Rt().StateCode = 2;
       return false;
     }
-    text = u'[' + Env().CurrentFileName;
+    text = u'[' + Rt().CurrentFileName;
   }
   Ev().AssignTargetMode = false;
 

@@ -6,14 +6,14 @@
 
 #include "interpreter/interpstate.h"
 #include "interpreter/verbs.h"
-#include "language/memeditor.h"
-#include "screens/framesets.h"
+#include "memfiles/memeditor.h"
+#include "runtime/framesets.h"
 #include "core/convert.h"
 #include "shell/mainform.h"
-#include "shell/modal.h"
-#include "shell/openfiles.h"
-#include "shell/runtime.h"
-#include "shell/windowlists.h"
+#include "runtime/modal.h"
+#include "runtime/openfiles.h"
+#include "runtime/runtime.h"
+#include "runtime/windowlists.h"
 #include "wordproc/progeditform.h"
 #include "wordproc/wpeditform.h"
 
@@ -68,7 +68,7 @@ void RunObjectCommand(const QString& verb, const QString& object) {
 bool OpeningInBackground() {
   // The window EDIT opens is the one to edit, never a background one.
   if (Interp().EditVerbActive) return false;
-  QWidget* top = Env().TopWindow.data();
+  QWidget* top = Windows().TopWindow.data();
   WindowKind* kind = WindowKindOf(top);
   if (!kind || kind->BeingDestroyed(top)) return false;
   return !kind->Flags(top)->Free;
@@ -130,14 +130,13 @@ void NameNewWindow(WindowKind& kind, QWidget* form, const QString& name) {
 }
 
 QWidget* NewUntitledWindow(const QString& word) {
-  RunTimeState& rt = Rt();
   const CommandOptions& cmd = Interp().Cmd;
-  const bool background = rt.OpenInBackground;
-  rt.OpenInBackground = false;
+  const bool background = Windows().OpenInBackground;
+  Windows().OpenInBackground = false;
   WindowKind* kind = WindowKindFor(word);
   QWidget* room = nullptr;
   if (!kind || !MakeRoomForWindow(word, false, room)) return nullptr;
-  QPointer<QWidget> previous = rt.CurrentWindow;
+  QPointer<QWidget> previous = Windows().CurrentWindow;
   QWidget* form = nullptr;
   if (word == QLatin1String("MEM")) {
     form = CreateMemoryEditor();  // names and registers itself
@@ -159,6 +158,6 @@ QWidget* NewUntitledWindow(const QString& word) {
     kind->Activate(form);
     form->setFocus();
   }
-  rt.CurrentWindow = form;
+  Windows().CurrentWindow = form;
   return form;
 }

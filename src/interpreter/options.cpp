@@ -7,6 +7,8 @@
 #include "language/expressionservice.h"
 #include "core/convert.h"
 #include "core/numeric.h"
+#include "language/evalstate.h"
+#include "runtime/runtime.h"
 
 namespace {
 
@@ -144,10 +146,10 @@ QString Trim(const QString& s) { return TrimSpaces(s); }
 // ErrorCode left by an option further right is no failure of this one).
 bool EvaluateAlways(QString& argument) {
   const int errorBefore = Rt().ErrorCode;
-  Rt().ExpressionString = argument;
+  Ev().ExpressionString = argument;
   Expressions().Evaluate();
   if (Rt().StateCode != 0 || Rt().ErrorCode != errorBefore) return false;
-  argument = Trim(Rt().ExpressionString);
+  argument = Trim(Ev().ExpressionString);
   return true;
 }
 

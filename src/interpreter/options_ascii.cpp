@@ -3,20 +3,16 @@
 // digits) and of ACCEPT fields (length, attribute). The configuration reaches
 // the running system through the same handlers (ExtDEC, ExtDVC ...), so a piece
 // behaves alike from a command line and from the INI file.
+#include "language/evalstate.h"
 #include "interpreter/options.h"
 #include "interpreter/options_internal.h"
-#include "shell/config.h"
+#include "runtime/runtime.h"
 
 using namespace opt;
 
 namespace {
 
 KeptOptions& Kept() { return Interp().Kept; }
-
-void RebuildNumberPicture() {
-  KeptOptions& k = Kept();
-  k.NumberPicture = BuildNumberPicture(k.IntegerDigits, k.DecimalPlaces);
-}
 
 // Decimal numbers separated by ","; each gives the character of its low byte.
 bool ByteList(const QString& text, QString& bytes) {
@@ -39,7 +35,7 @@ void NumberDisplay(QString piece, std::initializer_list<const char*> words, int&
   if (!WholeNumber(arg, n) || n < 0) return Fail();
   if (!MayApply()) return;
   target = n;
-  RebuildNumberPicture();
+  SetNumberDisplay(Ev().IntegerDigits, Ev().DecimalPlaces);
 }
 
 }  // namespace
@@ -120,10 +116,10 @@ void ExtDEC(const QString& piece) {
     ExtDIG(QStringLiteral(";DIG 0"));
     return;
   }
-  NumberDisplay(QStringLiteral(";DEC ") + arg, {";DEC"}, Kept().DecimalPlaces);
+  NumberDisplay(QStringLiteral(";DEC ") + arg, {";DEC"}, Ev().DecimalPlaces);
 }
 
-void ExtDIG(const QString& piece) { NumberDisplay(piece, {";DIGITS", ";DIGIT", ";DIG"}, Kept().IntegerDigits); }
+void ExtDIG(const QString& piece) { NumberDisplay(piece, {";DIGITS", ";DIGIT", ";DIG"}, Ev().IntegerDigits); }
 
 namespace opt {
 

@@ -6,6 +6,7 @@
 #include "interpreter/verbs.h"
 #include "language/evaluator.h"
 #include "language/expressionservice.h"
+#include "runtime/runtime.h"
 
 using namespace opt;
 

@@ -2,12 +2,13 @@
 // ";DBPARAMS" defines the database a "//NAME:TABLE" name refers to.
 #include "interpreter/options.h"
 #include "interpreter/options_internal.h"
+#include "runtime/runtime.h"
 
 using namespace opt;
 
 namespace opt {
 
-void DBC(const QString& piece) { YesNoOption(piece, ";DBCACHE", Env().DBCache); }
+void DBC(const QString& piece) { YesNoOption(piece, ";DBCACHE", Rt().DBCache); }
 void DBA(const QString& piece) { YesNoOption(piece, ";DBAPPLY", Interp().Cmd.OptDbApply); }
 
 // The list is parsed and checked here; defining the database is the database

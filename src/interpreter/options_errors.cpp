@@ -3,6 +3,7 @@
 // loop and the timer handlers act on them.
 #include "interpreter/options.h"
 #include "interpreter/options_internal.h"
+#include "runtime/runtime.h"
 
 using namespace opt;
 
@@ -47,12 +48,12 @@ void TimerOption(QString arg, const TimerSettings& t) {
     t.Program.clear();
     t.Interval = 0;
     t.Enabled = false;
-    if (t.InactivityTimer) Env().InactivityTimeout = 0;
+    if (t.InactivityTimer) Rt().InactivityTimeout = 0;
   } else if (RoundedNumber(arg, seconds)) {
     const bool run = seconds > 0 && seconds <= INT32_MAX / 1000;
     t.Interval = run ? seconds * 1000 : 0;
     t.Enabled = run;
-    if (t.InactivityTimer) Env().InactivityTimeout = run ? seconds : 0;
+    if (t.InactivityTimer) Rt().InactivityTimeout = run ? seconds : 0;
   } else if (SplitAction(arg, label, program)) {
     t.Label = label;
     t.Program = program;
@@ -115,7 +116,7 @@ void ESC(const QString& piece) {
   if (!YesNo(arg, yes)) return Fail();
   if (!MayApply()) return;
   Kept().CommandButtonShown = yes;
-  Rt().EscapeAllowed = yes && !Env().CommandButtonIsAddress;
+  Rt().EscapeAllowed = yes && !Rt().CommandButtonIsAddress;
 }
 
 }  // namespace opt

@@ -7,6 +7,7 @@
 #include "interpreter/options_internal.h"
 #include "core/errors.h"
 #include "core/convert.h"
+#include "language/styles.h"
 
 using namespace opt;
 
@@ -34,7 +35,7 @@ bool Colour(const QString& text, int& colour) {
 int FindStyle() {
   const KeptOptions& k = Kept();
   int index = 0;
-  for (const TVOStyleInfo& s : Rt().StyleTable) {
+  for (const TVOStyleInfo& s : Styles().StyleTable) {
     ++index;
     if (s.StyleSheet.compare(k.CurrentStyleSheet, Qt::CaseInsensitive) == 0 &&
         s.StyleName.compare(k.CurrentStyleName, Qt::CaseInsensitive) == 0)
@@ -48,7 +49,7 @@ int FindStyle() {
 bool ApplyToStyle(int element, const std::function<void(TVOStyleInfo&)>& change) {
   const int found = FindStyle();
   if (found > 0) {
-    TVOStyleInfo& style = Rt().StyleTable.At(found);
+    TVOStyleInfo& style = Styles().StyleTable.At(found);
     // A style without a font takes no font change.
     if (element != 2 && !(style.Elements & (1 | 4))) return true;
     change(style);
@@ -60,7 +61,7 @@ bool ApplyToStyle(int element, const std::function<void(TVOStyleInfo&)>& change)
   style.StyleName = Kept().CurrentStyleName;
   change(style);
   style.Elements = element;
-  return Rt().StyleTable.Add(style) > 0;
+  return Styles().StyleTable.Add(style) > 0;
 }
 
 }  // namespace

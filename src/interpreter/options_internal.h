@@ -6,7 +6,7 @@
 #include <initializer_list>
 
 #include "interpreter/interpstate.h"
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
 #include "language/evalstate.h"
 
 namespace opt {

@@ -3,6 +3,7 @@
 // values stay until changed. Passwords are held in memory only and never shown.
 #include "interpreter/options.h"
 #include "interpreter/options_internal.h"
+#include "runtime/runtime.h"
 
 using namespace opt;
 
@@ -212,20 +213,20 @@ void HTT(const QString& piece) {
     case 3: return ClientSetting(arg, k.HttpProxyPassword);
     case 4: return ClientSetting(arg, k.HttpTimeout);
     case 5:
-      if (MayApply()) k.HttpProxy = Env().HttpProxyServerCopy = arg;
+      if (MayApply()) k.HttpProxy = Rt().HttpProxyServerCopy = arg;
       return;
     case 6:
       if (!MayApply()) return;
       if (arg.toUpper() == u"Y") {
-        Env().HttpProxyEnabled = true;
-        k.HttpProxy = Env().HttpProxyServerCopy;
+        Rt().HttpProxyEnabled = true;
+        k.HttpProxy = Rt().HttpProxyServerCopy;
       } else if (arg.toUpper() == u"N") {
-        Env().HttpProxyEnabled = false;
+        Rt().HttpProxyEnabled = false;
         k.HttpProxy.clear();
       }
       return;
     default:
-      if (MayApply()) Env().HttpProxyOverride = arg;
+      if (MayApply()) Rt().HttpProxyOverride = arg;
       return;
   }
 }

@@ -10,7 +10,8 @@
 #include "interpreter/options.h"
 #include "interpreter/options_internal.h"
 #include "language/expressionservice.h"
-#include "shell/folders.h"
+#include "runtime/folders.h"
+#include "runtime/runtime.h"
 
 using namespace opt;
 
@@ -37,7 +38,7 @@ void LockLevel(int n) {
 
 void AddDrives(const QString& arg) {
   for (QChar c : arg)
-    if (c != u'.' && !Kept().DriveLok.contains(c)) Kept().DriveLok.append(c);
+    if (c != u'.' && !Rt().DriveLok.contains(c)) Rt().DriveLok.append(c);
 }
 
 // Switches off the modes of a list; a letter that names no mode is 33 and the
@@ -118,7 +119,7 @@ void ExtLOK(const QString& piece) {
   if (first == u'.' || (first >= u'A' && first <= u'J')) {
     if (!Checking()) AddDrives(arg);
   } else if (first == u'X') {
-    if (!Checking()) Kept().DriveLok = arg.mid(1);
+    if (!Checking()) Rt().DriveLok = arg.mid(1);
   } else if (QStringLiteral("MNPRTW").contains(first)) {
     if (!Checking()) ModeLetters(arg, original);
   } else {

@@ -11,6 +11,8 @@
 #include "interpreter/options_internal.h"
 #include "language/expressionservice.h"
 #include "core/convert.h"
+#include "runtime/webfetch.h"
+#include "runtime/runtime.h"
 
 using namespace opt;
 
@@ -84,7 +86,7 @@ void TRA(const QString& piece) {
   }
   bool shown = false;
   if (!YesNo(arg, shown)) return Fail();
-  if (MayApply()) Env().TrayIconShown = shown;
+  if (MayApply()) Rt().TrayIconShown = shown;
 }
 
 void TAS(const QString& piece) {
@@ -113,7 +115,7 @@ void ZOO(const QString& piece) {
   const QString rounded = RoundNumberText(arg);
   int zoom = 0;
   if (rounded.isEmpty() || KeepDigits(rounded) != rounded || !WholeNumber(rounded, zoom)) return Fail(47);
-  if (MayApply()) Env().Zoom = zoom;
+  if (MayApply()) Rt().Zoom = zoom;
 }
 
 void SCA(const QString& piece) {
@@ -184,7 +186,7 @@ void SYN(const QString& piece) {
   if (mode >= 0) {
     if (StatusClear()) Kept().SyncMode = mode + 1;
   } else if (arg == u"CLEAR") {
-    if (StatusClear()) Rt().InternetFileTable.Clear();
+    if (StatusClear()) Web().InternetFileTable.Clear();
   } else if (arg == u"DELETE") {
     // Deleting the cached files belongs to the web cache.
     if (StatusClear()) Fail(998);

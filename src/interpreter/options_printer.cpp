@@ -6,6 +6,7 @@
 #include "interpreter/options_internal.h"
 #include "language/expressionservice.h"
 #include "core/convert.h"
+#include "runtime/runtime.h"
 
 using namespace opt;
 

@@ -12,12 +12,14 @@
 #include "platform/componentstream.h"
 #include "platform/crypto.h"
 #include "core/errors.h"
-#include "shell/fileresolve.h"
-#include "shell/filenames.h"
+#include "runtime/fileresolve.h"
+#include "runtime/filenames.h"
 #include "shell/mainform.h"
-#include "shell/webfetch.h"
-#include "shell/windowlists.h"
+#include "runtime/webfetch.h"
+#include "runtime/windowlists.h"
 #include "wordproc/progeditform.h"
+#include "interpreter/programstate.h"
+#include "runtime/runtime.h"
 
 namespace {
 
@@ -53,7 +55,7 @@ QString UniquePanelName(const TProgramPanel* self) {
   for (int n = 1;; ++n) {
     const QString name = QStringLiteral("Prx%1").arg(n);
     bool used = false;
-    for (const auto& p : Rt().LoadedPrograms)
+    for (const auto& p : Programs().LoadedPrograms)
       if (p.get() != self && p->objectName().compare(name, Qt::CaseInsensitive) == 0) used = true;
     if (QObject* main = SysIntMainForm(); !used && main) used = FindComponent(main, name) != nullptr;
     if (!used) return name;
@@ -61,15 +63,15 @@ QString UniquePanelName(const TProgramPanel* self) {
 }
 
 int IndexOfPanel(const TProgramPanel* panel) {
-  auto& list = Rt().LoadedPrograms;
+  auto& list = Programs().LoadedPrograms;
   for (size_t i = 0; i < list.size(); ++i)
     if (list[i].get() == panel) return int(i);
   return -1;
 }
 
 void DropPanel(int index) {
-  auto& list = Rt().LoadedPrograms;
-  if (Rt().CurrentProgram == list[size_t(index)].get()) Rt().CurrentProgram = nullptr;
+  auto& list = Programs().LoadedPrograms;
+  if (Programs().CurrentProgram == list[size_t(index)].get()) Programs().CurrentProgram = nullptr;
   list.erase(list.begin() + index);
 }
 
@@ -136,7 +138,7 @@ QByteArray ProgramLineKey(int index) {
 
 TProgramPanel* FindLoadedProgram(const QString& name) {
   const QString wanted = ChangeFileExt(name, QStringLiteral(".PRX"));
-  const auto& list = Rt().LoadedPrograms;
+  const auto& list = Programs().LoadedPrograms;
   for (auto it = list.rbegin(); it != list.rend(); ++it)
     if (*it && SameFileName(wanted, (*it)->Caption)) return it->get();
   return nullptr;
@@ -148,7 +150,7 @@ void UnloadProgram(const QString& name) {
 }
 
 void CloseIdleProgramEditor(int index) {
-  NamedList<QWidget>& editors = Rt().OpenProgramEditors;
+  NamedList<QWidget>& editors = Windows().OpenProgramEditors;
   if (index < 0 || index >= editors.Count() - 1) return;
   auto* editor = qobject_cast<TSysProgEditForm*>(editors[index].Object.data());
   if (!editor || editor->Modified) return;
@@ -160,14 +162,14 @@ void CloseIdleProgramEditor(int index) {
 }
 
 void PurgeLoadedPrograms() {
-  auto& list = Rt().LoadedPrograms;
-  const TProgramPanel* current = Rt().CurrentProgram.data();
+  auto& list = Programs().LoadedPrograms;
+  const TProgramPanel* current = Programs().CurrentProgram.data();
   const QString currentName = current ? current->Caption : QString();
   for (int i = int(list.size()) - 1; i >= 0; --i) {
     if (i >= int(list.size())) continue;
     const QString name = list[size_t(i)]->Caption;
     if (current && name == currentName) continue;
-    const int editor = Rt().OpenProgramEditors.IndexOf(ChangeFileExt(name, QStringLiteral(".PRG")).toUpper());
+    const int editor = Windows().OpenProgramEditors.IndexOf(ChangeFileExt(name, QStringLiteral(".PRG")).toUpper());
     if (editor < 0) DropPanel(i);
     else CloseIdleProgramEditor(editor);
   }
@@ -251,7 +253,7 @@ bool LoadProgramFile(const QString& name) {
   QString fullPath, kind = QStringLiteral("PRX");
   ResolveFileName(ChangeFileExt(name, QStringLiteral(".prx")), fullPath, kind);
   QByteArray pending;
-  pending.swap(Env().PendingScriptStream);
+  pending.swap(Web().PendingScriptStream);
   if (fullPath.isEmpty() || kind != u"PRX") {
     Rt().ErrorCode = FileNotFound;
     return false;
@@ -282,7 +284,7 @@ bool LoadProgramFile(const QString& name) {
   panel->setObjectName(UniquePanelName(panel));
   panel->Caption = caption;
   panel->Tag = fileKind == 'P' ? ProtectedLinesTag : 0;
-  if (fresh) Rt().LoadedPrograms.push_back(std::move(fresh));
+  if (fresh) Programs().LoadedPrograms.push_back(std::move(fresh));
   return true;
 }
 

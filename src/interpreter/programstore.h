@@ -1,7 +1,7 @@
 // The program store: the loaded programs the run loop runs from, and the loader
 // of runnable program files (.PRX), whose body may be enciphered and packed.
 //
-// Each loaded program is a TProgramPanel in Rt().LoadedPrograms under its
+// Each loaded program is a TProgramPanel in Programs().LoadedPrograms under its
 // caption (the file's name in URL form, upper case), with its lines Code, its
 // upper-case Labels and the LabelLines index of each. A program file is:
 //   0   3  not read          3  16  the tag "VELMORAZAZAZUPRX"
@@ -24,7 +24,8 @@
 #include <QStringList>
 #include <functional>
 
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
+#include "interpreter/programstate.h"
 
 // The fixed key pieces; settings whose defaults the shipped program files use.
 struct ProgramKeySettings {

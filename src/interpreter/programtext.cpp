@@ -7,9 +7,11 @@
 
 #include "interpreter/programstore.h"
 #include "interpreter/runloop.h"
-#include "shell/filenames.h"
-#include "shell/fileresolve.h"
-#include "shell/webfetch.h"
+#include "runtime/filenames.h"
+#include "runtime/fileresolve.h"
+#include "runtime/webfetch.h"
+#include "interpreter/programstate.h"
+#include "runtime/runtime.h"
 
 TProgramPanel* FindRunnableProgram(const QString& name) { return FindLoadedProgram(name); }
 
@@ -35,15 +37,15 @@ TProgramPanel* LoadRunnableProgram(const QString& name) {
   auto panel = std::make_unique<TProgramPanel>();
   FillProgramPanel(*panel, lines);
   panel->Caption = ChangeFileExt(CacheNameToUrl(path), QStringLiteral(".PRX")).toUpper();
-  panel->setObjectName(QStringLiteral("Prx") + QString::number(rt.LoadedPrograms.size() + 1));
+  panel->setObjectName(QStringLiteral("Prx") + QString::number(Programs().LoadedPrograms.size() + 1));
   TProgramPanel* result = panel.get();
-  rt.LoadedPrograms.push_back(std::move(panel));
+  Programs().LoadedPrograms.push_back(std::move(panel));
   return result;
 }
 
 void UnloadRunnableProgram(TProgramPanel* program) {
   if (!program || ProgramHeldByLoop(program)) return;
-  auto& list = Rt().LoadedPrograms;
+  auto& list = Programs().LoadedPrograms;
   for (auto it = list.begin(); it != list.end(); ++it)
     if (it->get() == program) {
       list.erase(it);

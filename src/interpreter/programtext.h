@@ -8,11 +8,12 @@
 #include <QString>
 #include <QStringList>
 
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
+#include "interpreter/programstate.h"
 
 // The loaded program the name denotes, or nullptr.
 TProgramPanel* FindRunnableProgram(const QString& name);
-// Loads the program the name denotes into Rt().LoadedPrograms; nullptr with
+// Loads the program the name denotes into Programs().LoadedPrograms; nullptr with
 // ErrorCode 2 when there is no such file.
 TProgramPanel* LoadRunnableProgram(const QString& name);
 // Frees a loaded program unless a run loop still runs it.

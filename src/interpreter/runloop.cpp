@@ -6,7 +6,7 @@
 
 #include <QCoreApplication>
 
-#include "interpreter/errorcodes.h"
+#include "runtime/errorcodes.h"
 #include "interpreter/errorreport.h"
 #include "interpreter/executor.h"
 #include "interpreter/programstore.h"
@@ -14,15 +14,18 @@
 #include "interpreter/verbs.h"
 #include "language/evalstate.h"
 #include "language/evaluator.h"
-#include "shell/messagehooks.h"
-#include "shell/modal.h"
+#include "runtime/messagehooks.h"
+#include "runtime/modal.h"
+#include "runtime/windowlists.h"
+#include "interpreter/programstate.h"
+#include "runtime/runtime.h"
 
 namespace {
 
 std::unique_ptr<RunLoopState> g_loop;
 
 QString ProgramName() {
-  TProgramPanel* p = Rt().CurrentProgram.data();
+  TProgramPanel* p = Programs().CurrentProgram.data();
   return p ? p->Caption : QString();
 }
 
@@ -82,7 +85,7 @@ bool RunErrorHandlers() {
 void TraceLine(const QString& stored, int lineNumber) {
   const InterpreterState& in = Interp();
   RunLoopState& loop = RunLoop();
-  TProgramPanel* p = Rt().CurrentProgram.data();
+  TProgramPanel* p = Programs().CurrentProgram.data();
   if (in.TraceStatus) {
     if (p) Interp().Kept.StatusText = MaskProgramPassword(RunLoop().CurrentLineText);
     return;
@@ -159,7 +162,7 @@ FlowLevel& FlowOf(TCallLevel& level) {
 bool ProgramHeldByLoop(const TProgramPanel* program) {
   for (TProgramPanel* p : RunLoop().Held)
     if (p == program) return true;
-  return program && program == Rt().CurrentProgram.data() && Rt().ProgramRunning;
+  return program && program == Programs().CurrentProgram.data() && Rt().ProgramRunning;
 }
 
 QString CleanCommandLine(const QString& line) {
@@ -181,18 +184,18 @@ void RunProgramLoop() {
   RunTimeState& rt = Rt();
   InterpreterState& in = Interp();
   // The panel a loop runs stays loaded while the loop is on it.
-  HoldScope hold(rt.CurrentProgram.data());
+  HoldScope hold(Programs().CurrentProgram.data());
   bool pump = true;
   while (rt.ProgramRunning) {
-    RunLoop().Held.back() = rt.CurrentProgram.data();
+    RunLoop().Held.back() = Programs().CurrentProgram.data();
     LookAtMessages(pump || in.PumpMessagesPending);
     pump = false;
     in.PumpMessagesPending = false;
 
-    TProgramPanel* program = rt.CurrentProgram.data();
-    if (!program || rt.CurrentLine < 0 || rt.CurrentLine >= program->Code.size()) {
+    TProgramPanel* program = Programs().CurrentProgram.data();
+    if (!program || Programs().CurrentLine < 0 || Programs().CurrentLine >= program->Code.size()) {
       const QString name = ProgramName();
-      const int failedAt = rt.CurrentLine;
+      const int failedAt = Programs().CurrentLine;
       StopProgram();
       ErrorInfo().ErrorLine = failedAt;
       BeginModal();
@@ -202,10 +205,10 @@ void RunProgramLoop() {
     }
     // A protected program's lines are deciphered one at a time, as they run;
     // traces show them as stored.
-    const QString stored = program->Code[rt.CurrentLine];
-    const QString line = program->Tag == ProtectedLinesTag ? DecipherProgramLine(rt.CurrentLine, stored) : stored;
-    ++rt.CurrentLine;
-    const int lineNumber = rt.CurrentLine;
+    const QString stored = program->Code[Programs().CurrentLine];
+    const QString line = program->Tag == ProtectedLinesTag ? DecipherProgramLine(Programs().CurrentLine, stored) : stored;
+    ++Programs().CurrentLine;
+    const int lineNumber = Programs().CurrentLine;
     RunLoop().CurrentLineText = CleanCommandLine(line);
     if (RunLoop().CurrentLineText.isEmpty() || RunLoop().CurrentLineText.startsWith(u'\'')) continue;
 
@@ -226,7 +229,7 @@ void RunProgramLoop() {
         VerbExecute(in.Cmd.PageOverflowTarget, true, false);
         if (StatusClear()) continue;
       }
-      ErrorInfo().ErrorLine = rt.CurrentLine;
+      ErrorInfo().ErrorLine = Programs().CurrentLine;
       ErrorInfo().ErrorCommandLine = MaskProgramPassword(RunLoop().CurrentLineText);
       const int state = rt.StateCode;
       if (state == 50 || state == 5 || state == 33) {
@@ -237,7 +240,7 @@ void RunProgramLoop() {
           rt.ProgramRunning = false;
           rt.ErrorCode = 0;
           rt.StateCode = 0;
-          rt.CurrentLine = -1;
+          Programs().CurrentLine = -1;
           if (!rt.EscapeAllowed) return;
         } else {
           ReportLineFailure();
@@ -260,32 +263,32 @@ void StopProgram() {
   KeptOptions& kept = Interp().Kept;
   kept.CallErrorTarget.clear();
   kept.OnErrorProgram.clear();
-  Env().WindowStack.clear();
-  rt.CallDepth = 0;
-  for (TCallLevel& level : rt.CallStack) {
+  Windows().WindowStack.clear();
+  Programs().CallDepth = 0;
+  for (TCallLevel& level : Programs().CallStack) {
     if (!level.SavedState.has_value()) continue;
     FlowLevel& flow = FlowOf(level);
     flow.LocalList.reset();
     flow.LocalMemoryFile.clear();
   }
   // Idle programs go; those a loop still runs stay until it has left them.
-  for (size_t i = rt.LoadedPrograms.size(); i-- > 0;) {
-    TProgramPanel* p = rt.LoadedPrograms[i].get();
-    if (p->Screens.isEmpty() && p != rt.CurrentProgram.data()) UnloadRunnableProgram(p);
+  for (size_t i = Programs().LoadedPrograms.size(); i-- > 0;) {
+    TProgramPanel* p = Programs().LoadedPrograms[i].get();
+    if (p->Screens.isEmpty() && p != Programs().CurrentProgram.data()) UnloadRunnableProgram(p);
   }
   rt.ProgramRunning = false;
-  rt.CurrentLine = -1;
+  Programs().CurrentLine = -1;
 }
 
 void SaveCommandState() {
-  TCallLevel& level = Rt().CallStack[size_t(Rt().CallDepth)];
+  TCallLevel& level = Programs().CallStack[size_t(Programs().CallDepth)];
   FlowLevel& flow = FlowOf(level);
   flow.Saved = TakeCommandState();
   flow.LocalList = Rt().CallParameters;
 }
 
 void RestoreCommandState() {
-  TCallLevel& level = Rt().CallStack[size_t(Rt().CallDepth)];
+  TCallLevel& level = Programs().CallStack[size_t(Programs().CallDepth)];
   FlowLevel& flow = FlowOf(level);
   if (flow.Saved) {
     SavedCommandState saved = *flow.Saved;
@@ -303,21 +306,20 @@ void RestoreCommandState() {
 
 TCallLevel* PushCallLevel() {
   RunTimeState& rt = Rt();
-  if (rt.CallDepth >= MaxCallDepth) {
+  if (Programs().CallDepth >= MaxCallDepth) {
     rt.StateCode = 35;
     return nullptr;
   }
-  ++rt.CallDepth;
-  TCallLevel& level = rt.CallStack[size_t(rt.CallDepth)];
+  ++Programs().CallDepth;
+  TCallLevel& level = Programs().CallStack[size_t(Programs().CallDepth)];
   level.Clear();
   return &level;
 }
 
 void DropCallLevel() {
-  RunTimeState& rt = Rt();
-  if (rt.CallDepth <= 0) return;
-  rt.CallStack[size_t(rt.CallDepth)].Clear();
-  --rt.CallDepth;
+  if (Programs().CallDepth <= 0) return;
+  Programs().CallStack[size_t(Programs().CallDepth)].Clear();
+  --Programs().CallDepth;
 }
 
 bool OpenCallMemoryFile(FlowLevel& flow) {
@@ -327,7 +329,7 @@ bool OpenCallMemoryFile(FlowLevel& flow) {
     DropCallLevel();
     return false;
   }
-  flow.LocalMemoryFile = Env().CurrentMemoryFile;
+  flow.LocalMemoryFile = Rt().CurrentMemoryFile;
   return true;
 }
 
@@ -340,8 +342,8 @@ void CallLabel(const QString& ref) {
   FlowLevel& flow = FlowOf(level);
   if (rt.ProgramRunning) {
     flow.ReturnProgram = ProgramName();
-    level.Program = rt.CurrentProgram;
-    level.ReturnLine = rt.CurrentLine;
+    level.Program = Programs().CurrentProgram;
+    level.ReturnLine = Programs().CurrentLine;
   } else {
     flow.ReturnProgram = StopReturnProgram;
     level.ReturnLine = 0;

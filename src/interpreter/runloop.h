@@ -1,6 +1,6 @@
 // The program run loop, the call stack and the stop routine.
 //
-// RunProgramLoop runs Rt().CurrentProgram from Rt().CurrentLine while
+// RunProgramLoop runs Programs().CurrentProgram from Programs().CurrentLine while
 // Rt().ProgramRunning holds; it is re-entrant: CallLabel runs a nested loop for
 // a screen, menu or toolbar action until that call's RE ends it. Each call
 // level keeps a FlowLevel in its SavedState: the caller's name, whether an
@@ -13,7 +13,8 @@
 #include <optional>
 
 #include "interpreter/interpstate.h"
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
+#include "interpreter/programstate.h"
 
 inline const QString StopReturnProgram = QStringLiteral("***Stop***");
 

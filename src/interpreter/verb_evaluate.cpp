@@ -13,19 +13,21 @@
 #include <exception>
 
 #include "database/records.h"
-#include "interpreter/errorcodes.h"
+#include "runtime/errorcodes.h"
 #include "interpreter/interpstate.h"
 #include "interpreter/verbs.h"
 #include "language/evaluator.h"
 #include "language/expressionservice.h"
-#include "language/memeditor.h"
+#include "memfiles/memeditor.h"
 #include "language/names.h"
 #include "language/sysvars.h"
 #include "language/varstore.h"
 #include "screens/objectprops.h"
 #include "shell/mainform.h"
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
 #include "wordproc/wpeditform.h"
+#include "runtime/windowlists.h"
+#include "language/evalstate.h"
 
 namespace {
 
@@ -38,9 +40,9 @@ bool Failed() { return Rt().StateCode != 0 || Rt().ErrorCode != 0; }
 // outer one still uses.
 QString EvaluateTop(const QString& text, bool precedence) {
   ExpressionService& ex = Expressions();
-  Rt().ExpressionString = precedence ? ex.BracketPrecedence(text) : text;
+  Ev().ExpressionString = precedence ? ex.BracketPrecedence(text) : text;
   if (Rt().StateCode == 0) ex.Evaluate();
-  return Rt().ExpressionString;
+  return Ev().ExpressionString;
 }
 
 QString EvaluateAsTarget(const QString& text) {
@@ -129,7 +131,7 @@ void StoreMemoryVariable(const Handles& target, const Handles& value, bool famil
 
 void StoreDocumentVariable(const QString& target, const QString& text, const Handles& value) {
   RunTimeState& rt = Rt();
-  auto* doc = qobject_cast<TSysWPEditForm*>(rt.OpenWPDocuments.Find(SysState().CurrentDocumentFile().toUpper()));
+  auto* doc = qobject_cast<TSysWPEditForm*>(Windows().OpenWPDocuments.Find(SysState().CurrentDocumentFile().toUpper()));
   if (!doc) {
     rt.StateCode = 2;
     return;
@@ -158,9 +160,9 @@ void StoreDocumentVariable(const QString& target, const QString& text, const Han
     rt.StateCode = 5;
     return;
   }
-  if (Failed() || Interp().Cmd.DisplayLock || !Env().ShowWpOnEval) return;
+  if (Failed() || Interp().Cmd.DisplayLock || !Rt().ShowWpOnEval) return;
   if (doc->isEnabled() && !doc->isActiveWindow()) {
-    rt.CurrentWindow = doc;
+    Windows().CurrentWindow = doc;
     doc->raise();
   }
 }

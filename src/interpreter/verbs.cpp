@@ -4,8 +4,9 @@
 
 #include "interpreter/executor.h"
 #include "interpreter/interpstate.h"
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
 #include "language/evalstate.h"
+#include "interpreter/programstate.h"
 
 namespace {
 
@@ -102,17 +103,17 @@ void VerbContinue(const QString&) {
     rt.StateCode = 5;
     return;
   }
-  if (rt.CurrentLine == -1) {
+  if (Programs().CurrentLine == -1) {
     rt.StateCode = 63;
     return;
   }
-  const int stoppedAt = rt.CurrentLine;
+  const int stoppedAt = Programs().CurrentLine;
   VerbExecute(QString(), true, false);
   if (rt.StateCode != 0 || rt.ErrorCode != 0) {
     rt.ProgramRunning = false;
   } else {
     Interp().Cmd.ProgramStarted = true;
-    rt.CurrentLine = stoppedAt;
+    Programs().CurrentLine = stoppedAt;
   }
 }
 

@@ -20,17 +20,17 @@
 #include "interpreter/verbs.h"
 #include "language/evalstate.h"
 #include "language/evaluator.h"
-#include "language/memeditor.h"
+#include "memfiles/memeditor.h"
 #include "core/errors.h"
 #include "screens/browseform.h"
-#include "shell/fileresolve.h"
+#include "runtime/fileresolve.h"
 #include "shell/mainform.h"
-#include "shell/messagebox.h"
-#include "shell/modal.h"
-#include "shell/openfiles.h"
-#include "shell/prompts.h"
-#include "shell/runtime.h"
-#include "shell/windowlists.h"
+#include "runtime/messagebox.h"
+#include "runtime/modal.h"
+#include "runtime/openfiles.h"
+#include "runtime/prompts.h"
+#include "runtime/runtime.h"
+#include "runtime/windowlists.h"
 #include "wordproc/progeditform.h"
 #include "wordproc/wpeditform.h"
 
@@ -44,12 +44,12 @@ void NewMemoryFile() {
   in.Cmd.DisplayLock = true;
   QWidget* room = nullptr;
   if (MakeRoomForWindow(QStringLiteral("MEM"), false, room)) {
-    QPointer<QWidget> previous = rt.CurrentWindow;
+    QPointer<QWidget> previous = Windows().CurrentWindow;
     TSysMemEditor* editor = CreateMemoryEditor();
     editor->hide();
-    if (rt.OpenInBackground) KeepPreviousInFront(editor, previous);
-    rt.OpenInBackground = false;
-    rt.CurrentWindow = editor;
+    if (Windows().OpenInBackground) KeepPreviousInFront(editor, previous);
+    Windows().OpenInBackground = false;
+    Windows().CurrentWindow = editor;
   } else {
     // Without the new file a call would take the caller's memory file for its
     // own and close it on return, so the failure must stop the caller.
@@ -78,7 +78,7 @@ QWidget* CreateNamedWindow(int objectKind, const QString& name) {
     NameNewWindow(*kind, form, name);
   }
   ShowNewWindow(form, Interp().Cmd.DisplayLock);
-  Rt().CurrentWindow = form;
+  Windows().CurrentWindow = form;
   return form;
 }
 
@@ -157,7 +157,7 @@ bool CreateTableRecord(const QString& fileName) {
     if (!OpenScreenForDataFile(fileName)) return false;
     CreateRecord();
     if (StatusSet()) return false;
-    auto* screen = qobject_cast<TSysDBBrowseForm*>(Rt().CurrentWindow.data());
+    auto* screen = qobject_cast<TSysDBBrowseForm*>(Windows().CurrentWindow.data());
     if (!screen) return true;
     screen->Flags.NewEdit = true;
     if (!screen->Flags.Free || screen->NestedEdits > 0) return false;
@@ -177,7 +177,7 @@ bool CreateFileWindow(int kind, const QString& fileName) {
   QWidget* form = nullptr;
   if (!full.isEmpty()) {
     if (!OpenWindowOfKind(kind, full)) return FailState(33);
-    form = Rt().CurrentWindow.data();
+    form = Windows().CurrentWindow.data();
     if (!form) return FailState(33);
     if (!ConfirmScratch(full, false)) return false;
     try {
@@ -240,8 +240,8 @@ void VerbCreate(const QString& args) {
   }
 
   if (kind == okObject) {
-    if (!openName.isEmpty()) Env().CurrentQueryObject = openName;
-    RunObjectCommand(QStringLiteral("CREATE"), Env().CurrentQueryObject);
+    if (!openName.isEmpty()) Rt().CurrentQueryObject = openName;
+    RunObjectCommand(QStringLiteral("CREATE"), Rt().CurrentQueryObject);
     return;
   }
   if (kind == okDataSelect) return CreateDataSelectRow(fileName);
@@ -258,11 +258,11 @@ void VerbCreate(const QString& args) {
       return;
     }
     if (!name.isEmpty()) {
-      Env().CurrentQueryObject = name + u'[' + full;
-      RunObjectCommand(QStringLiteral("CREATE"), Env().CurrentQueryObject);
+      Rt().CurrentQueryObject = name + u'[' + full;
+      RunObjectCommand(QStringLiteral("CREATE"), Rt().CurrentQueryObject);
       return;
     }
-    if (Env().CurrentDataFileName.isEmpty()) {
+    if (Rt().CurrentDataFileName.isEmpty()) {
       FailState(5);
       return;
     }
@@ -271,7 +271,7 @@ void VerbCreate(const QString& args) {
       return;
     }
     kind = okTable;
-    fileName = Env().CurrentDataFileName;
+    fileName = Rt().CurrentDataFileName;
   }
   if (kind == okTable) wait = CreateTableRecord(fileName);
   else wait = CreateFileWindow(kind, fileName);

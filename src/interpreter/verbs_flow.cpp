@@ -6,7 +6,7 @@
 // meantime is loaded again rather than run from freed memory.
 #include <QFileInfo>
 
-#include "interpreter/errorcodes.h"
+#include "runtime/errorcodes.h"
 #include "interpreter/interpstate.h"
 #include "interpreter/objectref.h"
 #include "interpreter/programtext.h"
@@ -19,12 +19,13 @@
 #include "language/argscan.h"
 #include "screens/objectprops.h"
 #include "core/convert.h"
-#include "shell/driveroots.h"
-#include "shell/filenames.h"
-#include "shell/fileresolve.h"
-#include "shell/outsideprograms.h"
-#include "shell/runtime.h"
+#include "runtime/driveroots.h"
+#include "runtime/filenames.h"
+#include "runtime/fileresolve.h"
+#include "runtime/outsideprograms.h"
+#include "runtime/runtime.h"
 #include "shell/windowobjects.h"
+#include "interpreter/programstate.h"
 
 namespace {
 
@@ -34,17 +35,17 @@ bool Failed() { return Rt().ErrorCode != 0 || Rt().StateCode != 0; }
 void ExecuteErrorLine(const QString& args) {
   RunTimeState& rt = Rt();
   const QString text = QString::number(ErrorInfo().ErrorLine - 1) + args.mid(9);
-  rt.ExpressionString = text;
+  Ev().ExpressionString = text;
   Expressions().Evaluate();
   if (Failed()) return;
   bool ok = false;
-  const double value = rt.ExpressionString.trimmed().toDouble(&ok);
+  const double value = Ev().ExpressionString.trimmed().toDouble(&ok);
   if (!ok) {
     rt.StateCode = 33;
     return;
   }
   if (Ev().SyntaxCheckOnly) return;
-  rt.CurrentLine = int(std::llround(value));
+  Programs().CurrentLine = int(std::llround(value));
   rt.ProgramRunning = true;
 }
 
@@ -76,10 +77,10 @@ void ExecuteObjectAction(const QString& rest) {
   if (second >= 0) {
     object = target.left(second).trimmed();
     window = target.mid(second + 1).trimmed().toUpper();
-    if (window == u".SCR") window = Env().CurrentScreenFile;
+    if (window == u".SCR") window = Rt().CurrentScreenFile;
   } else {
     object = target.trimmed();
-    window = Env().CurrentScreenFile;
+    window = Rt().CurrentScreenFile;
   }
   if (object.isEmpty()) {
     rt.StateCode = 5;
@@ -89,10 +90,10 @@ void ExecuteObjectAction(const QString& rest) {
   if (Ev().SyntaxCheckOnly) return;
   if (object.toUpper() == u".OBJ") {
     // The current object is "name[window".
-    const QString current = Env().CurrentQueryObject;
+    const QString current = Rt().CurrentQueryObject;
     const int cut = current.indexOf(u'[');
     object = cut < 0 ? current : current.left(cut);
-    window = cut < 0 ? Env().CurrentScreenFile : current.mid(cut + 1);
+    window = cut < 0 ? Rt().CurrentScreenFile : current.mid(cut + 1);
   } else {
     object.remove(QStringLiteral(".OBJ"), Qt::CaseInsensitive);
   }
@@ -113,20 +114,20 @@ void AddCallTrace(const QString& line) {
 }
 
 QString ProgramFileName() {
-  const TProgramPanel* p = Rt().CurrentProgram.data();
+  const TProgramPanel* p = Programs().CurrentProgram.data();
   return p ? p->Caption : QString();
 }
 
 // The program beside the current screen when it is there (as a runnable file
 // or its program text) on a drive that is not locked; else the name unchanged.
 QString BesideCurrentScreen(const QString& runnable) {
-  const QString screen = Env().CurrentScreenFile;
+  const QString screen = Rt().CurrentScreenFile;
   if (screen.isEmpty() || !HasFolderPart(screen)) return runnable;
   const QString candidate = ExtractFilePath(screen) + runnable;
   if (FindExistingFile(candidate).isEmpty() && FindExistingFile(ChangeFileExt(candidate, QStringLiteral(".PRG"))).isEmpty())
     return runnable;
   const QChar drive = DriveOfPath(ExpandFileName(candidate));
-  if (!drive.isNull() && Interp().Kept.DriveLok.toUpper().contains(drive.toUpper())) return runnable;
+  if (!drive.isNull() && Rt().DriveLok.toUpper().contains(drive.toUpper())) return runnable;
   return candidate;
 }
 
@@ -161,8 +162,8 @@ QString RunnableName(const QString& fileName) {
 }
 
 bool ActionLevelActive() {
-  for (int i = 1; i <= Rt().CallDepth; ++i) {
-    TCallLevel& level = Rt().CallStack[size_t(i)];
+  for (int i = 1; i <= Programs().CallDepth; ++i) {
+    TCallLevel& level = Programs().CallStack[size_t(i)];
     if (level.SavedState.has_value() && FlowOf(level).RestoreState) return true;
   }
   return false;
@@ -195,14 +196,14 @@ void VerbExecute(const QString& argsIn, bool asCall, bool fromEvent) {
     ParseObjectReference(args, name, spec, fileName, kind);
     if (RunLoop().CallTraceOn && !fileName.isEmpty() && fileName != u"1" && !fileName.toUpper().endsWith(u".OBJ"))
       AddCallTrace(QString::fromLatin1(asCall ? "CA " : "EX ") + args + QStringLiteral(" on Line: ") +
-                   QString::number(rt.CurrentLine) + QStringLiteral(" in Program: ") + ProgramFileName());
+                   QString::number(Programs().CurrentLine) + QStringLiteral(" in Program: ") + ProgramFileName());
     return;
   }
 
-  TProgramPanel* current = rt.CurrentProgram.data();
+  TProgramPanel* current = Programs().CurrentProgram.data();
   const bool emptyArgument = args.trimmed().isEmpty();
   if (emptyArgument && !rt.ProgramRunning) {
-    if (!Env().CurrentProgramFile.isEmpty()) args = u'[' + Env().CurrentProgramFile;
+    if (!Rt().CurrentProgramFile.isEmpty()) args = u'[' + Rt().CurrentProgramFile;
     else if (current) args = u'[' + current->Caption;
     else {
       rt.StateCode = 5;
@@ -227,16 +228,16 @@ void VerbExecute(const QString& argsIn, bool asCall, bool fromEvent) {
   if (kind == okDataSelect || fileUpper.endsWith(u".DS")) return RerunSelect(fileName);
   if (kind == okObject) {
     const int cut = fileName.indexOf(u'[');
-    return ObjectExecute(cut < 0 ? Env().CurrentScreenFile : fileName.mid(cut + 1),
+    return ObjectExecute(cut < 0 ? Rt().CurrentScreenFile : fileName.mid(cut + 1),
                          cut < 0 ? fileName : fileName.left(cut));
   }
-  if (fileUpper.endsWith(u".OBJ")) return ObjectExecute(Env().CurrentScreenFile, fileName);
+  if (fileUpper.endsWith(u".OBJ")) return ObjectExecute(Rt().CurrentScreenFile, fileName);
   if (fileUpper.endsWith(u".SCR")) return ObjectExecute(fileName, name);
 
   TProgramPanel* target = nullptr;
   if (fileName.isEmpty()) {
-    if (rt.ProgramRunning || (current && rt.CurrentLine >= 0)) target = current;
-    else if (!Env().CurrentProgramFile.isEmpty()) fileName = Env().CurrentProgramFile;
+    if (rt.ProgramRunning || (current && Programs().CurrentLine >= 0)) target = current;
+    else if (!Rt().CurrentProgramFile.isEmpty()) fileName = Rt().CurrentProgramFile;
     if (!target && fileName.isEmpty()) {
       rt.StateCode = 2;
       return;
@@ -249,7 +250,7 @@ void VerbExecute(const QString& argsIn, bool asCall, bool fromEvent) {
                         : asCall           ? "] Called in Line:"
                         : fromEvent        ? "] Event Execute in Line:"
                                            : "] Executed in Line:";
-      AddCallTrace(name + u'[' + fileName + QString::fromLatin1(how) + QString::number(rt.CurrentLine) +
+      AddCallTrace(name + u'[' + fileName + QString::fromLatin1(how) + QString::number(Programs().CurrentLine) +
                    QStringLiteral(" in Program ") + current->Caption + QStringLiteral(" with Command: ") + args);
     }
     target = FindRunnableProgram(runnable);
@@ -281,19 +282,19 @@ void VerbExecute(const QString& argsIn, bool asCall, bool fromEvent) {
     }
     startLine = target->LabelLines.value(index).toInt();
   }
-  rt.CurrentLine = startLine;
+  Programs().CurrentLine = startLine;
 
   if (target != current && !asCall) {
-    rt.CurrentProgram = target;
+    Programs().CurrentProgram = target;
     if (!ActionLevelActive()) {
-      rt.CallDepth = 0;
-      for (size_t i = rt.LoadedPrograms.size(); i-- > 0;) {
-        TProgramPanel* p = rt.LoadedPrograms[i].get();
+      Programs().CallDepth = 0;
+      for (size_t i = Programs().LoadedPrograms.size(); i-- > 0;) {
+        TProgramPanel* p = Programs().LoadedPrograms[i].get();
         if (p != target && p->Screens.isEmpty()) UnloadRunnableProgram(p);
       }
     }
   }
-  rt.CurrentProgram = target;
+  Programs().CurrentProgram = target;
   rt.ProgramRunning = true;
   if (!asCall) cmd.ProgramStarted = true;
 }
@@ -309,11 +310,11 @@ void VerbCA(const QString& args) {
   if (!pushed) return;
   TCallLevel& level = *pushed;
   FlowLevel& flow = FlowOf(level);
-  TProgramPanel* current = rt.CurrentProgram.data();
+  TProgramPanel* current = Programs().CurrentProgram.data();
   // Called from outside a program, RE comes back to the prompt.
   flow.ReturnProgram = current && rt.ProgramRunning ? current->Caption : StopReturnProgram;
-  level.Program = rt.CurrentProgram;
-  level.ReturnLine = rt.CurrentLine;
+  level.Program = Programs().CurrentProgram;
+  level.ReturnLine = Programs().CurrentLine;
   flow.LocalList = rt.CallParameters;
   if (!OpenCallMemoryFile(flow)) {  // the level is already taken back
     rt.ProgramRunning = false;
@@ -329,15 +330,15 @@ void VerbCA(const QString& args) {
 void VerbRE(const QString&) {
   RunTimeState& rt = Rt();
   if (Ev().SyntaxCheckOnly) return;
-  if (rt.CallDepth == 0) {
+  if (Programs().CallDepth == 0) {
     rt.StateCode = 34;
     return;
   }
-  TCallLevel& level = rt.CallStack[size_t(rt.CallDepth)];
+  TCallLevel& level = Programs().CallStack[size_t(Programs().CallDepth)];
   FlowLevel& flow = FlowOf(level);
   RunLoopState& loop = RunLoop();
   if (flow.RestoreState) loop.ActionReturnPending = true;
-  TProgramPanel* left = rt.CurrentProgram.data();
+  TProgramPanel* left = Programs().CurrentProgram.data();
   if (flow.ReturnProgram != StopReturnProgram) {
     TProgramPanel* back = FindRunnableProgram(flow.ReturnProgram);
     if (!back) back = LoadRunnableProgram(flow.ReturnProgram);
@@ -346,8 +347,8 @@ void VerbRE(const QString&) {
       rt.StateCode = 2;
       return;
     }
-    rt.CurrentProgram = back;
-    rt.CurrentLine = level.ReturnLine;
+    Programs().CurrentProgram = back;
+    Programs().CurrentLine = level.ReturnLine;
   } else {
     rt.ProgramRunning = false;
   }
@@ -365,11 +366,11 @@ void VerbRE(const QString&) {
     flow.LocalList.reset();
   }
   level.Clear();
-  --rt.CallDepth;
+  --Programs().CallDepth;
   // The program left goes when no caller waits for it and nothing runs it.
-  if (!left || left == rt.CurrentProgram.data() || !left->Screens.isEmpty()) return;
-  for (int i = rt.CallDepth; i >= 1; --i) {
-    TCallLevel& l = rt.CallStack[size_t(i)];
+  if (!left || left == Programs().CurrentProgram.data() || !left->Screens.isEmpty()) return;
+  for (int i = Programs().CallDepth; i >= 1; --i) {
+    TCallLevel& l = Programs().CallStack[size_t(i)];
     if (l.SavedState.has_value() && FlowOf(l).ReturnProgram == left->Caption) return;
   }
   UnloadRunnableProgram(left);

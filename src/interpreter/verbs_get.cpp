@@ -19,7 +19,7 @@
 #include "database/datafiles.h"
 #include "database/datasorcerer.h"
 #include "database/records.h"
-#include "interpreter/errorcodes.h"
+#include "runtime/errorcodes.h"
 #include "interpreter/interpstate.h"
 #include "interpreter/objectref.h"
 #include "interpreter/objectverbs.h"
@@ -28,17 +28,17 @@
 #include "interpreter/verbs.h"
 #include "language/evalstate.h"
 #include "language/evaluator.h"
-#include "language/memeditor.h"
+#include "memfiles/memeditor.h"
 #include "core/errors.h"
 #include "screens/browseform.h"
-#include "screens/framesets.h"
-#include "shell/fileresolve.h"
-#include "shell/filenames.h"
+#include "runtime/framesets.h"
+#include "runtime/fileresolve.h"
+#include "runtime/filenames.h"
 #include "shell/mainform.h"
-#include "shell/modal.h"
-#include "shell/openfiles.h"
-#include "shell/runtime.h"
-#include "shell/windowlists.h"
+#include "runtime/modal.h"
+#include "runtime/openfiles.h"
+#include "runtime/runtime.h"
+#include "runtime/windowlists.h"
 #include "wordproc/progeditform.h"
 #include "wordproc/wpeditform.h"
 
@@ -91,9 +91,9 @@ bool Resolve(const GetRequest& req, const char* word, QString& full) {
 // the call, whether or not the opener took it.
 template <typename Opener>
 bool CallOpener(const GetRequest& req, Opener open) {
-  Rt().OpenInBackground = req.Background;
+  Windows().OpenInBackground = req.Background;
   const bool ok = open();
-  Rt().OpenInBackground = false;
+  Windows().OpenInBackground = false;
   return ok;
 }
 
@@ -104,7 +104,7 @@ void ClearReloadUnlessGiven() {
 
 // GET of an empty file name: the main menu's New command of the kind.
 void NewFileWindow(const QString& kindName, bool background) {
-  Rt().OpenInBackground = background;
+  Windows().OpenInBackground = background;
   NewUntitledWindow(kindName);
 }
 
@@ -141,7 +141,7 @@ bool GetDocument(const GetRequest& req) {
   QString full;
   if (!Resolve(req, "WP", full)) return false;
   if (!CallOpener(req, [&] { return OpenDocumentWindow(full); })) return true;
-  auto* doc = qobject_cast<TSysWPEditForm*>(rt.CurrentWindow.data());
+  auto* doc = qobject_cast<TSysWPEditForm*>(Windows().CurrentWindow.data());
   if (!doc) return true;
   const bool webPage = doc->NotebookPage == u"WebViewer";
   if (Interp().Cmd.OptRefresh) {
@@ -170,7 +170,7 @@ bool GetMemory(const GetRequest& req) {
   if (!Resolve(req, "MEM", full)) return false;
   if (!CallOpener(req, [&] { return OpenMemoryWindow(full); })) return false;
   if (req.RecordPart.isEmpty()) return true;
-  if (auto* memory = qobject_cast<TSysMemEditor*>(Rt().CurrentWindow.data()))
+  if (auto* memory = qobject_cast<TSysMemEditor*>(Windows().CurrentWindow.data()))
     memory->GetVarFromMem(req.RecordPart);
   return true;
 }
@@ -188,7 +188,7 @@ bool GetScreen(const GetRequest& req) {
     Rt().StateCode = 81;
     return true;
   }
-  Env().CurrentQueryObject = object;
+  Rt().CurrentQueryObject = object;
   FirstLastRefresh(object, false);
   return true;
 }
@@ -198,7 +198,7 @@ bool GetObject(const GetRequest& req) {
     Rt().StateCode = 81;
     return true;
   }
-  Env().CurrentQueryObject = req.FileName;
+  Rt().CurrentQueryObject = req.FileName;
   CommandOptions& cmd = Interp().Cmd;
   const bool locate = !req.RecordPart.isEmpty();
   if (locate && !cmd.OptFirst && !cmd.OptLast) cmd.OptLocateValues = req.RecordPart;
@@ -248,7 +248,7 @@ bool GetDataSelect(const GetRequest& req) {
       OpenDataSelect(full, true);
       if (FindDataSelect(full) == 0) return true;
     }
-    Env().CurrentDataSelectName = full;
+    Rt().CurrentDataSelectName = full;
     TDataSorcerer* source = GetDataSelectSorcerer(full);
     if (!source) return true;
     if (cmd.OptFirst) source->First();
@@ -281,7 +281,7 @@ bool GetProgram(const GetRequest& req) {
     rt.StateCode = 33;
     return true;
   }
-  if (auto* editor = qobject_cast<TSysProgEditForm*>(rt.CurrentWindow.data())) editor->SysWPGetPage(n);
+  if (auto* editor = qobject_cast<TSysProgEditForm*>(Windows().CurrentWindow.data())) editor->SysWPGetPage(n);
   return true;
 }
 
@@ -296,19 +296,18 @@ bool GetFrameSet(const GetRequest& req) {
 
 void VerbGet(int& kind, const QString& args) {
   RunTimeState& rt = Rt();
-  RunTimeEnvironment& env = Env();
   CommandOptions& cmd = Interp().Cmd;
   kind = okNone;
 
   QString text = TrimBlanks(args);
   if (text.isEmpty()) {
     // A bare GET shows the current file again; it never reloads it.
-    text = u'[' + env.CurrentFileName;
+    text = u'[' + Rt().CurrentFileName;
     if (!cmd.OptReloadGiven) {
       cmd.OptReload = false;
       cmd.OptReloadGiven = true;
     }
-    if (env.CurrentFileName.isEmpty()) {
+    if (Rt().CurrentFileName.isEmpty()) {
       rt.StateCode = 2;
       return;
     }
@@ -352,17 +351,17 @@ void VerbGet(int& kind, const QString& args) {
   // the current data table.
   if (kind == okNone && spec.isEmpty()) {
     if (req.ByNumber) {
-      if (SameText(env.CurrentFileName, env.CurrentScreenFile)) {
-        req.FileName = env.CurrentDataFileName;
+      if (SameText(Rt().CurrentFileName, Rt().CurrentScreenFile)) {
+        req.FileName = Rt().CurrentDataFileName;
         kind = okTable;
       } else {
-        req.FileName = env.CurrentFileName;
+        req.FileName = Rt().CurrentFileName;
       }
-    } else if (SameText(env.CurrentFileName, env.CurrentMemoryFile)) {
-      req.FileName = env.CurrentMemoryFile;
+    } else if (SameText(Rt().CurrentFileName, Rt().CurrentMemoryFile)) {
+      req.FileName = Rt().CurrentMemoryFile;
       kind = okMemory;
     } else {
-      req.FileName = env.CurrentDataFileName;
+      req.FileName = Rt().CurrentDataFileName;
       kind = okTable;
     }
     if (req.FileName.isEmpty()) {
@@ -407,7 +406,7 @@ void VerbGet(int& kind, const QString& args) {
     case okFrameSet: carryOn = GetFrameSet(req); break;
     default: break;
   }
-  if (carryOn) env.GetReachedObject = kind == okObject;
+  if (carryOn) Rt().GetReachedObject = kind == okObject;
 }
 
 void VerbEdit(const QString& args) {
@@ -431,7 +430,7 @@ void VerbEdit(const QString& args) {
   Interp().EditVerbActive = false;
   if (checking || rt.StateCode != 0 || rt.ErrorCode != 0) return;
 
-  const QPointer<QWidget> window = rt.CurrentWindow;
+  const QPointer<QWidget> window = Windows().CurrentWindow;
   PushWindow(window);
   auto* screen = qobject_cast<TSysDBBrowseForm*>(window.data());
   auto* document = qobject_cast<TSysWPEditForm*>(window.data());

@@ -12,21 +12,21 @@
 #include "database/datafiles.h"
 #include "database/datasorcerer.h"
 #include "database/records.h"
-#include "interpreter/errorcodes.h"
+#include "runtime/errorcodes.h"
 #include "interpreter/interpstate.h"
 #include "interpreter/objectref.h"
 #include "interpreter/objectverbs.h"
 #include "interpreter/verbs.h"
 #include "language/evalstate.h"
-#include "language/memeditor.h"
+#include "memfiles/memeditor.h"
 #include "core/errors.h"
 #include "screens/browseform.h"
-#include "screens/framesets.h"
-#include "shell/fileresolve.h"
-#include "shell/filenames.h"
-#include "shell/openfiles.h"
-#include "shell/runtime.h"
-#include "shell/windowlists.h"
+#include "runtime/framesets.h"
+#include "runtime/fileresolve.h"
+#include "runtime/filenames.h"
+#include "runtime/openfiles.h"
+#include "runtime/runtime.h"
+#include "runtime/windowlists.h"
 #include "wordproc/progeditform.h"
 #include "wordproc/wpeditform.h"
 
@@ -94,11 +94,11 @@ bool FindOpenOfKind(OpenTarget& t) {
 // A screen named without an object works on the current data table.
 bool ScreenAsCurrentTable(OpenTarget& t) {
   NoReloadUnlessGiven();
-  if (Env().CurrentDataFileName.isEmpty()) return FailState(5);
-  Rt().OpenInBackground = OpeningInBackground();
+  if (Rt().CurrentDataFileName.isEmpty()) return FailState(5);
+  Windows().OpenInBackground = OpeningInBackground();
   if (!OpenScreenWindow(t.FileName)) return FailState(2);
   t.Kind = okTable;
-  t.FileName = Env().CurrentDataFileName;
+  t.FileName = Rt().CurrentDataFileName;
   t.Resolved = false;
   return true;
 }
@@ -107,24 +107,24 @@ TSysDataFileInfo* DataFileEntry(const QString& fileName) {
   QString alias, table;
   SplitDataFileName(fileName, alias, table);
   const int at = FindDataFile(alias, table);
-  return at > 0 ? &Rt().OpenDataFileTable.At(at) : nullptr;
+  return at > 0 ? &DataFiles().OpenDataFileTable.At(at) : nullptr;
 }
 
 // The nested-edit guard: a screen shown while another screen sits on top of
 // the window stack in a nested edit must not be closed or hidden.
 bool NestedEditBlocks() {
-  auto* screen = qobject_cast<TSysDBBrowseForm*>(Rt().CurrentWindow.data());
+  auto* screen = qobject_cast<TSysDBBrowseForm*>(Windows().CurrentWindow.data());
   if (!screen || !(screen->Flags.EditMode || !screen->Flags.Free)) return false;
-  if (screen == Env().TopWindow.data()) return false;
+  if (screen == Windows().TopWindow.data()) return false;
   return !FailState(39);
 }
 
 // Opens the screen with the window-stack top kept as it was.
 template <typename Open>
 bool OpenKeepingTop(Open open) {
-  QPointer<QWidget> top = Env().TopWindow;
+  QPointer<QWidget> top = Windows().TopWindow;
   const bool opened = open();
-  Env().TopWindow = top;
+  Windows().TopWindow = top;
   return opened;
 }
 
@@ -152,9 +152,9 @@ void HideWindow(QWidget* form) {
 // background when a waiting program's window is on top); nullptr when it
 // cannot be.
 QWidget* OpenFileWindow(int kind, const QString& fileName) {
-  Rt().OpenInBackground = OpeningInBackground();
+  Windows().OpenInBackground = OpeningInBackground();
   if (!OpenWindowOfKind(kind, fileName)) return nullptr;
-  return Rt().CurrentWindow.data();
+  return Windows().CurrentWindow.data();
 }
 
 // ---- STORE ----
@@ -163,12 +163,11 @@ QWidget* OpenFileWindow(int kind, const QString& fileName) {
 // the current file of the kind the name's extension gives.
 bool WindowForNewName(OpenTarget& t, QString& window) {
   const QString ext = ExtractFileExt(t.FileName).toUpper();
-  const RunTimeEnvironment& env = Env();
   if (ext == u".DAT" || ext == u".DB" || ext == u".DS") return FailState(2);
-  if (ext == u".MEM") window = env.CurrentMemoryFile;
-  else if (ext == u".PRG") window = env.CurrentProgramFile;
-  else if (ext == u".VOT" || ext == u".TXT" || ext == u".WP") window = env.CurrentDocumentFile;
-  else window = env.CurrentFileName;
+  if (ext == u".MEM") window = Rt().CurrentMemoryFile;
+  else if (ext == u".PRG") window = Rt().CurrentProgramFile;
+  else if (ext == u".VOT" || ext == u".TXT" || ext == u".WP") window = Rt().CurrentDocumentFile;
+  else window = Rt().CurrentFileName;
   if (window.isEmpty()) return FailState(2);
   QString full, word;
   FindOpenFile(window, full, word);
@@ -261,7 +260,7 @@ void FlushTable(const QString& fileName) {
 
 void FlushDataSelect(const QString& fileName) {
   try {
-    if (!Env().DBCache) {
+    if (!Rt().DBCache) {
       DeactivateDataSelect(fileName);
       return;
     }
@@ -347,16 +346,16 @@ void VerbStore(const QString& args) {
     case okScreen:
       if (!FindOpenOfKind(t)) return;
       if (!t.Name.isEmpty()) {
-        Env().CurrentQueryObject = t.Name + u'[' + t.FileName;
-        RunObjectCommand(QStringLiteral("STORE"), Env().CurrentQueryObject);
+        Rt().CurrentQueryObject = t.Name + u'[' + t.FileName;
+        RunObjectCommand(QStringLiteral("STORE"), Rt().CurrentQueryObject);
         return;
       }
       if (!ScreenAsCurrentTable(t)) return;
       return StoreTableRecord(t.FileName);
     case okObject:
       if (!FindOpenOfKind(t)) return;
-      Env().CurrentQueryObject = t.FileName;
-      RunObjectCommand(QStringLiteral("STORE"), Env().CurrentQueryObject);
+      Rt().CurrentQueryObject = t.FileName;
+      RunObjectCommand(QStringLiteral("STORE"), Rt().CurrentQueryObject);
       return;
     case okDataSelect:
       if (!FindOpenOfKind(t)) return;
@@ -387,14 +386,14 @@ void VerbFlush(const QString& args) {
     case okScreen: {
       if (!FindOpenOfKind(t)) return;
       if (!t.Name.isEmpty()) {
-        Env().CurrentQueryObject = t.Name + u'[' + t.FileName;
-        RunObjectCommand(QStringLiteral("FLUSH"), Env().CurrentQueryObject);
+        Rt().CurrentQueryObject = t.Name + u'[' + t.FileName;
+        RunObjectCommand(QStringLiteral("FLUSH"), Rt().CurrentQueryObject);
         return;
       }
       try {
         if (!OpenKeepingTop([&] { return OpenScreenWindow(t.FileName); })) return;
         if (NestedEditBlocks()) return;
-        if (auto* screen = qobject_cast<TSysDBBrowseForm*>(Rt().CurrentWindow.data())) CloseScreen(screen);
+        if (auto* screen = qobject_cast<TSysDBBrowseForm*>(Windows().CurrentWindow.data())) CloseScreen(screen);
       } catch (const Exception&) {
         FailState(33);
       }
@@ -412,8 +411,8 @@ void VerbFlush(const QString& args) {
       return FlushDataSelect(t.FileName);
     case okObject:
       if (!FindOpenOfKind(t)) return;
-      Env().CurrentQueryObject = t.FileName;
-      RunObjectCommand(QStringLiteral("FLUSH"), Env().CurrentQueryObject);
+      Rt().CurrentQueryObject = t.FileName;
+      RunObjectCommand(QStringLiteral("FLUSH"), Rt().CurrentQueryObject);
       return;
     case okFrameSet:
       if (!FindOpenOfKind(t)) return;
@@ -446,7 +445,7 @@ void VerbHide(const QString& args) {
       try {
         if (!OpenKeepingTop([&] { return OpenScreenWindow(t.FileName); })) return;
         if (NestedEditBlocks()) return;
-        if (QWidget* screen = Rt().CurrentWindow.data()) HideWindow(screen);
+        if (QWidget* screen = Windows().CurrentWindow.data()) HideWindow(screen);
       } catch (const Exception&) {
         FailState(33);
       }
@@ -470,8 +469,8 @@ void VerbNudge(const QString& args) {
       if (!FindOpenOfKind(t)) return;
       NoReloadUnlessGiven();
       if (!t.Name.isEmpty()) {
-        Env().CurrentQueryObject = t.Name + u'[' + t.FileName;
-        RunObjectCommand(QStringLiteral("NUDGE"), Env().CurrentQueryObject);
+        Rt().CurrentQueryObject = t.Name + u'[' + t.FileName;
+        RunObjectCommand(QStringLiteral("NUDGE"), Rt().CurrentQueryObject);
         return;
       }
       if (!ScreenAsCurrentTable(t)) return;
@@ -488,8 +487,8 @@ void VerbNudge(const QString& args) {
       return;
     case okObject:
       if (!FindOpenOfKind(t)) return;
-      Env().CurrentQueryObject = t.FileName;
-      RunObjectCommand(QStringLiteral("NUDGE"), Env().CurrentQueryObject);
+      Rt().CurrentQueryObject = t.FileName;
+      RunObjectCommand(QStringLiteral("NUDGE"), Rt().CurrentQueryObject);
       return;
     case okDataSelect:
       if (!FindOpenOfKind(t)) return;

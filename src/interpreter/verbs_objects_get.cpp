@@ -12,20 +12,21 @@
 #include "database/datafiles.h"
 #include "database/datasorcerer.h"
 #include "database/records.h"
-#include "interpreter/errorcodes.h"
+#include "runtime/errorcodes.h"
 #include "interpreter/interpstate.h"
 #include "interpreter/objectref.h"
 #include "interpreter/objectverbs.h"
 #include "interpreter/verbs.h"
 #include "language/evalstate.h"
-#include "language/memeditor.h"
+#include "memfiles/memeditor.h"
 #include "core/errors.h"
 #include "screens/browseform.h"
-#include "shell/filenames.h"
-#include "shell/folders.h"
-#include "shell/runtime.h"
+#include "runtime/filenames.h"
+#include "runtime/folders.h"
+#include "runtime/runtime.h"
 #include "wordproc/progeditform.h"
 #include "wordproc/wpeditform.h"
+#include "runtime/windowlists.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ int GetWithoutRange(const QString& args, bool keepAll) {
 
 template <typename Form>
 Form* CurrentAs() {
-  return qobject_cast<Form*>(Rt().CurrentWindow.data());
+  return qobject_cast<Form*>(Windows().CurrentWindow.data());
 }
 
 TSysMemEditor* CurrentMemoryWindow() {
@@ -72,9 +73,9 @@ void VerbDelete(const QString& args) {
     if (auto* program = CurrentAs<TSysProgEditForm>()) program->DeletePage();
   if (kind == okMemory)
     if (TSysMemEditor* editor = CurrentMemoryWindow()) editor->Delete();
-  if (kind == okObject) RunObjectCommand(QStringLiteral("DELETE"), Env().CurrentQueryObject);
+  if (kind == okObject) RunObjectCommand(QStringLiteral("DELETE"), Rt().CurrentQueryObject);
   if (kind == okDataSelect) {
-    TDataSorcerer* source = GetDataSelectSorcerer(Env().CurrentDataSelectName);
+    TDataSorcerer* source = GetDataSelectSorcerer(Rt().CurrentDataSelectName);
     try {
       if (!source) throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
       source->Delete();
@@ -101,7 +102,7 @@ void VerbPrint(const QString& args) {
 void VerbClear(const QString& args) {
   int kind = GetWithoutRange(args, false);
   if (Ev().SyntaxCheckOnly || StatusSet()) return;
-  if (kind == okScreen && ScreenWithData(CurrentAs<TSysDBBrowseForm>()) && !Env().CurrentDataFileName.isEmpty())
+  if (kind == okScreen && ScreenWithData(CurrentAs<TSysDBBrowseForm>()) && !Rt().CurrentDataFileName.isEmpty())
     kind = okTable;
   switch (kind) {
     case okDocument:
@@ -130,10 +131,10 @@ void VerbHelp(const QString& args) {
   rt.StateCode = 0;
 
   const QString ext = ExtractFileExt(fileName).toUpper();
-  if (!fileName.isEmpty() && !SameFileName(fileName, Env().CurrentFileName) && (ext.isEmpty() || ext == u".HLP")) {
+  if (!fileName.isEmpty() && !SameFileName(fileName, Rt().CurrentFileName) && (ext.isEmpty() || ext == u".HLP")) {
     QString file = fileName;
     if (!file.contains(u'\\') && !file.contains(u'/') && !file.contains(u':'))
-      file = WithPathDelimiter(Env().DefProgramDir) + file;
+      file = WithPathDelimiter(Rt().DefProgramDir) + file;
     if (QFileInfo(LocalFileName(file)).isFile()) ApplicationHelpFile() = file;
   }
   // The contents, a context number, a jump name and a keyword all need the

@@ -3,10 +3,10 @@
 // that nothing happened; in syntax-check mode they do nothing, since checking
 // their arguments belongs to the verbs themselves. A verb moves out of this file
 // when its subsystem arrives.
-#include "interpreter/errorcodes.h"
+#include "runtime/errorcodes.h"
 #include "interpreter/interpstate.h"
 #include "interpreter/verbs.h"
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
 #include "language/evalstate.h"
 
 namespace {

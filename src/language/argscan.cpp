@@ -6,7 +6,8 @@
 #include "language/evaluator.h"
 #include "core/convert.h"
 #include "core/numeric.h"
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
+#include "language/evalstate.h"
 
 namespace args {
 

@@ -7,7 +7,7 @@
 
 #include "language/evalstate.h"
 #include "language/functable.h"
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
 
 namespace {
 

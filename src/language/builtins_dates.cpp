@@ -3,14 +3,14 @@
 
 #include <cmath>
 
-#include "interpreter/interpstate.h"
 #include "language/argscan.h"
 #include "language/evaluator.h"
 #include "core/errors.h"
 #include "core/convert.h"
 #include "core/datetime.h"
 #include "core/formatsettings.h"
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
+#include "language/evalstate.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ void BuiltinPeriod(const QString& argText, QString& result) {
     unitText = TrimBlanks(rest.mid(second));
     const int third = FindArgComma(unitText);
     if (third > 0) {
-      Interp().Cmd.SyntaxWarningKind = 1;
+      ReportSyntaxWarning(1);
       unitText = TrimBlanks(unitText.left(third - 1));
     }
   }

@@ -10,7 +10,8 @@
 #include "language/evaluator.h"
 #include "core/clock.h"
 #include "core/convert.h"
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
+#include "language/evalstate.h"
 
 namespace {
 

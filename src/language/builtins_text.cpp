@@ -5,7 +5,8 @@
 
 #include "language/argscan.h"
 #include "language/evaluator.h"
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
+#include "language/evalstate.h"
 
 namespace {
 

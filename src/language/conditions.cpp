@@ -8,7 +8,8 @@
 
 #include "language/evaluator.h"
 #include "language/names.h"
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
+#include "language/evalstate.h"
 
 namespace {
 

@@ -27,3 +27,25 @@ void ResetEvaluatorState() {
 }
 
 void InitEvalStack() { AllocateFrames(Ev()); }
+
+namespace {
+std::function<void(int)> g_syntaxWarning;
+}  // namespace
+
+void ReportSyntaxWarning(int kind) {
+  if (g_syntaxWarning) g_syntaxWarning(kind);
+}
+void SetSyntaxWarningHook(std::function<void(int)> hook) { g_syntaxWarning = std::move(hook); }
+
+QString BuildNumberPicture(int integerDigits, int decimalPlaces) {
+  QString picture(qMax(0, integerDigits), u'0');
+  if (decimalPlaces > 0) picture += u'.' + QString(decimalPlaces, u'0');
+  return picture;
+}
+
+void SetNumberDisplay(int integerDigits, int decimalPlaces) {
+  EvaluatorState& ev = Ev();
+  ev.IntegerDigits = integerDigits;
+  ev.DecimalPlaces = decimalPlaces;
+  ev.NumberPicture = BuildNumberPicture(integerDigits, decimalPlaces);
+}

@@ -5,12 +5,13 @@
 // It is one plain object with one instance (Ev()), after the run-time state of
 // the shell: the interpreter resets the depth before every command, start-up
 // allocates the frames, and tests reset the whole of it. The in/out text itself
-// is Rt().ExpressionString.
+// is Ev().ExpressionString.
 #pragma once
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <vector>
 
 // Kinds of the tokens of an expression.
@@ -71,6 +72,8 @@ constexpr int EvalStackFrames = 60;
 constexpr int SyntaxCheckDepth = 7;
 
 struct EvaluatorState {
+  // The evaluator's in/out text: the expression in, the result out.
+  QString ExpressionString;
   std::vector<EvalFrame> Frames;  // EvalFrameStack
   int Capacity = 0;               // 60 once InitEvalStack has run
   int EvalDepth = 0;              // active Evaluate calls; frame EvalDepth-1 is in use
@@ -82,6 +85,11 @@ struct EvaluatorState {
   VariableCell LastVariableCells;
   QString LastObjectName, LastPropertyName;  // what a property name resolved to
 
+  // The number display of results: at least IntegerDigits digits before the
+  // point and DecimalPlaces after it (";DIG", ";DEC", the project's "Dig" and
+  // "Decimal"), as the picture built from them; SetNumberDisplay sets all three.
+  int IntegerDigits = 1;
+  int DecimalPlaces = 2;
   QString NumberPicture = QStringLiteral("0.00");
   bool SyntaxCheckOnly = false;
   bool AssignTargetMode = false;
@@ -99,5 +107,17 @@ EvaluatorState& Ev();
 // Back to the start values; the frame stack is allocated again.
 void ResetEvaluatorState();
 
+// The number picture of integerDigits zeros, then "." and decimalPlaces zeros
+// when there are decimals ("" for none of either: numbers as they come).
+QString BuildNumberPicture(int integerDigits, int decimalPlaces);
+// Sets the number display and builds its picture once.
+void SetNumberDisplay(int integerDigits, int decimalPlaces);
+
 // Allocates the frame stack (60 frames). Start-up calls it once.
 void InitEvalStack();
+
+// A built-in that finds a construct it accepts but advises against reports it
+// here while only syntax is checked (kind 1: redundant); the interpreter keeps
+// it with the command.
+void ReportSyntaxWarning(int kind);
+void SetSyntaxWarningHook(std::function<void(int)> hook);

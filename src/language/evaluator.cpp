@@ -15,7 +15,8 @@
 #include "language/names.h"
 #include "core/errors.h"
 #include "core/convert.h"
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
+#include "language/evalstate.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ bool RealPower(double x, double y, double& out) {
 // Sets StateCode 15 and the result an arithmetic failure leaves.
 void MathsFailure(const QString& result) {
   Rt().StateCode = 15;
-  Rt().ExpressionString = result;
+  Ev().ExpressionString = result;
 }
 
 // Splits a date amount such as 3M into its number and upper-case unit letter.
@@ -106,12 +107,12 @@ void Plus(EvalFrame& f, int rightType, int depth) {
   const QString& l = f.Left;
   const QString& r = f.Right;
   if (f.LeftResultType == rtText || rightType == rtText || l.size() >= 64 || r.size() >= 64) {
-    Rt().ExpressionString = l + r;
+    Ev().ExpressionString = l + r;
     ev.LastResultType = rtText;
     return;
   }
   if (l.isEmpty() && r.isEmpty()) {
-    Rt().ExpressionString.clear();
+    Ev().ExpressionString.clear();
     return;
   }
   double a = 0, b = 0;
@@ -119,20 +120,20 @@ void Plus(EvalFrame& f, int rightType, int depth) {
   if (TrimBlanks(l).isEmpty() && bn) an = true;
   if (TrimBlanks(r).isEmpty() && an) bn = true;
   if (an && bn) {
-    Rt().ExpressionString = NumberText(a + b, depth);
+    Ev().ExpressionString = NumberText(a + b, depth);
     ev.LastResultType = rtOther;
     return;
   }
   if (IsDateTimeText(TrimBlanks(l))) {
     try {
-      Rt().ExpressionString = DatePlus(l, r.isEmpty() ? f.RightBeforeDate : r);
+      Ev().ExpressionString = DatePlus(l, r.isEmpty() ? f.RightBeforeDate : r);
       ev.LastResultType = rtOther;
     } catch (const Exception&) {
       MathsFailure(QString());
     }
     return;
   }
-  Rt().ExpressionString = l + r;
+  Ev().ExpressionString = l + r;
 }
 
 void Minus(EvalFrame& f, int rightType, int depth) {
@@ -143,7 +144,7 @@ void Minus(EvalFrame& f, int rightType, int depth) {
     QString out = l;
     qsizetype at = r.isEmpty() ? -1 : out.indexOf(r);
     if (at >= 0) out.remove(at, r.size());
-    Rt().ExpressionString = out;
+    Ev().ExpressionString = out;
     ev.LastResultType = rtText;
     return;
   }
@@ -153,17 +154,17 @@ void Minus(EvalFrame& f, int rightType, int depth) {
   // An amount such as 1M reads as an undefined name; its own text is meant.
   if (leftDate && TrimBlanks(r).isEmpty()) r = f.RightBeforeDate;
   if (TrimBlanks(l).isEmpty() && TrimBlanks(r).isEmpty()) {
-    Rt().ExpressionString.clear();
+    Ev().ExpressionString.clear();
   } else if (TrimBlanks(l).isEmpty()) {
     if (!bn) return MathsFailure(QString());
-    Rt().ExpressionString = NumberText(-b, depth);
+    Ev().ExpressionString = NumberText(-b, depth);
   } else if (TrimBlanks(r).isEmpty()) {
-    Rt().ExpressionString = l;
+    Ev().ExpressionString = l;
   } else if (an && bn) {
-    Rt().ExpressionString = NumberText(a - b, depth);
+    Ev().ExpressionString = NumberText(a - b, depth);
   } else if (leftDate) {
     try {
-      Rt().ExpressionString = DateMinus(l, r);
+      Ev().ExpressionString = DateMinus(l, r);
     } catch (const Exception&) {
       return MathsFailure(QString());
     }
@@ -193,7 +194,7 @@ void TimesDividePower(QChar op, EvalFrame& f, int depth) {
     return MathsFailure(QStringLiteral(" "));
   }
   if (!std::isfinite(r)) return MathsFailure(QStringLiteral(" "));
-  Rt().ExpressionString = NumberText(r, depth);
+  Ev().ExpressionString = NumberText(r, depth);
   Ev().LastResultType = rtOther;
 }
 
@@ -381,7 +382,7 @@ void EndWithOperand(EvalFrame& f, int depth) {
        (depth == 1 && ev.LastVariableKind == vkExpression && ev.LastResultType != rtText)) &&
       TryStrToFloat(f.Left, v))
     f.Left = FormatFloat(ev.NumberPicture, v);
-  Rt().ExpressionString = f.Left;
+  Ev().ExpressionString = f.Left;
 }
 
 bool SameOrCompatibleFields(const QObject* left, const QObject* right) {
@@ -401,7 +402,7 @@ bool SameOrCompatibleFields(const QObject* left, const QObject* right) {
 
 void EvaluateLevel(EvalFrame& f, int depth) {
   EvaluatorState& ev = Ev();
-  f.Rest = Rt().ExpressionString;
+  f.Rest = Ev().ExpressionString;
   f.Left.clear();
   f.Right.clear();
   f.ArgText.clear();
@@ -414,7 +415,7 @@ void EvaluateLevel(EvalFrame& f, int depth) {
     f.Rest = rewritten;
   }
   if (TrimBlanks(f.Rest).isEmpty()) {
-    Rt().ExpressionString.clear();
+    Ev().ExpressionString.clear();
     return;
   }
 
@@ -457,7 +458,7 @@ void EvaluateLevel(EvalFrame& f, int depth) {
     case '-': return Minus(f, rightType, depth);
     case '*': case '/': case '^': return TimesDividePower(op[0], f, depth);
     default:
-      Rt().ExpressionString.clear();
+      Ev().ExpressionString.clear();
       Rt().StateCode = 5;
   }
 }
@@ -492,11 +493,11 @@ void Evaluate() {
   if (depth > 1) {
     EvaluateLevel(ev.Frames[size_t(depth - 1)], depth);
   } else {
-    const QString original = Rt().ExpressionString;
+    const QString original = Ev().ExpressionString;
     ev.EvaluationEnded = false;
     EvaluateLevel(ev.Frames[0], depth);
     if (ev.EvaluationEnded) {
-      Rt().ExpressionString = original;
+      Ev().ExpressionString = original;
       ev.EvaluationEnded = false;
     }
   }

@@ -1,7 +1,7 @@
 // The expression evaluator.
 //
 // Every value of the language is text. A caller puts an expression into
-// Rt().ExpressionString, calls Evaluate() and reads the result from the same
+// Ev().ExpressionString, calls Evaluate() and reads the result from the same
 // string; Ev().LastResultType and Ev().LastVariableKind tell what the value was,
 // and the status words (Rt().StateCode, Rt().ErrorCode) tell whether it failed.
 // Evaluation is re-entrant: groups, arguments and right operands are nested
@@ -16,8 +16,9 @@
 #include <QString>
 
 #include "language/evalstate.h"
+#include "runtime/runtime.h"
 
-// Evaluates Rt().ExpressionString in place.
+// Evaluates Ev().ExpressionString in place.
 void Evaluate();
 // Leaves one evaluation level; every exit of Evaluate goes through it once.
 void PopEvalLevel();
@@ -68,6 +69,6 @@ bool ReadsAsNumber(const QString& s, bool allowSign, double& value);
 // near 1.7E38; false on overflow.
 bool ToReal48(long double v, double& out);
 
-// Evaluates text as a nested expression through Rt().ExpressionString; false
+// Evaluates text as a nested expression through Ev().ExpressionString; false
 // when a status word is set afterwards.
 bool EvaluateText(const QString& text, QString& result);

@@ -3,7 +3,7 @@
 
 #include "language/conditions.h"
 #include "language/evaluator.h"
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
 
 namespace {
 std::unique_ptr<ExpressionService> g_service;

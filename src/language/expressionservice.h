@@ -7,12 +7,13 @@
 // evaluator (evaluator.h, conditions.h).
 //
 // Protocol of Evaluate (the shared in/out text): the caller stores the expression
-// in Rt().ExpressionString, calls Evaluate, and reads the result from the same
+// in Ev().ExpressionString, calls Evaluate, and reads the result from the same
 // string; a failure is only in the status words.
 #pragma once
 
 #include <QString>
 #include <memory>
+#include "language/evalstate.h"
 
 class ExpressionService {
  public:
@@ -20,7 +21,7 @@ class ExpressionService {
   // True when the text needs no evaluation: none of  " ' ( ) @ [ ]  occurs before
   // its last character.
   virtual bool IsPlainText(const QString& text) const;
-  // Evaluates Rt().ExpressionString in place.
+  // Evaluates Ev().ExpressionString in place.
   virtual void Evaluate() = 0;
   // The precedence rewrite applied to a whole expression before evaluating it.
   virtual QString BracketPrecedence(const QString& expression) = 0;

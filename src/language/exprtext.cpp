@@ -11,7 +11,8 @@
 
 #include "core/convert.h"
 #include "core/formatsettings.h"
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
+#include "language/evalstate.h"
 
 namespace {
 
@@ -208,8 +209,8 @@ TokenKind NextToken(QString& rest, QString& token) {
 }
 
 bool EvaluateText(const QString& text, QString& result) {
-  Rt().ExpressionString = text;
+  Ev().ExpressionString = text;
   Evaluate();
-  result = Rt().ExpressionString;
+  result = Ev().ExpressionString;
   return Rt().StateCode == 0 && Rt().ErrorCode == 0 && !Ev().EvaluationEnded;
 }

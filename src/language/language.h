@@ -1,7 +1,7 @@
 // Expressions, variables and built-in functions.
 //
 // Read this first. Every value of the command language is text. A command hands
-// an expression to Evaluate through Rt().ExpressionString (evaluator.h); the
+// an expression to Evaluate through Ev().ExpressionString (evaluator.h); the
 // evaluator keeps its depth, result kinds and number picture in Ev()
 // (evalstate.h). Names resolve through GetVariableValue (names.h) to memory
 // variables (the store behind varstore.h), fields of the current table, object
@@ -21,18 +21,17 @@
 #include "language/evaluator.h"   // Evaluate, the precedence rewrite, text scanners
 #include "language/functable.h"   // the built-in function table by two-letter key
 #include "language/names.h"       // GetVariableValue and the name sources
+#include "language/styles.h"      // the style records of style sheets
 #include "language/sysvars.h"     // system variables and the state they read
 #include "language/varstore.h"    // the memory-variable store seam
 #include "language/memfile.h"     // .MEM bytes: the new, component-stream and text-mode forms
 #include "language/memfilegrid.h" // the rows of a memory file with their name index
-#include "language/memeditor.h"   // TSysMemEditor: the window of an open memory file
-#include "language/memfilestore.h"  // the store over the memory-file windows (the default)
-#include "language/memfileprint.h"  // printing a memory file through a print device
 
 // Start-up of the language: the evaluator's frames, the built-ins in the
-// function table and the seed of RANDOM from the clock.
+// function table and the seed of RANDOM from the clock; registers the
+// language's reset. Once.
 void InitLanguage();
 
 // Puts the evaluator state, the variable store, the name sources and the
-// system state back to their start values (the registered built-ins stay).
+// system state back to their start values, with the built-ins registered.
 void ResetLanguageState();

@@ -4,12 +4,14 @@
 // an error.
 #include "language/names.h"
 
-#include <QWidget>
 
 #include "language/evaluator.h"
 #include "language/sysvars.h"
 #include "language/varstore.h"
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
+#include "runtime/windowlists.h"
+#include "runtime/fileresolve.h"
+#include "language/evalstate.h"
 
 namespace {
 
@@ -59,11 +61,11 @@ Qual Classify(const QString& qualifier) {
 QString CurrentFileOf(Qual q) {
   switch (q) {
     case Qual::Obj: return SysState().CurrentObjectReference();
-    case Qual::DataSelect: return Env().CurrentDataSelectName;
+    case Qual::DataSelect: return Rt().CurrentDataSelectName;
     case Qual::Mem: return Vars().CurrentMemoryFile();
     case Qual::FrameSet: return SysState().CurrentFrameSetFile();
     case Qual::Screen: return SysState().CurrentScreenFile();
-    case Qual::DataTable: return Env().CurrentDataFileName;
+    case Qual::DataTable: return Rt().CurrentDataFileName;
     case Qual::Document: return SysState().CurrentDocumentFile();
     default: return QString();
   }
@@ -166,7 +168,7 @@ Step DataField(Search& s) {
   const NameParts& p = s.P;
   if (p.SystemOnly || p.Prefix || p.HasFilePart || (p.Qualified && p.Kind != Qual::DataTable && p.Kind != Qual::File))
     return Step::NotHere;
-  QString file = Env().CurrentDataFileName;
+  QString file = Rt().CurrentDataFileName;
   if (p.Kind == Qual::DataTable && file.isEmpty()) {
     Rt().StateCode = 2;
     return Step::Failed;
@@ -194,7 +196,7 @@ Step DataSelectName(Search& s) {
   const NameParts& p = s.P;
   if (p.SystemOnly || p.Prefix || p.HasFilePart || (p.Qualified && p.Kind != Qual::DataSelect && p.Kind != Qual::File))
     return Step::NotHere;
-  QString file = Env().CurrentDataSelectName;
+  QString file = Rt().CurrentDataSelectName;
   if (p.Kind == Qual::File && !Names().FindOpenFile(p.Qualifier, QStringLiteral("DS"), file)) return Step::NotHere;
   if (file.isEmpty()) return Step::NotHere;
   NameHit hit;
@@ -266,7 +268,7 @@ Step Frame(Search& s) {
     return Step::Failed;
   }
   if (file.isEmpty()) return Step::NotHere;
-  for (const TFrameSet& set : Rt().FrameSetTable) {
+  for (const TFrameSet& set : Windows().FrameSetTable) {
     if (set.Name.isEmpty() || !(ListHolds(set.FileName, file) || SameName(set.Name, file))) continue;
     for (const TFrameInfo& frame : set.Frames) {
       if (!frame.Name.isEmpty() && SameName(frame.Name, p.Base)) {
@@ -368,18 +370,19 @@ bool NameSources::FindOpenFile(const QString& name, const QString& kindWord, QSt
     return false;
   };
   if ((kind.isEmpty() || kind == QLatin1String("MEM")) && Vars().IsOpen(name)) { fullName = name.toUpper(); return true; }
-  if ((kind.isEmpty() || kind == QLatin1String("DAT")) && inNames(Rt().OpenDataFileNames)) return true;
-  if ((kind.isEmpty() || kind == QLatin1String("DS")) && inNames(Rt().OpenDataSelectNames)) return true;
-  if ((kind.isEmpty() || kind == QLatin1String("SCR")) && inList(Rt().OpenScreens)) return true;
-  if ((kind.isEmpty() || kind == QLatin1String("VOT") || kind == QLatin1String("TXT")) && inList(Rt().OpenWPDocuments)) return true;
-  if ((kind.isEmpty() || kind == QLatin1String("PRG")) && inList(Rt().OpenProgramEditors)) return true;
+  const auto& openNames = DataLookup().OpenNames;
+  if ((kind.isEmpty() || kind == QLatin1String("DAT")) && openNames && inNames(openNames(false))) return true;
+  if ((kind.isEmpty() || kind == QLatin1String("DS")) && openNames && inNames(openNames(true))) return true;
+  if ((kind.isEmpty() || kind == QLatin1String("SCR")) && inList(Windows().OpenScreens)) return true;
+  if ((kind.isEmpty() || kind == QLatin1String("VOT") || kind == QLatin1String("TXT")) && inList(Windows().OpenWPDocuments)) return true;
+  if ((kind.isEmpty() || kind == QLatin1String("PRG")) && inList(Windows().OpenProgramEditors)) return true;
   if (kind.isEmpty() || kind == QLatin1String("SFD"))
-    for (const TFrameSet& set : Rt().FrameSetTable)
+    for (const TFrameSet& set : Windows().FrameSetTable)
       if (!set.FileName.isEmpty() && ListHolds(set.FileName, name)) { fullName = set.FileName; return true; }
   return false;
 }
 
-QString NameSources::WindowFileName(const QWidget* window) const { return window ? window->windowFilePath() : QString(); }
+QString NameSources::WindowFileName(const QWidget* window) const { return ::WindowFilePath(window); }
 
 NameSources& Names() {
   if (!g_sources) g_sources = std::make_unique<NameSources>();

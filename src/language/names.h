@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QString>
 #include <memory>
+#include "language/evalstate.h"
 
 class QWidget;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "language/evaluator.h"
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include <QOperatingSystemVersion>
 #include <QScreen>
 #include <QSysInfo>
-#include <QWidget>
 #include <cmath>
 #include <ctime>
 #include <functional>
@@ -18,7 +17,8 @@
 #include "language/varstore.h"
 #include "core/clock.h"
 #include "core/convert.h"
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
+#include "runtime/windowlists.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ QString ObjectReferencePart(bool objectName) {
   return WithoutFolder(file);
 }
 
-QString Folder(const QString RunTimeEnvironment::*field) { return Env().*field; }
+QString Folder(const QString RunTimeState::*field) { return Rt().*field; }
 
 using Reader = std::function<QString()>;
 
@@ -95,16 +95,16 @@ const std::vector<std::pair<QString, Reader>>& Table() {
       {"TIME", [] { double now = NowDays(); return TimeToText(now - std::floor(now)); }},
       {"TICKCOUNT", TickCount},
       {"WEEKDAY", [] { return FormatDateTime(QStringLiteral("ddd"), NowDays()); }},
-      {"DATFILE", [] { return Env().CurrentDataFileName; }},
-      {"DSFILE", [] { return Env().CurrentDataSelectName; }},
+      {"DATFILE", [] { return Rt().CurrentDataFileName; }},
+      {"DSFILE", [] { return Rt().CurrentDataSelectName; }},
       {"TXTFILE", [] { return SysState().CurrentDocumentFile(); }},
-      {"TXTFILECOUNT", [] { return Num(Rt().OpenWPDocuments.Count()); }},
+      {"TXTFILECOUNT", [] { return Num(Windows().OpenWPDocuments.Count()); }},
       {"PRGFILE", [] { return SysState().CurrentProgramFile(); }},
       {"MEMFILE", [] { return Vars().CurrentMemoryFile(); }},
-      {"PRXFILE", [] { return Rt().CurrentProgram ? Rt().CurrentProgram->Caption : QString(); }},
+      {"PRXFILE", [] { return RunningProgramName(); }},
       {"SCRFILE", [] { return SysState().CurrentScreenFile(); }},
-      {"SCRFILECOUNT", [] { return Num(Rt().OpenScreens.Count()); }},
-      {"CURRFILE", [] { return Env().CurrentFileName; }},
+      {"SCRFILECOUNT", [] { return Num(Windows().OpenScreens.Count()); }},
+      {"CURRFILE", [] { return Rt().CurrentFileName; }},
       {"CURRWIN", [] { return SysState().CurrentWindowName(); }},
       {"ERROR", [] { return Num(Rt().ReportedError); }},
       {"EX_DESC", [] { return SysState().LastErrorDescription(); }},
@@ -147,25 +147,25 @@ const std::vector<std::pair<QString, Reader>>& Table() {
        }},
       {"SQLOBJECTNAME", [] { return ObjectReferencePart(true); }},
       {"SQLOBJECTFILE", [] { return ObjectReferencePart(false); }},
-      {"DEFPRGDIR", [] { return Folder(&RunTimeEnvironment::DefProgramDir); }},
-      {"DEFWPDIR", [] { return Folder(&RunTimeEnvironment::DefWpDir); }},
+      {"DEFPRGDIR", [] { return Folder(&RunTimeState::DefProgramDir); }},
+      {"DEFWPDIR", [] { return Folder(&RunTimeState::DefWpDir); }},
       {"USERHOME", [] { return SysState().UserHome(); }},
       {"VELMORAHOME", [] { return SysState().VelmoraHome(); }},
-      {"DEFDATADIR", [] { return Folder(&RunTimeEnvironment::DefDataDir); }},
-      {"DEFMEMDIR", [] { return Folder(&RunTimeEnvironment::DefMemDir); }},
-      {"DEFSCRDIR", [] { return Folder(&RunTimeEnvironment::DefScreenDir); }},
-      {"DEFFORDIR", [] { return Folder(&RunTimeEnvironment::DefFormatDir); }},
-      {"DEFLIBDIR", [] { return Folder(&RunTimeEnvironment::DefLibDir); }},
-      {"DEFPUBDIR", [] { return Folder(&RunTimeEnvironment::DefPubDir); }},
-      {"DEFINTDIR", [] { return Folder(&RunTimeEnvironment::WebCacheFolder); }},
-      {"MYPROJECTSDIR", [] { return Folder(&RunTimeEnvironment::ProjectsFolder); }},
+      {"DEFDATADIR", [] { return Folder(&RunTimeState::DefDataDir); }},
+      {"DEFMEMDIR", [] { return Folder(&RunTimeState::DefMemDir); }},
+      {"DEFSCRDIR", [] { return Folder(&RunTimeState::DefScreenDir); }},
+      {"DEFFORDIR", [] { return Folder(&RunTimeState::DefFormatDir); }},
+      {"DEFLIBDIR", [] { return Folder(&RunTimeState::DefLibDir); }},
+      {"DEFPUBDIR", [] { return Folder(&RunTimeState::DefPubDir); }},
+      {"DEFINTDIR", [] { return Folder(&RunTimeState::WebCacheFolder); }},
+      {"MYPROJECTSDIR", [] { return Folder(&RunTimeState::ProjectsFolder); }},
       {"SCALEBY",
        [] {
          int s = SysState().ScaleBy();
          return s == 0 ? QStringLiteral("AUTO") : s < 0 ? QStringLiteral("NONE") : Num(s);
        }},
       {"DISPLAYLOCKED", [] { return BoolToYN(SysState().DisplayLock()); }},
-      {"ZOOM", [] { return Num(Env().Zoom); }},
+      {"ZOOM", [] { return Num(Rt().Zoom); }},
   };
   return table;
 }
@@ -173,7 +173,7 @@ const std::vector<std::pair<QString, Reader>>& Table() {
 }  // namespace
 
 QString SystemState::CurrentWindowName() const {
-  QWidget* w = Rt().CurrentWindow;
+  const QObject* w = Windows().CurrentWindow.data();
   return w ? w->objectName() : QString();
 }
 
@@ -193,9 +193,9 @@ bool GetSystemVariable(const QString& upperName, QString& value) {
       return true;
     }
     // The numbered forms stand where their stems do in the table.
-    if (name == QLatin1String("TXTFILECOUNT") && NumberedName(upperName, QStringLiteral("TXTFILE_"), Rt().OpenWPDocuments, value))
+    if (name == QLatin1String("TXTFILECOUNT") && NumberedName(upperName, QStringLiteral("TXTFILE_"), Windows().OpenWPDocuments, value))
       return true;
-    if (name == QLatin1String("SCRFILECOUNT") && NumberedName(upperName, QStringLiteral("SCRFILE_"), Rt().OpenScreens, value))
+    if (name == QLatin1String("SCRFILECOUNT") && NumberedName(upperName, QStringLiteral("SCRFILE_"), Windows().OpenScreens, value))
       return true;
   }
   return false;

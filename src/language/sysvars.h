@@ -11,6 +11,8 @@
 
 #include <QString>
 #include <memory>
+#include "runtime/runtime.h"
+#include "shell/environment.h"
 
 class SystemState {
  public:

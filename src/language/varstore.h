@@ -6,14 +6,15 @@
 // create a variable, and make a new unnamed memory file when none is open.
 // Rows are 0-based; names compare without regard to case.
 //
-// The store in use by default is the memory-file windows (memfilestore.h),
-// which hold the variables in their grids and read and write .MEM files.
-// InMemoryVariableStore keeps plain lists in memory, for programs that run the
-// evaluator without windows (benchmarks) and for tests of name resolution.
+// The store is the memory-file windows (memfiles/memfilestore.h), which hold
+// the variables in their grids and read and write .MEM files; the memory-file
+// feature installs it. Until it does, no memory file is open and none can be
+// made.
 #pragma once
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,40 +40,9 @@ class VariableStore {
   virtual void MarkModified(const QString& memoryFile) = 0;
 };
 
-// Variables kept in memory, one list per memory file.
-class InMemoryVariableStore : public VariableStore {
- public:
-  QString CurrentMemoryFile() const override { return current_; }
-  bool IsOpen(const QString& memoryFile) const override;
-  int FindVar(const QString& memoryFile, const QString& name) const override;
-  int FindVarByPrefix(const QString& memoryFile, const QString& prefix) const override;
-  QString VarName(const QString& memoryFile, int row) const override;
-  QString VarValue(const QString& memoryFile, int row) const override;
-  void SetVarValue(const QString& memoryFile, int row, const QString& value) override;
-  int MakeVar(const QString& memoryFile, const QString& name, const QString& value) override;
-  QString CreateMemoryFile() override;
-  void MarkModified(const QString& memoryFile) override;
-
-  // Opens (or makes current) a memory file of that name.
-  void Open(const QString& memoryFile);
-  bool IsModified(const QString& memoryFile) const;
-
- private:
-  struct Variable {
-    QString Name, Value;
-  };
-  struct File {
-    QString Name;  // upper case
-    std::vector<Variable> Vars;
-    bool Modified = false;
-  };
-  File* Find(const QString& memoryFile);
-  const File* Find(const QString& memoryFile) const;
-
-  std::vector<File> files_;
-  QString current_;
-};
-
 VariableStore& Vars();
-// Installs a store; nullptr puts the memory-file store back.
+// Installs a store; nullptr puts back the one the factory makes.
 void SetVariableStore(std::unique_ptr<VariableStore> store);
+// What makes the store in use when none is installed; the memory-file feature
+// sets it at start-up.
+void SetVariableStoreFactory(std::function<std::unique_ptr<VariableStore>()> factory);

@@ -8,8 +8,8 @@
 #include <QSaveFile>
 
 #include "core/codec.h"
-#include "shell/folders.h"
-#include "shell/runtime.h"
+#include "runtime/folders.h"
+#include "runtime/runtime.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ QString CodeFilePath(const QString& fileName, const char* extension) {
   if (!base.contains(u'.')) name += QLatin1String(extension);
   bool hasFolder = false;
   for (QChar c : name) hasFolder = hasFolder || IsPathDelimiter(c) || c == u':';
-  if (!hasFolder) name = WithPathDelimiter(Env().ProgramFolder) + name;
+  if (!hasFolder) name = WithPathDelimiter(Rt().ProgramFolder) + name;
   return FullPathName(name);
 }
 

@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "shell/folders.h"
-#include "shell/runtime.h"
+#include "runtime/folders.h"
+#include "runtime/runtime.h"
 
 void TNewDirectoryListBox::UpdateList() {
   clear();

@@ -1,7 +1,7 @@
 // The configuration editor (see inieditor.h).
 #include "printing/inieditor.h"
 
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
 
 void TINIEditor::FillFromEnvironment() { Rt().ErrorCode = 998; }
 void TINIEditor::LoadIniFile() { Rt().ErrorCode = 998; }

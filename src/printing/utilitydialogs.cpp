@@ -1,7 +1,7 @@
 // The utility dialogs (see utilitydialogs.h).
 #include "printing/utilitydialogs.h"
 
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
 
 namespace {
 bool NotConfirmed() {

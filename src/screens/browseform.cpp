@@ -1,12 +1,14 @@
 // The screen window (see browseform.h).
 #include "screens/browseform.h"
-#include "interpreter/errorcodes.h"
+#include "runtime/errorcodes.h"
 
 #include <QFileInfo>
 
 #include "controls/menuitem.h"
-#include "shell/folders.h"
-#include "shell/runtime.h"
+#include "runtime/folders.h"
+#include "runtime/runtime.h"
+#include "runtime/windowlists.h"
+#include "language/styles.h"
 
 namespace {
 }  // namespace
@@ -16,9 +18,9 @@ void TSysDBBrowseForm::SysDBBrowseOpen(const QString& screenFile, const QString&
 }
 
 void TSysDBBrowseForm::FormActivate(QObject*) {
-  Rt().CurrentWindow = this;
-  Env().CurrentScreenFile = FileName;
-  Env().CurrentFileName = FileName;
+  Windows().CurrentWindow = this;
+  Rt().CurrentScreenFile = FileName;
+  Rt().CurrentFileName = FileName;
 }
 
 void TSysDBBrowseForm::RunVOCode(const QString&, const QString&) { ReportNotSupported(); }

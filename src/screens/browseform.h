@@ -13,8 +13,9 @@
 #include <QString>
 #include <QWidget>
 
-#include "wordproc/filelock.h"
-#include "wordproc/windowflags.h"
+#include "runtime/filelock.h"
+#include "runtime/windowflags.h"
+#include "language/styles.h"
 
 class TSysDBBrowseForm : public QWidget {
   Q_OBJECT

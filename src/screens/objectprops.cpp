@@ -3,7 +3,7 @@
 
 #include <QObject>
 
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
 
 namespace {
 constexpr int InvalidPropertyForObject = 47;

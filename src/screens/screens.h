@@ -1,18 +1,20 @@
 // Screens at run time: the screen window with its data links, programs and
-// user menu, the object properties and query objects, frame sets and the style
-// records of style sheets.
+// user menu, the object properties and query objects.
 //
 //   browseform.h   TSysDBBrowseForm (screen window), FinishOldScreenShow.
+//   screenkind.h   ScreenKind, the window kind "SCR" with the open stages.
 //   objectprops.h  Get/SetObjectProperty, GetObjectField, QueryAction, FindQueryObject.
-//   framesets.h    OpenFrameSet, CloseFrameSet, ShowFrameSet, HideAllFrameSets,
-//                  PlaceInFrame, RemoveFromFrame.
-//   styles.h       FindStyle, AddStyle, ApplySubPanelStyles.
 //
-// Calls the control set (controls), the window flags and locks (wordproc) and
-// the run time (shell).
+// Owns the screen windows (the window kind "SCR").
+// Calls the control set (controls), the database layer, the word processor's
+// windows and the run time.
 #pragma once
 
 #include "screens/browseform.h"
-#include "screens/framesets.h"
 #include "screens/objectprops.h"
-#include "screens/styles.h"
+#include "screens/screenkind.h"
+
+// Installs the screens' window kind, and again in every reset. Once.
+void InstallScreens();
+// The screens' window kind again (tests that installed a stand-in).
+void InstallScreenKind();

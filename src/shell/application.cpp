@@ -7,7 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "interpreter/commanddialog.h"
+#include "shell/commanddialog.h"
 #include "interpreter/interpreterservices.h"
 #include "interpreter/runloop.h"
 #include "shell/config.h"

@@ -6,14 +6,15 @@
 #include <QMetaObject>
 #include <QMdiSubWindow>
 
-#include "interpreter/commanddialog.h"
+#include "shell/commanddialog.h"
 #include "interpreter/runloop.h"
 #include "shell/commandprompt.h"
 #include "shell/mainform.h"
-#include "shell/modal.h"
-#include "shell/openfiles.h"
-#include "shell/runtime.h"
-#include "shell/windowlists.h"
+#include "runtime/modal.h"
+#include "runtime/openfiles.h"
+#include "runtime/runtime.h"
+#include "runtime/windowlists.h"
+#include "runtime/messagehooks.h"
 
 namespace {
 
@@ -26,12 +27,11 @@ QWidget* ActiveChildForm() {
 void FinishEditedWindow(QWidget* w) {
   WindowKind* kind = WindowKindOf(w);
   if (!kind) return;
-  RunTimeEnvironment& env = Env();
   if (kind->BeingDestroyed(w)) {
     EnableAllForms();
     // Its close may have taken it off the stack already.
-    if (!env.WindowStack.isEmpty() && env.WindowStack.last() == w) PopWindow();
-    env.ResumeOnEscape = true;
+    if (!Windows().WindowStack.isEmpty() && Windows().WindowStack.last() == w) PopWindow();
+    MessageHooks().ResumeOnEscape = true;
     return;
   }
   WindowEditFlags* flags = kind->Flags(w);
@@ -40,7 +40,7 @@ void FinishEditedWindow(QWidget* w) {
   flags->Free = true;
   kind->StoreChanges(w);
   PopWindow();
-  env.ResumeOnEscape = true;
+  MessageHooks().ResumeOnEscape = true;
 }
 
 }  // namespace
@@ -48,30 +48,29 @@ void FinishEditedWindow(QWidget* w) {
 void TSysIntMainForm::SysIntUtilitiesCommandPromptItemClick() { RunCommandPrompt(this); }
 
 void RunCommandPrompt(QWidget* mainWindow) {
-  RunTimeEnvironment& env = Env();
   RunTimeState& rt = Rt();
   bool finish = true;
-  if (!env.ResumeOnEscape) {
+  if (!MessageHooks().ResumeOnEscape) {
     if (QWidget* child = ActiveChildForm()) {
-      rt.CurrentWindow = child;
+      Windows().CurrentWindow = child;
     } else {
-      rt.CurrentWindow = mainWindow;
+      Windows().CurrentWindow = mainWindow;
       finish = false;
     }
   }
-  QWidget* w = rt.CurrentWindow.data();
+  QWidget* w = Windows().CurrentWindow.data();
   if (finish) {
     // A memory file closed while it was current leaves its mark; the window
     // still counts as the one being finished.
-    if (w && w->property("Tag").toInt() == ClosedCurrentWindowTag) rt.CurrentWindow = nullptr;
-    if (!env.ResumeOnEscape && env.TopWindow) w = env.TopWindow.data();
+    if (w && w->property("Tag").toInt() == ClosedCurrentWindowTag) Windows().CurrentWindow = nullptr;
+    if (!MessageHooks().ResumeOnEscape && Windows().TopWindow) w = Windows().TopWindow.data();
     if (w) FinishEditedWindow(w);
   }
-  if (!env.ResumeOnEscape && rt.ProgramRunning) {
+  if (!MessageHooks().ResumeOnEscape && rt.ProgramRunning) {
     if (rt.EscapeAllowed) rt.UserBreak = true;
     return;
   }
-  env.ResumeOnEscape = false;
+  MessageHooks().ResumeOnEscape = false;
   TSysIntCommandDialog* dialog = CommandDialog();
   if (rt.ProgramRunning) {
     if (rt.UserBreak) return;

@@ -14,14 +14,16 @@
 #include "language/evalstate.h"
 #include "platform/inifile.h"
 #include "platform/secrets.h"
-#include "shell/comclass.h"
+#include "runtime/comclass.h"
 #include "core/convert.h"
-#include "shell/filenames.h"
-#include "shell/folders.h"
+#include "runtime/filenames.h"
+#include "runtime/folders.h"
 #include "core/formatsettings.h"
-#include "shell/messagebox.h"
-#include "shell/prompts.h"
-#include "shell/runtime.h"
+#include "runtime/messagebox.h"
+#include "runtime/prompts.h"
+#include "runtime/runtime.h"
+#include "runtime/windowlists.h"
+#include "shell/environment.h"
 
 namespace {
 
@@ -130,16 +132,16 @@ bool CheckDefaultDirectory(const QString& name, bool create, bool ask, QString& 
   dir = ExpandFolderMacros(dir);
   if (!dir.isEmpty()) dir = WithPathDelimiter(dir);
   const bool isDefault = name == u"DefDirectory";
-  const QString base = isDefault ? FolderOf(Env().ProjectIniFile) : Env().DefDirectory;
+  const QString base = isDefault ? FolderOf(Rt().ProjectIniFile) : Rt().DefDirectory;
   dir = ExpandFolderPath(dir, base);
   if (isDefault && !IsFolder(dir)) {
     dir = WithPathDelimiter(Native(ExpandFolderMacros(QStringLiteral("{userdocs}\\Velmora Vivede\\Rezivud\\"))));
-    if (!IsFolder(dir) && !QDir().mkpath(dir)) dir = FolderOf(Env().ProjectIniFile);
-    Env().DefDirectory = dir;
+    if (!IsFolder(dir) && !QDir().mkpath(dir)) dir = FolderOf(Rt().ProjectIniFile);
+    Rt().DefDirectory = dir;
     return true;
   }
   if (IsFolder(dir)) return false;
-  const QString fallback = (create && !ask) ? dir : Env().DefDirectory;
+  const QString fallback = (create && !ask) ? dir : Rt().DefDirectory;
   auto refuse = [&] {
     ShowMessageBox(QStringLiteral("Cannot create ") + dir + QStringLiteral("!\rUsing ") + fallback, mtError, mbOK);
     dir = fallback;
@@ -215,13 +217,7 @@ void CopySupportFiles() {
   }
   const QString folder = ok ? user : common;
   c.ThesaurusFile = folder + QStringLiteral("addict.thr");
-  c.SpellCheckConfigFile = Env().SpellCheckConfigFile = folder + QStringLiteral("spellchk.cfg");
-}
-
-QString BuildNumberPicture(int integerDigits, int decimalPlaces) {
-  QString picture(qMax(0, integerDigits), u'0');
-  if (decimalPlaces > 0) picture += u'.' + QString(decimalPlaces, u'0');
-  return picture;
+  c.SpellCheckConfigFile = Rt().SpellCheckConfigFile = folder + QStringLiteral("spellchk.cfg");
 }
 
 int EmailProtocolOf(const QString& text) {
@@ -245,9 +241,9 @@ void ReadIniSettings(const IniFile& ini) {
   auto flag = [&](const QString& sec, const char* key, bool def) { return ini.ReadBool(sec, QLatin1String(key), def); };
   const QString autoexec = QStringLiteral("AUTOEXEC.PRX");
 
-  e.InactivityTimeout = num(kUserApp, "Timeout", 0);
+  Rt().InactivityTimeout = num(kUserApp, "Timeout", 0);
   // The timer waits for the first show of the main window.
-  k.SysTimeOutInterval = e.InactivityTimeout > 0 ? e.InactivityTimeout * 1000 : 0;
+  k.SysTimeOutInterval = Rt().InactivityTimeout > 0 ? Rt().InactivityTimeout * 1000 : 0;
   k.SysTimeOutEnabled = false;
   e.StartProgram = str(kUserApp, "StartProgram", autoexec);
   e.StartProgram2 = str(kUserApp, "StartProgram2", autoexec);
@@ -262,14 +258,14 @@ void ReadIniSettings(const IniFile& ini) {
   k.MouseLock = flag(kEnvironment, "Mouselok", false);
   k.Page0Lok = flag(kEnvironment, "Page0lok", false);
   c.NeedTwoTabsInProg = flag(kEnvironment, "NeedTwoTabsInProg", false);
-  e.DBCache = flag(kEnvironment, "DBCache", false);
+  Rt().DBCache = flag(kEnvironment, "DBCache", false);
   e.UserMainMenu = str(kUserApp, "UserMainMenu", QString());
   c.AutoEditTables = flag(kEnvironment, "AutoEdit", false);
   c.LockRetryTime = num(kEnvironment, "LockRetryTime", 5);
-  Rt().MemMaxFiles = num(kEnvironment, "MemMaxFiles", 1);
-  Rt().WPMaxFiles = num(kEnvironment, "WPMaxFiles", 1);
-  Rt().PrgMaxFiles = num(kEnvironment, "PrgMaxFiles", 100);
-  Rt().ScrMaxFiles = num(kEnvironment, "ScrMaxFiles", 100);
+  Windows().MemMaxFiles = num(kEnvironment, "MemMaxFiles", 1);
+  Windows().WPMaxFiles = num(kEnvironment, "WPMaxFiles", 1);
+  Windows().PrgMaxFiles = num(kEnvironment, "PrgMaxFiles", 100);
+  Windows().ScrMaxFiles = num(kEnvironment, "ScrMaxFiles", 100);
   k.ReadOnlyData = flag(kEnvironment, "RdoDat", false);
   k.ReadOnlyDocuments = flag(kEnvironment, "RdoTxt", false);
   k.ReadOnlyPrograms = flag(kEnvironment, "RdoPrg", false);
@@ -282,11 +278,8 @@ void ReadIniSettings(const IniFile& ini) {
 
   c.AccSetting = num(kEnvironment, "Acc", 14);
   RunOption(ExtACC, QStringLiteral(";ACC ") + QString::number(c.AccSetting));
-  k.DecimalPlaces = num(kEnvironment, "Decimal", 2);
-  RunOption(ExtDEC, QStringLiteral(";DEC ") + QString::number(k.DecimalPlaces));
-  k.IntegerDigits = num(kEnvironment, "Dig", 1);
-  RunOption(ExtDIG, QStringLiteral(";DIG ") + QString::number(k.IntegerDigits));
-  k.NumberPicture = BuildNumberPicture(k.IntegerDigits, k.DecimalPlaces);
+  RunOption(ExtDEC, QStringLiteral(";DEC ") + QString::number(num(kEnvironment, "Decimal", 2)));
+  RunOption(ExtDIG, QStringLiteral(";DIG ") + QString::number(num(kEnvironment, "Dig", 1)));
 
   c.KeyCodeTablePath = ExpandedPath(str(kUserApp, "KeyCodeTable", QString()));
   c.ColourTablePath = ExpandedPath(str(kUserApp, "ColourTable", QString()));
@@ -350,12 +343,12 @@ void ReadIniSettings(const IniFile& ini) {
   if (!units.isEmpty()) c.WPRulerUnits = units[0].toUpper();  // an empty value keeps the setting
   k.SyncMode = num(kEnvironment, "SYNCMODE", 3);
 
-  e.HttpUseIEProxy = flag(kInternet, "HttpUseIEProxy", true);
-  if (!e.HttpUseIEProxy) {
-    e.HttpProxyEnabled = flag(kInternet, "HttpProxyEnabled", true);
-    k.HttpProxy = e.HttpProxyServerCopy = str(kInternet, "HttpProxyServer", QString());
+  Rt().HttpUseIEProxy = flag(kInternet, "HttpUseIEProxy", true);
+  if (!Rt().HttpUseIEProxy) {
+    Rt().HttpProxyEnabled = flag(kInternet, "HttpProxyEnabled", true);
+    k.HttpProxy = Rt().HttpProxyServerCopy = str(kInternet, "HttpProxyServer", QString());
     c.HttpProxyPort = str(kInternet, "HttpProxyPort", QStringLiteral("80"));
-    e.HttpProxyOverride = str(kInternet, "HttpProxyOverride", QString());
+    Rt().HttpProxyOverride = str(kInternet, "HttpProxyOverride", QString());
   }
   k.HttpProxyUsername = str(kInternet, "HttpProxyUserName", QString());
   // Passwords may stand in the file in clear (old projects) or protected.
@@ -377,22 +370,21 @@ void ReadIniSettings(const IniFile& ini) {
 }
 
 void ReadFolderSettings(const IniFile& ini) {
-  RunTimeEnvironment& e = Env();
   QString def = ini.ReadString(kMain, QStringLiteral("DefDirectory"), QString());
   if (def.isEmpty()) def = QStringLiteral("{userdocs}\\Velmora Vivede\\Rezivud\\");
-  e.DefDirectory = def;
-  CheckDefaultDirectory(QStringLiteral("DefDirectory"), true, true, e.DefDirectory);
+  Rt().DefDirectory = def;
+  CheckDefaultDirectory(QStringLiteral("DefDirectory"), true, true, Rt().DefDirectory);
   struct Folder { const char* key; const char* name; QString* dir; };
-  const Folder folders[] = {{"DefScreenDir", "DefScreenDir", &e.DefScreenDir},
-                            {"DefPubDir", "Published Files", &e.DefPubDir},
-                            {"DefLibDir", "Template Library", &e.DefLibDir},
-                            {"DefFormatDir", "DefFormatDir", &e.DefFormatDir},
-                            {"DefDataDir", "DefDataDir", &e.DefDataDir},
-                            {"DefWpDir", "DefWPDir", &e.DefWpDir},
-                            {"DefMemDir", "DefMemDir", &e.DefMemDir},
-                            {"DefProgramDir", "DefProgramDir", &e.DefProgramDir},
-                            {"DefBackupDir", "DefBackupDir", &e.DefBackupDir}};
-  for (const Folder& f : folders) *f.dir = ini.ReadString(kMain, QLatin1String(f.key), e.DefDirectory);
+  const Folder folders[] = {{"DefScreenDir", "DefScreenDir", &Rt().DefScreenDir},
+                            {"DefPubDir", "Published Files", &Rt().DefPubDir},
+                            {"DefLibDir", "Template Library", &Rt().DefLibDir},
+                            {"DefFormatDir", "DefFormatDir", &Rt().DefFormatDir},
+                            {"DefDataDir", "DefDataDir", &Rt().DefDataDir},
+                            {"DefWpDir", "DefWPDir", &Rt().DefWpDir},
+                            {"DefMemDir", "DefMemDir", &Rt().DefMemDir},
+                            {"DefProgramDir", "DefProgramDir", &Rt().DefProgramDir},
+                            {"DefBackupDir", "DefBackupDir", &Rt().DefBackupDir}};
+  for (const Folder& f : folders) *f.dir = ini.ReadString(kMain, QLatin1String(f.key), Rt().DefDirectory);
   for (const Folder& f : folders) CheckDefaultDirectory(QLatin1String(f.name), true, true, *f.dir);
 }
 

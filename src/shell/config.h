@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include "shell/environment.h"
 
 class IniFile;
 
@@ -86,8 +87,6 @@ QString UserDataFolder();
 QString CommonDataFolder();
 // Copies the support files of the common data folder into the user's.
 void CopySupportFiles();
-// IntegerDigits zeros, then "." and DecimalPlaces zeros when there are decimals.
-QString BuildNumberPicture(int integerDigits, int decimalPlaces);
 
 // The section readers of StartUp, each over the open project file.
 void ReadIniSettings(const IniFile& ini);

@@ -1,5 +1,6 @@
 // The main window's life; see mainform.h.
 #include "shell/mainform.h"
+#include "runtime/mainwindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -12,28 +13,33 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-#include "interpreter/commanddialog.h"
-#include "interpreter/errorcodes.h"
+#include "shell/commanddialog.h"
+#include "runtime/errorcodes.h"
 #include "interpreter/interpstate.h"
 #include "language/evalstate.h"
 #include "shell/aboutbox.h"
 #include "shell/config.h"
-#include "shell/messagebox.h"
-#include "shell/messagehooks.h"
-#include "shell/prompts.h"
-#include "shell/runtime.h"
+#include "runtime/messagebox.h"
+#include "runtime/messagehooks.h"
+#include "runtime/prompts.h"
+#include "runtime/runtime.h"
 #include "shell/startup.h"
 #include "shell/waitcontrol.h"
+#include "runtime/windowlists.h"
+#include "interpreter/programstate.h"
+#include "database/datafiles.h"
+#include "language/styles.h"
+#include "runtime/webfetch.h"
+#include "shell/environment.h"
 
 namespace {
-QPointer<TSysIntMainForm> g_mainForm;
 std::function<void()> g_firstActivation;
 }  // namespace
 
 void SetFirstActivationHandler(std::function<void()> handler) { g_firstActivation = std::move(handler); }
 
 TSysIntMainForm::TSysIntMainForm(QWidget* parent) : QMainWindow(parent) {
-  g_mainForm = this;  // set before the creation handler runs
+  SetMainWindow(this);  // set before the creation handler runs
   setObjectName(QStringLiteral("SysIntMainForm"));
   // Start-up makes the command button the address button ("Address").
   CommandBut = new QPushButton(QStringLiteral("Address"), this);
@@ -81,9 +87,9 @@ void TSysIntMainForm::FormCreate() {
     });
     e.FirstInstance = false;
   }
-  Rt().ReleaseCallStack();
+  Programs().ReleaseCallStack();
   InitEvalStack();
-  e.CommandButtonIsAddress = true;
+  Rt().CommandButtonIsAddress = true;
   // The message hook and what the main window lends it.
   InstallMessageFilter();
   HookActions().RestartInactivityTimer = [this] {
@@ -107,7 +113,7 @@ void TSysIntMainForm::FormCreate() {
   ZoomBar->setValue(100);
   ZoomBar->blockSignals(false);
   setWindowTitle(Config().ApplicationTitle);
-  for (TFrameSet& f : Rt().FrameSetTable) f.Name.clear();
+  for (TFrameSet& f : Windows().FrameSetTable) f.Name.clear();
   e.FirstActivation = true;
   e.FirstShowDone = false;
   // The random generator needs no seeding: the global one is seeded by the system.
@@ -123,7 +129,7 @@ void TSysIntMainForm::FormCreate() {
       activateWindow();
     });
   }
-  e.TrayIconShown = false;
+  Rt().TrayIconShown = false;
 
   if (Config().FullScreenMode) {
     Qt::WindowFlags flags = Qt::Window | Qt::WindowSystemMenuHint | Qt::CustomizeWindowHint;
@@ -151,15 +157,15 @@ void TSysIntMainForm::FormShow() {
       Rt().ErrorCode = 0;
     }
     RestoreMainWindowPlacement();
-    const bool zoomWasZero = e.Zoom == 0;
-    if (e.Zoom == 0 && e.ScaleToRes == 0) e.Zoom = AutomaticZoom(height());
+    const bool zoomWasZero = Rt().Zoom == 0;
+    if (Rt().Zoom == 0 && Rt().ScaleToRes == 0) Rt().Zoom = AutomaticZoom(height());
     if (zoomWasZero) {
-      e.ScaleToRes = -1;
-      e.ScaleAdjust = 0;
+      Rt().ScaleToRes = -1;
+      Rt().ScaleAdjust = 0;
     }
-    if (e.Zoom == 0) e.Zoom = 100;
-    const int zoom = e.Zoom;
-    e.Zoom = 0;
+    if (Rt().Zoom == 0) Rt().Zoom = 100;
+    const int zoom = Rt().Zoom;
+    Rt().Zoom = 0;
     ZoomBar->blockSignals(true);
     ZoomBar->setValue(zoom);
     ZoomBar->blockSignals(false);
@@ -229,7 +235,7 @@ void TSysIntMainForm::FormClose() {
   closed_ = true;
   if (startupOk_) SaveWindowState(CurrentWindowState(), CurrentScreen());  // failures end the writing silently
   RemoveMessageFilter();
-  if (Rt().CurrentWindow && Rt().CurrentWindow != this) Rt().CurrentWindow = nullptr;
+  if (Windows().CurrentWindow && Windows().CurrentWindow != this) Windows().CurrentWindow = nullptr;
   QCoreApplication::processEvents();
   // Every window the main window owns is released, the last first.
   for (;;) {
@@ -272,11 +278,11 @@ void TSysIntMainForm::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
   try {
-    Rt().ReleaseCallStack();
-    Rt().OpenDataFileTable.Clear();
-    Rt().OpenDataSelectTable.Clear();
-    Rt().InternetFileTable.Clear();
-    Rt().StyleTable.Clear();
+    Programs().ReleaseCallStack();
+    DataFiles().OpenDataFileTable.Clear();
+    DataFiles().OpenDataSelectTable.Clear();
+    Web().InternetFileTable.Clear();
+    Styles().StyleTable.Clear();
     RemoveWorkingFolder();
   } catch (...) {
   }
@@ -301,9 +307,9 @@ void TSysIntMainForm::RestoreMainWindowPlacement() {
 
 void TSysIntMainForm::NewZoomBarChangedValue(int value) {
   ZoomLabel->setText(QString::number(value) + u'%');
-  if (value == Env().Zoom) return;
+  if (value == Rt().Zoom) return;
   // The document and screen windows take the zoom from here when they open.
-  Env().Zoom = value;
+  Rt().Zoom = value;
 }
 
-TSysIntMainForm* SysIntMainForm() { return g_mainForm.data(); }
+TSysIntMainForm* SysIntMainForm() { return qobject_cast<TSysIntMainForm*>(MainWindow()); }

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "shell/preferences.h"
+#include "shell/environment.h"
 
 class QLabel;
 class QPushButton;

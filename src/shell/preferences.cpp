@@ -4,11 +4,12 @@
 #include "interpreter/interpstate.h"
 #include "platform/registry.h"
 #include "platform/secrets.h"
-#include "shell/comclass.h"
+#include "runtime/comclass.h"
 #include "shell/config.h"
 #include "core/formatsettings.h"
 #include "core/numeric.h"
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
+#include "shell/environment.h"
 
 namespace {
 
@@ -65,9 +66,9 @@ void LoadPreferences(const ScreenInfo& screen) {
   // Both names are read; "MainWinPixelsPerInch" is the one written.
   e.MainWinPixelsPerInch = num(kStatus, "MainWinPixelsPerInch", num(kStatus, "MainWinPixels", e.MainWinPixelsPerInch));
   const QString res = Resolution(screen);
-  e.ScaleToRes = reg.ReadInteger(kStatus, QStringLiteral("ScaleToRes") + res, 0);
-  e.ScaleAdjust = reg.ReadInteger(kStatus, QStringLiteral("ScaleAdjust") + res, 0);
-  e.Zoom = reg.ReadInteger(kStatus, QStringLiteral("Zoom") + res, 0);
+  Rt().ScaleToRes = reg.ReadInteger(kStatus, QStringLiteral("ScaleToRes") + res, 0);
+  Rt().ScaleAdjust = reg.ReadInteger(kStatus, QStringLiteral("ScaleAdjust") + res, 0);
+  Rt().Zoom = reg.ReadInteger(kStatus, QStringLiteral("Zoom") + res, 0);
 
   c.AutoBackupFile = flag(kGeneral, "AutoBackupFile", c.AutoBackupFile);
   c.ShowWPRuler = flag(kWP, "ShowWPRuler", c.ShowWPRuler);
@@ -78,12 +79,12 @@ void LoadPreferences(const ScreenInfo& screen) {
   if (!units.isEmpty()) c.WPRulerUnits = units[0].toUpper();
 
   k.SyncMode = num(kHttp, "SYNCMODE", k.SyncMode);
-  e.HttpUseIEProxy = flag(kHttp, "HttpUseIEProxy", e.HttpUseIEProxy);
-  if (!e.HttpUseIEProxy) {
-    e.HttpProxyEnabled = flag(kHttp, "HttpProxyEnabled", e.HttpProxyEnabled);
-    k.HttpProxy = e.HttpProxyServerCopy = str(kHttp, "HttpProxyServer", k.HttpProxy);
+  Rt().HttpUseIEProxy = flag(kHttp, "HttpUseIEProxy", Rt().HttpUseIEProxy);
+  if (!Rt().HttpUseIEProxy) {
+    Rt().HttpProxyEnabled = flag(kHttp, "HttpProxyEnabled", Rt().HttpProxyEnabled);
+    k.HttpProxy = Rt().HttpProxyServerCopy = str(kHttp, "HttpProxyServer", k.HttpProxy);
     c.HttpProxyPort = str(kHttp, "HttpProxyPort", c.HttpProxyPort);
-    e.HttpProxyOverride = str(kHttp, "HttpProxyOverride", e.HttpProxyOverride);
+    Rt().HttpProxyOverride = str(kHttp, "HttpProxyOverride", Rt().HttpProxyOverride);
   }
   k.HttpProxyUsername = str(kHttp, "HttpProxyUserName", k.HttpProxyUsername);
   k.HttpUsername = str(kHttp, "HttpUsername", k.HttpUsername);
@@ -113,7 +114,6 @@ void SavePreferences() {
   RegistryIniFile reg(PreferencesKey);
   const FormatSettings& f = Formats();
   const ProjectSettings& c = Config();
-  RunTimeEnvironment& e = Env();
   const KeptOptions& k = Interp().Kept;
   reg.WriteInteger(kDate, QStringLiteral("Century"), c.CenturySetting);
   reg.WriteString(kDate, QStringLiteral("DateSeparator"), QString(f.DateSeparator));
@@ -125,13 +125,13 @@ void SavePreferences() {
   reg.WriteBool(kWP, QStringLiteral("NormalLayout"), c.NormalLayout);
   reg.WriteString(kWP, QStringLiteral("WPRulerUnits"), QString(c.WPRulerUnits));
   reg.WriteInteger(kHttp, QStringLiteral("SYNCMODE"), k.SyncMode);
-  reg.WriteBool(kHttp, QStringLiteral("HttpUseIEProxy"), e.HttpUseIEProxy);
-  if (!e.HttpUseIEProxy) {
-    reg.WriteBool(kHttp, QStringLiteral("HttpProxyEnabled"), e.HttpProxyEnabled);
-    e.HttpProxyServerCopy = k.HttpProxy;
+  reg.WriteBool(kHttp, QStringLiteral("HttpUseIEProxy"), Rt().HttpUseIEProxy);
+  if (!Rt().HttpUseIEProxy) {
+    reg.WriteBool(kHttp, QStringLiteral("HttpProxyEnabled"), Rt().HttpProxyEnabled);
+    Rt().HttpProxyServerCopy = k.HttpProxy;
     reg.WriteString(kHttp, QStringLiteral("HttpProxyServer"), k.HttpProxy);
     reg.WriteString(kHttp, QStringLiteral("HttpProxyPort"), c.HttpProxyPort);
-    reg.WriteString(kHttp, QStringLiteral("HttpProxyOverride"), e.HttpProxyOverride);
+    reg.WriteString(kHttp, QStringLiteral("HttpProxyOverride"), Rt().HttpProxyOverride);
   }
   reg.WriteString(kHttp, QStringLiteral("HttpProxyUserName"), k.HttpProxyUsername);
   reg.WriteString(kHttp, QStringLiteral("HttpProxyPassword"), ProtectSecret(k.HttpProxyPassword));
@@ -163,9 +163,9 @@ bool SaveWindowState(const WindowState& s, const ScreenInfo& screen) {
     reg.WriteInteger(kStatus, QStringLiteral("CommandWinState"), s.CommandWinState);
     reg.WriteInteger(kStatus, QStringLiteral("CommandPanelHeight"), s.CommandPanelHeight);
     const QString res = Resolution(screen);
-    reg.WriteInteger(kStatus, QStringLiteral("ScaleToRes") + res, e.ScaleToRes);
-    reg.WriteInteger(kStatus, QStringLiteral("ScaleAdjust") + res, e.ScaleAdjust);
-    reg.WriteInteger(kStatus, QStringLiteral("Zoom") + res, e.Zoom);
+    reg.WriteInteger(kStatus, QStringLiteral("ScaleToRes") + res, Rt().ScaleToRes);
+    reg.WriteInteger(kStatus, QStringLiteral("ScaleAdjust") + res, Rt().ScaleAdjust);
+    reg.WriteInteger(kStatus, QStringLiteral("Zoom") + res, Rt().Zoom);
     reg.WriteBool(kStatus, QStringLiteral("CommandSingleEdit"), s.CommandSingleEdit);
     reg.WriteBool(kStatus, QStringLiteral("CommandAddressBar"), s.CommandAddressBar);
     auto history = [&](const char* countName, const char* entryName, const QStringList& lines) {

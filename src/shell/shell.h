@@ -1,59 +1,40 @@
-// Application shell: start-up, the main window and the shared helpers.
+// Application shell: the main window with its status line and document area,
+// start-up and the project configuration, the user preferences, the command
+// window with its history and file browser, and the glue that wires the layers
+// together at start (InstallSystem).
 //
-// Read this first. The run-time state lives in plain objects (runtime.h: Env()
-// and Rt()); folders, environment and command line in folders.h. The value
-// conversions, format settings, dates, rounding and the clock are in core/.
-// Every prompt goes through prompts.h, so tests script the answers. The main window is mainform.h.
-// Messages, file prompts and the input box are messagebox.h, filedialogs.h and
-// inputbox.h; the application's message hook is messagehooks.h and the modal
-// state and input lock that switch it are modal.h; long operations show
-// messagepanel.h; comclass.h answers for COM classes (there are none here).
-// Start-up: application.h runs the program's life (the three forms, the loop);
-// startup.h is StartUp with the instance check and the splash's progress line;
-// config.h reads the project INI file (Config() holds what no other state
-// does); preferences.h reads and writes the user preferences and the window
-// state in the registry store; aboutbox.h and waitcontrol.h are the about box
-// that doubles as the splash and its progress control.
-// File names: filenames.h (Windows-style names on Linux, case-insensitive
-// finds), driveroots.h (drive letters), filekinds.h (the kind vocabulary and
-// DetectFileKind), fileresolve.h (ResolveFileName's search order, FindOpenFile),
-// webfetch.h (web names and the fetch seam). Windows of files: windowlists.h
-// (window kinds, limits, the window stack), openfiles.h (the openers) and
-// windowobjects.h (named controls on file windows, screen-wide calls).
-// commandprompt.h resumes a program waiting on a window the user edits.
-// Outside programs: execfile.h (the launcher) and outsideprograms.h (EX DOS,
-// RunProgram, the desktop's open).
+// Read this first. The shell is the top layer: it may call every folder, and
+// none calls it; what the layers below need of the main window they reach
+// through runtime/mainwindow.h.
+//   application.h   the program's life: the three forms in order, the message
+//                   loop, the end on SIGTERM/SIGINT
+//   mainform.h      TSysIntMainForm, the main window
+//   environment.h   Env(): the main window's environment (start names, placement)
+//   startup.h       StartUp, the instance check, the splash's progress line
+//   config.h        the project INI file; Config() holds what no other state does
+//   preferences.h   the user preferences and window state in the registry store
+//   commanddialog.h TSysIntCommandDialog, the command window, and its file
+//                   browser (commandbrowser.h)
+//   commandprompt.h resumes a program waiting on a window the user edits
+//   windowobjects.h named controls on file windows, screen-wide calls
+//   messagepanel.h, aboutbox.h, waitcontrol.h  the centred panel, the about box
+//                   that doubles as the splash, and its progress control
 #pragma once
 
 #include "shell/aboutbox.h"
 #include "shell/application.h"
-#include "core/clock.h"
-#include "shell/comclass.h"
 #include "shell/commandprompt.h"
 #include "shell/config.h"
-#include "core/convert.h"
-#include "core/datetime.h"
-#include "shell/driveroots.h"
-#include "shell/execfile.h"
-#include "shell/filedialogs.h"
-#include "shell/filekinds.h"
-#include "shell/filenames.h"
-#include "shell/fileresolve.h"
-#include "shell/folders.h"
-#include "core/formatsettings.h"
-#include "shell/inputbox.h"
-#include "shell/messagebox.h"
-#include "shell/messagehooks.h"
 #include "shell/messagepanel.h"
-#include "shell/modal.h"
-#include "core/numeric.h"
-#include "shell/openfiles.h"
-#include "shell/outsideprograms.h"
 #include "shell/preferences.h"
-#include "shell/prompts.h"
-#include "shell/runtime.h"
 #include "shell/startup.h"
 #include "shell/waitcontrol.h"
-#include "shell/webfetch.h"
-#include "shell/windowlists.h"
 #include "shell/windowobjects.h"
+#include "shell/environment.h"
+#include "runtime/runtime.h"
+
+// Starts every layer from the run time up to the shell (the language's
+// built-ins, the interpreter's services, the feature folders' window kinds and
+// stores) and registers their resets, so that ResetSystem() gives a fresh
+// system. Once; the program calls it before the forms are made.
+void InstallSystem();

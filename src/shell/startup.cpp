@@ -17,12 +17,13 @@
 #include "platform/registry.h"
 #include "platform/userfolder.h"
 #include "shell/config.h"
-#include "shell/driveroots.h"
-#include "shell/filenames.h"
-#include "shell/folders.h"
-#include "shell/messagebox.h"
-#include "shell/prompts.h"
-#include "shell/runtime.h"
+#include "runtime/driveroots.h"
+#include "runtime/filenames.h"
+#include "runtime/folders.h"
+#include "runtime/messagebox.h"
+#include "runtime/prompts.h"
+#include "runtime/runtime.h"
+#include "shell/environment.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ QString ProjectsFolderSetting(const QString& programFolder) {
 bool TakeWorkingFolder() {
   if (g_working.FolderLockFd >= 0) ::close(g_working.FolderLockFd);
   g_working.FolderLockFd = -1;
-  const QString base = Env().WorkingFolder;
+  const QString base = Rt().WorkingFolder;
   for (int n = 0; n <= 100; ++n) {
     const QString folder = n == 0 ? base : base + QStringLiteral("UHOME") + QString::number(n) + u'/';
     if (!MakeOwnerOnlyFolder(folder)) continue;
@@ -80,7 +81,7 @@ bool TakeWorkingFolder() {
     if (OfdLock(fd, F_WRLCK)) {
       g_working.FolderLockFd = fd;
       g_working.PrivateFolderCreated = n > 0;
-      Env().WorkingFolder = folder;
+      Rt().WorkingFolder = folder;
       return true;
     }
     ::close(fd);
@@ -148,7 +149,7 @@ void RemoveWorkingFolder() {
     g_working.FolderLockFd = -1;
   }
   if (!g_working.PrivateFolderCreated) return;
-  QDir dir(QString(Env().WorkingFolder));
+  QDir dir(QString(Rt().WorkingFolder));
   if (dir.exists() && dir.absolutePath() != QDir::rootPath()) dir.removeRecursively();
   g_working.PrivateFolderCreated = false;
 }
@@ -164,26 +165,26 @@ bool StartUp() {
 
   IniSearch search;
   const QString program = ParamAt(0);
-  search.ProgramFolder = e.ProgramFolder = WithPathDelimiter(QFileInfo(program).absolutePath());
+  search.ProgramFolder = Rt().ProgramFolder = WithPathDelimiter(QFileInfo(program).absolutePath());
   search.DefaultIniName = QFileInfo(program).completeBaseName() + QStringLiteral(".INI");
   e.CommandLineArg1 = search.Arg1 = ParamAt(1);
   e.CommandLineArg2 = search.Arg2 = ParamAt(2);
   for (int i = 1; !ParamAt(i).isEmpty(); ++i) search.ArgumentCount = i;
   search.WholeCommandLine = CommandLineAfterProgram();
-  search.ProjectsFolder = e.ProjectsFolder = ProjectsFolderSetting(e.ProgramFolder);
+  search.ProjectsFolder = Rt().ProjectsFolder = ProjectsFolderSetting(Rt().ProgramFolder);
   const IniChoice choice = FindProjectIniFile(search);
-  e.ProjectIniFile = choice.IniFile;
+  Rt().ProjectIniFile = choice.IniFile;
   e.CommandLineArg1 = choice.Arg1;
   e.CommandLineArg2 = choice.Arg2;
-  if (e.ProjectIniFile.isEmpty() || !QFileInfo::exists(e.ProjectIniFile)) {
-    const QString tried = e.ProjectIniFile.isEmpty() ? search.ProgramFolder : QFileInfo(e.ProjectIniFile).absolutePath();
+  if (Rt().ProjectIniFile.isEmpty() || !QFileInfo::exists(Rt().ProjectIniFile)) {
+    const QString tried = Rt().ProjectIniFile.isEmpty() ? search.ProgramFolder : QFileInfo(Rt().ProjectIniFile).absolutePath();
     Fatal(QStringLiteral("Initialisation file not found on path") + tried + QStringLiteral("\r\rThis program will now terminate."));
     return false;
   }
 
   // Per user and owner-only: the folder is emptied at exit and must never be shared.
-  e.WorkingFolder = TempFolder() + ProductName + u' ' + ProductEdition + u'/';
-  if (!MakeOwnerOnlyFolder(e.WorkingFolder)) {
+  Rt().WorkingFolder = TempFolder() + ProductName + u' ' + ProductEdition + u'/';
+  if (!MakeOwnerOnlyFolder(Rt().WorkingFolder)) {
     Fatal(QStringLiteral("Could not create a temporary working folder.  Terminating..."));
     return false;
   }
@@ -197,9 +198,9 @@ bool StartUp() {
 
   std::unique_ptr<IniFile> ini;
   try {
-    ini = std::make_unique<IniFile>(e.ProjectIniFile);
+    ini = std::make_unique<IniFile>(Rt().ProjectIniFile);
   } catch (const std::exception&) {
-    Fatal(QStringLiteral("Initialisation file not found on path") + QFileInfo(e.ProjectIniFile).absolutePath() +
+    Fatal(QStringLiteral("Initialisation file not found on path") + QFileInfo(Rt().ProjectIniFile).absolutePath() +
           QStringLiteral("\r\rThis program will now terminate."));
     return false;
   }
@@ -207,24 +208,24 @@ bool StartUp() {
 
   if (!TakeWorkingFolder()) {
     Fatal(QStringLiteral("Cannot Initialise the Database Engine (BDE).\rYou may not have permission to write temporary files to: ") +
-          e.WorkingFolder +
+          Rt().WorkingFolder +
           QStringLiteral("\rOr the BDE installation is currupt or not installed properly.\rPlease re-run setup or contact your systems Administrator."));
     return false;
   }
 
-  e.WebCacheFolder = e.WorkingFolder + QStringLiteral("WebCache/");
-  MakeOwnerOnlyFolder(e.WebCacheFolder);
-  e.CurrentDataFileName.clear();
+  Rt().WebCacheFolder = Rt().WorkingFolder + QStringLiteral("WebCache/");
+  MakeOwnerOnlyFolder(Rt().WebCacheFolder);
+  Rt().CurrentDataFileName.clear();
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     e.MainWinWidth = screen->size().width();
     e.MainWinHeight = screen->size().height();
     e.MainWinPixelsPerInch = qRound(screen->logicalDotsPerInch());
   }
   ReadIniSettings(*ini);
-  e.CurrentDocumentFile.clear();
-  e.CurrentProgramFile.clear();
-  e.CurrentMemoryFile.clear();
-  e.CurrentScreenFile.clear();
+  Rt().CurrentDocumentFile.clear();
+  Rt().CurrentProgramFile.clear();
+  Rt().CurrentMemoryFile.clear();
+  Rt().CurrentScreenFile.clear();
   ReadPrinterConfiguration(*ini);
 
   Rt().FilePrinterWords = QStringList{"PDF", "XPS", "XLS", "XML", "RTF", "ODF", "ODT", "DOCX", "CSV",
@@ -236,11 +237,11 @@ bool StartUp() {
   Interp().Kept.OptSeparatorChar = u',';
 
   const QString tempNote = QStringLiteral(" exists in your UserHome directory.\r");
-  if (!FindExistingFile(e.WorkingFolder + QStringLiteral("ZZTEMPZZ.DB")).isEmpty())
+  if (!FindExistingFile(Rt().WorkingFolder + QStringLiteral("ZZTEMPZZ.DB")).isEmpty())
     ShowMessageBox(QStringLiteral("A temporary data file, ZZTEMPZZ.DB,") + tempNote +
                        QStringLiteral("This probably means that the last FORMAT operation failed.\rYou should check this file before resuming processing."),
                    mtWarning, mbOK);
-  if (!FindExistingFile(e.WorkingFolder + QStringLiteral("ZZSORTZZ.DB")).isEmpty())
+  if (!FindExistingFile(Rt().WorkingFolder + QStringLiteral("ZZSORTZZ.DB")).isEmpty())
     ShowMessageBox(QStringLiteral("A temporary data file, ZZSORTZZ.DB,") + tempNote +
                        QStringLiteral("This probably means that the last SORT operation failed.\rYou should check this file before resuming processing."),
                    mtWarning, mbOK);

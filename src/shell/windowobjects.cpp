@@ -10,10 +10,11 @@
 #include "controls/menuitem.h"
 #include "controls/toolbar.h"
 #include "screens/browseform.h"
-#include "shell/filenames.h"
+#include "runtime/filenames.h"
 #include "shell/mainform.h"
-#include "shell/runtime.h"
-#include "shell/windowlists.h"
+#include "runtime/runtime.h"
+#include "runtime/windowlists.h"
+#include "language/styles.h"
 
 namespace {
 
@@ -27,8 +28,7 @@ QList<QWidget*> FileWindows() {
       if (WindowKindOf(w)) windows.prepend(w);
     return windows;
   }
-  RunTimeState& rt = Rt();
-  for (NamedList<QWidget>* list : {&rt.OpenWPDocuments, &rt.OpenProgramEditors, &rt.OpenMemoryFileList, &rt.OpenScreens})
+  for (NamedList<QWidget>* list : {&Windows().OpenWPDocuments, &Windows().OpenProgramEditors, &Windows().OpenMemoryFileList, &Windows().OpenScreens})
     for (const auto& item : *list)
       if (item.Object) windows.prepend(item.Object.data());
   return windows;
@@ -96,17 +96,17 @@ QObject* FindObjectOnWindow(const QString& fileName, const QString& objectName) 
 }
 
 void SwapOutScreens() {
-  const NamedList<QWidget>& screens = Rt().OpenScreens;
+  const NamedList<QWidget>& screens = Windows().OpenScreens;
   for (int i = screens.Count() - 1; i >= 0; --i)
     if (auto* screen = qobject_cast<TSysDBBrowseForm*>(screens[i].Object.data())) screen->SwapOut();
 }
 
 void ZoomAllScreens(int percent) {
-  for (const auto& item : Rt().OpenScreens)
+  for (const auto& item : Windows().OpenScreens)
     if (auto* screen = qobject_cast<TSysDBBrowseForm*>(item.Object.data())) screen->ScaleTo(percent);
 }
 
 void ReapplyScreenStyles() {
-  for (const auto& item : Rt().OpenScreens)
+  for (const auto& item : Windows().OpenScreens)
     if (auto* screen = qobject_cast<TSysDBBrowseForm*>(item.Object.data())) screen->ApplyStyles();
 }

@@ -5,10 +5,12 @@
 // a file: the window's own controls, then its menu panels and tool bars; for a
 // file no window shows, the main tool bar's sub-panels and the user menu that
 // came from that file. The screen-wide calls go through the screen windows of
-// Rt().OpenScreens.
+// Windows().OpenScreens.
 #pragma once
 
 #include <QString>
+#include "runtime/windowlists.h"
+#include "language/styles.h"
 
 class QObject;
 

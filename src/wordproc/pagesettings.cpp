@@ -6,14 +6,15 @@
 
 #include "printing/printset.h"
 #include "core/numeric.h"
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
 #include "wordproc/wpeditform.h"
+#include "runtime/windowlists.h"
 
 TSysWPEditForm* CurrentDocumentWindow() {
-  const auto& list = Rt().OpenWPDocuments;
+  const auto& list = Windows().OpenWPDocuments;
   for (int i = list.Count() - 1; i >= 0; --i) {
     auto* form = qobject_cast<TSysWPEditForm*>(list[i].Object.data());
-    if (form && form->FileName.compare(Env().CurrentDocumentFile, Qt::CaseInsensitive) == 0)
+    if (form && form->FileName.compare(Rt().CurrentDocumentFile, Qt::CaseInsensitive) == 0)
       return form;
   }
   return nullptr;

@@ -1,13 +1,14 @@
 // The program editor (see progeditform.h).
 #include "wordproc/progeditform.h"
-#include "interpreter/errorcodes.h"
+#include "runtime/errorcodes.h"
 
 #include <QFileInfo>
 #include <QVBoxLayout>
 
-#include "shell/folders.h"
-#include "shell/runtime.h"
+#include "runtime/folders.h"
+#include "runtime/runtime.h"
 #include "wordproc/storetarget.h"
+#include "runtime/windowlists.h"
 
 QPointer<QWidget> ProgramEditorToolbar;
 
@@ -32,9 +33,9 @@ void TSysProgEditForm::Open(const QString& fileName) {
 }
 
 void TSysProgEditForm::FormActivate(QObject*) {
-  Rt().CurrentWindow = this;
-  Env().CurrentProgramFile = FileName;
-  Env().CurrentFileName = FileName;
+  Windows().CurrentWindow = this;
+  Rt().CurrentProgramFile = FileName;
+  Rt().CurrentFileName = FileName;
 }
 
 void TSysProgEditForm::SysWPSaveAs() { ReportNotSupported(); }

@@ -1,8 +1,8 @@
 // STORE target checks (see storetarget.h).
 #include "wordproc/storetarget.h"
 
-#include "shell/folders.h"
-#include "shell/runtime.h"
+#include "runtime/folders.h"
+#include "runtime/runtime.h"
 
 namespace {
 bool IsWebName(const QString& name) {

@@ -3,8 +3,6 @@
 // the loaded programs it edits up to date, and their printing, search, merge
 // and locks.
 //
-//   windowflags.h   WindowEditFlags: the edit, free, hidden... flags of windows.
-//   filelock.h      FileLock: LOCK/UNLOCK of a window's file.
 //   storetarget.h   CheckStoreTarget: STORE's checks of a new name.
 //   wpeditform.h    TSysWPEditForm (document window), ResetAllEvalCursors,
 //                   ShowZoomDialog.
@@ -12,14 +10,18 @@
 //   progeditform.h  TSysProgEditForm (program editor), ProgramEditorToolbar.
 //   wptoolbardlg.h  TWPToolbarDlg (quick-formatting tool window).
 //
-// Calls the editor control (docengine/formats), the run time (shell) and the
-// printer settings (printing).
+// Owns the document and program-editor windows and installs their window
+// kinds ("WP", "PRG"). Calls the editor control (docengine/editor), the run
+// time, the language, the interpreter's program state and the printer
+// settings (printing).
 #pragma once
 
-#include "wordproc/filelock.h"
 #include "wordproc/pagesettings.h"
 #include "wordproc/progeditform.h"
 #include "wordproc/storetarget.h"
-#include "wordproc/windowflags.h"
 #include "wordproc/wpeditform.h"
 #include "wordproc/wptoolbardlg.h"
+
+// Installs the window kinds of documents and program editors, and again in
+// every reset. Once.
+void InstallWordProcessor();

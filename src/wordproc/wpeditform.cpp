@@ -1,14 +1,15 @@
 // The document window (see wpeditform.h).
 #include "wordproc/wpeditform.h"
-#include "interpreter/errorcodes.h"
+#include "runtime/errorcodes.h"
 
 #include <QFileInfo>
 #include <QVBoxLayout>
 
-#include "shell/folders.h"
-#include "shell/prompts.h"
-#include "shell/runtime.h"
+#include "runtime/folders.h"
+#include "runtime/prompts.h"
+#include "runtime/runtime.h"
 #include "wordproc/storetarget.h"
+#include "runtime/windowlists.h"
 
 namespace {
 }  // namespace
@@ -36,9 +37,9 @@ void TSysWPEditForm::Open(const QString& fileName) {
 }
 
 void TSysWPEditForm::FormActivate(QObject*) {
-  Rt().CurrentWindow = this;
-  Env().CurrentDocumentFile = FileName;
-  Env().CurrentFileName = FileName;
+  Windows().CurrentWindow = this;
+  Rt().CurrentDocumentFile = FileName;
+  Rt().CurrentFileName = FileName;
 }
 
 bool TSysWPEditForm::FormCloseQuery() {
@@ -134,7 +135,7 @@ void TSysWPEditForm::SysWPUpdateLayout() {
 }
 
 void ResetAllEvalCursors() {
-  for (const auto& item : Rt().OpenWPDocuments)
+  for (const auto& item : Windows().OpenWPDocuments)
     if (auto* form = qobject_cast<TSysWPEditForm*>(item.Object.data())) form->ResetEvalCursor();
 }
 

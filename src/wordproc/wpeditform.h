@@ -15,8 +15,8 @@
 #include <QWidget>
 
 #include "docengine/editor/wprichtext.h"
-#include "wordproc/filelock.h"
-#include "wordproc/windowflags.h"
+#include "runtime/filelock.h"
+#include "runtime/windowflags.h"
 
 class QObject;
 

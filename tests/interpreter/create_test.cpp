@@ -1,10 +1,14 @@
 // CREATE: the new untitled windows, new and emptied memory files handed to the
 // user, the question before a file's contents go, and the codes of the
 // references CREATE cannot make anything of.
+#include "memfiles/memfiles.h"
 #include "objectverbfixture.h"
 #include "runlooptestsupport.h"
 
 #include "wordproc/wpeditform.h"
+#include "runtime/windowlists.h"
+#include "language/evalstate.h"
+#include "runtime/runtime.h"
 
 namespace {
 
@@ -28,8 +32,8 @@ TEST_F(CreateTest, ANewMemoryFileInAProgramIsHiddenCurrentAndDoesNotSuspend) {
   EXPECT_NE(made, before);
   EXPECT_TRUE(made->isHidden());
   EXPECT_TRUE(made->Flags.Hidden);
-  EXPECT_EQ(Rt().CurrentWindow.data(), made);
-  EXPECT_EQ(Env().CurrentMemoryFile, QStringLiteral("NONAME2.MEM"));
+  EXPECT_EQ(Windows().CurrentWindow.data(), made);
+  EXPECT_EQ(Rt().CurrentMemoryFile, QStringLiteral("NONAME2.MEM"));
   // The display lock is put back, and assignments go to the new file.
   EXPECT_FALSE(Interp().Cmd.DisplayLock);
   RunInProgram(QStringLiteral("EV N=1"));
@@ -38,12 +42,12 @@ TEST_F(CreateTest, ANewMemoryFileInAProgramIsHiddenCurrentAndDoesNotSuspend) {
 }
 
 TEST_F(CreateTest, ANewMemoryFileAtTheLimitClosesTheOldestFirst) {
-  Rt().MemMaxFiles = 1;
+  Windows().MemMaxFiles = 1;
   Run(QStringLiteral("EV OLD=1"));
   QPointer<TSysMemEditor> old = CurrentMemoryEditor();
   Run(QStringLiteral("CREATE [.MEM]"));
   ASSERT_EQ(State(), 0);
-  EXPECT_EQ(Rt().OpenMemoryFileList.Count(), 1);
+  EXPECT_EQ(Windows().OpenMemoryFileList.Count(), 1);
   EXPECT_TRUE(!old || old->Closing);
   ASSERT_NE(CurrentMemoryEditor(), nullptr);
   EXPECT_NE(CurrentMemoryEditor(), old.data());
@@ -51,14 +55,14 @@ TEST_F(CreateTest, ANewMemoryFileAtTheLimitClosesTheOldestFirst) {
 }
 
 TEST_F(CreateTest, NoRoomForANewMemoryFileIsAFailure) {
-  Rt().MemMaxFiles = 0;
+  Windows().MemMaxFiles = 0;
   Run(QStringLiteral("EV X=1"));
   Prompts().PushResult(mrOk);
   Run(QStringLiteral("CREATE [.MEM]"));
   EXPECT_EQ(State(), 33);
   ASSERT_EQ(Prompts().History().size(), 1u);
   EXPECT_EQ(Prompts().History()[0].Text, QStringLiteral("Cannot clear space for new form!"));
-  EXPECT_EQ(Rt().OpenMemoryFileList.Count(), 0);
+  EXPECT_EQ(Windows().OpenMemoryFileList.Count(), 0);
 }
 
 TEST_F(CreateTest, CallParametersFillTheNewMemoryFile) {
@@ -75,10 +79,10 @@ TEST_F(CreateTest, CallParametersFillTheNewMemoryFile) {
 TEST_F(CreateTest, InTheBackgroundTheNewMemoryFileIsDisabledAndTheCurrentWindowStays) {
   Run(QStringLiteral("EV X=1"));
   ResetInterpreterState();
-  Rt().OpenInBackground = true;
+  Windows().OpenInBackground = true;
   VerbCreate(QStringLiteral("[.MEM]"));
   ASSERT_EQ(State(), 0);
-  EXPECT_FALSE(Rt().OpenInBackground);
+  EXPECT_FALSE(Windows().OpenInBackground);
   ASSERT_NE(CurrentMemoryEditor(), nullptr);
   EXPECT_FALSE(CurrentMemoryEditor()->isEnabled());
 }
@@ -89,25 +93,25 @@ TEST_F(CreateTest, TheShortcutsStillActInSyntaxCheckMode) {
   Run(QStringLiteral("CREATE [NEW.MEM"));
   Ev().SyntaxCheckOnly = false;
   EXPECT_EQ(State(), 0);
-  EXPECT_EQ(Rt().OpenMemoryFileList.Count(), 1);
+  EXPECT_EQ(Windows().OpenMemoryFileList.Count(), 1);
   EXPECT_FALSE(Waits());
 }
 
 TEST_F(CreateTest, ANewDocumentOrProgramIsAnUntitledCurrentWindow) {
-  Rt().WPMaxFiles = 5;
+  Windows().WPMaxFiles = 5;
   Run(QStringLiteral("CREATE [.VOT]"));
   ASSERT_EQ(State(), 0);
   ASSERT_EQ(Error(), 0);
-  auto* document = qobject_cast<TSysWPEditForm*>(Rt().CurrentWindow.data());
+  auto* document = qobject_cast<TSysWPEditForm*>(Windows().CurrentWindow.data());
   ASSERT_NE(document, nullptr);
   EXPECT_EQ(document->FileName, QStringLiteral("NONAME1.VOT"));
-  EXPECT_EQ(Env().CurrentDocumentFile, QStringLiteral("NONAME1.VOT"));
+  EXPECT_EQ(Rt().CurrentDocumentFile, QStringLiteral("NONAME1.VOT"));
   EXPECT_FALSE(Waits());
   Run(QStringLiteral("CREATE [.TXT]"));
-  EXPECT_EQ(qobject_cast<TSysWPEditForm*>(Rt().CurrentWindow.data())->FileName, QStringLiteral("NONAME2.VOT"));
+  EXPECT_EQ(qobject_cast<TSysWPEditForm*>(Windows().CurrentWindow.data())->FileName, QStringLiteral("NONAME2.VOT"));
   Run(QStringLiteral("CREATE [.PRG]"));
   ASSERT_EQ(State(), 0);
-  EXPECT_EQ(Env().CurrentProgramFile, QStringLiteral("NONAME1.PRG"));
+  EXPECT_EQ(Rt().CurrentProgramFile, QStringLiteral("NONAME1.PRG"));
 }
 
 TEST_F(CreateTest, ANewMemoryFileNameGivesAnEmptyWindowInEditModeAndWaits) {
@@ -124,10 +128,10 @@ TEST_F(CreateTest, ANewMemoryFileNameGivesAnEmptyWindowInEditModeAndWaits) {
   EXPECT_TRUE(made->Flags.EditMode);
   EXPECT_FALSE(made->Flags.Free);
   EXPECT_TRUE(made->Flags.NewEdit);
-  ASSERT_FALSE(Env().WindowStack.isEmpty());
-  EXPECT_EQ(Env().WindowStack.last().data(), made);
-  EXPECT_EQ(Rt().CurrentWindow.data(), made);
-  EXPECT_EQ(Env().CurrentMemoryFile, QStringLiteral("NEW.MEM"));
+  ASSERT_FALSE(Windows().WindowStack.isEmpty());
+  EXPECT_EQ(Windows().WindowStack.last().data(), made);
+  EXPECT_EQ(Windows().CurrentWindow.data(), made);
+  EXPECT_EQ(Rt().CurrentMemoryFile, QStringLiteral("NEW.MEM"));
 }
 
 // Who is asked before an existing file is scratched, and with what text.
@@ -179,8 +183,8 @@ TEST_F(CreateTest, NoToTheQuestionLeavesEverythingAsItWas) {
   EXPECT_EQ(State(), 0);
   EXPECT_EQ(Error(), 0);
   EXPECT_FALSE(Waits());
-  EXPECT_EQ(Rt().OpenMemoryFileList.Count(), 0);
-  EXPECT_TRUE(Env().WindowStack.isEmpty());
+  EXPECT_EQ(Windows().OpenMemoryFileList.Count(), 0);
+  EXPECT_TRUE(Windows().WindowStack.isEmpty());
 }
 
 TEST_F(CreateTest, AnOpenMemoryFileIsEmptiedAfterTheQuestion) {
@@ -202,11 +206,11 @@ TEST_F(CreateTest, AnOpenMemoryFileIsEmptiedAfterTheQuestion) {
 }
 
 TEST_F(CreateTest, ANewDocumentNameAsksNothingAndAnExistingOneAsksForInformation) {
-  Env().DefWpDir = dir_.path() + u'/';
+  Rt().DefWpDir = dir_.path() + u'/';
   Run(QStringLiteral("CREATE [NEW.VOT"));
   ASSERT_EQ(State(), 0);
   EXPECT_TRUE(Prompts().History().empty());
-  auto* document = qobject_cast<TSysWPEditForm*>(Rt().CurrentWindow.data());
+  auto* document = qobject_cast<TSysWPEditForm*>(Windows().CurrentWindow.data());
   ASSERT_NE(document, nullptr);
   EXPECT_EQ(document->FileName, QStringLiteral("NEW.VOT"));
   EXPECT_TRUE(document->Flags.EditMode);
@@ -239,7 +243,7 @@ TEST_P(CreateCodeTest, GivesItsCodeAndDoesNotWait) {
   EXPECT_EQ(State(), c.StateCode);
   EXPECT_EQ(Error(), c.ErrorCode);
   EXPECT_FALSE(Waits());
-  EXPECT_TRUE(Env().WindowStack.isEmpty());
+  EXPECT_TRUE(Windows().WindowStack.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -258,11 +262,11 @@ INSTANTIATE_TEST_SUITE_P(
 class CallMemoryFileTest : public RunLoopTest {};
 
 TEST_F(CallMemoryFileTest, ACallWithParametersGetsItsOwnMemoryFile) {
-  Rt().MemMaxFiles = 5;
+  Windows().MemMaxFiles = 5;
   Program("MAIN", {"\tCREATE [.MEM]", "\tEV KEEP=1", "\tCA SUB;VARS A=5", "\tEV AFTER=B", "\tQUIT",
                    "SUB\tEV B=A*2", "\tEV LOCALS=1", "\tRE ;VARS B=B"});
   Issue(QStringLiteral("EX [MAIN.PRG"));
-  ASSERT_EQ(Rt().OpenMemoryFileList.Count(), 1) << traced.join(u'|').toStdString();
+  ASSERT_EQ(Windows().OpenMemoryFileList.Count(), 1) << traced.join(u'|').toStdString();
   const QString file = Vars().CurrentMemoryFile();
   auto value = [&](const char* name) {
     const int row = Vars().FindVar(file, QString::fromLatin1(name));

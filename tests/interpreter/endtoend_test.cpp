@@ -8,7 +8,7 @@
 
 #include "../support/endtoend.h"
 #include "interpreter/interpreter.h"
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
 
 
 namespace {

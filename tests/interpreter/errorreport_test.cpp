@@ -7,10 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "interpreter/interpreter.h"
-#include "shell/messagehooks.h"
-#include "shell/modal.h"
-#include "shell/prompts.h"
-#include "shell/runtime.h"
+#include "runtime/messagehooks.h"
+#include "runtime/modal.h"
+#include "runtime/prompts.h"
+#include "runtime/runtime.h"
+#include "interpreter/programstate.h"
 
 namespace {
 
@@ -140,8 +141,8 @@ TEST_F(ErrorReport, DetailsWithoutAProgram) {
 TEST_F(ErrorReport, DetailsOfARunningProgramStartWithTheLineRead) {
   TProgramPanel program;
   program.Code = QStringList{"EV A=1", "GE [NOSUCH.DAT", "QU"};
-  Rt().CurrentProgram = &program;
-  Rt().CurrentLine = 2;
+  Programs().CurrentProgram = &program;
+  Programs().CurrentLine = 2;
   Rt().ProgramRunning = true;
   ErrorText(2);
   const QStringList items = ErrorDetailItems();
@@ -152,9 +153,9 @@ TEST_F(ErrorReport, DetailsOfARunningProgramStartWithTheLineRead) {
   EXPECT_EQ(items[3], QString());
   EXPECT_EQ(items[4], QStringLiteral("File Not Found"));
   // A line that cannot be read leaves those lines out and the dialog still shows.
-  Rt().CurrentLine = 9;
+  Programs().CurrentLine = 9;
   EXPECT_EQ(ErrorDetailItems().size(), 3);
-  Rt().CurrentProgram = nullptr;
+  Programs().CurrentProgram = nullptr;
 }
 
 TEST_F(ErrorReport, DetailsButtonTogglesTheHeightAndCaption) {

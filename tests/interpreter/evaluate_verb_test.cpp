@@ -5,10 +5,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "memfiles/memfiles.h"
 #include "interpreter/interpreter.h"
 #include "language/language.h"
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
 #include "wordproc/wpeditform.h"
+#include "runtime/windowlists.h"
+#include "language/evalstate.h"
 
 namespace {
 
@@ -56,7 +59,7 @@ class EvaluateVerbTest : public testing::Test {
 };
 
 TEST_F(EvaluateVerbTest, ANewNameWithNoMemoryFileOpenMakesTheHiddenOne) {
-  ASSERT_EQ(Rt().OpenMemoryFileList.Count(), 0);
+  ASSERT_EQ(Windows().OpenMemoryFileList.Count(), 0);
   Run(QStringLiteral("EV NEWVAR=5"));
   ASSERT_EQ(State(), 0);
   ASSERT_EQ(Error(), 0);
@@ -219,7 +222,7 @@ TEST_F(EvaluateVerbTest, FieldTargetsNeedAnActiveDataSet) {
   auto names = std::make_unique<FieldNames>();
   FieldNames* sources = names.get();
   SetNameSources(std::move(names));
-  Env().CurrentDataFileName = QStringLiteral("//DATA:PRICES");
+  Rt().CurrentDataFileName = QStringLiteral("//DATA:PRICES");
   Run(QStringLiteral("EV PRICE=2"));
   EXPECT_EQ(Error(), 151);
   sources->dataSet.setProperty("Active", true);

@@ -3,6 +3,8 @@
 // the "VOSCRIPT:" prefix and nested commands.
 #include "interptestsupport.h"
 #include "language/evalstate.h"
+#include "interpreter/programstate.h"
+#include "runtime/runtime.h"
 
 namespace {
 
@@ -182,7 +184,7 @@ TEST_F(ExecutorTest, SyntaxCheckModeRunsThroughOptionsAndVerbsWithoutEffects) {
   Run("GE X ;KEY K ;DEC 3 ;LOK 23 ;TIMER 10");
   EXPECT_EQ(State(), 0);
   EXPECT_EQ(Cmd().OptKeyIndex, "");
-  EXPECT_EQ(Kept().DecimalPlaces, 2);
+  EXPECT_EQ(Ev().DecimalPlaces, 2);
   EXPECT_EQ(Kept().ScrLok, 0);
   EXPECT_FALSE(Kept().UserTimerEnabled);
   Run("QUIT");
@@ -260,7 +262,7 @@ TEST_F(ExecutorTest, TraceVerbClearsTheSqlLog) {
 }
 
 TEST_F(ExecutorTest, ContinueNeedsAStoppedProgramAndNoRunningOne) {
-  Rt().CurrentLine = -1;
+  Programs().CurrentLine = -1;
   Run("CO");
   EXPECT_EQ(State(), 63);
   Rt().ProgramRunning = true;
@@ -269,7 +271,7 @@ TEST_F(ExecutorTest, ContinueNeedsAStoppedProgramAndNoRunningOne) {
 }
 
 TEST_F(ExecutorTest, ContinueThatCannotRunTheProgramLeavesItStopped) {
-  Rt().CurrentLine = 4;
+  Programs().CurrentLine = 4;
   Run("CO");
   EXPECT_NE(State(), 0);
   EXPECT_FALSE(Rt().ProgramRunning);

@@ -8,7 +8,7 @@
 
 #include "interpreter/interpstate.h"
 #include "language/expressionservice.h"
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
 #include "language/evalstate.h"
 
 class FakeEvaluator : public ExpressionService {
@@ -20,19 +20,19 @@ class FakeEvaluator : public ExpressionService {
 
   void Evaluate() override {
     ++Evaluations;
-    QString e = Rt().ExpressionString.trimmed();
+    QString e = Ev().ExpressionString.trimmed();
     if (e == u"@HOOK") {
       if (Hook) Hook();
-      Rt().ExpressionString = QStringLiteral("HOOKED");
+      Ev().ExpressionString = QStringLiteral("HOOKED");
       return;
     }
     if (e.size() >= 2 && (e[0] == u'\'' || e[0] == u'"') && e.back() == e[0]) {
-      Rt().ExpressionString = e.mid(1, e.size() - 2);
+      Ev().ExpressionString = e.mid(1, e.size() - 2);
       return;
     }
     const QString name = e.startsWith(u'@') ? e.mid(1).toUpper() : e.toUpper();
     if (Variables.contains(name)) {
-      Rt().ExpressionString = Variables[name];
+      Ev().ExpressionString = Variables[name];
       return;
     }
     if (IsPlainText(e)) return;

@@ -11,18 +11,21 @@
 #include "interpreter/interpreter.h"
 #include "interpreter/runloop.h"
 #include "language/evalstate.h"
-#include "language/memeditor.h"
+#include "memfiles/memeditor.h"
 #include "language/memfile.h"
 #include "database/datasorcerer.h"
 #include "platform/componentstream.h"
 #include "platform/database/database.h"
 #include "runlooptestsupport.h"
 #include "screens/browseform.h"
-#include "shell/runtime.h"
-#include "shell/filenames.h"
-#include "shell/windowlists.h"
+#include "runtime/runtime.h"
+#include "runtime/filenames.h"
+#include "runtime/windowlists.h"
 #include "wordproc/progeditform.h"
 #include "wordproc/wpeditform.h"
+#include "interpreter/programstate.h"
+#include "database/datafiles.h"
+#include "shell/environment.h"
 
 namespace {
 
@@ -41,7 +44,7 @@ class StandInScreens : public WindowKind {
     (new QObject(w))->setObjectName(QStringLiteral("SQLQueryNAME"));
     Opened << name;
   }
-  void Activate(QWidget* w) override { Rt().CurrentWindow = w; }
+  void Activate(QWidget* w) override { Windows().CurrentWindow = w; }
   void RunVOCode(QWidget*, const QString&, const QString&) override {}
   void ValidateDataConnections(QWidget*) override {}
   bool ActivateTables(QWidget*) override { return true; }
@@ -65,7 +68,7 @@ class StandInPrograms : public WindowKind {
     Of(w)->FileName = name;
     List().Add(name.toUpper(), w);
   }
-  void Activate(QWidget* w) override { Rt().CurrentWindow = w; }
+  void Activate(QWidget* w) override { Windows().CurrentWindow = w; }
 };
 
 class GetEditTest : public RunLoopTest {
@@ -75,9 +78,8 @@ class GetEditTest : public RunLoopTest {
     Interp().TraceOn = false;
     ASSERT_TRUE(dir.isValid());
     const QString base = dir.path() + u'/';
-    RunTimeEnvironment& env = Env();
-    env.DefMemDir = env.DefScreenDir = env.DefDataDir = base;
-    Rt().MemMaxFiles = 5;
+    Rt().DefMemDir = Rt().DefScreenDir = Rt().DefDataDir = base;
+    Windows().MemMaxFiles = 5;
     auto screens = std::make_unique<StandInScreens>();
     screenKind = screens.get();
     InstallWindowKind(std::move(screens));
@@ -87,7 +89,7 @@ class GetEditTest : public RunLoopTest {
     WriteMem("VARS.MEM", {{"NAME", "Smith"}, {"CITY", "York"}});
   }
   void TearDown() override {
-    for (NamedList<QWidget>* list : {&Rt().OpenScreens, &Rt().OpenProgramEditors})
+    for (NamedList<QWidget>* list : {&Windows().OpenScreens, &Windows().OpenProgramEditors})
       for (const auto& item : *list) delete item.Object.data();
     ResetWindowKinds();
     ResetSession();
@@ -132,12 +134,12 @@ TEST_F(GetEditTest, MovesToAVariableOfAMemoryFile) {
   EXPECT_EQ(Get("CITY[VARS.MEM"), okMemory);
   EXPECT_EQ(State(), 0);
   EXPECT_EQ(Error(), 0);
-  ASSERT_EQ(Rt().OpenMemoryFileList.Count(), 1);
+  ASSERT_EQ(Windows().OpenMemoryFileList.Count(), 1);
   TSysMemEditor* editor = CurrentMemoryEditor();
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->CurrentRow, 1);
-  EXPECT_TRUE(SameFileName(Env().CurrentMemoryFile, Path("VARS.MEM")));
-  EXPECT_FALSE(Env().GetReachedObject);
+  EXPECT_TRUE(SameFileName(Rt().CurrentMemoryFile, Path("VARS.MEM")));
+  EXPECT_FALSE(Rt().GetReachedObject);
 
   Run("GET NOSUCH[VARS.MEM");
   EXPECT_EQ(State(), 16);
@@ -157,27 +159,27 @@ TEST_F(GetEditTest, ExpressionPartsAreEvaluated) {
 TEST_F(GetEditTest, WithoutAFilePartANameGoesToTheCurrentMemoryFileOrTable) {
   Run("GET [VARS.MEM");
   ASSERT_EQ(State(), 0);
-  ASSERT_TRUE(SameFileName(Env().CurrentFileName, Env().CurrentMemoryFile));
+  ASSERT_TRUE(SameFileName(Rt().CurrentFileName, Rt().CurrentMemoryFile));
   CurrentMemoryEditor()->CurrentRow = 0;
   Run("GET CITY");
   EXPECT_EQ(State(), 0);
   EXPECT_EQ(CurrentMemoryEditor()->CurrentRow, 1);
 
   // Any other current file: the key is looked for in the current data table.
-  Env().CurrentFileName = Path("CUST.SCR");
-  Env().CurrentDataFileName = QStringLiteral("NOTABLE.DB");
+  Rt().CurrentFileName = Path("CUST.SCR");
+  Rt().CurrentDataFileName = QStringLiteral("NOTABLE.DB");
   Run("GET SMITH");
   EXPECT_EQ(State(), 2);
   EXPECT_EQ(Description(), QStringLiteral("NOTABLE.DB"));
 
   // A record number on the current screen goes to its table too.
-  Env().CurrentScreenFile = Env().CurrentFileName;
-  Env().CurrentDataFileName = QStringLiteral("ORDERS.DB");
+  Rt().CurrentScreenFile = Rt().CurrentFileName;
+  Rt().CurrentDataFileName = QStringLiteral("ORDERS.DB");
   Run("GET #5");
   EXPECT_EQ(State(), 2);
   EXPECT_EQ(Description(), QStringLiteral("ORDERS.DB"));
 
-  Env().CurrentDataFileName.clear();
+  Rt().CurrentDataFileName.clear();
   Run("GET SMITH");
   EXPECT_EQ(State(), 2);
 }
@@ -192,7 +194,7 @@ TEST_F(GetEditTest, BareGetShowsTheCurrentFileAgainWithoutReloading) {
   EXPECT_EQ(State(), 0);
   EXPECT_FALSE(Cmd().OptReload);
   EXPECT_TRUE(Cmd().OptReloadGiven);
-  EXPECT_EQ(Rt().OpenMemoryFileList.Count(), 1);
+  EXPECT_EQ(Windows().OpenMemoryFileList.Count(), 1);
 }
 
 TEST_F(GetEditTest, OnlyANamedFileFollowsTheReloadDefault) {
@@ -261,7 +263,7 @@ TEST_F(GetEditTest, SyntaxCheckOpensNothing) {
   int kind = -1;
   VerbGet(kind, QStringLiteral("CITY[VARS.MEM"));
   EXPECT_EQ(State(), 0);
-  EXPECT_EQ(Rt().OpenMemoryFileList.Count(), 0);
+  EXPECT_EQ(Windows().OpenMemoryFileList.Count(), 0);
   VerbGet(kind, QStringLiteral("[.ABCD"));
   EXPECT_EQ(State(), 5);
 }
@@ -269,14 +271,14 @@ TEST_F(GetEditTest, SyntaxCheckOpensNothing) {
 TEST_F(GetEditTest, ATypeWithoutACurrentFileOpensANewOne) {
   EXPECT_EQ(Get("[.MEM"), okMemory);
   EXPECT_EQ(State(), 0);
-  ASSERT_EQ(Rt().OpenMemoryFileList.Count(), 1);
-  EXPECT_EQ(Env().CurrentMemoryFile, QStringLiteral("NONAME1.MEM"));
+  ASSERT_EQ(Windows().OpenMemoryFileList.Count(), 1);
+  EXPECT_EQ(Rt().CurrentMemoryFile, QStringLiteral("NONAME1.MEM"));
 }
 
 TEST_F(GetEditTest, DocumentsOpenThroughTheDocumentWindow) {
   EXPECT_EQ(Get("[.WP"), okDocument);
   EXPECT_EQ(State(), 0);
-  auto* document = qobject_cast<TSysWPEditForm*>(Rt().CurrentWindow.data());
+  auto* document = qobject_cast<TSysWPEditForm*>(Windows().CurrentWindow.data());
   ASSERT_NE(document, nullptr);
   EXPECT_EQ(document->FileName, QStringLiteral("NONAME1.VOT"));  // a new untitled document, as CREATE [.VOT] makes
   delete document;
@@ -292,7 +294,7 @@ TEST_F(GetEditTest, ProgramPagesNeedANumberAfterTheHash) {
   Program("P", {"\tQUIT"});
   EXPECT_EQ(Get("[P.PRG"), okProgram);
   EXPECT_EQ(State(), 0);
-  EXPECT_EQ(Rt().OpenProgramEditors.Count(), 1);
+  EXPECT_EQ(Windows().OpenProgramEditors.Count(), 1);
 
   Run("GET #X[P.PRG");
   EXPECT_EQ(State(), 33);
@@ -310,12 +312,12 @@ TEST_F(GetEditTest, AScreenObjectBecomesTheCurrentObject) {
   EXPECT_EQ(State(), 0);
   ASSERT_EQ(screenKind->Opened.size(), 1);
   const QString object = QStringLiteral("NAME[") + screenKind->Opened.front() + u']';
-  EXPECT_TRUE(SameFileName(Env().CurrentQueryObject, object)) << Env().CurrentQueryObject.toStdString();
-  EXPECT_FALSE(Env().GetReachedObject);
+  EXPECT_TRUE(SameFileName(Rt().CurrentQueryObject, object)) << Rt().CurrentQueryObject.toStdString();
+  EXPECT_FALSE(Rt().GetReachedObject);
 
-  Env().CurrentQueryObject.clear();
+  Rt().CurrentQueryObject.clear();
   Run("GET NAME[CUST.SCR;FIRST");
-  EXPECT_TRUE(SameFileName(Env().CurrentQueryObject, object)) << Env().CurrentQueryObject.toStdString();
+  EXPECT_TRUE(SameFileName(Rt().CurrentQueryObject, object)) << Rt().CurrentQueryObject.toStdString();
   EXPECT_EQ(screenKind->Opened.size(), 1);  // the open screen is reused
 
   Run("GET NOPE[CUST.SCR");
@@ -332,8 +334,8 @@ TEST_F(GetEditTest, AnObjectReferenceLocatesThroughTheObject) {
   const QString object = QStringLiteral("NAME[") + screenKind->Opened.front() + u']';
   EXPECT_EQ(Get("12,AB[NAME.OBJ"), okObject);
   EXPECT_EQ(Cmd().OptLocateValues, QStringLiteral("12,AB"));
-  EXPECT_TRUE(SameFileName(Env().CurrentQueryObject, object)) << Env().CurrentQueryObject.toStdString();
-  EXPECT_TRUE(Env().GetReachedObject);
+  EXPECT_TRUE(SameFileName(Rt().CurrentQueryObject, object)) << Rt().CurrentQueryObject.toStdString();
+  EXPECT_TRUE(Rt().GetReachedObject);
 
   Run("GET [NOPE.OBJ");
   EXPECT_EQ(State(), 2);
@@ -359,9 +361,9 @@ TEST_F(GetEditTest, AProtectedProgramIsLoadedWithoutAWindow) {
   EXPECT_EQ(Get(QStringLiteral("[") + Path("P.PRX")), okProtected);
   EXPECT_EQ(State(), 0);
   EXPECT_EQ(Error(), 0);
-  ASSERT_EQ(Rt().LoadedPrograms.size(), 1u);
-  EXPECT_EQ(Rt().LoadedPrograms.front()->Code, QStringList{"QUIT"});
-  EXPECT_EQ(Rt().OpenProgramEditors.Count(), 0);
+  ASSERT_EQ(Programs().LoadedPrograms.size(), 1u);
+  EXPECT_EQ(Programs().LoadedPrograms.front()->Code, QStringList{"QUIT"});
+  EXPECT_EQ(Windows().OpenProgramEditors.Count(), 0);
 }
 
 // A data select with the rows (11, XY), (12, AB), (12, CD) over a real table.
@@ -388,7 +390,7 @@ class DataSelectGet : public GetEditTest {
     TSysDSFileInfo info;
     info.FileName = Path("ORDERS.DS");
     info.Sorcerer = source.get();
-    Rt().OpenDataSelectTable.Add(info);
+    DataFiles().OpenDataSelectTable.Add(info);
   }
   void TearDown() override {
     source.reset();
@@ -405,7 +407,7 @@ TEST_F(DataSelectGet, LocatesOnSeveralKeyFieldsIgnoringCase) {
   EXPECT_EQ(State(), 0);
   EXPECT_EQ(table->RecNo(), 3);
   EXPECT_EQ(Cmd().OptLocateValues, QStringLiteral("12;cd"));
-  EXPECT_TRUE(SameFileName(Env().CurrentDataSelectName, Path("ORDERS.DS")));
+  EXPECT_TRUE(SameFileName(Rt().CurrentDataSelectName, Path("ORDERS.DS")));
 
   Run("GET 12,ZZ[ORDERS.DS;KEY NO,CODE");
   EXPECT_EQ(State(), 1);
@@ -423,8 +425,8 @@ TEST_F(DataSelectGet, LocatesOnSeveralKeyFieldsIgnoringCase) {
 // A record number on the current screen reaches the data service with the
 // screen's table; showing a table's screen comes with the data subsystem.
 TEST_F(DataSelectGet, ARecordNumberOnTheCurrentScreenGoesToItsTable) {
-  Env().CurrentFileName = Env().CurrentScreenFile = Path("CUST.SCR");
-  Env().CurrentDataFileName = Path("ORDERS.DB");
+  Rt().CurrentFileName = Rt().CurrentScreenFile = Path("CUST.SCR");
+  Rt().CurrentDataFileName = Path("ORDERS.DB");
   EXPECT_EQ(Get("#5.7"), okTable);
   EXPECT_EQ(State(), 0);
   EXPECT_EQ(Error(), ErrNotSupported);
@@ -442,7 +444,7 @@ TEST_F(GetEditTest, ASelectThatCannotOpenReportsTheServicesCode) {
   Write("OTHER.DS", "SELECT");
   Run("GET [OTHER.DS");
   EXPECT_NE(Error(), 0);
-  EXPECT_EQ(Rt().OpenDataSelectTable.Count(), 0);
+  EXPECT_EQ(DataFiles().OpenDataSelectTable.Count(), 0);
 }
 
 TEST_F(GetEditTest, WhileAProgramWaitsOnAWindowOtherFilesOpenInTheBackground) {
@@ -458,7 +460,7 @@ TEST_F(GetEditTest, WhileAProgramWaitsOnAWindowOtherFilesOpenInTheBackground) {
   Run("GET [OTHER.MEM");
   ASSERT_EQ(State(), 0);
   EXPECT_TRUE(FindMemoryEditor(Path("OTHER.MEM").toUpper())->Flags.Hidden);
-  EXPECT_FALSE(Rt().OpenInBackground);  // one-shot
+  EXPECT_FALSE(Windows().OpenInBackground);  // one-shot
 
   // EDIT hands its own window to the user: never in the background.
   Run("EDIT [THIRD.MEM");
@@ -479,7 +481,7 @@ TEST_F(GetEditTest, EditInAProgramWaitsWithTheWindowInEditMode) {
   EXPECT_TRUE(editor->Flags.EditMode);
   EXPECT_FALSE(editor->Flags.Free);
   EXPECT_TRUE(editor->Flags.BeingEdited());
-  EXPECT_EQ(Env().TopWindow.data(), editor);
+  EXPECT_EQ(Windows().TopWindow.data(), editor);
   EXPECT_FALSE(Interp().Kept.NavigationOn);
   EXPECT_FALSE(Interp().Kept.Page0Lok);  // ";LOK N" released the locks
 
@@ -494,7 +496,7 @@ TEST_F(GetEditTest, EditOfAScreenAlreadyBeingEditedIsRefused) {
   Run("EDIT [CUST.SCR");
   ASSERT_EQ(State(), 0);
   EXPECT_TRUE(Cmd().WaitForUser);
-  auto* screen = qobject_cast<TSysDBBrowseForm*>(Rt().CurrentWindow.data());
+  auto* screen = qobject_cast<TSysDBBrowseForm*>(Windows().CurrentWindow.data());
   ASSERT_NE(screen, nullptr);
   EXPECT_TRUE(screen->Flags.BeingEdited());
 
@@ -512,7 +514,7 @@ TEST_F(GetEditTest, EditStopsOnAFailedGetAndInSyntaxCheck) {
   Run("EDIT [NOSUCH.MEM");
   EXPECT_EQ(State(), 2);
   EXPECT_FALSE(Cmd().WaitForUser);
-  EXPECT_TRUE(Env().WindowStack.isEmpty());
+  EXPECT_TRUE(Windows().WindowStack.isEmpty());
 
   ResetInterpreterState();
   Interp().Kept.NavigationOn = true;
@@ -520,7 +522,7 @@ TEST_F(GetEditTest, EditStopsOnAFailedGetAndInSyntaxCheck) {
   VerbEdit(QStringLiteral("[VARS.MEM"));
   EXPECT_EQ(State(), 0);
   EXPECT_FALSE(Cmd().WaitForUser);
-  EXPECT_EQ(Rt().OpenMemoryFileList.Count(), 0);
+  EXPECT_EQ(Windows().OpenMemoryFileList.Count(), 0);
   EXPECT_TRUE(Interp().Kept.NavigationOn);
 }
 

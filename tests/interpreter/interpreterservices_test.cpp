@@ -4,8 +4,8 @@
 
 #include "interpreter/interpreter.h"
 #include "language/sysvars.h"
-#include "shell/messagebox.h"
-#include "shell/runtime.h"
+#include "runtime/messagebox.h"
+#include "runtime/runtime.h"
 
 namespace {
 QString SystemVariable(const char* name) {
@@ -16,9 +16,9 @@ QString SystemVariable(const char* name) {
 }  // namespace
 
 TEST(InterpreterServices, SystemVariablesReadTheLiveState) {
-  Env().CurrentScreenFile = QStringLiteral("/P/CUST.SCR");
-  Env().CurrentProgramFile = QStringLiteral("/P/MAIN.PRG");
-  Env().CurrentQueryObject = QStringLiteral("NAMES[/P/CUST.SCR");
+  Rt().CurrentScreenFile = QStringLiteral("/P/CUST.SCR");
+  Rt().CurrentProgramFile = QStringLiteral("/P/MAIN.PRG");
+  Rt().CurrentQueryObject = QStringLiteral("NAMES[/P/CUST.SCR");
   ErrorInfo().ErrorCommandLine = QStringLiteral("GET [X.MEM");
   ErrorInfo().ErrorCommandLine2 = QStringLiteral("GET [Y.MEM");
   ErrorInfo().ErrorLine = 7;

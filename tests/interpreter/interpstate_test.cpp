@@ -1,6 +1,7 @@
 // The per-command reset and the saving of a command's state.
 #include "interptestsupport.h"
 #include "language/evalstate.h"
+#include "runtime/runtime.h"
 
 namespace {
 
@@ -64,8 +65,8 @@ TEST_F(InterpStateTest, ResetPutsEveryPerCommandFieldBackToItsDefault) {
 TEST_F(InterpStateTest, ResetLeavesTheKeptSettingsAlone) {
   Run("EC ;DEC 3 ;LOK AB ;VARYING ~,|");
   ResetInterpreterState();
-  EXPECT_EQ(Kept().DecimalPlaces, 3);
-  EXPECT_EQ(Kept().DriveLok, "AB");
+  EXPECT_EQ(Ev().DecimalPlaces, 3);
+  EXPECT_EQ(Rt().DriveLok, "AB");
   EXPECT_EQ(Kept().OptQuoteChar, u'~');
   EXPECT_FALSE(Cmd().OptVarying);
 }

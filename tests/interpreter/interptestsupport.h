@@ -6,6 +6,7 @@
 
 #include "fakeevaluator.h"
 #include "interpreter/interpreter.h"
+#include "runtime/runtime.h"
 
 class InterpreterTest : public testing::Test {
  protected:

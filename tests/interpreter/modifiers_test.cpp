@@ -3,9 +3,11 @@
 // built-ins, and the settings and status words they leave.
 #include <gtest/gtest.h>
 
+#include "memfiles/memfiles.h"
 #include "interpreter/interpreter.h"
 #include "language/language.h"
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
+#include "language/evalstate.h"
 
 namespace {
 

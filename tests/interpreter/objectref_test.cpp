@@ -5,7 +5,8 @@
 #include "interpreter/objectref.h"
 #include "interptestsupport.h"
 #include "language/evalstate.h"
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
+#include "shell/environment.h"
 
 namespace {
 
@@ -13,15 +14,14 @@ class ObjectRefTest : public InterpreterTest {
  protected:
   void SetUp() override {
     InterpreterTest::SetUp();
-    RunTimeEnvironment& env = Env();
-    env.CurrentDocumentFile = QStringLiteral("C:\\DOCS\\LETTER.WP");
-    env.CurrentProgramFile = QStringLiteral("C:\\PRG\\MAIN.PRG");
-    env.CurrentDataFileName = QStringLiteral("C:\\DATA\\CUST.DB");
-    env.CurrentMemoryFile = QStringLiteral("C:\\MEM\\VARS.MEM");
-    env.CurrentScreenFile = QStringLiteral("C:\\SCR\\CUST.SCR");
-    env.CurrentFrameSet = QStringLiteral("C:\\SCR\\MAIN.SFD");
-    env.CurrentQueryObject = QStringLiteral("Q1[C:\\SCR\\CUST.SCR");
-    env.CurrentDataSelectName = QStringLiteral("C:\\DATA\\ORDERS.DS");
+    Rt().CurrentDocumentFile = QStringLiteral("C:\\DOCS\\LETTER.WP");
+    Rt().CurrentProgramFile = QStringLiteral("C:\\PRG\\MAIN.PRG");
+    Rt().CurrentDataFileName = QStringLiteral("C:\\DATA\\CUST.DB");
+    Rt().CurrentMemoryFile = QStringLiteral("C:\\MEM\\VARS.MEM");
+    Rt().CurrentScreenFile = QStringLiteral("C:\\SCR\\CUST.SCR");
+    Rt().CurrentFrameSet = QStringLiteral("C:\\SCR\\MAIN.SFD");
+    Rt().CurrentQueryObject = QStringLiteral("Q1[C:\\SCR\\CUST.SCR");
+    Rt().CurrentDataSelectName = QStringLiteral("C:\\DATA\\ORDERS.DS");
     eval->Variables[QStringLiteral("LEFT(A[1],2)")] = QStringLiteral("SM");
     eval->Variables[QStringLiteral("N")] = QStringLiteral("SMITH");
     eval->Variables[QStringLiteral("F")] = QStringLiteral("  CUST.DAT ");
@@ -86,7 +86,7 @@ TEST_F(ObjectRefTest, TableOfReferences) {
   for (const RefCase& c : cases) {
     SCOPED_TRACE(c.Args);
     ResetInterpreterState();
-    Env().CurrentFileName = QString::fromLatin1(c.CurrentFile);
+    Rt().CurrentFileName = QString::fromLatin1(c.CurrentFile);
     QString name, spec, fileName;
     int kind = -1;
     const bool ok = ParseObjectReference(QString::fromLatin1(c.Args), name, spec, fileName, kind);

@@ -12,12 +12,13 @@
 #include "interpreter/interpreter.h"
 #include "platform/database/database.h"
 #include "language/language.h"
-#include "shell/filenames.h"
-#include "shell/openfiles.h"
-#include "shell/prompts.h"
-#include "shell/runtime.h"
-#include "shell/windowlists.h"
+#include "runtime/filenames.h"
+#include "runtime/openfiles.h"
+#include "runtime/prompts.h"
+#include "runtime/runtime.h"
+#include "runtime/windowlists.h"
 #include "support/testenv.h"
+#include "database/datafiles.h"
 
 class ObjectVerbTest : public testing::Test {
  protected:
@@ -25,8 +26,8 @@ class ObjectVerbTest : public testing::Test {
     ResetInterpreterGlobals();
     SetExpressionService(nullptr);
     ASSERT_TRUE(dir_.isValid());
-    Env().DefMemDir = dir_.path() + u'/';
-    Rt().MemMaxFiles = 10;
+    Rt().DefMemDir = dir_.path() + u'/';
+    Windows().MemMaxFiles = 10;
   }
 
   // The line as typed at the prompt.
@@ -110,7 +111,7 @@ class DataSelectTest : public ObjectVerbTest {
     TSysDSFileInfo entry;
     entry.FileName = QStringLiteral("ORDERS.DS");
     entry.Sorcerer = &source_;
-    Rt().OpenDataSelectTable.Add(entry);
+    DataFiles().OpenDataSelectTable.Add(entry);
   }
   TTable table_;
   TDataSorcerer source_;

@@ -1,12 +1,16 @@
 // STORE, FLUSH, HIDE, NUDGE, DELETE, PRINT, CLEAR and HELP on memory files and
 // on the kinds whose services report their codes, and the codes of references
 // to files that are not open.
+#include "memfiles/memfiles.h"
 #include "objectverbfixture.h"
 
 #include <QCoreApplication>
 
 #include "screens/browseform.h"
 #include "wordproc/wpeditform.h"
+#include "runtime/windowlists.h"
+#include "language/evalstate.h"
+#include "runtime/runtime.h"
 
 namespace {
 
@@ -21,12 +25,12 @@ TEST_F(ObjectVerbsTest, AProgramStoresItsNewMemoryFileUnderANameAndClosesIt) {
   const MemVarList stored = ReadMemoryFile(QStringLiteral("RESULT.MEM"));
   EXPECT_EQ(ValueIn(stored, QStringLiteral("N")), QStringLiteral("1"));
   EXPECT_EQ(ValueIn(stored, QStringLiteral("S")), QStringLiteral("five"));
-  EXPECT_TRUE(SameFileName(Env().CurrentMemoryFile, Path(QStringLiteral("RESULT.MEM"))));
+  EXPECT_TRUE(SameFileName(Rt().CurrentMemoryFile, Path(QStringLiteral("RESULT.MEM"))));
 
   RunInProgram(QStringLiteral("FLUSH [RESULT.MEM"));
   ASSERT_EQ(State(), 0);
-  EXPECT_EQ(Rt().OpenMemoryFileList.Count(), 0);
-  EXPECT_EQ(Env().CurrentMemoryFile, QString());
+  EXPECT_EQ(Windows().OpenMemoryFileList.Count(), 0);
+  EXPECT_EQ(Rt().CurrentMemoryFile, QString());
   EXPECT_TRUE(Interp().PumpMessagesPending);
 }
 
@@ -43,7 +47,7 @@ TEST_F(ObjectVerbsTest, StoreUnderANewNameUsesTheCurrentFilesFolder) {
   EXPECT_EQ(ValueIn(copy, QStringLiteral("B")), QStringLiteral("2"));
   // MAIN.MEM is as it was; the window now holds COPY.MEM.
   EXPECT_EQ(ValueIn(ReadMemoryFile(QStringLiteral("sub/MAIN.MEM")), QStringLiteral("B")), QStringLiteral("<none>"));
-  EXPECT_EQ(Rt().OpenMemoryFileList.Count(), 1);
+  EXPECT_EQ(Windows().OpenMemoryFileList.Count(), 1);
 }
 
 TEST_F(ObjectVerbsTest, StoreOfTheCurrentMemoryFileSavesInPlace) {
@@ -63,7 +67,7 @@ TEST_F(ObjectVerbsTest, StoreOfTheCurrentMemoryFileSavesInPlace) {
         << step.Line;
     EXPECT_FALSE(CurrentMemoryEditor()->Modified) << step.Line;
   }
-  EXPECT_EQ(Rt().OpenMemoryFileList.Count(), 1);
+  EXPECT_EQ(Windows().OpenMemoryFileList.Count(), 1);
   EXPECT_TRUE(Prompts().History().empty());
 }
 
@@ -88,11 +92,11 @@ class ObjectVerbCodeTest : public ObjectVerbsTest, public testing::WithParamInte
 TEST_P(ObjectVerbCodeTest, GivesItsCode) {
   const CodeCase& c = GetParam();
   if (c.MemoryOpen) Run(QStringLiteral("EV A=1"));
-  const int open = Rt().OpenMemoryFileList.Count();
+  const int open = Windows().OpenMemoryFileList.Count();
   Run(QString::fromLatin1(c.Line));
   EXPECT_EQ(State(), c.StateCode);
   EXPECT_EQ(Error(), c.ErrorCode);
-  EXPECT_EQ(Rt().OpenMemoryFileList.Count(), open);
+  EXPECT_EQ(Windows().OpenMemoryFileList.Count(), open);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,22 +136,22 @@ TEST_F(ObjectVerbsTest, SyntaxCheckCutsTheReferenceAndDoesNothingElse) {
     EXPECT_EQ(Error(), 0) << c.Line;
   }
   EXPECT_FALSE(QFile::exists(Path(QStringLiteral("COPY.MEM"))));
-  EXPECT_EQ(Rt().OpenMemoryFileList.Count(), 1);
+  EXPECT_EQ(Windows().OpenMemoryFileList.Count(), 1);
   EXPECT_EQ(Var(QStringLiteral("A")), QStringLiteral("1"));
   EXPECT_TRUE(CurrentMemoryEditor()->isVisible());
 }
 
 TEST_F(ObjectVerbsTest, FlushWithVarsAssignsTheParametersInTheFileNowCurrent) {
   Run(QStringLiteral("EV KEEP=1"));
-  const QString first = Env().CurrentMemoryFile;
+  const QString first = Rt().CurrentMemoryFile;
   RunInProgram(QStringLiteral("CREATE [.MEM]"));
-  const QString second = Env().CurrentMemoryFile;
+  const QString second = Rt().CurrentMemoryFile;
   ASSERT_NE(first, second);
   Run(QStringLiteral("FLUSH [%1;VARS A=1,B='two'").arg(second));
   ASSERT_EQ(State(), 0);
   ASSERT_EQ(Error(), 0);
-  EXPECT_EQ(Rt().OpenMemoryFileList.Count(), 1);
-  EXPECT_EQ(Env().CurrentMemoryFile, first);
+  EXPECT_EQ(Windows().OpenMemoryFileList.Count(), 1);
+  EXPECT_EQ(Rt().CurrentMemoryFile, first);
   EXPECT_EQ(Var(QStringLiteral("KEEP")), QStringLiteral("1"));
   EXPECT_EQ(Var(QStringLiteral("A")), QStringLiteral("1"));
   EXPECT_EQ(Var(QStringLiteral("B")), QStringLiteral("two"));
@@ -161,30 +165,30 @@ TEST_F(ObjectVerbsTest, FlushOfAWindowInEditModeReallyClosesIt) {
   Run(QStringLiteral("FLUSH [NEW.MEM"));
   ASSERT_EQ(State(), 0);
   EXPECT_TRUE(!editor || (editor->Closing && !editor->Flags.CloseResumes));
-  EXPECT_EQ(Rt().OpenMemoryFileList.Count(), 0);
+  EXPECT_EQ(Windows().OpenMemoryFileList.Count(), 0);
 }
 
 TEST_F(ObjectVerbsTest, FlushClosesANewDocumentAndItsEntryGoesWithIt) {
   Run(QStringLiteral("CREATE [.VOT]"));
-  QPointer<QWidget> document = Rt().CurrentWindow;
-  ASSERT_EQ(Rt().OpenWPDocuments.Count(), 1);
+  QPointer<QWidget> document = Windows().CurrentWindow;
+  ASSERT_EQ(Windows().OpenWPDocuments.Count(), 1);
   Run(QStringLiteral("FLUSH [NONAME1.VOT"));
   ASSERT_EQ(State(), 0);
   ASSERT_EQ(Error(), 0);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(document.isNull());
-  EXPECT_EQ(Rt().OpenWPDocuments.Count(), 0);
+  EXPECT_EQ(Windows().OpenWPDocuments.Count(), 0);
   Run(QStringLiteral("FLUSH [NONAME1.VOT"));
   EXPECT_EQ(State(), 2);
 }
 
 TEST_F(ObjectVerbsTest, DocumentsAndProgramsGoToTheirWindowServices) {
-  Rt().WPMaxFiles = 5;
-  Env().DefWpDir = dir_.path() + u'/';
+  Windows().WPMaxFiles = 5;
+  Rt().DefWpDir = dir_.path() + u'/';
   Run(QStringLiteral("CREATE [.VOT]"));
   Run(QStringLiteral("CREATE [.PRG]"));
   ASSERT_EQ(State(), 0);
-  auto* document = qobject_cast<TSysWPEditForm*>(Rt().OpenWPDocuments[0].Object.data());
+  auto* document = qobject_cast<TSysWPEditForm*>(Windows().OpenWPDocuments[0].Object.data());
   ASSERT_NE(document, nullptr);
   struct Case {
     const char* Line;
@@ -204,7 +208,7 @@ TEST_F(ObjectVerbsTest, DocumentsAndProgramsGoToTheirWindowServices) {
   EXPECT_EQ(State(), 0);
   EXPECT_EQ(Error(), 0);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(Rt().OpenProgramEditors.Count(), 0);
+  EXPECT_EQ(Windows().OpenProgramEditors.Count(), 0);
 }
 
 TEST_F(ObjectVerbsTest, HideHidesAMemoryWindowAndMarksIt) {
@@ -217,7 +221,7 @@ TEST_F(ObjectVerbsTest, HideHidesAMemoryWindowAndMarksIt) {
   ASSERT_EQ(Error(), 0);
   EXPECT_FALSE(editor->isVisible());
   EXPECT_TRUE(editor->Flags.Hidden);
-  EXPECT_EQ(Rt().OpenMemoryFileList.Count(), 1);
+  EXPECT_EQ(Windows().OpenMemoryFileList.Count(), 1);
 }
 
 TEST_F(ObjectVerbsTest, NudgeOfADocumentReportsThatPagesAreNotAvailableYet) {
@@ -235,7 +239,7 @@ class NestedEditTest : public ObjectVerbsTest {
     auto* screen = new TSysDBBrowseForm();
     screen->setAttribute(Qt::WA_DeleteOnClose);
     screen->FileName = name;
-    Rt().OpenScreens.Add(name.toUpper(), screen);
+    Windows().OpenScreens.Add(name.toUpper(), screen);
     return screen;
   }
 };
@@ -254,7 +258,7 @@ TEST_F(NestedEditTest, FlushAndHideRefuseAScreenUnderANestedEdit) {
     EXPECT_FALSE(under->Flushed) << line;
     EXPECT_FALSE(under->Flags.Hidden) << line;
   }
-  EXPECT_EQ(Env().TopWindow.data(), top.data());
+  EXPECT_EQ(Windows().TopWindow.data(), top.data());
   Run(QStringLiteral("FLUSH [TOP.SCR"));
   EXPECT_EQ(State(), 0);
   EXPECT_TRUE(!top || top->Flushed);
@@ -278,11 +282,11 @@ TEST_F(NestedEditTest, AScreenWorksOnItsObjectOrOnTheCurrentTable) {
                         {"FLUSH ZIP[CUST.SCR", "ZIP[CUST.SCR"},
                         {"CREATE NO[CUST.SCR", "NO[CUST.SCR"}};
   for (const Case& c : cases) {
-    Env().CurrentQueryObject.clear();
+    Rt().CurrentQueryObject.clear();
     Run(QString::fromLatin1(c.Line));
     if (*c.Object == 0) EXPECT_EQ(State(), 5) << c.Line;
     else EXPECT_NE(State(), 0) << c.Line;
-    EXPECT_EQ(Env().CurrentQueryObject, QString::fromLatin1(c.Object)) << c.Line;
+    EXPECT_EQ(Rt().CurrentQueryObject, QString::fromLatin1(c.Object)) << c.Line;
     EXPECT_FALSE(Waits()) << c.Line;
   }
   delete screen.data();
@@ -308,7 +312,7 @@ TEST_F(ObjectVerbsTest, ClearAndDeleteWorkOnTheMemoryFileGetReaches) {
 }
 
 TEST_F(ObjectVerbsTest, DeleteAndClearOfAProgramDoNothingWhileAProgramRuns) {
-  Rt().PrgMaxFiles = 5;
+  Windows().PrgMaxFiles = 5;
   Run(QStringLiteral("CREATE [.PRG]"));
   ASSERT_EQ(State(), 0);
   for (const char* line : {"DELETE [NONAME1.PRG", "CLEAR [NONAME1.PRG"}) {
@@ -409,19 +413,19 @@ TEST_F(DataSelectVerbsTest, FlushClosesTheSelectThroughTheDataServices) {
   Run(QStringLiteral("FLUSH [ORDERS.DS"));
   // Closing a select needs the database layer, which reports its failure.
   EXPECT_EQ(Error(), 30);
-  Env().DBCache = true;
+  Rt().DBCache = true;
   Run(QStringLiteral("FLUSH [ORDERS.DS"));
   EXPECT_EQ(Error(), 30);
 }
 
 TEST_F(ObjectVerbsTest, HelpChoosesTheHelpFileAndReportsThatNoViewerIsAvailable) {
-  Env().DefProgramDir = dir_.path() + u'/';
+  Rt().DefProgramDir = dir_.path() + u'/';
   QFile help(Path(QStringLiteral("MYAPP.HLP")));
   ASSERT_TRUE(help.open(QIODevice::WriteOnly));
   help.close();
   Run(QStringLiteral("HELP Printing[MYAPP.HLP"));
   EXPECT_EQ(Error(), 998);
-  EXPECT_EQ(ApplicationHelpFile(), Env().DefProgramDir + QStringLiteral("MYAPP.HLP"));
+  EXPECT_EQ(ApplicationHelpFile(), Rt().DefProgramDir + QStringLiteral("MYAPP.HLP"));
   Run(QStringLiteral("HELP"));  // no current file does not stop HELP
   EXPECT_EQ(State(), 0);
   EXPECT_EQ(Error(), 998);

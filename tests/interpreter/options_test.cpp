@@ -4,7 +4,11 @@
 
 #include "interptestsupport.h"
 #include "language/evalstate.h"
-#include "language/memeditor.h"
+#include "memfiles/memeditor.h"
+#include "language/styles.h"
+#include "runtime/webfetch.h"
+#include "shell/environment.h"
+#include "runtime/runtime.h"
 
 namespace {
 
@@ -106,7 +110,7 @@ TEST_F(OptionsTest, OptionsWriteTheirSettings) {
        [] { return Interp().Kept.TimerLabel + "/" + Interp().Kept.TimerProgram + "/" + N(Interp().Kept.UserTimerInterval); },
        "TICK/CLOCK.PRG/30000"},
       {";TIMEOUT 600 ;TIMEOUT 'IDLE[MAIN.PRG]'",
-       [] { return N(Env().InactivityTimeout) + Interp().Kept.TimeoutLabel + Interp().Kept.TimeoutProgram; },
+       [] { return N(Rt().InactivityTimeout) + Interp().Kept.TimeoutLabel + Interp().Kept.TimeoutProgram; },
        "600IDLEMAIN.PRG"},
       {";ESC yes", [] { return B(Rt().EscapeAllowed) + B(Interp().Kept.CommandButtonShown); }, "YY"},
       {";ESCAPE N", [] { return B(Rt().EscapeAllowed) + B(Interp().Kept.CommandButtonShown); }, "NN"},
@@ -115,8 +119,8 @@ TEST_F(OptionsTest, OptionsWriteTheirSettings) {
       {";LOK S", [] { return N(Interp().Kept.ScrLok); }, "23"},
       {";LOK SAVE", [] { return N(Interp().Kept.ScrLok); }, "23"},
       {";LOK 5", [] { return N(Interp().Kept.ScrLok) + N(Interp().Cmd.SyntaxWarningKind); }, "51"},
-      {";LOK AB", [] { return Interp().Kept.DriveLok; }, "AB"},
-      {";LOK XD", [] { return Interp().Kept.DriveLok; }, "D"},
+      {";LOK AB", [] { return Rt().DriveLok; }, "AB"},
+      {";LOK XD", [] { return Rt().DriveLok; }, "D"},
       {";LOK WRT", [] { return B(Interp().Kept.WindowLock) + B(Interp().Kept.MouseLock) + B(Interp().Kept.Nudgelok) + B(Interp().Kept.Page0Lok); }, "YYYY"},
       {";LOK TU", [] { return B(Interp().PumpMessagesPending) + B(Interp().Kept.Page0Lok); }, "YY"},
       {";SHOW N", [] { return B(Interp().Cmd.DisplayLock); }, "Y"},
@@ -131,10 +135,10 @@ TEST_F(OptionsTest, OptionsWriteTheirSettings) {
       {";SPC 1.6", [] { return N(Interp().Kept.AsciiLineSpacing); }, "2"},
       {";LFD YES", [] { return B(Interp().Kept.AsciiLineFeed); }, "Y"},
       {";OFF 10", [] { return N(Interp().Kept.AsciiLeftOffset) + N(Interp().Cmd.SyntaxWarningKind); }, "102"},
-      {";DEC 3 ;DIG 2", [] { return Interp().Kept.NumberPicture; }, "00.000"},
-      {";DEC F", [] { return N(Interp().Kept.DecimalPlaces) + N(Interp().Kept.IntegerDigits) + Interp().Kept.NumberPicture; }, "00"},
-      {";DIGITS 4", [] { return N(Interp().Kept.IntegerDigits); }, "4"},
-      {";DECIMAL 1", [] { return Interp().Kept.NumberPicture; }, "0.0"},
+      {";DEC 3 ;DIG 2", [] { return Ev().NumberPicture; }, "00.000"},
+      {";DEC F", [] { return N(Ev().DecimalPlaces) + N(Ev().IntegerDigits) + Ev().NumberPicture; }, "00"},
+      {";DIGITS 4", [] { return N(Ev().IntegerDigits); }, "4"},
+      {";DECIMAL 1", [] { return Ev().NumberPicture; }, "0.0"},
       {";ENLENGHT 20", [] { return N(Interp().Kept.AcceptFieldLength); }, "20"},
       {";ATT RED,BLUE", [] { return Interp().Kept.DosAttributeSetting; }, "RED,BLUE"},
       {";ACC anything", [] { return N(Interp().Cmd.SyntaxWarningKind); }, "1"},
@@ -155,10 +159,10 @@ TEST_F(OptionsTest, OptionsWriteTheirSettings) {
       {";TITLE Orders", [] { return Interp().Kept.MainCaption; }, "Orders - Velmora Vivede Rezivud 2018"},
       {";TITLE", [] { return Interp().Kept.MainCaption; }, "Velmora Vivede Rezivud 2018"},
       {";STATUS Ready", [] { return Interp().Kept.StatusText; }, "Ready"},
-      {";TRAY Y", [] { return B(Env().TrayIconShown); }, "Y"},
+      {";TRAY Y", [] { return B(Rt().TrayIconShown); }, "Y"},
       {";TRAYSTATUS 'Busy'", [] { return Interp().Kept.TrayTip; }, "Busy"},
       {";TASKBAR N", [] { return B(Interp().Kept.TaskbarButtonShown); }, "N"},
-      {";ZOOM 125", [] { return N(Env().Zoom); }, "125"},
+      {";ZOOM 125", [] { return N(Rt().Zoom); }, "125"},
       {";ZOOMOS Y", [] { return B(Env().KioskZoomWindowsOS) + N(Rt().StateCode); }, "N0"},
       {";SCALEBY NONE", [] { return N(Interp().Kept.ScaleBy); }, "-1"},
       {";SCALEDOWN 5 ;SCALEUP 10", [] { return N(Interp().Kept.ScreenScaleDelta); }, "5"},
@@ -180,13 +184,13 @@ TEST_F(OptionsTest, OptionsWriteTheirSettings) {
       {";FTPBINARY Y", [] { return B(Interp().Kept.FtpBinary); }, "Y"},
       {";FTPPASSIVE N", [] { return B(Interp().Kept.FtpPassive); }, "N"},
       {";FTPPASS pw", [] { return Interp().Kept.FtpPassWord; }, "pw"},
-      {";HTTPPROXYON MAYBE", [] { return B(Env().HttpProxyEnabled) + N(Rt().StateCode); }, "Y0"},
-      {";HTTPPROXYSERVER px:8080 ;HTTPPROXYON N", [] { return B(Env().HttpProxyEnabled) + Env().HttpProxyServerCopy; }, "Npx:8080"},
+      {";HTTPPROXYON MAYBE", [] { return B(Rt().HttpProxyEnabled) + N(Rt().StateCode); }, "Y0"},
+      {";HTTPPROXYSERVER px:8080 ;HTTPPROXYON N", [] { return B(Rt().HttpProxyEnabled) + Rt().HttpProxyServerCopy; }, "Npx:8080"},
       {";HTTPTIMEOUT 30", [] { return N(Interp().Kept.HttpTimeout); }, "30"},
       {";POP3MSGNO 3", [] { return N(Interp().Kept.Pop3MsgNum); }, "3"},
       {";SMTPHOST mail", [] { return Interp().Kept.SmtpHost; }, "mail"},
       // Database.
-      {";DBCACHE Y", [] { return B(Env().DBCache); }, "Y"},
+      {";DBCACHE Y", [] { return B(Rt().DBCache); }, "Y"},
       {";DBAPPLY Y", [] { return B(Interp().Cmd.OptDbApply); }, "Y"},
       // Fonts, paragraphs and styles.
       {";FONTSIZE 11.6", [] { return N(Interp().Kept.OptionFont.pointSize()) + B(Interp().Cmd.OptFontSize) + B(Interp().Cmd.OptFontAny); }, "12YY"},
@@ -200,7 +204,7 @@ TEST_F(OptionsTest, OptionsWriteTheirSettings) {
   };
   for (const SettingCase& c : cases) {
     ResetInterpreterGlobals();
-    ResetRunTime();
+    ResetSystem();
     Run(QString::fromLatin1(c.Line));
     EXPECT_EQ(c.Get(), QString::fromLatin1(c.Expected)) << c.Line;
   }
@@ -242,14 +246,14 @@ TEST_F(OptionsTest, BadArgumentsGiveTheirCodesAndWriteNothing) {
   };
   for (const FailureCase& c : cases) {
     ResetInterpreterGlobals();
-    ResetRunTime();
+    ResetSystem();
     const InterpreterState before = Interp();
     Run(QString::fromLatin1(c.Line));
     EXPECT_EQ(State(), c.StateCode) << c.Line;
     CommandOptions untouched;
     untouched.SyntaxWarningKind = Interp().Cmd.SyntaxWarningKind;  // a warning may be marked first
     EXPECT_EQ(Interp().Cmd, untouched) << c.Line;
-    EXPECT_EQ(Interp().Kept.DriveLok, before.Kept.DriveLok) << c.Line;
+    EXPECT_EQ(Rt().DriveLok, before.Kept.DriveLok) << c.Line;
     EXPECT_EQ(Interp().Kept.AsciiPitch, before.Kept.AsciiPitch) << c.Line;
   }
 }
@@ -274,8 +278,8 @@ TEST_F(OptionsTest, SyntaxCheckTestsArgumentsButWritesNothing) {
     Run(line);
     EXPECT_EQ(State(), 0) << line;
   }
-  EXPECT_EQ(Kept().DecimalPlaces, 2);
-  EXPECT_EQ(Kept().DriveLok, "");
+  EXPECT_EQ(Ev().DecimalPlaces, 2);
+  EXPECT_EQ(Rt().DriveLok, "");
   EXPECT_EQ(Kept().AsciiPitch, 10);
   EXPECT_EQ(Kept().MainCaption, "");
   EXPECT_EQ(Kept().SyncMode, 4);
@@ -302,9 +306,9 @@ TEST_F(OptionsTest, LockLevelsDriveTheDisplayLock) {
 TEST_F(OptionsTest, DriveLettersAreAddedOnce) {
   Run(";LOK AB");
   Run(";LOK .CA");
-  EXPECT_EQ(Kept().DriveLok, "ABC");
+  EXPECT_EQ(Rt().DriveLok, "ABC");
   Run(";LOK X");
-  EXPECT_EQ(Kept().DriveLok, "");
+  EXPECT_EQ(Rt().DriveLok, "");
 }
 
 TEST_F(OptionsTest, ModesOffThenOn) {
@@ -389,25 +393,25 @@ TEST_F(OptionsTest, ScalingAddsToTheDelta) {
 }
 
 TEST_F(OptionsTest, SyncModeClearEmptiesTheCacheTable) {
-  Rt().InternetFileTable.Add({"C:\\CACHE\\A", 1.0});
+  Web().InternetFileTable.Add({"C:\\CACHE\\A", 1.0});
   Run(";SYNCMODE CLEAR");
   EXPECT_EQ(State(), 0);
-  EXPECT_EQ(Rt().InternetFileTable.Count(), 0);
+  EXPECT_EQ(Web().InternetFileTable.Count(), 0);
 }
 
 TEST_F(OptionsTest, StylesAreAddedAndChanged) {
   Run(";STYLESHEET MAIN");
   Run(";STYLENAME TITLE");
   Run(";STYLECOLOR NAVY");
-  ASSERT_EQ(Rt().StyleTable.Count(), 1);
-  EXPECT_EQ(Rt().StyleTable.At(1).Elements, 2);
+  ASSERT_EQ(Styles().StyleTable.Count(), 1);
+  EXPECT_EQ(Styles().StyleTable.At(1).Elements, 2);
   Run(";STYLEFONTSIZE 14");  // a style without a font takes no font change
-  EXPECT_EQ(Rt().StyleTable.At(1).Elements, 2);
+  EXPECT_EQ(Styles().StyleTable.At(1).Elements, 2);
   Run(";STYLENAME BODY");
   Run(";STYLEFONTSIZE 11");
   Run(";STYLEFONTNAME Arial");
-  ASSERT_EQ(Rt().StyleTable.Count(), 2);
-  const TVOStyleInfo& body = Rt().StyleTable.At(2);
+  ASSERT_EQ(Styles().StyleTable.Count(), 2);
+  const TVOStyleInfo& body = Styles().StyleTable.At(2);
   EXPECT_EQ(body.StyleName, "BODY");
   EXPECT_EQ(body.Font.pointSize(), 11);
   EXPECT_EQ(body.Font.family(), "Arial");
@@ -423,7 +427,7 @@ TEST_F(OptionsTest, ParamsOpensAMemoryFileForTheCall) {
   // The new memory file is current and holds the parameter.
   TSysMemEditor* editor = CurrentMemoryEditor();
   ASSERT_NE(editor, nullptr);
-  EXPECT_EQ(Env().CurrentMemoryFile, editor->FileName);
+  EXPECT_EQ(Rt().CurrentMemoryFile, editor->FileName);
   const int row = editor->Grid().Find(QStringLiteral("X"));
   ASSERT_GE(row, 0);
   EXPECT_EQ(editor->Grid().Row(row).Value, QStringLiteral("1"));
@@ -431,7 +435,7 @@ TEST_F(OptionsTest, ParamsOpensAMemoryFileForTheCall) {
 
 TEST_F(OptionsTest, DirectCallsBehaveAsOnALine) {
   ExtDEC(";DEC 4");
-  EXPECT_EQ(Kept().DecimalPlaces, 4);
+  EXPECT_EQ(Ev().DecimalPlaces, 4);
   ExtTYP(";TYP E");
   EXPECT_EQ(Kept().AsciiPrinterType, AsciiPrinterKind::Epson);
   ExtLFD(";LFD n");

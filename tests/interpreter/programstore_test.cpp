@@ -14,9 +14,11 @@
 #include "interpreter/programstore.h"
 #include "platform/componentstream.h"
 #include "prxtestpack.h"
-#include "shell/runtime.h"
-#include "shell/webfetch.h"
+#include "runtime/runtime.h"
+#include "runtime/webfetch.h"
 #include "wordproc/progeditform.h"
+#include "runtime/windowlists.h"
+#include "interpreter/programstate.h"
 
 namespace {
 
@@ -76,7 +78,7 @@ class ProgramStore : public testing::Test {
   void SetUp() override {
     ResetProgramKeys();
     ASSERT_TRUE(dir.isValid());
-    Env().DefProgramDir = dir.path() + "/";
+    Rt().DefProgramDir = dir.path() + "/";
   }
   void TearDown() override {
     ResetProgramKeys();
@@ -103,17 +105,17 @@ TEST_F(ProgramStore, EveryKindLoads) {
   struct Case {
     char Kind, Packing;
   } cases[] = {{' ', ' '}, {'N', 'N'}, {' ', 'Z'}, {'X', ' '}, {'X', 'Z'}, {'A', ' '}, {'A', 'Z'}, {'P', ' '}, {'P', 'Z'}};
-  Interp().Cmd.OptPassword = "opensesame";
   const PlainProgram p = Sample(40);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind '" << c.Kind << "' packing '" << c.Packing << "'");
-    ResetRunTime();
-    Env().DefProgramDir = dir.path() + "/";
+    ResetSystem();
+    Interp().Cmd.OptPassword = "opensesame";
+    Rt().DefProgramDir = dir.path() + "/";
     const QString path = Write("REPORT.PRX", ProgramFile(c.Kind, c.Packing, p, "opensesame"));
     ASSERT_TRUE(LoadProgramFile("report")) << Rt().ErrorCode;
     EXPECT_EQ(Rt().ErrorCode, 0);
-    ASSERT_EQ(Rt().LoadedPrograms.size(), 1u);
-    TProgramPanel* panel = Rt().LoadedPrograms.front().get();
+    ASSERT_EQ(Programs().LoadedPrograms.size(), 1u);
+    TProgramPanel* panel = Programs().LoadedPrograms.front().get();
     EXPECT_EQ(panel->Caption, path.toUpper());
     EXPECT_EQ(panel->objectName(), "Prx1");
     EXPECT_EQ(panel->Labels, p.Labels);
@@ -162,13 +164,13 @@ TEST_F(ProgramStore, FailuresGiveTheirCodes) {
       {"no program tag", untagged, "", 2},
   };
   for (const Case& c : cases) {
-    ResetRunTime();
-    Env().DefProgramDir = dir.path() + "/";
+    ResetSystem();
+    Rt().DefProgramDir = dir.path() + "/";
     Write("BAD.PRX", c.File);
     Interp().Cmd.OptPassword = c.Password;
     EXPECT_FALSE(LoadProgramFile("BAD")) << c.What;
     EXPECT_EQ(Rt().ErrorCode, c.Code) << c.What;
-    EXPECT_TRUE(Rt().LoadedPrograms.empty()) << c.What;
+    EXPECT_TRUE(Programs().LoadedPrograms.empty()) << c.What;
   }
   Rt().ErrorCode = 0;
   EXPECT_FALSE(LoadProgramFile("MISSING"));
@@ -190,8 +192,8 @@ TEST_F(ProgramStore, LabelTablesMustFitTheirLines) {
       {"a negative line index", {"A"}, {"-1"}, false},
   };
   for (const Case& c : cases) {
-    ResetRunTime();
-    Env().DefProgramDir = dir.path() + "/";
+    ResetSystem();
+    Rt().DefProgramDir = dir.path() + "/";
     PlainProgram p = Sample(6);
     p.Labels = c.Labels;
     p.LabelLines = c.LabelLines;
@@ -217,13 +219,13 @@ TEST_F(ProgramStore, MutatedFilesAreRefusedWithTheirCode) {
         bad[at] = char(bad[at] ^ char(1 << gen.bounded(8)));
       }
       if (round % 5 == 0) bad.truncate(21 + int(gen.bounded(quint32(bad.size() - 21))));
-      ResetRunTime();
-      Env().DefProgramDir = dir.path() + "/";
+      ResetSystem();
+      Rt().DefProgramDir = dir.path() + "/";
       Write("FUZZ.PRX", bad);
       if (LoadProgramFile("FUZZ")) continue;  // a flip inside a line's text still reads
       const int expected = kinds[0] == 'X' || kinds[0] == 'P' ? 102 : 17;
       ASSERT_EQ(Rt().ErrorCode, expected) << kinds << " round " << round;
-      ASSERT_TRUE(Rt().LoadedPrograms.empty());
+      ASSERT_TRUE(Programs().LoadedPrograms.empty());
     }
   }
 }
@@ -242,14 +244,14 @@ TEST_F(ProgramStore, KeyPiecesAreSettings) {
 TEST_F(ProgramStore, ReloadReusesThePanelAndReplacesItsLines) {
   const QString path = Write("MAIN.PRX", ProgramFile('X', 'Z', Sample(4)));
   ASSERT_TRUE(LoadProgramFile("MAIN"));
-  TProgramPanel* first = Rt().LoadedPrograms.front().get();
+  TProgramPanel* first = Programs().LoadedPrograms.front().get();
   PlainProgram other = Sample(9);
   other.Labels = QStringList{"ONLY"};
   other.LabelLines = QStringList{"8"};
   Write("MAIN.PRX", ProgramFile(' ', ' ', other));
   ASSERT_TRUE(LoadProgramFile(path));
-  ASSERT_EQ(Rt().LoadedPrograms.size(), 1u);
-  EXPECT_EQ(Rt().LoadedPrograms.front().get(), first);
+  ASSERT_EQ(Programs().LoadedPrograms.size(), 1u);
+  EXPECT_EQ(Programs().LoadedPrograms.front().get(), first);
   ExpectLines(first, other);
   EXPECT_EQ(first->Tag, 0);
 }
@@ -257,37 +259,37 @@ TEST_F(ProgramStore, ReloadReusesThePanelAndReplacesItsLines) {
 TEST_F(ProgramStore, FailedReloadUnloadsTheProgram) {
   Write("MAIN.PRX", ProgramFile(' ', ' ', Sample()));
   ASSERT_TRUE(LoadProgramFile("MAIN"));
-  Rt().CurrentProgram = Rt().LoadedPrograms.front().get();
-  QPointer<TProgramPanel> panel = Rt().CurrentProgram.data();
+  Programs().CurrentProgram = Programs().LoadedPrograms.front().get();
+  QPointer<TProgramPanel> panel = Programs().CurrentProgram.data();
   Write("MAIN.PRX", ProgramFile(' ', ' ', Sample()).left(40));
   EXPECT_FALSE(LoadProgramFile("MAIN"));
   EXPECT_EQ(Rt().ErrorCode, 17);
-  EXPECT_TRUE(Rt().LoadedPrograms.empty());
-  EXPECT_TRUE(Rt().CurrentProgram.isNull());
+  EXPECT_TRUE(Programs().LoadedPrograms.empty());
+  EXPECT_TRUE(Programs().CurrentProgram.isNull());
   EXPECT_TRUE(panel.isNull());
 }
 
 // The web fetch hands a program over in memory, as a fetch without caching does.
 void FetchHolding(const QByteArray& bytes) {
   SetUrlFetcher([bytes](const QString& url, int, QString& local) {
-    Env().PendingScriptStream = bytes;
-    local = Env().WebCacheFolder + CacheName(url);
+    Web().PendingScriptStream = bytes;
+    local = Rt().WebCacheFolder + CacheName(url);
   });
 }
 
 TEST_F(ProgramStore, HeldProgramLoadsOnceFromMemory) {
-  Env().WebCacheFolder = dir.path() + "/cache/";
+  Rt().WebCacheFolder = dir.path() + "/cache/";
   FetchHolding(ProgramFile('X', 'Z', Sample(), ""));
   ASSERT_TRUE(LoadProgramFile("HTTP://SITE.EXAMPLE/APP/REPORT.PRX")) << Rt().ErrorCode;
-  EXPECT_TRUE(Env().PendingScriptStream.isEmpty());
-  EXPECT_EQ(Rt().LoadedPrograms.front()->Caption, "HTTP://SITE.EXAMPLE/APP/REPORT.PRX");
-  ExpectLines(Rt().LoadedPrograms.front().get(), Sample());
-  EXPECT_EQ(FindLoadedProgram("REPORT"), Rt().LoadedPrograms.front().get());
+  EXPECT_TRUE(Web().PendingScriptStream.isEmpty());
+  EXPECT_EQ(Programs().LoadedPrograms.front()->Caption, "HTTP://SITE.EXAMPLE/APP/REPORT.PRX");
+  ExpectLines(Programs().LoadedPrograms.front().get(), Sample());
+  EXPECT_EQ(FindLoadedProgram("REPORT"), Programs().LoadedPrograms.front().get());
 
   FetchHolding("not a program at all");
   EXPECT_FALSE(LoadProgramFile("HTTP://SITE.EXAMPLE/APP/OTHER.PRX"));
   EXPECT_EQ(Rt().ErrorCode, 2);
-  EXPECT_TRUE(Env().PendingScriptStream.isEmpty());
+  EXPECT_TRUE(Web().PendingScriptStream.isEmpty());
 
   SetUrlFetcher(nullptr);  // nothing to fetch from: not found
   EXPECT_FALSE(LoadProgramFile("HTTP://SITE.EXAMPLE/APP/OTHER.PRX"));
@@ -300,42 +302,42 @@ TEST_F(ProgramStore, FindByBareNameAndUnload) {
   Write("MENU.PRX", ProgramFile(' ', ' ', Sample()));
   ASSERT_TRUE(LoadProgramFile(dir.filePath("apps/report.prg")));
   ASSERT_TRUE(LoadProgramFile("menu"));
-  TProgramPanel* report = Rt().LoadedPrograms[0].get();
+  TProgramPanel* report = Programs().LoadedPrograms[0].get();
   EXPECT_EQ(report->objectName(), "Prx1");
-  EXPECT_EQ(Rt().LoadedPrograms[1]->objectName(), "Prx2");
+  EXPECT_EQ(Programs().LoadedPrograms[1]->objectName(), "Prx2");
   EXPECT_EQ(FindLoadedProgram("REPORT"), report);
   EXPECT_EQ(FindLoadedProgram("report.prg"), report);
   EXPECT_EQ(FindLoadedProgram(dir.filePath("apps/REPORT.PRX")), report);
   EXPECT_EQ(FindLoadedProgram("REPORT.TXT"), report);  // the extension becomes .PRX
   EXPECT_EQ(FindLoadedProgram("NOTHERE"), nullptr);
 
-  Rt().CurrentProgram = report;
+  Programs().CurrentProgram = report;
   UnloadProgram("REPORT");
-  EXPECT_TRUE(Rt().CurrentProgram.isNull());
-  ASSERT_EQ(Rt().LoadedPrograms.size(), 1u);
+  EXPECT_TRUE(Programs().CurrentProgram.isNull());
+  ASSERT_EQ(Programs().LoadedPrograms.size(), 1u);
   EXPECT_EQ(FindLoadedProgram("REPORT"), nullptr);
   UnloadProgram("REPORT");  // not loaded: nothing happens
-  EXPECT_EQ(Rt().LoadedPrograms.size(), 1u);
+  EXPECT_EQ(Programs().LoadedPrograms.size(), 1u);
 }
 
 TEST_F(ProgramStore, PurgeKeepsTheCurrentProgramAndProgramsBeingEdited) {
   for (const char* n : {"A.PRX", "B.PRX", "C.PRX", "D.PRX"}) Write(n, ProgramFile(' ', ' ', Sample()));
   for (const char* n : {"A", "B", "C", "D"}) ASSERT_TRUE(LoadProgramFile(n));
-  auto captionOf = [](int i) { return Rt().LoadedPrograms[size_t(i)]->Caption; };
-  Rt().CurrentProgram = Rt().LoadedPrograms[0].get();
+  auto captionOf = [](int i) { return Programs().LoadedPrograms[size_t(i)]->Caption; };
+  Programs().CurrentProgram = Programs().LoadedPrograms[0].get();
   auto* idle = new TSysProgEditForm();
   auto* busy = new TSysProgEditForm();
   busy->Modified = true;
   auto* last = new TSysProgEditForm();
   QPointer<TSysProgEditForm> idleWatch = idle;
-  Rt().OpenProgramEditors.Add(captionOf(1).chopped(4) + ".PRG", idle);
-  Rt().OpenProgramEditors.Add(captionOf(2).chopped(4) + ".PRG", busy);
-  Rt().OpenProgramEditors.Add(dir.filePath("OTHER.PRG").toUpper(), last);
+  Windows().OpenProgramEditors.Add(captionOf(1).chopped(4) + ".PRG", idle);
+  Windows().OpenProgramEditors.Add(captionOf(2).chopped(4) + ".PRG", busy);
+  Windows().OpenProgramEditors.Add(dir.filePath("OTHER.PRG").toUpper(), last);
 
   PurgeLoadedPrograms();
-  ASSERT_EQ(Rt().LoadedPrograms.size(), 3u);  // D freed; A current; B and C edited
+  ASSERT_EQ(Programs().LoadedPrograms.size(), 3u);  // D freed; A current; B and C edited
   EXPECT_EQ(FindLoadedProgram("D"), nullptr);
-  EXPECT_EQ(Rt().OpenProgramEditors.Count(), 2);  // the idle editor of B closed
+  EXPECT_EQ(Windows().OpenProgramEditors.Count(), 2);  // the idle editor of B closed
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(idleWatch.isNull());
 

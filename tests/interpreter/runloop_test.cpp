@@ -9,7 +9,9 @@
 #include "language/evalstate.h"
 #include "prxtestpack.h"
 #include "runlooptestsupport.h"
-#include "shell/messagehooks.h"
+#include "runtime/messagehooks.h"
+#include "interpreter/programstate.h"
+#include "runtime/runtime.h"
 
 TEST_F(RunLoopTest, PlainProgramTextGivesLinesAndLabels) {
   TProgramPanel panel;
@@ -30,7 +32,7 @@ TEST_F(RunLoopTest, CallThenReturnGoesOnAfterTheCall) {
   EXPECT_EQ(traced, QStringList({"CA SUB", "EC TRACE ON", "RE", "EC TRACE ON"}));
   EXPECT_EQ(Reports(), 0);
   EXPECT_FALSE(Rt().ProgramRunning);
-  EXPECT_EQ(Rt().CallDepth, 0);
+  EXPECT_EQ(Programs().CallDepth, 0);
 }
 
 TEST_F(RunLoopTest, ReturnAtTheTopLevelIsNotPossible) {
@@ -46,7 +48,7 @@ TEST_F(RunLoopTest, ThirtyTwoNestedCallsWorkAndTheThirtyThirdFails) {
   EXPECT_EQ(traced.size(), 32);
   EXPECT_EQ(Rt().ReportedError, 35);
   EXPECT_EQ(Reports(), 1);
-  EXPECT_EQ(Rt().CallDepth, 0);  // the stopped program left no levels
+  EXPECT_EQ(Programs().CallDepth, 0);  // the stopped program left no levels
 }
 
 TEST_F(RunLoopTest, RunningOffTheEndReportsEndOfProgram) {
@@ -55,7 +57,7 @@ TEST_F(RunLoopTest, RunningOffTheEndReportsEndOfProgram) {
   EXPECT_EQ(Reports(), 1);
   EXPECT_EQ(ErrorInfo().ErrorLine, 1);
   EXPECT_FALSE(Rt().ProgramRunning);
-  EXPECT_EQ(Rt().CurrentLine, -1);
+  EXPECT_EQ(Programs().CurrentLine, -1);
 }
 
 TEST_F(RunLoopTest, AMissingLabelGivesItsCode) {
@@ -155,7 +157,7 @@ TEST_F(RunLoopTest, ACalledActionRunsNestedAndReturnsToItsCaller) {
   Interp().Cmd.OptAsk = QStringLiteral("kept");
   CallLabel(QStringLiteral("CLICK[ACT.PRG"));
   EXPECT_EQ(traced, QStringList({"EC TRACE ON", "RE"}));
-  EXPECT_EQ(Rt().CallDepth, 0);
+  EXPECT_EQ(Programs().CallDepth, 0);
   EXPECT_FALSE(Rt().ProgramRunning);
   EXPECT_EQ(Interp().Cmd.OptAsk, QStringLiteral("kept"));  // the caller's state came back
 }
@@ -165,11 +167,11 @@ TEST_F(RunLoopTest, NoProgramIsFreedWhileALoopRunsIt) {
   bool stillLoaded = false;
   RunLoop().TraceOutput = [&](const QString&) {
     // What a nested RE, EX or STOP does to the programs it leaves.
-    TProgramPanel* running = Rt().CurrentProgram.data();
+    TProgramPanel* running = Programs().CurrentProgram.data();
     UnloadRunnableProgram(running);
     StopProgram();
     Rt().ProgramRunning = true;
-    Rt().CurrentLine = 2;  // on to QUIT
+    Programs().CurrentLine = 2;  // on to QUIT
     stillLoaded = FindRunnableProgram(QStringLiteral("OUTER.PRX")) == running && running != nullptr;
     Interp().TraceOn = false;
   };
@@ -212,7 +214,7 @@ TEST_F(RunLoopTest, AProtectedProgramRunsItsLinesDecipheredAndTracesThemAsStored
   panel->Tag = ProtectedLinesTag;
   panel->Caption = QDir(folder).filePath(QStringLiteral("SECRET.PRX")).toUpper();
   const QStringList stored = panel->Code;
-  Rt().LoadedPrograms.push_back(std::move(panel));
+  Programs().LoadedPrograms.push_back(std::move(panel));
   Issue("EX [SECRET.PRX");
   EXPECT_EQ(Reports(), 0) << LastReport().toStdString();
   EXPECT_EQ(traced, QStringList({stored[0], stored[2]}));
@@ -236,7 +238,7 @@ TEST_F(RunLoopTest, AnEventsProgramWithoutFolderIsFoundBesideItsScreen) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("\tQUIT\nCLICK\tEC TRACE ON\n\tRE\n");
   file.close();
-  Env().CurrentScreenFile = QDir(screens).filePath(QStringLiteral("CUST.SCR"));
+  Rt().CurrentScreenFile = QDir(screens).filePath(QStringLiteral("CUST.SCR"));
   CallLabel(QStringLiteral("CLICK[ACT.PRG"));  // the program folder has no ACT.PRG
   EXPECT_EQ(traced, QStringList({"EC TRACE ON", "RE"}));
   EXPECT_EQ(Rt().StateCode, 0);
@@ -251,7 +253,7 @@ TEST_F(RunLoopTest, TheCallTraceListsEachTargetOnce) {
     ExecuteCommandLine(text, int(text.size()));
   }
   Ev().SyntaxCheckOnly = false;
-  const QString at = QStringLiteral(" on Line: %1 in Program: ").arg(Rt().CurrentLine);
+  const QString at = QStringLiteral(" on Line: %1 in Program: ").arg(Programs().CurrentLine);
   EXPECT_EQ(RunLoop().CallTraceList, QStringList({"EX X[OTHER.PRG" + at, "", "CA S[B.PRG" + at}));
   // A transfer to another program is traced with how it was reached.
   RunLoop().CallTraceList.clear();

@@ -11,8 +11,8 @@
 #include "interpreter/interpreter.h"
 #include "interpreter/runloop.h"
 #include "language/expressionservice.h"
-#include "shell/prompts.h"
-#include "shell/runtime.h"
+#include "runtime/prompts.h"
+#include "runtime/runtime.h"
 
 class RunLoopTest : public testing::Test {
  protected:
@@ -22,7 +22,7 @@ class RunLoopTest : public testing::Test {
     SetExpressionService(nullptr);
     folder = QDir::temp().filePath(QStringLiteral("runloop-%1").arg(QCoreApplication::applicationPid()));
     QDir().mkpath(folder);
-    Env().DefProgramDir = folder + u'/';
+    Rt().DefProgramDir = folder + u'/';
     RunLoop().TraceOutput = [this](const QString& text) { traced << text.mid(text.lastIndexOf(u'\r') + 1); };
     Interp().TraceOn = true;
   }

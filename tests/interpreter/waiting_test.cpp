@@ -4,11 +4,13 @@
 #include <QCoreApplication>
 #include <QDir>
 
-#include "interpreter/commanddialog.h"
-#include "language/memeditor.h"
+#include "shell/commanddialog.h"
+#include "memfiles/memeditor.h"
 #include "runlooptestsupport.h"
 #include "shell/commandprompt.h"
-#include "shell/windowlists.h"
+#include "runtime/windowlists.h"
+#include "runtime/messagehooks.h"
+#include "runtime/runtime.h"
 
 namespace {
 
@@ -16,7 +18,7 @@ class WaitingTest : public RunLoopTest {
  protected:
   void SetUp() override {
     RunLoopTest::SetUp();
-    Env().DefMemDir = folder + u'/';
+    Rt().DefMemDir = folder + u'/';
     // A memory file the program edits, written by a program of its own.
     Program("MAKE", {"\tCREATE [.MEM]", "\tEV A=1", "\tSTORE [VARS.MEM", "\tQUIT"});
     Issue("EX [MAKE.PRG");
@@ -26,7 +28,7 @@ class WaitingTest : public RunLoopTest {
   TSysMemEditor* StartWaiting() {
     Program("MAIN", {"\tEDIT [VARS.MEM", "\tEC TRACE ON", "\tQUIT"});
     Issue("EX [MAIN.PRG");
-    return qobject_cast<TSysMemEditor*>(Env().TopWindow.data());
+    return qobject_cast<TSysMemEditor*>(Windows().TopWindow.data());
   }
   static void LetTheMessageLoopRun() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
@@ -48,13 +50,13 @@ TEST_F(WaitingTest, ThePromptFinishesTheWindowAndTheProgramGoesOn) {
   TSysMemEditor* editor = StartWaiting();
   ASSERT_NE(editor, nullptr);
   editor->MakeVar(QStringLiteral("B"), QStringLiteral("2"));  // what the user typed
-  Env().ResumeOnEscape = true;
-  Rt().CurrentWindow = editor;
+  MessageHooks().ResumeOnEscape = true;
+  Windows().CurrentWindow = editor;
   RunCommandPrompt(nullptr);
   EXPECT_FALSE(editor->Flags.EditMode);
   EXPECT_TRUE(editor->Flags.Free);
-  EXPECT_TRUE(Env().WindowStack.isEmpty());
-  EXPECT_FALSE(Env().ResumeOnEscape);
+  EXPECT_TRUE(Windows().WindowStack.isEmpty());
+  EXPECT_FALSE(MessageHooks().ResumeOnEscape);
   LetTheMessageLoopRun();
   EXPECT_EQ(traced, QStringList({"EDIT [VARS.MEM", "EC TRACE ON"}));  // then QUIT
   EXPECT_FALSE(Rt().ProgramRunning);
@@ -68,8 +70,8 @@ TEST_F(WaitingTest, ClosingTheWindowTheProgramWaitsOnResumesIt) {
   TSysMemEditor* editor = StartWaiting();
   ASSERT_NE(editor, nullptr);
   editor->close();
-  EXPECT_TRUE(Env().WindowStack.isEmpty());
-  EXPECT_TRUE(Env().ResumeOnEscape);
+  EXPECT_TRUE(Windows().WindowStack.isEmpty());
+  EXPECT_TRUE(MessageHooks().ResumeOnEscape);
   RunCommandPrompt(nullptr);  // what the Escape posted to the main window runs
   LetTheMessageLoopRun();
   EXPECT_EQ(traced, QStringList({"EDIT [VARS.MEM", "EC TRACE ON"}));  // then QUIT
@@ -78,8 +80,8 @@ TEST_F(WaitingTest, ClosingTheWindowTheProgramWaitsOnResumesIt) {
 
 TEST_F(WaitingTest, EscapeWithNothingToFinishBreaksAProgramThatAllowsIt) {
   ASSERT_NE(StartWaiting(), nullptr);
-  Env().TopWindow = nullptr;
-  Env().WindowStack.clear();
+  Windows().TopWindow = nullptr;
+  Windows().WindowStack.clear();
   Rt().EscapeAllowed = true;
   RunCommandPrompt(nullptr);
   EXPECT_TRUE(Rt().UserBreak);
@@ -94,14 +96,14 @@ TEST_F(WaitingTest, TypedLinesAfterAWaitingCommandRunWhenTheUserIsDone) {
   dialog.WPRichText1->SetCursorPosition(0);
   Interp().TraceFull = false;
   dialog.Button1Click();
-  auto* editor = qobject_cast<TSysMemEditor*>(Env().TopWindow.data());
+  auto* editor = qobject_cast<TSysMemEditor*>(Windows().TopWindow.data());
   ASSERT_NE(editor, nullptr);
   EXPECT_FALSE(Interp().TraceFull) << "the second line waits for the user";
   Rt().EscapeAllowed = true;
-  Env().ResumeOnEscape = true;
-  Rt().CurrentWindow = editor;
+  MessageHooks().ResumeOnEscape = true;
+  Windows().CurrentWindow = editor;
   RunCommandPrompt(nullptr);
-  EXPECT_TRUE(Env().WindowStack.isEmpty());
+  EXPECT_TRUE(Windows().WindowStack.isEmpty());
   EXPECT_TRUE(Interp().TraceFull);
   EXPECT_TRUE(dialog.isVisible());
 }

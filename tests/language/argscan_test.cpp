@@ -2,6 +2,8 @@
 // quotes and parentheses, the codes of missing parts, nested evaluation, and
 // whole numbers rounded with halves away from zero.
 #include "builtinfixture.h"
+#include "language/evalstate.h"
+#include "runtime/runtime.h"
 
 namespace {
 

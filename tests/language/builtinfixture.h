@@ -7,6 +7,8 @@
 #include "langfixture.h"
 #include "core/clock.h"
 #include "core/formatsettings.h"
+#include "language/evalstate.h"
+#include "runtime/runtime.h"
 
 // One call and what it must give: the result text, or the status code.
 struct BuiltinCase {

@@ -7,6 +7,7 @@
 #include "language/dateunits.h"
 #include "core/errors.h"
 #include "core/formatsettings.h"
+#include "language/evalstate.h"
 
 namespace {
 

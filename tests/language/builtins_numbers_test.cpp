@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include "core/convert.h"
+#include "language/evalstate.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The text built-ins: parts with clamping and padding, search and replace
 // ignoring case, case rules, quoting, and their failing arguments.
 #include "builtinfixture.h"
+#include "language/evalstate.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 // conditions with ;IF, ;AND and ;OR clauses, and their failures.
 #include "langfixture.h"
 #include "core/formatsettings.h"
+#include "language/evalstate.h"
+#include "runtime/runtime.h"
 
 namespace {
 

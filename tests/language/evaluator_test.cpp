@@ -5,6 +5,7 @@
 #include "langfixture.h"
 #include "core/clock.h"
 #include "core/formatsettings.h"
+#include "language/evalstate.h"
 
 namespace {
 

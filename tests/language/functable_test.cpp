@@ -1,6 +1,8 @@
 // The built-in function table as the evaluator uses it: keys from the second
 // and third letters, name comparisons, argument text, result types and codes.
 #include "langfixture.h"
+#include "language/evalstate.h"
+#include "runtime/runtime.h"
 
 namespace {
 

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "language/language.h"
-#include "shell/runtime.h"
+#include "memfiles/memfiles.h"
+#include "runtime/runtime.h"
+#include "language/evalstate.h"
 
 class LanguageTest : public testing::Test {
  protected:
@@ -30,9 +32,9 @@ class LanguageTest : public testing::Test {
     Rt().ErrorCode = 0;
     Ev().EvalDepth = 0;
     Ev().LastVariableKind = vkOther;
-    Rt().ExpressionString = expr;
+    Ev().ExpressionString = expr;
     Evaluate();
-    return Rt().ExpressionString;
+    return Ev().ExpressionString;
   }
 
   int State() const { return Rt().StateCode; }

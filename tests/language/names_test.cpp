@@ -6,6 +6,10 @@
 
 #include "langfixture.h"
 #include "core/clock.h"
+#include "runtime/windowlists.h"
+#include "database/datafiles.h"
+#include "language/evalstate.h"
+#include "runtime/runtime.h"
 
 namespace {
 
@@ -56,8 +60,8 @@ class NamesTest : public LanguageTest {
     auto sources = std::make_unique<FakeSources>();
     FakeSources& ref = *sources;
     SetNameSources(std::move(sources));
-    Env().CurrentDataFileName = ref.Table;
-    Rt().OpenDataFileNames << ref.Table;
+    Rt().CurrentDataFileName = ref.Table;
+    DataFiles().OpenDataFileNames << ref.Table;
     return ref;
   }
   // Resolves a name directly, as the EVALUATE verb does.
@@ -101,9 +105,9 @@ TEST_F(NamesTest, AMemoryVariableHidesASystemVariableButPercentFormDoesNot) {
 
 TEST_F(NamesTest, SystemVariablesThatNeedNoLaterSubsystem) {
   Rt().ReportedError = 40;
-  Env().Zoom = 125;
-  Env().DefDataDir = QStringLiteral("C:\\DATA\\");
-  Env().CurrentDataFileName = QStringLiteral("//DEMO:ORDERS");
+  Rt().Zoom = 125;
+  Rt().DefDataDir = QStringLiteral("C:\\DATA\\");
+  Rt().CurrentDataFileName = QStringLiteral("//DEMO:ORDERS");
   struct SysCase {
     const char* name;
     const char* value;
@@ -125,7 +129,7 @@ TEST_F(NamesTest, SystemVariablesThatNeedNoLaterSubsystem) {
 }
 
 TEST_F(NamesTest, NumberedFileNamesExistOnlyForOpenFiles) {
-  for (const char* name : {"A.VOT", "B.VOT", "C.VOT"}) Rt().OpenWPDocuments.Add(QString::fromLatin1(name), nullptr);
+  for (const char* name : {"A.VOT", "B.VOT", "C.VOT"}) Windows().OpenWPDocuments.Add(QString::fromLatin1(name), nullptr);
   QString value;
   EXPECT_TRUE(GetSystemVariable(QStringLiteral("TXTFILE_2"), value));
   EXPECT_EQ(value, QStringLiteral("B.VOT"));
@@ -284,7 +288,7 @@ TEST_F(NamesTest, FramesGiveTheFileOfTheirWindow) {
   SetSystemState(std::make_unique<Frames>());
   QWidget window;
   window.setWindowFilePath(QStringLiteral("C:\\APP\\LIST.SCR"));
-  TFrameSet& set = Rt().FrameSetTable[0];
+  TFrameSet& set = Windows().FrameSetTable[0];
   set.Name = QStringLiteral("MAIN");
   set.FileName = QStringLiteral("C:\\APP\\MAIN.SFD");
   set.Frames[0].Name = QStringLiteral("LEFTPANE");

@@ -6,9 +6,10 @@
 #include "database/database.h"
 #include "platform/database/database.h"
 #include "core/errors.h"
-#include "shell/prompts.h"
-#include "shell/runtime.h"
+#include "runtime/prompts.h"
+#include "runtime/runtime.h"
 #include "support/testenv.h"
+#include "database/datafiles.h"
 
 namespace {
 
@@ -41,8 +42,8 @@ TEST(DataFileNames, OpenFilesAndSelectsAreFoundWithoutRegardToCase) {
   second.TableName = QStringLiteral("cust.db");
   second.Table = &table;
   second.Sorcerer = sorcerer;
-  Rt().OpenDataFileTable.Add(first);
-  Rt().OpenDataFileTable.Add(second);
+  DataFiles().OpenDataFileTable.Add(first);
+  DataFiles().OpenDataFileTable.Add(second);
   EXPECT_EQ(FindDataFile(QStringLiteral("DEMO"), QStringLiteral("orders")), 1);
   EXPECT_EQ(FindDataFile(QString(), QStringLiteral("CUST.DB")), 2);
   EXPECT_EQ(FindDataFile(QStringLiteral("DEMO"), QStringLiteral("CUST.DB")), 0);
@@ -54,7 +55,7 @@ TEST(DataFileNames, OpenFilesAndSelectsAreFoundWithoutRegardToCase) {
   TSysDSFileInfo ds;
   ds.FileName = QStringLiteral("C:\\Q\\Sales.DS");
   ds.Sorcerer = sorcerer;
-  Rt().OpenDataSelectTable.Add(ds);
+  DataFiles().OpenDataSelectTable.Add(ds);
   EXPECT_EQ(FindDataSelect(QStringLiteral("c:\\q\\SALES.ds")), 1);
   EXPECT_EQ(FindDataSelect(QStringLiteral("OTHER.DS")), 0);
   EXPECT_EQ(GetDataSelectSorcerer(QStringLiteral("C:\\Q\\SALES.DS")), sorcerer);
@@ -118,7 +119,7 @@ TEST(RecordCommands, EditDataSetSets999AndRaisesAgain) {
 }
 
 TEST(RecordCommands, LockFailuresShowTheirMessages) {
-  Env().CurrentDataFileName = QStringLiteral("//DEMO:ORDERS");
+  Rt().CurrentDataFileName = QStringLiteral("//DEMO:ORDERS");
   LockDataFile();
   UnlockDataFile();
   const auto& asked = ScriptedPrompts().History();
@@ -138,7 +139,7 @@ TEST(DataSelects, OpenReportsMissingAndUnopenableFiles) {
   Rt().ErrorCode = 0;
   EXPECT_FALSE(OpenDataSelect(path, false));
   EXPECT_EQ(Rt().ErrorCode, 30);
-  EXPECT_EQ(Rt().OpenDataSelectTable.Count(), 0);
+  EXPECT_EQ(DataFiles().OpenDataSelectTable.Count(), 0);
 }
 
 TEST(DataSelects, DeactivatingWhatIsNotOpenIsAPlainFalse) {
@@ -147,15 +148,15 @@ TEST(DataSelects, DeactivatingWhatIsNotOpenIsAPlainFalse) {
   EXPECT_EQ(Rt().ErrorCode, 0);
   TSysDataFileInfo open;
   open.TableName = QStringLiteral("A.DB");
-  Rt().OpenDataFileTable.Add(open);
+  DataFiles().OpenDataFileTable.Add(open);
   EXPECT_FALSE(DeactivateDataFile(QString(), QStringLiteral("a.db")));
   EXPECT_EQ(Rt().ErrorCode, 30);
-  EXPECT_EQ(Rt().OpenDataFileTable.Count(), 1) << "the entry stays until it can be closed";
+  EXPECT_EQ(DataFiles().OpenDataFileTable.Count(), 1) << "the entry stays until it can be closed";
 }
 
 TEST(TableTools, ANewFormatTakesTheFirstFreeNonameName) {
   QTemporaryDir dir;
-  Env().DefDataDir = dir.path() + u'/';
+  Rt().DefDataDir = dir.path() + u'/';
   QFile taken(dir.filePath(QStringLiteral("NONAME1.DB")));
   ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
   taken.close();

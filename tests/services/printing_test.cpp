@@ -7,7 +7,7 @@
 
 #include "core/errors.h"
 #include "printing/printing.h"
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ void WriteBytes(const QString& path, const QByteArray& data) {
 
 TEST(AsciiPrinter, ControlCodesRoundTripThroughTheirFile) {
   QTemporaryDir dir;
-  Env().ProgramFolder = dir.path() + u'/';
+  Rt().ProgramFolder = dir.path() + u'/';
   TAsciiPrinter printer;
   EXPECT_EQ(printer.ControlCodes[ptEpson][ccBoldOn], QByteArray("\x1bG"));
   EXPECT_EQ(printer.ControlCodes[ptIBM][ccSet10cpi], QByteArray("\x12"));

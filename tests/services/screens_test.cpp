@@ -5,12 +5,15 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 
+#include "runtime/framesets.h"
 #include "controls/menuitem.h"
 #include "screens/screens.h"
-#include "shell/prompts.h"
-#include "shell/runtime.h"
+#include "runtime/prompts.h"
+#include "runtime/runtime.h"
 #include "support/testenv.h"
 #include "wordproc/wpeditform.h"
+#include "runtime/windowlists.h"
+#include "language/styles.h"
 
 namespace {
 
@@ -25,7 +28,7 @@ TEST(Styles, FindIgnoresCaseAndAddKeepsItsElement) {
   EXPECT_EQ(FindStyle(QStringLiteral("print"), QStringLiteral("Heading")), 3);
   EXPECT_EQ(FindStyle(QStringLiteral("Main"), QStringLiteral("Body")), 0);
   EXPECT_EQ(FindStyle(QStringLiteral("Other"), QStringLiteral("Heading")), 0);
-  const auto& table = Rt().StyleTable;
+  const auto& table = Styles().StyleTable;
   EXPECT_EQ(table.At(1).Elements, 1);
   EXPECT_TRUE(table.At(1).Font.bold());
   EXPECT_EQ(table.At(2).Elements, 2);
@@ -36,7 +39,7 @@ TEST(Styles, FindIgnoresCaseAndAddKeepsItsElement) {
 }
 
 TEST(Styles, AtCapacityTheMessageShowsAndNothingIsAdded) {
-  auto& table = Rt().StyleTable;
+  auto& table = Styles().StyleTable;
   ASSERT_EQ(table.Capacity(), 3276);
   for (int i = 0; i < table.Capacity() - 1; ++i)
     ASSERT_TRUE(AddStyle(QStringLiteral("S"), QString::number(i), QFont(), 0, 0));
@@ -59,7 +62,7 @@ struct LoadedFrameSet {
   QWidget mainWindow;
   QPointer<QWidget> divider = new QWidget(&mainWindow);
   LoadedFrameSet() {
-    TFrameSet& set = Rt().FrameSetTable[3];
+    TFrameSet& set = Windows().FrameSetTable[3];
     set.Name = QStringLiteral("Shop");
     set.FileName = QStringLiteral("SHOP.SFD");
     set.Frames[0] = {QStringLiteral("Left"), 0, 0, 400, 200, nullptr};
@@ -72,42 +75,42 @@ TEST(FrameSets, PlaceShowHideAndRemove) {
   LoadedFrameSet loaded;
   auto* doc = new TSysWPEditForm(&loaded.mainWindow);
   PlaceInFrame(QStringLiteral("MAIN"), doc);
-  EXPECT_EQ(Rt().FrameSetTable[3].Frames[1].Window, nullptr) << "no current frame set yet";
-  Env().CurrentFrameSet = QStringLiteral("shop");
+  EXPECT_EQ(Windows().FrameSetTable[3].Frames[1].Window, nullptr) << "no current frame set yet";
+  Rt().CurrentFrameSet = QStringLiteral("shop");
   PlaceInFrame(QStringLiteral("NOFRAME"), doc);
   PlaceInFrame(QStringLiteral("Nowhere"), doc);
   EXPECT_TRUE(doc->Flags.FrameName.isEmpty());
   PlaceInFrame(QStringLiteral("MAIN"), doc);
-  EXPECT_EQ(Rt().FrameSetTable[3].Frames[1].Window, doc);
+  EXPECT_EQ(Windows().FrameSetTable[3].Frames[1].Window, doc);
   EXPECT_EQ(doc->geometry(), QRect(205, 0, 600, 400));
   EXPECT_EQ(doc->Flags.FrameName, QStringLiteral("Main"));
   EXPECT_EQ(doc->Flags.FrameSetName, QStringLiteral("Shop"));
-  EXPECT_EQ(FindFrameSet(QStringLiteral("SHOP")), &Rt().FrameSetTable[3]);
+  EXPECT_EQ(FindFrameSet(QStringLiteral("SHOP")), &Windows().FrameSetTable[3]);
 
   loaded.mainWindow.show();
   ShowFrameSet(QStringLiteral("SHOP"));
   EXPECT_TRUE(loaded.divider->isVisible());
-  EXPECT_EQ(Env().ShownFrameSet, QStringLiteral("Shop"));
+  EXPECT_EQ(Rt().ShownFrameSet, QStringLiteral("Shop"));
   HideAllFrameSets();
   EXPECT_FALSE(loaded.divider->isVisible());
 
   RemoveFromFrame(doc);
-  EXPECT_EQ(Rt().FrameSetTable[3].Frames[1].Window, nullptr);
+  EXPECT_EQ(Windows().FrameSetTable[3].Frames[1].Window, nullptr);
   EXPECT_TRUE(doc->Flags.FrameName.isEmpty());
 }
 
 TEST(FrameSets, CloseClearsTheSetAndItsWindowsAndUnknownIs2) {
   LoadedFrameSet loaded;
   QPointer<TSysDBBrowseForm> screen = new TSysDBBrowseForm(&loaded.mainWindow);
-  Env().CurrentFrameSet = QStringLiteral("Shop");
+  Rt().CurrentFrameSet = QStringLiteral("Shop");
   PlaceInFrame(QStringLiteral("Left"), screen);
   CloseFrameSet(QStringLiteral("NOSUCH"));
   EXPECT_EQ(Rt().ErrorCode, 2);
   Rt().ErrorCode = 0;
   CloseFrameSet(QStringLiteral("shop"));
   EXPECT_EQ(Rt().ErrorCode, 0);
-  EXPECT_TRUE(Rt().FrameSetTable[3].Name.isEmpty());
-  EXPECT_TRUE(Env().CurrentFrameSet.isEmpty());
+  EXPECT_TRUE(Windows().FrameSetTable[3].Name.isEmpty());
+  EXPECT_TRUE(Rt().CurrentFrameSet.isEmpty());
   EXPECT_EQ(FindFrameSet(QStringLiteral("Shop")), nullptr);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(screen.isNull());
@@ -151,8 +154,8 @@ TEST(ScreenWindow, OpenActivateAndStubs) {
   EXPECT_EQ(Rt().ErrorCode, 2);
   screen.FileName = QStringLiteral("C:\\APP\\ORDERS.SCR");
   screen.FormActivate(nullptr);
-  EXPECT_EQ(Rt().CurrentWindow, &screen);
-  EXPECT_EQ(Env().CurrentScreenFile, screen.FileName);
+  EXPECT_EQ(Windows().CurrentWindow, &screen);
+  EXPECT_EQ(Rt().CurrentScreenFile, screen.FileName);
   using Op = void (*)(TSysDBBrowseForm&);
   const Op ops[] = {[](TSysDBBrowseForm& s) { s.RunVOCode(QStringLiteral("A.PRX"), QString()); },
                     [](TSysDBBrowseForm& s) { s.SwapIn(); },        [](TSysDBBrowseForm& s) { s.ApplyTextVars(); },

@@ -5,10 +5,15 @@
 #include <QTemporaryDir>
 
 #include "printing/printset.h"
-#include "shell/prompts.h"
-#include "shell/runtime.h"
+#include "runtime/prompts.h"
+#include "runtime/runtime.h"
 #include "support/testenv.h"
 #include "wordproc/wordproc.h"
+#include "runtime/windowlists.h"
+#include "interpreter/programstate.h"
+
+#include <QCoreApplication>
+#include <QPointer>
 
 namespace {
 
@@ -25,8 +30,8 @@ struct CurrentDocument {
   TSysWPEditForm form;
   CurrentDocument() {
     form.FileName = QStringLiteral("C:\\DOCS\\LETTER.VOT");
-    Rt().OpenWPDocuments.Add(form.FileName.toUpper(), &form);
-    Env().CurrentDocumentFile = QStringLiteral("c:\\docs\\letter.vot");
+    Windows().OpenWPDocuments.Add(form.FileName.toUpper(), &form);
+    Rt().CurrentDocumentFile = QStringLiteral("c:\\docs\\letter.vot");
   }
 };
 
@@ -79,8 +84,8 @@ TEST(PageSettings, WithoutAWindowOfTheCurrentDocumentNothingIsSet) {
   Rt().ErrorCode = 0;
   TSysWPEditForm other;
   other.FileName = QStringLiteral("OTHER.VOT");
-  Rt().OpenWPDocuments.Add(QStringLiteral("OTHER.VOT"), &other);
-  Env().CurrentDocumentFile = QStringLiteral("LETTER.VOT");
+  Windows().OpenWPDocuments.Add(QStringLiteral("OTHER.VOT"), &other);
+  Rt().CurrentDocumentFile = QStringLiteral("LETTER.VOT");
   SetWPLeftMargin(QStringLiteral("I"), 1.0);
   EXPECT_EQ(Rt().ErrorCode, 2);
 }
@@ -89,7 +94,7 @@ TEST(PageSettings, TheLastWindowOfTheCurrentFileIsTheOneSet) {
   CurrentDocument first;
   TSysWPEditForm second;
   second.FileName = first.form.FileName;
-  Rt().OpenWPDocuments.Add(second.FileName, &second);
+  Windows().OpenWPDocuments.Add(second.FileName, &second);
   SetWPPageWidth(QStringLiteral("I"), 4.0);
   EXPECT_EQ(second.Page.PageWidth, 5760);
   EXPECT_EQ(first.form.Page.PageWidth, WPPageSettings().PageWidth);
@@ -177,9 +182,9 @@ TEST(DocumentWindow, ActivationMakesItTheCurrentDocument) {
   TSysWPEditForm form;
   form.FileName = QStringLiteral("C:\\DOCS\\A.VOT");
   form.FormActivate(nullptr);
-  EXPECT_EQ(Rt().CurrentWindow, &form);
-  EXPECT_EQ(Env().CurrentDocumentFile, form.FileName);
-  EXPECT_EQ(Env().CurrentFileName, form.FileName);
+  EXPECT_EQ(Windows().CurrentWindow, &form);
+  EXPECT_EQ(Rt().CurrentDocumentFile, form.FileName);
+  EXPECT_EQ(Rt().CurrentFileName, form.FileName);
 }
 
 TEST(DocumentWindow, CloseQueryAsksOnlyForChangesAndKeepsTextItCannotSave) {
@@ -269,8 +274,8 @@ TEST(DocumentWindow, ClearAllEmptiesAndEvalCursorsReset) {
   a.SysWPEditor->SetText(QStringLiteral("text"));
   a.EvalCursor = {3, 10, 12};
   b.EvalCursor = {1, 1, 1};
-  Rt().OpenWPDocuments.Add(QStringLiteral("A"), &a);
-  Rt().OpenWPDocuments.Add(QStringLiteral("B"), &b);
+  Windows().OpenWPDocuments.Add(QStringLiteral("A"), &a);
+  Windows().OpenWPDocuments.Add(QStringLiteral("B"), &b);
   ResetAllEvalCursors();
   EXPECT_EQ(a.EvalCursor.Line + a.EvalCursor.Pos + a.EvalCursor.MaxPos, 0);
   EXPECT_EQ(b.EvalCursor.MaxPos, 0);
@@ -302,8 +307,37 @@ TEST(ProgramEditor, LinksTheToolbarAndReportsWhatItCannotDoYet) {
   EXPECT_EQ(Rt().ErrorCode, 2);
   form.FileName = QStringLiteral("MAIN.PRX");
   form.FormActivate(nullptr);
-  EXPECT_EQ(Env().CurrentProgramFile, QStringLiteral("MAIN.PRX"));
-  EXPECT_EQ(Rt().CurrentWindow, &form);
+  EXPECT_EQ(Rt().CurrentProgramFile, QStringLiteral("MAIN.PRX"));
+  EXPECT_EQ(Windows().CurrentWindow, &form);
 }
 
 }  // namespace
+
+// Making room among program editors passes over the editor of a program that
+// runs or waits on the call stack.
+TEST(ProgramEditorKind, TheRunningProgramsEditorStays) {
+  Windows().PrgMaxFiles = 1;
+  QPointer<TSysProgEditForm> editor = new TSysProgEditForm();
+  editor->FileName = QStringLiteral("/progs/P1.PRG");
+  editor->Flags.EditMode = true;  // not to be handed back
+  Windows().OpenProgramEditors.Add(editor->FileName.toUpper(), editor);
+  TProgramPanel running;
+  running.Caption = QStringLiteral("/PROGS/P1.PRX");
+
+  QWidget* form = nullptr;
+  Programs().CurrentProgram = &running;
+  EXPECT_FALSE(MakeRoomForWindow(QStringLiteral("PRG"), false, form));
+  EXPECT_EQ(Windows().OpenProgramEditors.Count(), 1) << "not closed to make room";
+  Programs().CurrentProgram = nullptr;
+  Programs().CallDepth = 1;
+  Programs().CallStack[1].Program = &running;
+  EXPECT_FALSE(MakeRoomForWindow(QStringLiteral("PRG"), false, form)) << "nor while it waits on the call stack";
+  EXPECT_EQ(ScriptedPrompts().History().size(), 2u);
+  EXPECT_EQ(ScriptedPrompts().History()[0].Text, QStringLiteral("Cannot clear space for new form!"));
+
+  Programs().CallDepth = 0;
+  EXPECT_TRUE(MakeRoomForWindow(QStringLiteral("PRG"), false, form));
+  EXPECT_EQ(Windows().OpenProgramEditors.Count(), 0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(editor.isNull());
+}

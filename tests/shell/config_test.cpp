@@ -12,10 +12,12 @@
 #include "language/evalstate.h"
 #include "platform/inifile.h"
 #include "shell/config.h"
-#include "shell/folders.h"
+#include "runtime/folders.h"
 #include "core/formatsettings.h"
-#include "shell/prompts.h"
-#include "shell/runtime.h"
+#include "runtime/prompts.h"
+#include "runtime/runtime.h"
+#include "runtime/windowlists.h"
+#include "shell/environment.h"
 
 namespace {
 
@@ -50,7 +52,7 @@ std::vector<KeyCase> KeyCases() {
   auto k = [] { return &Interp().Kept; };
   auto c = [] { return &Config(); };
   return {
-      {UA, "Timeout", "30", "0", "30", [] { return N(Env().InactivityTimeout); }},
+      {UA, "Timeout", "30", "0", "30", [] { return N(Rt().InactivityTimeout); }},
       {UA, "StartProgram", "START.PRX", "AUTOEXEC.PRX", "START.PRX", [] { return Env().StartProgram; }},
       {UA, "StartProgram2", "TWO.PRX", "AUTOEXEC.PRX", "TWO.PRX", [] { return Env().StartProgram2; }},
       {UA, "StartProgram3", "THREE.PRX", "AUTOEXEC.PRX", "THREE.PRX", [] { return Env().StartProgram3; }},
@@ -86,21 +88,21 @@ std::vector<KeyCase> KeyCases() {
       {EN, "Mouselok", "1", "0", "1", [k] { return B(k()->MouseLock); }},
       {EN, "Page0lok", "1", "0", "1", [k] { return B(k()->Page0Lok); }},
       {EN, "NeedTwoTabsInProg", "1", "0", "1", [c] { return B(c()->NeedTwoTabsInProg); }},
-      {EN, "DBCache", "1", "0", "1", [] { return B(Env().DBCache); }},
+      {EN, "DBCache", "1", "0", "1", [] { return B(Rt().DBCache); }},
       {EN, "AutoEdit", "1", "0", "1", [c] { return B(c()->AutoEditTables); }},
       {EN, "LockRetryTime", "9", "5", "9", [c] { return N(c()->LockRetryTime); }},
-      {EN, "MemMaxFiles", "3", "1", "3", [] { return N(Rt().MemMaxFiles); }},
-      {EN, "WPMaxFiles", "2", "1", "2", [] { return N(Rt().WPMaxFiles); }},
-      {EN, "PrgMaxFiles", "1", "100", "1", [] { return N(Rt().PrgMaxFiles); }},
-      {EN, "ScrMaxFiles", "7", "100", "7", [] { return N(Rt().ScrMaxFiles); }},
+      {EN, "MemMaxFiles", "3", "1", "3", [] { return N(Windows().MemMaxFiles); }},
+      {EN, "WPMaxFiles", "2", "1", "2", [] { return N(Windows().WPMaxFiles); }},
+      {EN, "PrgMaxFiles", "1", "100", "1", [] { return N(Windows().PrgMaxFiles); }},
+      {EN, "ScrMaxFiles", "7", "100", "7", [] { return N(Windows().ScrMaxFiles); }},
       {EN, "RdoDat", "1", "0", "1", [k] { return B(k()->ReadOnlyData); }},
       {EN, "RdoTxt", "1", "0", "1", [k] { return B(k()->ReadOnlyDocuments); }},
       {EN, "RdoPrg", "1", "0", "1", [k] { return B(k()->ReadOnlyPrograms); }},
       {EN, "RdoMem", "1", "0", "1", [k] { return B(k()->ReadOnlyMemory); }},
       {EN, "Att", "Y", "N", "Y", [k] { return k()->DosAttributeSetting; }},
       {EN, "Acc", "10", "14", "10", [c] { return N(c()->AccSetting); }},
-      {EN, "Decimal", "3", "0.00", "0.000", [k] { return k()->NumberPicture; }},
-      {EN, "Dig", "4", "0.00", "0000.00", [k] { return k()->NumberPicture; }},
+      {EN, "Decimal", "3", "0.00", "0.000", [] { return Ev().NumberPicture; }},
+      {EN, "Dig", "4", "0.00", "0000.00", [] { return Ev().NumberPicture; }},
       {EN, "Enl", "20", "32", "20", [k] { return N(k()->AcceptFieldLength); }},
       {EN, "WPRulerUnits", "c", "I", "C", [c] { return QString(c()->WPRulerUnits); }},
       {EN, "SYNCMODE", "1", "3", "1", [k] { return N(k()->SyncMode); }},
@@ -124,7 +126,7 @@ std::vector<KeyCase> KeyCases() {
       {UP, "TYP", "e", "A", "E", [k] { return QString(k()->AsciiPrinterTypeLetter); }},
       {UP, "TranslationTable", "X.CTT", "", "X.CTT", [c] { return c()->TranslationTablePath; }},
       {UP, "ControlCodeTable", "X.PCC", "", "X.PCC", [c] { return c()->ControlCodeTablePath; }},
-      {IN, "HttpUseIEProxy", "0", "1", "0", [] { return B(Env().HttpUseIEProxy); }},
+      {IN, "HttpUseIEProxy", "0", "1", "0", [] { return B(Rt().HttpUseIEProxy); }},
       {IN, "HttpProxyUserName", "proxyuser", "", "proxyuser", [k] { return k()->HttpProxyUsername; }},
       {IN, "HttpUsername", "webuser", "", "webuser", [k] { return k()->HttpUsername; }},
       {IN, "HttpTimeOut", "60", "30", "60", [k] { return N(k()->HttpTimeout); }},
@@ -147,7 +149,7 @@ struct ConfigFixture : testing::Test {
   void SetUp() override { ini = dir.filePath("project.ini"); }
   void Read(const QByteArray& text) {
     WriteText(ini, text);
-    Env().ProjectIniFile = ini;
+    Rt().ProjectIniFile = ini;
     Env().MainWinWidth = 1111;
     Env().MainWinHeight = 999;
     Env().MainWinPixelsPerInch = 96;
@@ -205,10 +207,10 @@ TEST_F(ConfigFixture, ProxyKeysAreReadOnlyWithoutTheSystemProxy) {
   Read("[Velmora_Internet]\r\nHttpUseIEProxy=0\r\nHttpProxyEnabled=0\r\nHttpProxyServer=proxy.lan\r\n"
        "HttpProxyPort=3128\r\nHttpProxyOverride=*.lan\r\n");
   EXPECT_EQ(Interp().Kept.HttpProxy, QStringLiteral("proxy.lan"));
-  EXPECT_EQ(Env().HttpProxyServerCopy, QStringLiteral("proxy.lan"));
+  EXPECT_EQ(Rt().HttpProxyServerCopy, QStringLiteral("proxy.lan"));
   EXPECT_EQ(Config().HttpProxyPort, QStringLiteral("3128"));
-  EXPECT_EQ(Env().HttpProxyOverride, QStringLiteral("*.lan"));
-  EXPECT_FALSE(Env().HttpProxyEnabled);
+  EXPECT_EQ(Rt().HttpProxyOverride, QStringLiteral("*.lan"));
+  EXPECT_FALSE(Rt().HttpProxyEnabled);
 }
 
 TEST_F(ConfigFixture, PasswordsInClearAreReadForCompatibility) {
@@ -303,12 +305,12 @@ TEST(ProjectIniSearch, RulesForFindingTheFile) {
 TEST(FolderChecks, DefaultFolderAndScriptedAnswers) {
   QTemporaryDir root;
   WriteText(root.filePath("p/velmora.ini"), "");
-  Env().ProjectIniFile = root.filePath("p/velmora.ini");
+  Rt().ProjectIniFile = root.filePath("p/velmora.ini");
   QString dir = QStringLiteral("data\\");
   QDir().mkpath(root.filePath("p/data"));
   EXPECT_FALSE(CheckDefaultDirectory(QStringLiteral("DefDirectory"), true, true, dir));
   EXPECT_EQ(dir, root.filePath("p/data/")) << "relative to the project file";
-  Env().DefDirectory = dir;
+  Rt().DefDirectory = dir;
 
   // Yes creates the folder.
   ScriptedPrompts().PushResult(mrYes);
@@ -323,7 +325,7 @@ TEST(FolderChecks, DefaultFolderAndScriptedAnswers) {
   ScriptedPrompts().PushResult(mrNo);
   QString mem = QStringLiteral("mem");
   EXPECT_FALSE(CheckDefaultDirectory(QStringLiteral("DefMemDir"), true, true, mem));
-  EXPECT_EQ(mem, Env().DefDirectory);
+  EXPECT_EQ(mem, Rt().DefDirectory);
   EXPECT_FALSE(QFileInfo::exists(root.filePath("p/data/mem")));
   ASSERT_EQ(ScriptedPrompts().History().size(), 2u);
   EXPECT_TRUE(ScriptedPrompts().History()[1].Text.startsWith(QStringLiteral("Cannot create ")));
@@ -332,7 +334,7 @@ TEST(FolderChecks, DefaultFolderAndScriptedAnswers) {
   ScriptedPrompts().ClearHistory();
   QString pub = QStringLiteral("pub");
   EXPECT_FALSE(CheckDefaultDirectory(QStringLiteral("Published Files"), false, false, pub));
-  EXPECT_EQ(pub, Env().DefDirectory);
+  EXPECT_EQ(pub, Rt().DefDirectory);
   EXPECT_TRUE(ScriptedPrompts().History().empty());
 
   // A default folder that does not exist falls back to the documents folder, made.
@@ -346,14 +348,14 @@ TEST(FolderChecks, ReadFolderSettingsDefaultsToTheDefaultDirectory) {
   QTemporaryDir root;
   WriteText(root.filePath("velmora.ini"), "[Velmora_Main]\r\nDefDirectory=.\r\nDefDataDir={commondocs}\\Shared\r\n");
   QDir().mkpath(WithPathDelimiter(SpecialFolderPath("commondocs")) + "Shared");
-  Env().ProjectIniFile = root.filePath("velmora.ini");
-  IniFile f(Env().ProjectIniFile);
+  Rt().ProjectIniFile = root.filePath("velmora.ini");
+  IniFile f(Rt().ProjectIniFile);
   ReadFolderSettings(f);
   const QString base = WithPathDelimiter(QDir(root.path()).absolutePath());
-  EXPECT_EQ(Env().DefDirectory, base);
-  EXPECT_EQ(Env().DefScreenDir, base);
-  EXPECT_EQ(Env().DefBackupDir, base);
-  EXPECT_EQ(Env().DefDataDir, WithPathDelimiter(SpecialFolderPath("commondocs")) + "Shared/");
+  EXPECT_EQ(Rt().DefDirectory, base);
+  EXPECT_EQ(Rt().DefScreenDir, base);
+  EXPECT_EQ(Rt().DefBackupDir, base);
+  EXPECT_EQ(Rt().DefDataDir, WithPathDelimiter(SpecialFolderPath("commondocs")) + "Shared/");
   EXPECT_TRUE(ScriptedPrompts().History().empty());
 }
 

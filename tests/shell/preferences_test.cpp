@@ -9,7 +9,8 @@
 #include "shell/config.h"
 #include "core/formatsettings.h"
 #include "shell/preferences.h"
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
+#include "shell/environment.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST_F(PreferencesFixture, NoKeyKeepsEveryProjectValue) {
   EXPECT_EQ(Interp().Kept.SmtpHost, QStringLiteral("project.host"));
   EXPECT_TRUE(Interp().Kept.CheckNames);
   EXPECT_EQ(Formats().DateSeparator, QChar(u'-'));
-  EXPECT_EQ(Env().Zoom, 0) << "no zoom stored: the first show computes one";
+  EXPECT_EQ(Rt().Zoom, 0) << "no zoom stored: the first show computes one";
 }
 
 TEST_F(PreferencesFixture, StoredValuesOverrideTheProject) {
@@ -69,7 +70,7 @@ TEST_F(PreferencesFixture, StoredValuesOverrideTheProject) {
   EXPECT_EQ(Interp().Kept.SmtpHost, QStringLiteral("user.host"));
   EXPECT_EQ(Interp().Kept.EmailProtocol, 1);
   EXPECT_TRUE(Interp().Kept.CheckNames);
-  EXPECT_EQ(Env().Zoom, 130) << "the zoom of this resolution only";
+  EXPECT_EQ(Rt().Zoom, 130) << "the zoom of this resolution only";
   EXPECT_TRUE(Config().FullScreenMode);
 }
 
@@ -86,7 +87,7 @@ TEST_F(PreferencesFixture, SavedPreferencesComeBackAndPasswordsAreProtected) {
   Interp().Kept.HttpProxyPassword = QStringLiteral("proxy-secret");
   Interp().Kept.EmailProtocol = 1;
   Interp().Kept.CheckNames = true;
-  Env().HttpUseIEProxy = false;
+  Rt().HttpUseIEProxy = false;
   Interp().Kept.HttpProxy = QStringLiteral("proxy.lan");
   Config().WPRulerUnits = u'C';
   SavePreferences();
@@ -99,7 +100,7 @@ TEST_F(PreferencesFixture, SavedPreferencesComeBackAndPasswordsAreProtected) {
   EXPECT_EQ(Reg().ReadString("EMAIL Preferences", "EmailProtocol", ""), QStringLiteral("SMTP"));
   EXPECT_TRUE(Reg().ReadBool("EMAIL Preferences", "CheckNames", false)) << "the real setting is saved";
 
-  ResetRunTime();
+  ResetSystem();
   ResetInterpreterGlobals();
   ForgetRegistryStore();
   LoadPreferences(screen);
@@ -129,14 +130,14 @@ TEST_F(PreferencesFixture, WindowStateRoundTripWithHistoriesCappedAtTwenty) {
   s.MainWinWidth = 1000;
   s.MainWinHeight = 700;
   s.MainWinPixelsPerInch = 96;
-  Env().Zoom = 125;
-  Env().ScaleToRes = -1;
+  Rt().Zoom = 125;
+  Rt().ScaleToRes = -1;
   ASSERT_TRUE(SaveWindowState(s, screen));
   EXPECT_EQ(Reg().ReadInteger("History", "SingleCommandCount", 0), 20);
   EXPECT_EQ(Reg().ReadString("History", "Command19", ""), QStringLiteral("GET LINE19"));
   EXPECT_FALSE(Reg().ValueExists("History", "Command20"));
 
-  ResetRunTime();
+  ResetSystem();
   ForgetRegistryStore();
   const Histories h = LoadHistories();
   ASSERT_EQ(h.Commands.size(), 20);
@@ -144,8 +145,8 @@ TEST_F(PreferencesFixture, WindowStateRoundTripWithHistoriesCappedAtTwenty) {
   EXPECT_EQ(h.Commands.back(), QStringLiteral("GET LINE19"));
   EXPECT_EQ(h.Addresses, (QStringList{"A.SCR", "B.SCR"}));
   LoadPreferences(screen);
-  EXPECT_EQ(Env().Zoom, 125);
-  EXPECT_EQ(Env().ScaleToRes, -1);
+  EXPECT_EQ(Rt().Zoom, 125);
+  EXPECT_EQ(Rt().ScaleToRes, -1);
   EXPECT_EQ(Env().CommandWinTop, 500) << "one key, one meaning: the window's own top";
   EXPECT_EQ(Env().CommandWinLeft, 40);
   EXPECT_EQ(Env().MainWinWidth, 1000);

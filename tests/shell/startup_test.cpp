@@ -16,16 +16,16 @@
 #include <unistd.h>
 #include <QGuiApplication>
 
-#include "interpreter/commanddialog.h"
+#include "shell/commanddialog.h"
 #include "platform/registry.h"
 #include "shell/aboutbox.h"
 #include "shell/application.h"
 #include "shell/config.h"
-#include "shell/folders.h"
+#include "runtime/folders.h"
 #include "shell/mainform.h"
 #include "shell/preferences.h"
-#include "shell/prompts.h"
-#include "shell/runtime.h"
+#include "runtime/prompts.h"
+#include "runtime/runtime.h"
 #include "shell/startup.h"
 #include "shell/waitcontrol.h"
 
@@ -65,15 +65,15 @@ TEST_F(StartupFixture, SequenceShowsItsProgressAndReadsTheProject) {
   ASSERT_TRUE(StartUp());
   SetStartupStatusDisplay(nullptr);
   EXPECT_EQ(shown, (QStringList{"Processing Parameters", "Checking Database Requirements", "Loading Preferences"}));
-  EXPECT_EQ(Env().ProjectIniFile, ini);
-  EXPECT_EQ(Env().DefDataDir, WithPathDelimiter(project.filePath("data")));
+  EXPECT_EQ(Rt().ProjectIniFile, ini);
+  EXPECT_EQ(Rt().DefDataDir, WithPathDelimiter(project.filePath("data")));
   EXPECT_EQ(Config().ApplicationTitle, QStringLiteral("Shop - Velmora Vivede Rezivud 2018"));
   EXPECT_EQ(Rt().StateCode, 0);
   EXPECT_TRUE(ScriptedPrompts().History().empty());
   struct stat st {};
-  ASSERT_EQ(stat(QFile::encodeName(WithoutPathDelimiter(Env().WorkingFolder)).constData(), &st), 0);
+  ASSERT_EQ(stat(QFile::encodeName(WithoutPathDelimiter(Rt().WorkingFolder)).constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 077, 0u) << "the working folder is the user's alone";
-  EXPECT_TRUE(IsFolder(Env().WebCacheFolder));
+  EXPECT_TRUE(IsFolder(Rt().WebCacheFolder));
   EXPECT_TRUE(Rt().FilePrinterWords.contains(QStringLiteral("NUL:")));
 }
 
@@ -97,11 +97,11 @@ TEST_F(StartupFixture, MissingIniStopsTheProgram) {
 
 TEST_F(StartupFixture, SecondInstanceGetsAWorkingFolderOfItsOwn) {
   ASSERT_TRUE(StartUp());
-  const QString first = Env().WorkingFolder;
+  const QString first = Rt().WorkingFolder;
   const int firstLock = WorkingFolders().FolderLockFd;
   WorkingFolders().FolderLockFd = -1;  // the first instance keeps its lock
   ASSERT_TRUE(StartUp());
-  EXPECT_EQ(Env().WorkingFolder, first + QStringLiteral("UHOME1/"));
+  EXPECT_EQ(Rt().WorkingFolder, first + QStringLiteral("UHOME1/"));
   EXPECT_TRUE(WorkingFolders().PrivateFolderCreated);
   RemoveWorkingFolder();
   EXPECT_FALSE(QFileInfo::exists(first + QStringLiteral("UHOME1"))) << "removed when that instance ends";
@@ -121,8 +121,8 @@ TEST_F(StartupFixture, FormsAreMadeInOrderAndTheStateOutlivesTheRun) {
             (QStringList{"Processing Parameters", "Checking Database Requirements", "Loading Preferences", "Scripting"}));
   EXPECT_FALSE(main->SplashBox) << "gone after the first show";
   EXPECT_EQ(main->windowTitle(), QStringLiteral("Shop - Velmora Vivede Rezivud 2018"));
-  EXPECT_GE(Env().Zoom, 100) << "an automatic zoom";
-  EXPECT_EQ(Env().ScaleToRes, -1);
+  EXPECT_GE(Rt().Zoom, 100) << "an automatic zoom";
+  EXPECT_EQ(Rt().ScaleToRes, -1);
 
   TSysIntCommandDialog* cmd = Forms().CommandDialog;
   // The status line's command button brings the command window in its address-bar mode.
@@ -150,7 +150,7 @@ TEST_F(StartupFixture, FormsAreMadeInOrderAndTheStateOutlivesTheRun) {
   EXPECT_EQ(cmd->CommandCombo->itemText(0), QStringLiteral("EV X=0"));
   EXPECT_EQ(cmd->CommandCombo->itemText(19), QStringLiteral("EV X=19"));
   EXPECT_EQ(cmd->AddressHistory(), (QStringList{"HOME.SCR"}));
-  EXPECT_EQ(Env().Zoom, 140);
+  EXPECT_EQ(Rt().Zoom, 140);
   EXPECT_EQ(cmd->Mode(), CommandInputMode::Address);
 }
 

@@ -9,9 +9,10 @@
 #include "controls/menuitem.h"
 #include "controls/toolbar.h"
 #include "shell/mainform.h"
-#include "shell/runtime.h"
+#include "runtime/runtime.h"
 #include "shell/windowobjects.h"
 #include "wordproc/wpeditform.h"
+#include "runtime/windowlists.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ class WindowObjectsTest : public testing::Test {
  protected:
   void SetUp() override {
     letter.FileName = "/docs/LETTER.VOT";
-    Rt().OpenWPDocuments.Add(letter.FileName.toUpper(), &letter);
+    Windows().OpenWPDocuments.Add(letter.FileName.toUpper(), &letter);
     button = new QPushButton(&letter);
     button->setObjectName("Button1");
     auto* menus = new TMenuPanel(&letter);

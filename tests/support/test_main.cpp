@@ -4,17 +4,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "language/language.h"
-#include "core/clock.h"
-#include "interpreter/errorcodes.h"
-#include "interpreter/interpreterservices.h"
-#include "interpreter/interpstate.h"
-#include "shell/folders.h"
-#include "core/formatsettings.h"
-#include "shell/messagehooks.h"
-#include "shell/prompts.h"
-#include "shell/runtime.h"
 #include "platform/registry.h"
+#include "runtime/prompts.h"
+#include "runtime/runtime.h"
+#include "shell/shell.h"
 #include "support/testenv.h"
 
 namespace {
@@ -33,17 +26,8 @@ void ResetTestState(bool freshHome) {
     qputenv("VELMORA_HOME", home->path().toUtf8());
   }
   ForgetRegistryStore();
-  ResetRunTime();
-  ResetErrorInfo();
-  ResetInterpreterGlobals();
-  ResetMessageHooks();
-  ResetFormats();
-  SetClock(nullptr);
-  ClearSpecialFolderCache();
+  ResetSystem();
   SetPromptService(std::make_unique<ScriptedPromptService>());
-  ResetLanguageState();
-  RegisterBuiltins();
-  InstallInterpreterServices();
 }
 
 ScriptedPromptService& ScriptedPrompts() { return static_cast<ScriptedPromptService&>(Prompts()); }
@@ -53,6 +37,7 @@ int main(int argc, char** argv) {
   QTemporaryDir home;  // until the first test makes its own
   qputenv("VELMORA_HOME", home.path().toUtf8());
   QApplication app(argc, argv);
+  InstallSystem();
   testing::InitGoogleTest(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new ResetEachTest);
   return RUN_ALL_TESTS();

@@ -42,12 +42,6 @@ void LineAt(TParagraph* p, int off, TLine*& line, int& index) {
 
 }  // namespace
 
-int TWPRTFTextPaint::LineStartX(TParagraph* par, TLine* line) {
-  // The number text of numbered paragraphs reserves its width here once the
-  // number styles exist.
-  return 0;
-}
-
 int TWPRTFTextPaint::LineTextWidth(const TLine* line) const {
   if (!line) return 0;
   int width = 0, pending = 0;
@@ -432,27 +426,4 @@ void TWPRTFTextPaint::FormatParagraph(TParagraph* par, bool compare, int& change
     oldFirst = next;
   }
   placeRects();
-}
-
-void TWPRTFTextPaint::FormatText(bool wholeText) {
-  if (FormatLocked || Busy) return;
-  for (TParagraph* p = FirstPar; p; p = p->Next) {
-    if (!wholeText && !p->Has(pfNeedsFormat)) continue;
-    // A provisional top below the paragraph before, so that the wrap round
-    // positioned objects looks at the right band; pagination sets the final y.
-    if (p->Prev && !p->Has(pfCellHasPrev)) {
-      const TLine* above = LastLine(p->Prev);
-      p->FirstLine->Y = above->Y + above->Height;
-    }
-    if (!p->Has(pfHidden)) MeasureParagraph(p);
-    int change = 0;
-    FormatParagraph(p, false, change);
-  }
-  Paginate(nullptr);
-}
-
-int TWPRTFTextPaint::Paginate(TParagraph* start) {
-  if (Busy || Formatting) return 0;
-  TextHeightValue = TWPRTFTextIo::Paginate(start);
-  return TextHeightValue;
 }

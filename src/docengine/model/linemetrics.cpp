@@ -30,6 +30,7 @@ int TWPRTFTextIo::YUnits(int twips) const {
 }
 
 int TWPRTFTextIo::TextWidthTwips() const {
+  if (WrapTwipsOverride > 0) return WrapTwipsOverride;
   return Header.CurrentWidth() - Header.LeftMargin() - Header.RightMargin();
 }
 

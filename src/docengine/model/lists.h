@@ -130,6 +130,9 @@ struct TWPNumberStyleRec {
 static_assert(std::has_unique_object_representations_v<TWPNumberStyleRec>,
               "compared byte for byte");
 
+// The number of a paragraph formatted by a style's kind (empty for bullets).
+QString FormatNumberByStyle(const TWPNumberStyleRec& style, int number);
+
 class TWPNumberStyleList : public TWPList {
  public:
   TWPNumberStyleList() : TWPList(int(sizeof(TWPNumberStyleRec))) {}

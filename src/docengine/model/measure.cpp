@@ -10,9 +10,18 @@
 #include "docengine/model/qtmeasurer.h"
 #include "docengine/model/rtftextpaint.h"
 #include "core/codec.h"
+#include "core/convert.h"
 #include "core/numeric.h"
 
-TWPRTFTextPaint::TWPRTFTextPaint(QObject* owner) : TWPRTFTextIo(owner) {
+TWPRTFTextPaint::TWPRTFTextPaint(QObject* owner)
+    : TWPRTFTextIo(owner),
+      PageGapColor(SystemColour(16)),       // clBtnShadow
+      HighLightColor(SystemColour(13)),     // clHighlight
+      HighLightTextColor(SystemColour(14)), // clHighlightText
+      Color(SystemColour(5)) {              // clWindow
+  Header.OnChange = [this](bool) {
+    if (canvas_ && !NoCanvas()) UpdatePageOffsets(0);
+  };
   if (Header.XPixelsPerInch <= 0) SetLayoutResolution(ScreenPixelsPerInch > 0 ? ScreenPixelsPerInch : 96);
 }
 

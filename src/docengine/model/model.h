@@ -42,7 +42,17 @@
 //   measurer.h      the measurer interface and the fixed-metrics measurer
 //   qtmeasurer.h    the measurer over real fonts (unhinted Qt raw fonts)
 //   fontsubst.h     Windows face names to Liberation faces, symbol-font maps
-//   rtftextpaint.h  TWPRTFTextPaint: character measuring and line breaking
+//   canvas.h        TWPCanvas, what painting draws on, and TWPPaintableObject
+//   qtcanvas.h      the canvas over a QPainter (windows, images, printers, PDF)
+//   recordingcanvas.h  a canvas that records its calls, for tests
+//   rtftextpaint.h  TWPRTFTextPaint: measuring (measure.cpp), line breaking
+//                   (linebreak.cpp), number widths (numbering.cpp), device
+//                   metrics and formatting passes (paintlayer.cpp), painting
+//                   (paint.cpp, paintlines.cpp), hit tests and the caret
+//                   (hittest.cpp), scrolling and the pending-update word
+//                   (scrolling.cpp), table cells (tables.cpp), block and
+//                   cell selection and character styles (selection.cpp),
+//                   paragraph and table commands (parcommands.cpp)
 //   wpobject.h      text objects: TWPObjectBase, TWPObject, the object stream,
 //                   the extension registry, the window-control interface
 //   wpfield.h       TWPObjectField, TWPNumberingField, FormatOutlineNumber
@@ -78,6 +88,9 @@
 #include "docengine/model/measurer.h"
 #include "docengine/model/qtmeasurer.h"
 #include "docengine/model/fontsubst.h"
+#include "docengine/model/canvas.h"
+#include "docengine/model/qtcanvas.h"
+#include "docengine/model/recordingcanvas.h"
 #include "docengine/model/rtftextpaint.h"
 #include "docengine/model/wpobject.h"
 #include "docengine/model/wpfield.h"

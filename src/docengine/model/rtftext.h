@@ -127,8 +127,8 @@ class TWPRTFText {
   virtual int ReplaceText(TParagraph* par, TLine* line, int index, int oldCount, const QString& text) {
     return ReplaceLineText(par, line, index, oldCount, text, nullptr);
   }
-  // Repaints the painted instances of one object (null: of all).
-  virtual void PaintObjects(QObject* object) {}
+  // Repaints the painted instances of one object number (0: of all).
+  virtual void PaintObjects(int objectNumber) {}
   // Selects the object of a reference; null selects none.
   virtual void SelectObject(TTextObj* ref) {}
   virtual void InvalidateObject(int value) {}
@@ -312,10 +312,6 @@ class TWPRTFText {
   TCharacterAttr FieldObjectTextAttr;
 
   std::list<TTextObj> ObjectRefs;
-  // Objects paint as pictures and show no window control (live controls off,
-  // and the text copy of a print preview).
-  bool ObjectsAsImages = false;
-  bool PreviewObjects = false;
   uint16_t ObjectFilter = 0;  // object number InvalidateStyledText looks for; 0 any
   QStringList Strings;        // cleared with the document
 

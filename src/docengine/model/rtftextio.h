@@ -100,6 +100,14 @@ class TWPRTFTextIo : public TWPRTFText {
   int XUnits(int twips) const;  // twips to horizontal layout units
   int YUnits(int twips) const;
 
+  // ---- Paragraph numbers (numbering.cpp) ----
+  // The number style that applies to a paragraph (outline level first), or null.
+  const TWPNumberStyleRec* ParagraphNumberStyle(const TParagraph* par) const;
+  void GetNumberText(TParagraph* par, QString& text) override;
+  // Outline numbers of all paragraphs, from their levels and number styles.
+  void UpdateNumbering();
+  std::function<void(QObject* sender)> OnUpdateNumbering;
+
   // ---- Pagination and page lookup ----
   int FindPageStart(int pageIndex, TParagraph*& par, int& offset, TLine*& line) const;
   int PageTextLength(TParagraph* par, TLine* line) const;
@@ -137,6 +145,7 @@ class TWPRTFTextIo : public TWPRTFText {
   bool HideAutomatic = false;
   bool NoProtectedAttr = false;
   bool SingleCell = false;
+  int SelectedCellCount = 0;  // paragraphs with pfCellSelected
   int InsertSourceKind = 0;
   std::function<void(QObject* sender, bool& doIt, TParagraph* par)> OnBeforePaste;
 
@@ -148,6 +157,7 @@ class TWPRTFTextIo : public TWPRTFText {
   uint32_t PaintState = 0;
   int TextLeftOffset = 0;    // screen pixels
   int LeftPageOffset = 0;    // screen pixels
+  int WrapTwipsOverride = 0; // with word wrap: the window's writing width, twips
   int Zoom = 100;
   int LastBorderSpace = 0;   // layout units, noted by LeftEdge
   int PendingTabKind = -1;   // kind of the last tab placed; right and decimal tabs pend

@@ -16,6 +16,7 @@
 #include "docengine/model/rtftext.h"
 #include "docengine/model/wpfield.h"
 #include "docengine/model/rtftextio.h"
+#include "docengine/model/rtftextpaint.h"
 #include "platform/componentclasses.h"
 #include "platform/componentstream.h"
 #include "core/errors.h"
@@ -51,6 +52,14 @@ const TWPWindowControlFactory& WindowControlFactory() { return Factory(); }
 
 // ---- TWPObjectBase ----
 
+void RepaintObjectInText(TWPRTFText* text, const QObject* object) {
+  if (!text || !object) return;
+  std::vector<int> numbers;
+  for (const TTextObj& r : text->ObjectRefs)
+    if (r.Obj == object) numbers.push_back(r.Number);
+  for (int n : numbers) text->PaintObjects(n);
+}
+
 TWPObjectBase::TWPObjectBase(QObject* owner) : QObject(owner) {}
 
 TWPObjectBase::~TWPObjectBase() = default;
@@ -67,7 +76,7 @@ TTextObj* TWPObjectBase::CurrentRef() const {
 void TWPObjectBase::Changed() {
   if (ChangingFlag) return;
   ChangingFlag = true;
-  if (ownerText_) ownerText_->PaintObjects(this);
+  RepaintObjectInText(ownerText_, this);
   ChangingFlag = false;
 }
 
@@ -217,11 +226,12 @@ void TWPObject::PaintThroughEngine() {
   }
   PaintRect = r;
   const auto* io = dynamic_cast<const TWPRTFTextIo*>(ownerText_);
+  const auto* paint = dynamic_cast<const TWPRTFTextPaint*>(ownerText_);
   const uint32_t state = io ? io->PaintState : 0;
   if (ref->Selected && !(state & 0x1000)) {
     Paint();
     AfterPaint();
-  } else if ((state & 0x2) || ownerText_->ObjectsAsImages || ownerText_->PreviewObjects) {
+  } else if ((state & 0x2) || (paint && (paint->ObjectsAsImages || paint->PreviewImages))) {
     Paint();
   } else {
     ShowControl();

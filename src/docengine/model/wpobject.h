@@ -107,6 +107,9 @@ class TWPWindowControl {
 };
 
 using TWPWindowControlFactory = std::function<std::unique_ptr<TWPWindowControl>(TWPObjectBase* object)>;
+// Repaints every painted instance of an object in a text.
+void RepaintObjectInText(TWPRTFText* text, const QObject* object);
+
 // Installed by the editor; empty in a model alone (objects then have no control).
 void SetWindowControlFactory(TWPWindowControlFactory factory);
 const TWPWindowControlFactory& WindowControlFactory();

@@ -306,7 +306,7 @@ void TWPObjectEnv::SetObjectSize(TTextObj* ref, int width, int height) {
   ref->DeviceWidth = MulDiv(width, engine_.Header.XPixelsPerInch, 1440);
   ref->DeviceHeight = MulDiv(height, engine_.Header.YPixelsPerInch, 1440);
   if (ref->PositionMode != tpInLine) {
-    engine_.PaintObjects(ref->Obj);
+    engine_.PaintObjects(ref->Number);
     engine_.Repaint();
     return;
   }

@@ -53,7 +53,7 @@ void TWPOOLEBox::BeginEdit() {
 void TWPOOLEBox::EndEdit() {
   TWPOImage::EndEdit();
   ContentDrawn = false;
-  if (OwnerText()) OwnerText()->PaintObjects(this);
+  RepaintObjectInText(OwnerText(), this);
 }
 
 void TWPOOLEBox::OleActivated() {

@@ -1,0 +1,16 @@
+// The screens' window kind and their share of the reset.
+#include "screens/screens.h"
+
+#include "screens/screenkind.h"
+#include "runtime/runtime.h"
+#include "runtime/windowlists.h"
+
+void InstallScreenKind() { InstallWindowKind(std::make_unique<ScreenKind>()); }
+
+void InstallScreens() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  InstallScreenKind();
+  RegisterReset(ResetLayer::Features, InstallScreenKind);
+}

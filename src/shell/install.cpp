@@ -1,0 +1,33 @@
+// The start-up of every layer above the document engine, and the shell's share
+// of the reset.
+#include "shell/shell.h"
+
+#include "database/database.h"
+#include "interpreter/interpreterservices.h"
+#include "language/language.h"
+#include "memfiles/memfiles.h"
+#include "runtime/runtime.h"
+#include "screens/screens.h"
+#include "shell/config.h"
+#include "shell/environment.h"
+#include "shell/startup.h"
+#include "wordproc/wordproc.h"
+
+void InstallSystem() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  InstallRuntime();
+  InitLanguage();
+  InstallInterpreter();
+  InstallMemoryFiles();
+  InstallDatabase();
+  InstallWordProcessor();
+  InstallScreens();
+  RegisterReset(ResetLayer::Shell, [] {
+    Env() = RunTimeEnvironment();
+    ResetConfig();
+    ClearTerminationRequest();
+    ClearStartupStatusHistory();
+  });
+}
