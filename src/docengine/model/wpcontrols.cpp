@@ -104,7 +104,10 @@ TWPOControlObject::~TWPOControlObject() {
 QString TWPOControlObject::GetFileFilter() { return EngineMessage(msgTextFilter); }
 
 void TWPOControlObject::ShowControl() {
-  if (!control_) return;
+  if (!control_) {
+    Paint();  // no editor to show a control in: the face is painted
+    return;
+  }
   TWPRTFText* owner = OwnerText();
   TTextObj* ref = CurrentRef();
   QRect r;

@@ -33,6 +33,8 @@ class TWPObjectField : public TWPObject {
 
   int NaturalWidth() override;
   int NaturalHeight() override;
+  // Writes the field's text into its rectangle.
+  void Paint() override;
   // The text shown; measure marks the call that reserves its space.
   virtual void GetFieldText(bool measure, QString& text);
 

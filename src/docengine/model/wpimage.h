@@ -99,6 +99,7 @@ class TWPOImage : public TWPOImageObject {
 
   void BeginEdit() override {}
   void EndEdit() override {}
+  void Paint() override;
   bool GetClipboardFormat(int& format, QByteArray& data) override;
   void WriteRTF(QIODevice& stream) override;
   void ReadRTF(const TWPRTFReadContext& context) override;

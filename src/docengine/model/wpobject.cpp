@@ -208,36 +208,6 @@ void TWPObject::ToggleOnDblClick() {
   Changed();
 }
 
-// ---- Painting through the engine ----
-
-void TWPObject::PaintThroughEngine() {
-  if (painting_) return;
-  painting_ = true;
-  struct Release {
-    bool& flag;
-    ~Release() { flag = false; }
-  } release{painting_};
-  AskLoadStream(lsBeforePaint);
-  QRect r;
-  TTextObj* ref = CurrentRef();
-  if (!ownerText_ || !ref || !ownerText_->GetObjectPaintRect(ref, r)) {
-    if (!ownerText_) ShowControl();
-    return;
-  }
-  PaintRect = r;
-  const auto* io = dynamic_cast<const TWPRTFTextIo*>(ownerText_);
-  const auto* paint = dynamic_cast<const TWPRTFTextPaint*>(ownerText_);
-  const uint32_t state = io ? io->PaintState : 0;
-  if (ref->Selected && !(state & 0x1000)) {
-    Paint();
-    AfterPaint();
-  } else if ((state & 0x2) || (paint && (paint->ObjectsAsImages || paint->PreviewImages))) {
-    Paint();
-  } else {
-    ShowControl();
-  }
-}
-
 // ---- Files ----
 
 namespace {

@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 
+#include "docengine/model/canvas.h"
 #include "docengine/model/classregistry.h"
 #include "docengine/model/textheader.h"
 #include "docengine/model/textobjref.h"
@@ -215,7 +216,7 @@ class TWPHTMLTagSource {
   virtual void SetKeepSpaces(bool on) = 0;
 };
 
-class TWPObject : public TWPObjectBase {
+class TWPObject : public TWPObjectBase, public TWPPaintableObject {
   Q_OBJECT
   Q_PROPERTY(int WidthTW READ GetWidthTW WRITE SetWidthTW)
   Q_PROPERTY(int HeightTW READ GetHeightTW WRITE SetHeightTW)
@@ -303,6 +304,13 @@ class TWPObject : public TWPObjectBase {
   virtual void ToggleOnDblClick();
   virtual void Loaded() {}
 
+  // ---- Painting through the engine's canvas ----
+  // Asks for linked contents, then paints onto the canvas (a selected
+  // object, printing, objects as pictures, or no editor) or shows the window
+  // control; true when the object covered its rectangle.
+  bool PaintOnCanvas(TWPCanvas& canvas, const QRect& r) override;
+  bool IsTransparentObject() const override { return Transparent; }
+
   // ---- Operations ----
   void SetControlBounds(int left, int top, int width, int height);
   void StartEditing();
@@ -310,9 +318,6 @@ class TWPObject : public TWPObjectBase {
   void AfterReadHook() {}
   void WriteToStream(QIODevice& stream);
   void ReadFromStream(QIODevice* stream);
-  // The object painted through the engine: linked contents asked for, then
-  // the object on the canvas or its window control shown.
-  void PaintThroughEngine();
   // Loads the contents named by StreamName from under the document's folder
   // (ResolveDocumentFile); false when refused, missing or unreadable.
   bool LoadLinkedFile(const QString& documentFolder);
