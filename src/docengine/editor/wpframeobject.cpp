@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "docengine/model/qtcanvas.h"
+
 namespace {
 
 Qt::CursorShape HandleCursor(int i) {
@@ -115,6 +117,33 @@ void TWPFrameObject::mousePressEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton || moving_) return;
   moving_ = true;
   lastPoint_ = e->globalPosition().toPoint();
+  dropPar_ = nullptr;
+  dropOffset_ = 0;
+}
+
+void TWPFrameObject::FindDropPlace() {
+  // The text position under the frame's top-left corner, in the document's
+  // layout units, is where a dragged in-line object would land.
+  TTextObj* ref = env_.ActiveRef();
+  if (!ref || ref->PositionMode != tpInLine) {
+    dropPar_ = nullptr;
+    dropOffset_ = 0;
+    return;
+  }
+  TWPRTFTextPaint& e = env_.Engine();
+  const int x = e.ScreenToLayout(pos().x()) - e.ScrollX;
+  const int y = e.ScreenToLayout(pos().y()) + e.ScrollY;
+  TParagraph* par = nullptr;
+  TLine* line = nullptr;
+  if (!e.FindLineAtPoint(par, line, x, y) || !par || !line) return;
+  int offset = e.CharIndexAtX(par, line, x);
+  for (TLine* l = par->FirstLine; l && l != line; l = l->Next) offset += l->Length;
+  dropPar_ = par;
+  dropOffset_ = offset;
+  e.CursorPar = par;
+  e.CursorLine = line;
+  e.CursorIndex = e.CharIndexAtX(par, line, x);
+  e.UpdateCaret();
 }
 
 void TWPFrameObject::mouseMoveEvent(QMouseEvent* e) {
@@ -126,14 +155,13 @@ void TWPFrameObject::mouseMoveEvent(QMouseEvent* e) {
   const QPoint p = e->globalPosition().toPoint();
   move(pos() + (p - lastPoint_));
   lastPoint_ = p;
+  FindDropPlace();
 }
 
 void TWPFrameObject::mouseReleaseEvent(QMouseEvent*) {
   if (!moving_) return;
   moving_ = false;
-  // The drop place of an in-line object needs the engine's hit testing,
-  // which the editor control supplies; without it the object keeps its place.
-  env_.FrameMoved(pos(), nullptr, 0);
+  env_.FrameMoved(pos(), dropPar_, dropOffset_);
 }
 
 void TWPFrameObject::mouseDoubleClickEvent(QMouseEvent* e) {
@@ -159,7 +187,22 @@ void TWPFrameObject::paintEvent(QPaintEvent*) {
     p.setPen(QPen(Qt::gray, 1, Qt::DotLine));
     p.drawRect(all.adjusted(hs / 2, hs / 2, -hs / 2 - 1, -hs / 2 - 1));
   }
-  // The inner area shows the editor's background until the object paints
-  // itself through the engine's canvas.
-  p.fillRect(all.adjusted(hs, hs, -hs, -hs), background);
+  // The object, painted off-screen over the background and copied in.
+  const QRect inner = all.adjusted(hs, hs, -hs, -hs);
+  if (inner.isEmpty()) return;
+  QImage image(inner.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(background);
+  TTextObj* ref = env_.ActiveRef();
+  if (auto* o = ref ? qobject_cast<TWPObject*>(ref->Obj) : nullptr) {
+    QPainter ip(&image);
+    TWPQtCanvas canvas(&ip, 96);
+    const TColor paper = env_.Engine().GetBackgroundColor();
+    canvas.FillRect(QRect(QPoint(0, 0), inner.size()), paper);
+    try {
+      o->PaintTo(&canvas, QRect(QPoint(0, 0), inner.size()));
+    } catch (...) {
+      // An object that fails to paint leaves the background.
+    }
+  }
+  p.drawImage(inner.topLeft(), image);
 }

@@ -49,6 +49,8 @@ class TWPFrameObject : public QWidget, public TWPObjectFrameView {
   const TWPFrameGeometry& Geometry() const { return geometry_; }
   TWPFrameObjectIcon* Icon(int i) const { return icons_[size_t(i)]; }
   bool Moving() const { return moving_; }
+  TParagraph* DropParagraph() const { return dropPar_; }
+  int DropOffset() const { return dropOffset_; }
   bool ThinFrame = false;  // the control's wpThinObjectFrames
 
   // The handle handlers (the icons call them).
@@ -66,6 +68,7 @@ class TWPFrameObject : public QWidget, public TWPObjectFrameView {
 
  private:
   void PlaceIcons();
+  void FindDropPlace();
   TWPObjectEnv& env_;
   TWPFrameGeometry geometry_;
   std::array<TWPFrameObjectIcon*, TWPFrameGeometry::HandleCount> icons_{};
@@ -74,4 +77,6 @@ class TWPFrameObject : public QWidget, public TWPObjectFrameView {
   bool skipNextMove_ = false;
   QPoint lastPoint_;
   uint8_t mask_ = 0;
+  TParagraph* dropPar_ = nullptr;
+  int dropOffset_ = 0;
 };

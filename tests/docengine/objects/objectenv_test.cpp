@@ -367,6 +367,35 @@ TEST_F(FrameWidget, MovingAPositionedObjectPlacesIt) {
   EXPECT_EQ(placed, QPoint(70, 60));
 }
 
+TEST_F(FrameWidget, ShowsTheObjectInside) {
+  auto* img = new TWPOImage;
+  QImage red(10, 10, QImage::Format_RGB32);
+  red.fill(qRgb(255, 0, 0));
+  img->GetPicture()->SetBitmap(red);
+  env->ActivateObject(e->FindObjectRef(env->InsertComponent(img)));
+  const QImage shot = frame->grab().toImage();
+  EXPECT_EQ(QColor(shot.pixel(50, 30)), QColor(255, 0, 0));
+}
+
+TEST_F(FrameWidget, MovingAnInLineObjectReportsTheDropPlace) {
+  e->SetWindowSize(400, 300);
+  e->FormatText(true);
+  const int n = env->InsertComponent(new TWPObject);
+  e->FormatText(true);
+  env->ActivateObject(e->FindObjectRef(n));
+  TParagraph* dropped = nullptr;
+  int offset = -1;
+  env->OnObjectMoved = [&](TTextObj*, TParagraph* par, int at) {
+    dropped = par;
+    offset = at;
+  };
+  QTest::mousePress(frame, Qt::LeftButton, {}, QPoint(50, 30));
+  QTest::mouseMove(frame, QPoint(30, 10));
+  QTest::mouseRelease(frame, Qt::LeftButton, {}, QPoint(30, 10));
+  EXPECT_NE(dropped, nullptr);
+  EXPECT_GE(offset, 0);
+}
+
 TEST_F(FrameWidget, FollowsScrolling) {
   env->ActivateObject(e->FindObjectRef(env->InsertComponent(new TWPObject)));
   env->VerticalOffset = 5;
