@@ -342,7 +342,7 @@ void TWPObjectEnv::SetObjectPlacement(TTextObj* ref, int positionMode, int wrapM
     ref->PositionMode = uint8_t(positionMode);
     ref->Wrap = uint8_t(wrapMode);
     if (positionMode == tpInLine) InsertObjectChar(ref);
-    else engine_.Reformat(1);
+    else engine_.ReformatVisible();
   } else {
     engine_.PositionObjectRef(ref, positionMode, ParagraphIndex(engine_.CursorPar), 0, 0, wrapMode);
     QRect r;
@@ -409,7 +409,7 @@ void TWPObjectEnv::DeleteSelectedObject() {
     if (r.Number == SelectedObjectNumber) ref = &r;
   DeleteObject(ref);
   SelectedObjectNumber = 0;
-  engine_.FormatText(false);
+  engine_.ReformatVisible();
 }
 
 TWPObject* TWPObjectEnv::GetActiveObject() {
@@ -507,7 +507,7 @@ void TWPObjectEnv::FrameResized(const QSize& twips, bool movedOrigin, const QPoi
   if (movedOrigin && ref->PositionMode != tpInLine && OnObjectPlaced)
     OnObjectPlaced(ref, frameTopLeft.x() - TextLeftEdge, frameTopLeft.y() + VerticalOffset);
   ResizeObjects(o);
-  engine_.FormatText(false);
+  engine_.ReformatVisible();
   engine_.Repaint();
   UpdateFrame();
 }
