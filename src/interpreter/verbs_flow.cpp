@@ -8,26 +8,29 @@
 
 #include "runtime/errorcodes.h"
 #include "interpreter/interpstate.h"
+#include "interpreter/objectkinds.h"
 #include "interpreter/objectref.h"
+#include "interpreter/objectverbs.h"
 #include "interpreter/programtext.h"
 #include "interpreter/runloop.h"
 #include "interpreter/verbs.h"
 #include "language/evalstate.h"
 #include "language/evaluator.h"
 #include "language/expressionservice.h"
-#include "database/dataaccess.h"
 #include "language/argscan.h"
-#include "screens/objectprops.h"
 #include "core/convert.h"
 #include "runtime/driveroots.h"
 #include "runtime/filenames.h"
 #include "runtime/fileresolve.h"
 #include "runtime/outsideprograms.h"
 #include "runtime/runtime.h"
-#include "shell/windowobjects.h"
 #include "interpreter/programstate.h"
 
 namespace {
+
+// EX of an object runs its action (EXECUTE, or the OBJ verb's).
+void ObjectExecute(const QString& window, const QString& object, const QString& action);
+
 
 bool Failed() { return Rt().ErrorCode != 0 || Rt().StateCode != 0; }
 
@@ -97,13 +100,7 @@ void ExecuteObjectAction(const QString& rest) {
   } else {
     object.remove(QStringLiteral(".OBJ"), Qt::CaseInsensitive);
   }
-  QObject* control = FindObjectOnWindow(window, object);
-  if (!control) {
-    rt.ErrorCode = 0;
-    rt.StateCode = 16;
-    return;
-  }
-  QueryAction(control, action);
+  ObjectExecute(window, object, action);
 }
 
 void AddCallTrace(const QString& line) {
@@ -133,24 +130,20 @@ QString BesideCurrentScreen(const QString& runnable) {
 
 // EX of a data select runs its query again.
 void RerunSelect(const QString& fileName) {
-  QString full, kind = QStringLiteral("DS");
-  FindOpenFile(fileName, full, kind);
-  if (full.isEmpty()) {
-    Rt().StateCode = 2;
-    return;
-  }
-  if (!RerunDataSelect(full)) Rt().StateCode = 30;
+  ObjectTarget t;
+  t.FileName = fileName;
+  t.Kind = okDataSelect;
+  if (!FindOpenOfKind(t)) return;
+  HandlerFor(okDataSelect).Execute(t, QStringLiteral("EXECUTE"));
 }
 
 // EX of an object runs its EXECUTE action.
-void ObjectExecute(const QString& window, const QString& object) {
-  QObject* control = FindObjectOnWindow(window, object);
-  if (!control) {
-    Rt().ErrorCode = 0;
-    Rt().StateCode = 16;
-    return;
-  }
-  QueryAction(control, QStringLiteral("EXECUTE"));
+void ObjectExecute(const QString& window, const QString& object, const QString& action) {
+  ObjectTarget t;
+  t.Name = object;
+  t.FileName = window;
+  t.Kind = okObject;
+  HandlerFor(okObject).Execute(t, action);
 }
 
 // The program file name with the runnable extension.
@@ -229,10 +222,10 @@ void VerbExecute(const QString& argsIn, bool asCall, bool fromEvent) {
   if (kind == okObject) {
     const int cut = fileName.indexOf(u'[');
     return ObjectExecute(cut < 0 ? Rt().CurrentScreenFile : fileName.mid(cut + 1),
-                         cut < 0 ? fileName : fileName.left(cut));
+                         cut < 0 ? fileName : fileName.left(cut), QStringLiteral("EXECUTE"));
   }
-  if (fileUpper.endsWith(u".OBJ")) return ObjectExecute(Rt().CurrentScreenFile, fileName);
-  if (fileUpper.endsWith(u".SCR")) return ObjectExecute(fileName, name);
+  if (fileUpper.endsWith(u".OBJ")) return ObjectExecute(Rt().CurrentScreenFile, fileName, QStringLiteral("EXECUTE"));
+  if (fileUpper.endsWith(u".SCR")) return ObjectExecute(fileName, name, QStringLiteral("EXECUTE"));
 
   TProgramPanel* target = nullptr;
   if (fileName.isEmpty()) {

@@ -6,6 +6,7 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include "runtime/errorcodes.h"
 #include "interpreter/interpreter.h"
 #include "runtime/messagehooks.h"
 #include "runtime/modal.h"

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "runtime/errorcodes.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/runloop.h"
 #include "language/evalstate.h"

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include "runtime/errorcodes.h"
 #include "interpreter/programstore.h"
 #include "interpreter/programtext.h"
 #include "interpreter/programstore.h"

@@ -1,5 +1,6 @@
 // The command window offscreen: typed lines run, histories keep 20, the modes,
 // the address bar's commands, and file names quoted into commands.
+#include "runtime/errorcodes.h"
 #include "shell/commanddialog.h"
 #include "interpreter/runlooptestsupport.h"
 #include "runtime/runtime.h"

@@ -10,7 +10,7 @@
 #include "controls/toolbar.h"
 #include "shell/mainform.h"
 #include "runtime/runtime.h"
-#include "shell/windowobjects.h"
+#include "screens/windowobjects.h"
 #include "wordproc/wpeditform.h"
 #include "runtime/windowlists.h"
 
