@@ -231,3 +231,25 @@ TEST_F(EvaluateVerbTest, FieldTargetsNeedAnActiveDataSet) {
 }
 
 }  // namespace
+
+// The number display options change what assignments write, and keep doing so
+// for the commands after them.
+TEST_F(EvaluateVerbTest, TheNumberDisplayOptionsChangeWhatIsWritten) {
+  const struct {
+    const char* line;
+    const char* name;
+    const char* stored;
+  } cases[] = {
+      {"EV A=1+1", "A", "2.00"},
+      {"EV B=1+1 ;DEC 3", "B", "2.000"},
+      {"EV C=10/4", "C", "2.500"},
+      {"EV D=1+1 ;DIG 3", "D", "002.000"},
+      {"EV E=1/3 ;DEC 0", "E", "000"},
+      {"EV F=2.5+1 ;DEC F", "F", "3.5"},
+  };
+  for (const auto& c : cases) {
+    Run(QString::fromLatin1(c.line));
+    EXPECT_EQ(State(), 0) << c.line;
+    EXPECT_EQ(Var(QString::fromLatin1(c.name)), QString::fromLatin1(c.stored)) << c.line;
+  }
+}
