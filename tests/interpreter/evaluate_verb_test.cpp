@@ -253,3 +253,41 @@ TEST_F(EvaluateVerbTest, TheNumberDisplayOptionsChangeWhatIsWritten) {
     EXPECT_EQ(Var(QString::fromLatin1(c.name)), QString::fromLatin1(c.stored)) << c.line;
   }
 }
+
+// A name qualified by the bare name of an open memory file is found there,
+// as the file-name rules find the file; a missing variable in it is 16, a file
+// that is not open 2.
+TEST_F(EvaluateVerbTest, AQualifierNamesAnOpenMemoryFileByItsBareName) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("Old.mem"));
+  QByteArray bytes;
+  ASSERT_TRUE(WriteNewMemoryFile({{QStringLiteral("ALPHA"), QStringLiteral("kept")}}, bytes));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+  f.close();
+  Windows().MemMaxFiles = 2;
+  Run(QStringLiteral("GET [") + path);
+  ASSERT_EQ(State(), 0);
+
+  const struct {
+    const char* line;
+    int state;
+    const char* value;
+  } cases[] = {
+      {"EV Q=ALPHA[OLD.MEM]", 0, "kept"},
+      {"EV Q=ALPHA[old.mem]", 0, "kept"},
+      {"EV Q=BETA[OLD.MEM]", ErrLabelNotFound, nullptr},
+      {"EV Q=ALPHA[NOPE.MEM]", ErrFileNotFound, nullptr},
+  };
+  // Once while the file is the current memory file, once while another one is.
+  for (bool another : {false, true}) {
+    if (another) Run(QStringLiteral("CREATE [.MEM]"));
+    ASSERT_EQ(Vars().CurrentMemoryFile() == path.toUpper(), !another);
+    for (const auto& c : cases) {
+      Run(QString::fromLatin1(c.line));
+      EXPECT_EQ(State(), c.state) << c.line;
+      if (c.value) EXPECT_EQ(Var(QStringLiteral("Q")), QString::fromLatin1(c.value)) << c.line;
+    }
+  }
+}
