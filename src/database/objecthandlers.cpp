@@ -56,9 +56,9 @@ void LocateInSelect(TDataSorcerer& source, const QString& recordPart) {
   cmd.OptKeyIndex.replace(u',', u';');
   try {
     if (!source.Locate(cmd.OptKeyIndex, LocateValues(cmd.OptLocateValues, fieldCount), cmd.OptPartial))
-      Rt().StateCode = 1;
+      Rt().StateCode = ErrRecordNotFound;
   } catch (const std::exception&) {
-    Rt().StateCode = 5;
+    Rt().StateCode = ErrSyntax;
   }
 }
 
@@ -72,7 +72,7 @@ class TableHandler final : public ObjectKindHandler {
     if (req.RecordPart.isEmpty()) return true;
     if (req.ByNumber) {
       int n = 0;
-      if (!ReferenceNumber(req.RecordPart, n)) Rt().StateCode = 33;
+      if (!ReferenceNumber(req.RecordPart, n)) Rt().StateCode = ErrInvalidArgument;
       else GotoRecordNumber(n);
     } else {
       FindByKey(req.RecordPart, Interp().Cmd.OptKeyIndex);
@@ -86,7 +86,7 @@ class TableHandler final : public ObjectKindHandler {
       if (!OpenScreenForDataFile(t.FileName)) return;
       StoreRecord();
     } catch (const Exception&) {
-      FailState(33);
+      FailState(ErrInvalidArgument);
     }
   }
 
@@ -106,10 +106,10 @@ class TableHandler final : public ObjectKindHandler {
       }
       if (!DeactivateDataFile(alias, table) && !StatusSet()) {
         ErrorInfo().LastErrorDescription = QStringLiteral("File Already Inactive");
-        FailState(2);
+        FailState(ErrFileNotFound);
       }
     } catch (const Exception&) {
-      FailState(33);
+      FailState(ErrInvalidArgument);
     }
   }
 
@@ -120,9 +120,9 @@ class TableHandler final : public ObjectKindHandler {
       if (NestedEditBlocks()) return;
       TSysDataFileInfo* entry = DataFileEntry(t.FileName);
       if (QWidget* screen = entry ? entry->Form.data() : nullptr) HideWindow(screen);
-      else FailState(65);
+      else FailState(ErrHideDatabaseFile);
     } catch (const Exception&) {
-      FailState(33);
+      FailState(ErrInvalidArgument);
     }
   }
 
@@ -133,7 +133,7 @@ class TableHandler final : public ObjectKindHandler {
       if (!OpenScreenForDataFile(t.FileName)) return;
       MoveRecord();
     } catch (const Exception&) {
-      FailState(3);
+      FailState(ErrEndOfFile);
     }
   }
 
@@ -153,7 +153,7 @@ class TableHandler final : public ObjectKindHandler {
       HandToUser(screen);
       return true;
     } catch (const Exception&) {
-      return FailState(33);
+      return FailState(ErrInvalidArgument);
     }
   }
 
@@ -210,7 +210,7 @@ class DataSelectHandler final : public ObjectKindHandler {
     try {
       if (source->State() == dsEdit || source->State() == dsInsert) source->Post();
     } catch (const Exception&) {
-      FailState(30);
+      FailState(ErrPermissionDenied);
     }
   }
 
@@ -223,7 +223,7 @@ class DataSelectHandler final : public ObjectKindHandler {
       }
       if (!ApplyDataSelectUpdates(t.FileName) && Rt().ErrorCode == 0) DeactivateDataSelect(t.FileName);
     } catch (const Exception&) {
-      FailState(33);
+      FailState(ErrInvalidArgument);
     }
   }
 
@@ -231,7 +231,7 @@ class DataSelectHandler final : public ObjectKindHandler {
     if (!FindOpenOfKind(t)) return;
     TDataSorcerer* source = GetDataSelectSorcerer(t.FileName);
     if (!source) {
-      FailState(3);
+      FailState(ErrEndOfFile);
       return;
     }
     try {
@@ -241,9 +241,9 @@ class DataSelectHandler final : public ObjectKindHandler {
       }
       if (Interp().Cmd.OptReverse) source->Prior();
       else source->Next();
-      if (source->Bof() || source->Eof()) FailState(3);
+      if (source->Bof() || source->Eof()) FailState(ErrEndOfFile);
     } catch (const Exception&) {
-      FailState(3);
+      FailState(ErrEndOfFile);
     }
   }
 
@@ -251,10 +251,10 @@ class DataSelectHandler final : public ObjectKindHandler {
   bool Create(ObjectTarget& t) override {
     QString full, word = QStringLiteral("DS");
     FindOpenFile(t.FileName, full, word);
-    if (full.isEmpty()) return FailState(2);
+    if (full.isEmpty()) return FailState(ErrFileNotFound);
     TDataSorcerer* source = GetDataSelectSorcerer(full);
     if (!source) {
-      Rt().ErrorCode = 28;
+      Rt().ErrorCode = ErrFileNotOpen;
       return false;
     }
     try {
@@ -265,10 +265,10 @@ class DataSelectHandler final : public ObjectKindHandler {
       // A select that cannot be modified is refused before the engine raises.
       if (source->CanModify()) source->Append();
       if (source->State() == dsInsert) return false;
-      if (!source->Active()) Rt().ErrorCode = 28;
-      else FailState(source->CanModify() ? 40 : 25);
+      if (!source->Active()) Rt().ErrorCode = ErrFileNotOpen;
+      else FailState(source->CanModify() ? ErrRecordLocked : ErrReadOnlyFile);
     } catch (const Exception&) {
-      FailState(30);
+      FailState(ErrPermissionDenied);
     }
     return false;
   }
@@ -279,13 +279,13 @@ class DataSelectHandler final : public ObjectKindHandler {
       if (!source) throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
       source->Delete();
     } catch (const Exception&) {
-      FailState(30);
+      FailState(ErrPermissionDenied);
     }
   }
 
   // EX of a data select runs its query again.
   void Execute(const ObjectTarget& t, const QString&) override {
-    if (!RerunDataSelect(t.FileName)) Rt().StateCode = 30;
+    if (!RerunDataSelect(t.FileName)) Rt().StateCode = ErrPermissionDenied;
   }
 };
 

@@ -93,7 +93,7 @@ bool FindOpenOfKind(ObjectTarget& t) {
   if (t.Resolved) return true;
   QString full, word = OpenWordOfKind(t.Kind);
   FindOpenFile(t.FileName, full, word);
-  if (full.isEmpty()) return FailState(2);
+  if (full.isEmpty()) return FailState(ErrFileNotFound);
   t.FileName = full;
   t.Resolved = true;
   return true;
@@ -119,7 +119,7 @@ bool NestedEditBlocks() {
   const WindowEditFlags* flags = kind->Flags(current);
   if (!(flags->EditMode || !flags->Free)) return false;
   if (current == Windows().TopWindow.data()) return false;
-  return !FailState(39);
+  return !FailState(ErrNestedEdit);
 }
 
 void HideWindow(QWidget* form) {
@@ -239,11 +239,11 @@ void FileWindowHandler::NameUntitled(QWidget* form, WindowKind& kind) {
 bool FileWindowHandler::WithWindow(const ObjectTarget& t, void (*act)(QWidget*)) {
   try {
     QWidget* form = OpenWindowInBackgroundRule(t.Kind, t.FileName);
-    if (!form) return FailState(33);
+    if (!form) return FailState(ErrInvalidArgument);
     act(form);
     return true;
   } catch (const Exception&) {
-    return FailState(33);
+    return FailState(ErrInvalidArgument);
   }
 }
 
@@ -268,14 +268,14 @@ void FileWindowHandler::Store(ObjectTarget& t, const QString& named) {
       if (!current.isEmpty()) form = OpenWindowInBackgroundRule(t.Kind, current);
     }
     if (!form) {
-      FailState(33);
+      FailState(ErrInvalidArgument);
       return;
     }
     rt.ErrorCode = 0;
     rt.StateCode = 0;
     StoreAs(form, t.FileName);
   } catch (const Exception&) {
-    FailState(33);
+    FailState(ErrInvalidArgument);
   }
 }
 
@@ -311,14 +311,14 @@ bool FileWindowHandler::Create(ObjectTarget& t) {
   FindOpenFile(t.FileName, full, openWord);
   QWidget* form = nullptr;
   if (!full.isEmpty()) {
-    if (!OpenWindowOfKind(kind_, full)) return FailState(33);
+    if (!OpenWindowOfKind(kind_, full)) return FailState(ErrInvalidArgument);
     form = Windows().CurrentWindow.data();
-    if (!form) return FailState(33);
+    if (!form) return FailState(ErrInvalidArgument);
     if (!ConfirmScratch(full, false)) return false;
     try {
       ClearAll(form);
     } catch (const Exception&) {
-      return FailState(33);
+      return FailState(ErrInvalidArgument);
     }
   } else {
     QString found, foundWord = word;
@@ -326,7 +326,7 @@ bool FileWindowHandler::Create(ObjectTarget& t) {
     if (Rt().ErrorCode != 0) return false;
     if (!found.isEmpty() && !ConfirmScratch(found, kind_ == okDocument)) return false;
     form = CreateNamedWindow(found.isEmpty() ? t.FileName : found);
-    if (!form) return StatusSet() ? false : FailState(33);
+    if (!form) return StatusSet() ? false : FailState(ErrInvalidArgument);
   }
   if (WindowEditFlags* flags = WindowFlags(form)) flags->NewEdit = true;
   BeginNewEdit(form);

@@ -129,7 +129,7 @@ void StoreMemoryVariable(const Handles& target, const Handles& value, bool famil
 void StoreDocumentVariable(const QString& target, const QString& text, const Handles& value) {
   RunTimeState& rt = Rt();
   if (!Windows().OpenWPDocuments.Find(SysState().CurrentDocumentFile().toUpper())) {
-    rt.StateCode = 2;
+    rt.StateCode = ErrFileNotFound;
     return;
   }
   const int savedType = Ev().LastResultType;
@@ -177,7 +177,7 @@ bool RunStatement(const QString& statement) {
 
   const QString resolved = EvaluateAsTarget(target);
   if (rt.ErrorCode != 0 && rt.StateCode == 0) rt.StateCode = rt.ErrorCode;
-  if (family && rt.StateCode == 16) {
+  if (family && rt.StateCode == ErrLabelNotFound) {
     rt.StateCode = rt.ErrorCode = 0;
     return false;
   }
@@ -190,7 +190,7 @@ bool RunStatement(const QString& statement) {
   }
   if (kind == vkExpression) {
     if (target.isEmpty()) {
-      rt.StateCode = 5;
+      rt.StateCode = ErrSyntax;
       return false;
     }
     QString ignored;
@@ -208,14 +208,14 @@ bool RunStatement(const QString& statement) {
   }
   if (kind == vkOther || kind == vkExpression) {
     if (target.isEmpty()) {
-      rt.StateCode = 5;
+      rt.StateCode = ErrSyntax;
       return false;
     }
     target = EvaluateAsTarget(target);
     if (Failed()) return false;
     kind = ev.LastVariableKind;
     if (kind == vkOther) {
-      rt.StateCode = 5;
+      rt.StateCode = ErrSyntax;
       return false;
     }
   }
@@ -232,7 +232,7 @@ bool RunStatement(const QString& statement) {
   }
   if (bare) {
     if (value.isEmpty()) {
-      rt.StateCode = 16;
+      rt.StateCode = ErrLabelNotFound;
       return false;
     }
     value = EvaluateTop(value, true);
@@ -251,7 +251,7 @@ bool RunStatement(const QString& statement) {
     }
     case vkExtract: StoreDocumentVariable(target, value, valueHandles); break;
     case vkDataField: StoreDataField(targetHandles); break;
-    default: rt.StateCode = 5; break;
+    default: rt.StateCode = ErrSyntax; break;
   }
   return !Failed();
 }
@@ -263,7 +263,7 @@ bool& EnterAssignActive() { return g_enterAssignActive; }
 void VerbEvaluate(const QString& args) {
   QString rest = TrimBlanks(args);
   if (rest.isEmpty()) {
-    Rt().StateCode = 5;
+    Rt().StateCode = ErrSyntax;
     return;
   }
   bool inSingle = false, inDouble = false;

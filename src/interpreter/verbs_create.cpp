@@ -51,7 +51,7 @@ void NewMemoryFile() {
   } else {
     // Without the new file a call would take the caller's memory file for its
     // own and close it on return, so the failure must stop the caller.
-    rt.StateCode = 33;
+    rt.StateCode = ErrInvalidArgument;
   }
   in.Cmd.DisplayLock = displayLock;
 }
@@ -67,7 +67,7 @@ bool KindOfNewName(const QString& fileName, int& kind) {
   const qsizetype folderEnd = std::max(fileName.lastIndexOf(u'\\'), fileName.lastIndexOf(u'/'));
   const QString base = fileName.mid(folderEnd + 1);
   const qsizetype dot = base.indexOf(u'.');
-  if (dot < 0) return FailState(5);
+  if (dot < 0) return FailState(ErrSyntax);
   kind = CreatableKind(base.mid(dot + 1));
   return true;
 }
@@ -99,7 +99,7 @@ void VerbCreate(const QString& args) {
   int kind = okNone;
   if (!ParseObjectReference(args, name, spec, fileName, kind) || Ev().SyntaxCheckOnly || StatusSet()) return;
   if (fileName.isEmpty()) {
-    FailState(2);
+    FailState(ErrFileNotFound);
     return;
   }
   QString openName;

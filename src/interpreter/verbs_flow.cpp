@@ -44,7 +44,7 @@ void ExecuteErrorLine(const QString& args) {
   bool ok = false;
   const double value = Ev().ExpressionString.trimmed().toDouble(&ok);
   if (!ok) {
-    rt.StateCode = 33;
+    rt.StateCode = ErrInvalidArgument;
     return;
   }
   if (Ev().SyntaxCheckOnly) return;
@@ -68,7 +68,7 @@ void ExecuteObjectAction(const QString& rest) {
   RunTimeState& rt = Rt();
   const int open = rest.indexOf(u'[');
   if (open < 0) {
-    rt.StateCode = 5;
+    rt.StateCode = ErrSyntax;
     return;
   }
   QString action;
@@ -86,7 +86,7 @@ void ExecuteObjectAction(const QString& rest) {
     window = Rt().CurrentScreenFile;
   }
   if (object.isEmpty()) {
-    rt.StateCode = 5;
+    rt.StateCode = ErrSyntax;
     return;
   }
   if (!args::EvaluateUnlessPlain(window, window) || !args::EvaluateUnlessPlain(object, object)) return;
@@ -171,7 +171,7 @@ void VerbExecute(const QString& argsIn, bool asCall, bool fromEvent) {
   const QString keyword = args.size() >= 3 ? args.left(3).toUpper().trimmed() : QString();
   if (args.trimmed().toUpper() == u"SYS") {
     if (Ev().SyntaxCheckOnly) return;
-    rt.StateCode = 99;
+    rt.StateCode = ErrShuttingDown;
     if (RunLoop().ExitSystem) RunLoop().ExitSystem();
     return;
   }
@@ -199,11 +199,11 @@ void VerbExecute(const QString& argsIn, bool asCall, bool fromEvent) {
     if (!Rt().CurrentProgramFile.isEmpty()) args = u'[' + Rt().CurrentProgramFile;
     else if (current) args = u'[' + current->Caption;
     else {
-      rt.StateCode = 5;
+      rt.StateCode = ErrSyntax;
       return;
     }
   } else if (emptyArgument && !current) {
-    rt.StateCode = 2;
+    rt.StateCode = ErrFileNotFound;
     return;
   }
   CommandOptions& cmd = Interp().Cmd;
@@ -232,7 +232,7 @@ void VerbExecute(const QString& argsIn, bool asCall, bool fromEvent) {
     if (rt.ProgramRunning || (current && Programs().CurrentLine >= 0)) target = current;
     else if (!Rt().CurrentProgramFile.isEmpty()) fileName = Rt().CurrentProgramFile;
     if (!target && fileName.isEmpty()) {
-      rt.StateCode = 2;
+      rt.StateCode = ErrFileNotFound;
       return;
     }
   }
@@ -252,7 +252,7 @@ void VerbExecute(const QString& argsIn, bool asCall, bool fromEvent) {
     if (!target) target = LoadRunnableProgram(runnable);
     if (!target) {
       rt.ErrorCode = 0;
-      rt.StateCode = 2;
+      rt.StateCode = ErrFileNotFound;
       return;
     }
   }
@@ -262,7 +262,7 @@ void VerbExecute(const QString& argsIn, bool asCall, bool fromEvent) {
     bool ok = false;
     const int n = name.mid(1).trimmed().toInt(&ok);
     if (!ok) {
-      rt.StateCode = 33;
+      rt.StateCode = ErrInvalidArgument;
       return;
     }
     startLine = n - 1;
@@ -270,7 +270,7 @@ void VerbExecute(const QString& argsIn, bool asCall, bool fromEvent) {
     const QString label = name.trimmed().toUpper();
     const int index = target->Labels.indexOf(label);
     if (index < 0) {
-      rt.StateCode = 16;
+      rt.StateCode = ErrLabelNotFound;
       return;
     }
     startLine = target->LabelLines.value(index).toInt();
@@ -295,7 +295,7 @@ void VerbExecute(const QString& argsIn, bool asCall, bool fromEvent) {
 void VerbCA(const QString& args) {
   RunTimeState& rt = Rt();
   if (args.trimmed().isEmpty()) {
-    rt.StateCode = 16;
+    rt.StateCode = ErrLabelNotFound;
     return;
   }
   if (Ev().SyntaxCheckOnly) return VerbExecute(args, true, false);
@@ -324,7 +324,7 @@ void VerbRE(const QString&) {
   RunTimeState& rt = Rt();
   if (Ev().SyntaxCheckOnly) return;
   if (Programs().CallDepth == 0) {
-    rt.StateCode = 34;
+    rt.StateCode = ErrReturnNotPossible;
     return;
   }
   TCallLevel& level = Programs().CallStack[size_t(Programs().CallDepth)];
@@ -337,7 +337,7 @@ void VerbRE(const QString&) {
     if (!back) back = LoadRunnableProgram(flow.ReturnProgram);
     if (!back) {
       rt.ErrorCode = 0;
-      rt.StateCode = 2;
+      rt.StateCode = ErrFileNotFound;
       return;
     }
     Programs().CurrentProgram = back;

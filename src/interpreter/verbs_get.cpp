@@ -36,7 +36,7 @@
 namespace {
 
 void NotFound(const QString& name) {
-  Rt().StateCode = 2;
+  Rt().StateCode = ErrFileNotFound;
   ErrorInfo().LastErrorDescription = name;
 }
 
@@ -108,7 +108,7 @@ void VerbGet(int& kind, const QString& args) {
       cmd.OptReloadGiven = true;
     }
     if (Rt().CurrentFileName.isEmpty()) {
-      rt.StateCode = 2;
+      rt.StateCode = ErrFileNotFound;
       return;
     }
   }
@@ -125,7 +125,7 @@ void VerbGet(int& kind, const QString& args) {
   if (!file.Plain) {
     if (!EvaluatePart(file)) return;
     if (TrimBlanks(file.Text).isEmpty()) {
-      rt.StateCode = 2;
+      rt.StateCode = ErrFileNotFound;
       return;
     }
   }
@@ -142,7 +142,7 @@ void VerbGet(int& kind, const QString& args) {
       ClearReloadUnlessGiven();
       req.FileName = CurrentFileOfKind(kind);
       break;
-    case TypeSpec::BadType: rt.StateCode = 5; return;
+    case TypeSpec::BadType: rt.StateCode = ErrSyntax; return;
   }
   if (Ev().SyntaxCheckOnly) return;
 
@@ -165,7 +165,7 @@ void VerbGet(int& kind, const QString& args) {
       kind = okTable;
     }
     if (req.FileName.isEmpty()) {
-      rt.StateCode = 2;
+      rt.StateCode = ErrFileNotFound;
       return;
     }
   }
@@ -187,7 +187,7 @@ void VerbGet(int& kind, const QString& args) {
     // A file GET cannot show (a menu, a settings file, an unreadable file) is
     // refused rather than passed over in silence.
     if (kind == okNone) {
-      rt.StateCode = 17;
+      rt.StateCode = ErrInvalidFormat;
       ErrorInfo().LastErrorDescription = full;
       return;
     }

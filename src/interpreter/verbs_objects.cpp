@@ -28,7 +28,7 @@ bool CutReference(const QString& args, ObjectTarget& t) {
   QString spec;
   if (!ParseObjectReference(args, t.Name, spec, t.FileName, t.Kind) || Ev().SyntaxCheckOnly || StatusSet())
     return false;
-  if (t.FileName.isEmpty()) return FailState(2);
+  if (t.FileName.isEmpty()) return FailState(ErrFileNotFound);
   return true;
 }
 
@@ -39,7 +39,7 @@ bool ResolveOpenTarget(const QString& args, ObjectTarget& t) {
   if (t.Kind != okNone) return true;
   QString full, word;
   FindOpenFile(t.FileName, full, word);
-  if (full.isEmpty()) return FailState(2);
+  if (full.isEmpty()) return FailState(ErrFileNotFound);
   t.FileName = full;
   t.Kind = KindFromWord(word);
   t.Resolved = true;
@@ -50,15 +50,15 @@ bool ResolveOpenTarget(const QString& args, ObjectTarget& t) {
 // the current file of the kind the name's extension gives.
 bool WindowForNewName(ObjectTarget& t, QString& window) {
   const QString ext = ExtractFileExt(t.FileName).toUpper();
-  if (ext == u".DAT" || ext == u".DB" || ext == u".DS") return FailState(2);
+  if (ext == u".DAT" || ext == u".DB" || ext == u".DS") return FailState(ErrFileNotFound);
   if (ext == u".MEM") window = Rt().CurrentMemoryFile;
   else if (ext == u".PRG") window = Rt().CurrentProgramFile;
   else if (ext == u".VOT" || ext == u".TXT" || ext == u".WP") window = Rt().CurrentDocumentFile;
   else window = Rt().CurrentFileName;
-  if (window.isEmpty()) return FailState(2);
+  if (window.isEmpty()) return FailState(ErrFileNotFound);
   QString full, word;
   FindOpenFile(window, full, word);
-  if (full.isEmpty()) return FailState(2);
+  if (full.isEmpty()) return FailState(ErrFileNotFound);
   window = full;
   t.Kind = KindFromWord(word);
   return true;

@@ -78,7 +78,7 @@ void VerbHelp(const QString& args) {
   QString name, spec, fileName;
   int kind = okNone;
   ParseObjectReference(args, name, spec, fileName, kind);
-  if (Ev().SyntaxCheckOnly || rt.ErrorCode == 5 || rt.StateCode == 5) return;
+  if (Ev().SyntaxCheckOnly || rt.ErrorCode == ErrSyntax || rt.StateCode == ErrSyntax) return;
   // A missing current file does not stop HELP: it shows the contents.
   rt.ErrorCode = 0;
   rt.StateCode = 0;

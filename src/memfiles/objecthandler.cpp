@@ -42,7 +42,7 @@ class MemoryHandler final : public FileWindowHandler {
   void Print(QWidget* window) override { Of(window)->PrintForm(); }
   bool PrepareEdit(QWidget* window, int) override {
     if (Of(window)->Flags.Free) return true;
-    Rt().StateCode = 46;
+    Rt().StateCode = ErrRecursiveEdit;
     return false;
   }
 

@@ -33,9 +33,9 @@ void OnScreenObject(const ObjectTarget& t, const QString& verb) {
 // A screen named without an object works on the current data table.
 bool ScreenAsCurrentTable(ObjectTarget& t) {
   NoReloadUnlessGiven();
-  if (Rt().CurrentDataFileName.isEmpty()) return FailState(5);
+  if (Rt().CurrentDataFileName.isEmpty()) return FailState(ErrSyntax);
   Windows().OpenInBackground = OpeningInBackground();
-  if (!OpenScreenWindow(t.FileName)) return FailState(2);
+  if (!OpenScreenWindow(t.FileName)) return FailState(ErrFileNotFound);
   t.Kind = okTable;
   t.FileName = Rt().CurrentDataFileName;
   t.Resolved = false;
@@ -54,7 +54,7 @@ class ScreenHandler final : public ObjectKindHandler {
     ResolveOpenOrFile(req.RecordPart, object, kind);
     // Only an object of an open screen counts, never a file of that name.
     if (object.isEmpty() || kind != u"OBJ") {
-      Rt().StateCode = 81;
+      Rt().StateCode = ErrObjectNotFound;
       return true;
     }
     Rt().CurrentQueryObject = object;
@@ -80,7 +80,7 @@ class ScreenHandler final : public ObjectKindHandler {
       if (WindowKind* kind = WindowKindOf(screen); kind && kind->Kind() == QLatin1String("SCR"))
         kind->CloseFlushed(screen);
     } catch (const Exception&) {
-      FailState(33);
+      FailState(ErrInvalidArgument);
     }
   }
 
@@ -91,7 +91,7 @@ class ScreenHandler final : public ObjectKindHandler {
       if (NestedEditBlocks()) return;
       if (QWidget* screen = Windows().CurrentWindow.data()) HideWindow(screen);
     } catch (const Exception&) {
-      FailState(33);
+      FailState(ErrInvalidArgument);
     }
   }
 
@@ -106,14 +106,14 @@ class ScreenHandler final : public ObjectKindHandler {
   bool Create(ObjectTarget& t) override {
     QString full, word = QStringLiteral("SCR");
     FindOpenFile(t.FileName, full, word);
-    if (full.isEmpty()) return FailState(2);
+    if (full.isEmpty()) return FailState(ErrFileNotFound);
     if (!t.Name.isEmpty()) {
       t.FileName = full;
       OnScreenObject(t, QStringLiteral("CREATE"));
       return false;
     }
-    if (Rt().CurrentDataFileName.isEmpty()) return FailState(5);
-    if (!OpenScreenWindow(full)) return FailState(2);
+    if (Rt().CurrentDataFileName.isEmpty()) return FailState(ErrSyntax);
+    if (!OpenScreenWindow(full)) return FailState(ErrFileNotFound);
     t.Kind = okTable;
     t.FileName = Rt().CurrentDataFileName;
     t.Resolved = false;
@@ -129,7 +129,7 @@ class ScreenHandler final : public ObjectKindHandler {
     TSysDBBrowseForm* screen = Of(window);
     if (screen->Flags.Free && screen->NestedEdits == 0) return true;
     if (screen->DataSource && kindAsked == okTable) EditRecord();
-    else Rt().StateCode = 46;
+    else Rt().StateCode = ErrRecursiveEdit;
     return false;
   }
   void EditHandedOver(QWidget* window) override {
@@ -145,7 +145,7 @@ class QueryObjectHandler final : public ObjectKindHandler {
  public:
   bool Get(const GetRequest& req) override {
     if (req.FileName.isEmpty()) {
-      Rt().StateCode = 81;
+      Rt().StateCode = ErrObjectNotFound;
       return true;
     }
     Rt().CurrentQueryObject = req.FileName;
@@ -170,7 +170,7 @@ class QueryObjectHandler final : public ObjectKindHandler {
     QObject* control = FindObjectOnWindow(t.FileName, t.Name);
     if (!control) {
       Rt().ErrorCode = 0;
-      Rt().StateCode = 16;
+      Rt().StateCode = ErrLabelNotFound;
       return;
     }
     QueryAction(control, action);

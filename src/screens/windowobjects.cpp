@@ -69,7 +69,7 @@ QObject* OnWindow(QWidget* window, QString name) {
 QObject* FindObjectOnWindow(const QString& fileName, const QString& objectName) {
   RunTimeState& rt = Rt();
   if (fileName.isEmpty() || objectName.isEmpty()) {
-    rt.ErrorCode = 2;
+    rt.ErrorCode = ErrFileNotFound;
     return nullptr;
   }
   rt.ErrorCode = 0;
@@ -92,7 +92,7 @@ QObject* FindObjectOnWindow(const QString& fileName, const QString& objectName) 
     }
   }
   if (!found) found = WindowOfFile(windows, objectName);
-  if (!found) rt.ErrorCode = window ? 16 : 2;
+  if (!found) rt.ErrorCode = window ? ErrLabelNotFound : ErrFileNotFound;
   return found;
 }
 

@@ -43,7 +43,7 @@ class DocumentHandler final : public FileWindowHandler {
     }
     if (!req.RecordPart.isEmpty()) {
       int n = 0;
-      if (!req.ByNumber || webPage || !ReferenceNumber(req.RecordPart, n)) rt.StateCode = 33;
+      if (!req.ByNumber || webPage || !ReferenceNumber(req.RecordPart, n)) rt.StateCode = ErrInvalidArgument;
       else doc->SysWPGetPage(n);
     } else {
       doc->MoveToBottomIfNeeded();
@@ -66,7 +66,7 @@ class DocumentHandler final : public FileWindowHandler {
   void Print(QWidget* window) override { Of(window)->SysWPPrint(); }
   bool PrepareEdit(QWidget* window, int) override {
     if (Of(window)->Flags.Free) return true;
-    Rt().StateCode = 46;
+    Rt().StateCode = ErrRecursiveEdit;
     return false;
   }
   void EditHandedOver(QWidget* window) override { Of(window)->SysWPSetNormalEval(); }
@@ -76,13 +76,13 @@ class DocumentHandler final : public FileWindowHandler {
     RunTimeState& rt = Rt();
     auto* doc = qobject_cast<TSysWPEditForm*>(Windows().OpenWPDocuments.Find(SysState().CurrentDocumentFile().toUpper()));
     if (!doc) {
-      rt.StateCode = 2;
+      rt.StateCode = ErrFileNotFound;
       return;
     }
     try {
       doc->SysWPEvalIntoText(a.Name, a.Text, a.Count, a.Object);
     } catch (const std::exception&) {
-      rt.StateCode = 5;
+      rt.StateCode = ErrSyntax;
       return;
     }
     if (rt.ErrorCode != 0 || rt.StateCode != 0 || Interp().Cmd.DisplayLock || !rt.ShowWpOnEval) return;
@@ -127,7 +127,7 @@ class ProgramHandler final : public FileWindowHandler {
     if (req.RecordPart.isEmpty()) return true;
     int n = 0;
     if (!req.ByNumber || !ReferenceNumber(req.RecordPart, n)) {
-      Rt().StateCode = 33;
+      Rt().StateCode = ErrInvalidArgument;
       return true;
     }
     if (auto* editor = CurrentAs<TSysProgEditForm>()) editor->SysWPGetPage(n);

@@ -107,7 +107,7 @@ TEST_F(EvaluateVerbTest, StatementsSplitAtColonsOutsideQuotesAndBracketedFileNam
   // The drive colon stays inside the reference (a file not open: 2), so Z=2
   // is the next statement and does not run after the failure.
   Run(QStringLiteral("EV X=Y[C:\\DATA\\A.MEM]:Z=2"));
-  EXPECT_EQ(State(), 2);
+  EXPECT_EQ(State(), ErrFileNotFound);
   EXPECT_EQ(Var(QStringLiteral("Z")), QStringLiteral("<none>"));
   // A reference to the open memory file by its name resolves, and Z=2 runs.
   Run(QStringLiteral("EV Y=4"));
@@ -128,7 +128,7 @@ TEST_F(EvaluateVerbTest, ABareTargetIsEvaluatedInPlace) {
   EXPECT_EQ(Var(QStringLiteral("Y")), QStringLiteral("8.00"));
   Run(QStringLiteral("EV E=''"));
   Run(QStringLiteral("EV E"));
-  EXPECT_EQ(State(), 16);
+  EXPECT_EQ(State(), ErrLabelNotFound);
 }
 
 TEST_F(EvaluateVerbTest, AnEmptyFamilyAssignmentRemovesTheFamily) {
@@ -202,7 +202,7 @@ class PropertyNames : public NameSources {
 TEST_F(EvaluateVerbTest, PropertyTargetsGoToThePropertySetter) {
   SetNameSources(std::make_unique<PropertyNames>());
   Run(QStringLiteral("EV CAPTION='New'"));
-  EXPECT_EQ(State(), 47);
+  EXPECT_EQ(State(), ErrInvalidProperty);
   EXPECT_EQ(Var(QStringLiteral("CAPTION")), QStringLiteral("<none>"));
 }
 
@@ -224,10 +224,70 @@ TEST_F(EvaluateVerbTest, FieldTargetsNeedAnActiveDataSet) {
   SetNameSources(std::move(names));
   Rt().CurrentDataFileName = QStringLiteral("//DATA:PRICES");
   Run(QStringLiteral("EV PRICE=2"));
-  EXPECT_EQ(Error(), 151);
+  EXPECT_EQ(Error(), ErrLostConnection);
   sources->dataSet.setProperty("Active", true);
   Run(QStringLiteral("EV PRICE=2"));
-  EXPECT_EQ(Error(), 30);  // the record cannot be put into edit state yet
+  EXPECT_EQ(Error(), ErrPermissionDenied);  // the record cannot be put into edit state yet
 }
 
 }  // namespace
+
+// The number display options change what assignments write, and keep doing so
+// for the commands after them.
+TEST_F(EvaluateVerbTest, TheNumberDisplayOptionsChangeWhatIsWritten) {
+  const struct {
+    const char* line;
+    const char* name;
+    const char* stored;
+  } cases[] = {
+      {"EV A=1+1", "A", "2.00"},
+      {"EV B=1+1 ;DEC 3", "B", "2.000"},
+      {"EV C=10/4", "C", "2.500"},
+      {"EV D=1+1 ;DIG 3", "D", "002.000"},
+      {"EV E=1/3 ;DEC 0", "E", "000"},
+      {"EV F=2.5+1 ;DEC F", "F", "3.5"},
+  };
+  for (const auto& c : cases) {
+    Run(QString::fromLatin1(c.line));
+    EXPECT_EQ(State(), 0) << c.line;
+    EXPECT_EQ(Var(QString::fromLatin1(c.name)), QString::fromLatin1(c.stored)) << c.line;
+  }
+}
+
+// A name qualified by the bare name of an open memory file is found there,
+// as the file-name rules find the file; a missing variable in it is 16, a file
+// that is not open 2.
+TEST_F(EvaluateVerbTest, AQualifierNamesAnOpenMemoryFileByItsBareName) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("Old.mem"));
+  QByteArray bytes;
+  ASSERT_TRUE(WriteNewMemoryFile({{QStringLiteral("ALPHA"), QStringLiteral("kept")}}, bytes));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+  f.close();
+  Windows().MemMaxFiles = 2;
+  Run(QStringLiteral("GET [") + path);
+  ASSERT_EQ(State(), 0);
+
+  const struct {
+    const char* line;
+    int state;
+    const char* value;
+  } cases[] = {
+      {"EV Q=ALPHA[OLD.MEM]", 0, "kept"},
+      {"EV Q=ALPHA[old.mem]", 0, "kept"},
+      {"EV Q=BETA[OLD.MEM]", ErrLabelNotFound, nullptr},
+      {"EV Q=ALPHA[NOPE.MEM]", ErrFileNotFound, nullptr},
+  };
+  // Once while the file is the current memory file, once while another one is.
+  for (bool another : {false, true}) {
+    if (another) Run(QStringLiteral("CREATE [.MEM]"));
+    ASSERT_EQ(Vars().CurrentMemoryFile() == path.toUpper(), !another);
+    for (const auto& c : cases) {
+      Run(QString::fromLatin1(c.line));
+      EXPECT_EQ(State(), c.state) << c.line;
+      if (c.value) EXPECT_EQ(Var(QStringLiteral("Q")), QString::fromLatin1(c.value)) << c.line;
+    }
+  }
+}

@@ -48,7 +48,7 @@ TEST_F(CommandWindowTest, AFailingTypedLineIsReportedWithoutContext) {
   TSysIntCommandDialog dialog;
   dialog.CommandCombo->setEditText(QStringLiteral("RE"));
   dialog.Button1Click();
-  EXPECT_EQ(Rt().ErrorCode, 34);
+  EXPECT_EQ(Rt().ErrorCode, ErrReturnNotPossible);
   EXPECT_EQ(ErrorInfo().ErrorLine, 0);
   EXPECT_EQ(Reports(), 1);
 }

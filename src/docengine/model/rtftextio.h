@@ -125,6 +125,11 @@ class TWPRTFTextIo : public TWPRTFText {
   QString TextSaveFormat = QStringLiteral("AUTO");
   QString TextLoadFormat = QStringLiteral("AUTO");
   QString HTMLFilePath;
+  // How pictures get their image files in HTML (TWPHTMLCreateImages, wpimage.h)
+  // and the program's way of naming them.
+  int HTMLCreateImages = 1;
+  std::function<void(QObject* sender, QObject* object, const QString& path, QString& fileName)>
+      OnHTMLCreateImageEvent;
   int HTMLStoreComment = 0;
   bool WriteBitmapMode = false;
   uint8_t LastIOResult = ioOK;
