@@ -77,13 +77,13 @@ int FuzzHtmlReader(const uint8_t* data, size_t size) {
     CheckHtml(e->LastIOResult == 0, "write");
   }
   // What the document holds never becomes markup: outside kept comments the
-  // written tags are the writer's own.
+  // written tags are the writer's own and those of the objects.
   QString html = QString::fromUtf8(out);
   html.remove(QRegularExpression(QStringLiteral("<!--.*?-->"), QRegularExpression::DotMatchesEverythingOption));
   static const QRegularExpression tag(QStringLiteral("<(/?)([A-Za-z0-9]+)"));
   static const QStringList allowed = {"html", "head", "title", "basefont", "body", "p", "br", "li", "ul", "ol",
                                       "table", "tr", "td", "div", "hr", "a", "b", "u", "i", "sup", "sub",
-                                      "font"};
+                                      "font", "img", "input", "select", "option", "textarea"};
   for (auto it = tag.globalMatch(html); it.hasNext();) {
     const QString name = it.next().captured(2).toLower();
     CheckHtml(allowed.contains(name) || QRegularExpression(QStringLiteral("^h[0-9a-z]*$")).match(name).hasMatch(),

@@ -96,11 +96,21 @@ void TWPHTMLReader::AppendChar(char16_t ch) {
     if (ch >= 32 && Header->Title.size() < 65535) Header->Title += QChar(ch);
     return;
   }
+  if (openObject_) {
+    openObject_->ReadHTMLContent(QChar(ch));
+    return;
+  }
   TWPTextReader::AppendChar(ch);
   implicitPar_ = breakPar_ = false;
 }
 
 QString TWPHTMLReader::GetParameterValue(const QString& name) {
+  for (int i = 0; i < attrNames_.size(); ++i)
+    if (attrNames_[i].compare(name, Qt::CaseInsensitive) == 0) return attrValues_[i];
+  return QString();
+}
+
+QString TWPHTMLReader::Attribute(const QString& name) const {
   for (int i = 0; i < attrNames_.size(); ++i)
     if (attrNames_[i].compare(name, Qt::CaseInsensitive) == 0) return attrValues_[i];
   return QString();
@@ -133,12 +143,14 @@ void TWPHTMLReader::MainLoop() {
       FlushBlank();
       ReadEntity();
     } else if (IsBlank(c)) {
-      if (pre_ && !titleCapture_) AppendChar(c.unicode());
+      if ((pre_ || (keepSpaces_ && openObject_)) && !titleCapture_) AppendChar(c.unicode());
       else if (!atParStart_ || (titleCapture_ && !Header->Title.isEmpty())) ++pendingBlanks_;
     } else if (c == u'\r' || c == u'\n') {
       // CR LF, a lone CR and a lone LF each end a line.
       if (c == u'\n' && pos_ >= 2 && text_.at(pos_ - 2) == u'\r') continue;
-      if (pre_) {
+      if (keepSpaces_ && openObject_) {
+        AppendChar(u'\n');
+      } else if (pre_) {
         if (inTable_) AppendLineBreak();
         else {
           NewParagraph();
@@ -345,7 +357,15 @@ void TWPHTMLReader::ReadTag() {
   bool closing = false;
   ParseTag(pos_, tagName_, closing, attrNames_, attrValues_);
   if (tagName_.isEmpty()) return;
-  if (!closing && (tagName_ == QLatin1String("img") || tagName_ == QLatin1String("textarea") ||
+  if (openObject_) {
+    // An open object sees every tag first; its closing tag finishes it.
+    const QString text = (closing ? QStringLiteral("/") : QString()) + tagName_.toUpper();
+    if (!openObject_->IsNotClosingTag(text, *this)) {
+      openObject_ = nullptr;
+      keepSpaces_ = false;
+    }
+    if (!closing) return;
+  } else if (!closing && (tagName_ == QLatin1String("img") || tagName_ == QLatin1String("textarea") ||
                    tagName_ == QLatin1String("input") || tagName_ == QLatin1String("select"))) {
     ObjectTag(tagName_);
     return;
@@ -797,9 +817,55 @@ void TWPHTMLReader::RuleTag() {
 }
 
 void TWPHTMLReader::ObjectTag(const QString& name) {
-  // Images and form controls are text objects; without their classes the tag
-  // leaves no trace.
-  (void)name;
+  if (skipContent_ || titleCapture_ || Engine->PlainFormat) return;
+  QString className;
+  if (name == QLatin1String("img")) {
+    QString src;
+    ParseQuotedValue(Attribute("src"), src);
+    GetObjectClassForExtension(QFileInfo(src).suffix(), className);
+    if (className.isEmpty() || QFileInfo(src).suffix().isEmpty()) className = QStringLiteral("TWPOImage");
+  } else if (name == QLatin1String("textarea")) {
+    className = QStringLiteral("TWPOMemo");
+  } else if (name == QLatin1String("input")) {
+    className = Attribute("type").trimmed().compare(QLatin1String("CHECKBOX"), Qt::CaseInsensitive) == 0
+                    ? QStringLiteral("TWPOCheckBox")
+                    : QStringLiteral("TWPOEdit");
+  } else {
+    className = QStringLiteral("TWPOCombobox");
+  }
+  const qsizetype eq = className.indexOf(u'=');
+  if (eq >= 0) className = className.mid(eq + 1);
+  TWPObject* object = nullptr;
+  try {
+    object = dynamic_cast<TWPObject*>(CreateObjectByClassName(nullptr, className));
+  } catch (...) {
+    object = nullptr;  // a class that is not there leaves no object
+  }
+  if (!object) return;
+  object->SetOwnerText(Engine);
+  TTextObj* ref = Engine->AddObjectRef(object);
+  object->SetCurrentRef(ref);
+  bool takesContent = false;
+  try {
+    takesContent = object->ReadHTMLAttributes(name.toUpper(), *this);
+  } catch (...) {
+    takesContent = false;
+  }
+  object->SetCurrentRef(nullptr);
+  ref->Width = object->WidthTW;
+  ref->Height = object->HeightTW;
+  ref->InUse = 1;
+  FlushBlank();
+  const TAttr saved = Attr;
+  Attr.Style |= afsIsObject;
+  Attr.Number = ref->Number;
+  TWPTextReader::AppendChar(ObjectChar);
+  CurLine->Flags |= lfHasObject;
+  Attr = saved;
+  TWPTextReader::AppendChar(u' ');
+  atParStart_ = false;
+  if (takesContent) openObject_ = object;
+  else keepSpaces_ = false;
 }
 
 // ---- Tables ----

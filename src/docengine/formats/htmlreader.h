@@ -14,17 +14,19 @@
 #pragma once
 
 #include <QImage>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <vector>
 
 #include "docengine/formats/textreader.h"
+#include "docengine/model/wpobject.h"
 
 struct THTMLTag;
 struct TParagraphRec;
 
-class TWPHTMLReader : public TWPTextReader {
+class TWPHTMLReader : public TWPTextReader, public TWPHTMLTagSource {
  public:
   static constexpr int MaxAttributes = 11;
   static constexpr int MaxAttributeLength = 127;
@@ -39,6 +41,10 @@ class TWPHTMLReader : public TWPTextReader {
   // The picture of a file the document names: taken only from under the
   // document's folder; a null image when refused or unreadable.
   virtual QImage RequestBitmap(const QString& fileName);
+
+  // What an object reading its tag asks (TWPHTMLTagSource).
+  QString Attribute(const QString& name) const override;
+  void SetKeepSpaces(bool on) override { keepSpaces_ = on; }
 
  private:
   struct ListLevel {
@@ -119,6 +125,9 @@ class TWPHTMLReader : public TWPTextReader {
   bool implicitPar_ = false;  // the empty paragraph a closing heading opened
   bool breakPar_ = false;     // the current paragraph was opened by "<br>" and is empty
   bool numberedStart_ = false;
+  // The object that takes the characters up to its closing tag.
+  QPointer<TWPObject> openObject_;
+  bool keepSpaces_ = false;
 };
 
 // Registers the HTML reader class.

@@ -1,12 +1,15 @@
 // The HTML writer.
 #include "docengine/formats/htmlwriter.h"
 
+#include <QBuffer>
 #include <QIODevice>
 #include <algorithm>
 #include <cstring>
 
 #include "docengine/formats/htmlformat.h"
 #include "docengine/model/rtftextio.h"
+#include "docengine/model/wpobject.h"
+#include "core/codec.h"
 #include "core/convert.h"
 #include "core/numeric.h"
 
@@ -432,9 +435,27 @@ int TWPHTMLWriter::WriteChars(int count) {
 }
 
 int TWPHTMLWriter::WriteObject(int number, QObject* object) {
-  // Objects write their own HTML; without the object classes nothing is written.
-  (void)number;
-  (void)object;
+  TTextObj* ref = nullptr;
+  for (TTextObj& r : Engine->ObjectRefs)
+    if ((object && r.Obj == object) || (!object && r.Number == number)) {
+      ref = &r;
+      break;
+    }
+  auto* obj = ref ? qobject_cast<TWPObject*>(ref->Obj.data()) : nullptr;
+  if (!obj) return 0;
+  // The object writes its own tag; the writer passes it on.
+  QBuffer html;
+  html.open(QIODevice::WriteOnly);
+  TTextObj* previous = obj->CurrentRef();
+  obj->SetCurrentRef(ref);
+  try {
+    obj->WriteHTML(html, HTMLFilePath);
+  } catch (...) {
+    obj->SetCurrentRef(previous);
+    throw;
+  }
+  obj->SetCurrentRef(previous);
+  Out(codec::fromAnsi(html.data()));
   return 0;
 }
 

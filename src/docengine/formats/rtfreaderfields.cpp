@@ -4,13 +4,19 @@
 // it closes: hyperlinks and symbols become characters, MERGEFIELD an insert
 // point, other fields a field object. Pictures collect their hexadecimal data
 // and become image objects when their group closes.
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 
 #include "docengine/formats/rtfreader.h"
-#include "docengine/model/rtftextio.h"
+#include "docengine/model/bmpcodec.h"
+#include "docengine/model/rtftextpaint.h"
+#include "docengine/model/wpfield.h"
+#include "docengine/model/wpimage.h"
+#include "docengine/model/wpole.h"
 #include "core/codec.h"
+#include "core/numeric.h"
 
 namespace {
 
@@ -153,30 +159,39 @@ void TWPRtfReader::FieldMergeField(const QString& rest) {
 void TWPRtfReader::FieldRef(const QString&) {}
 
 void TWPRtfReader::FieldObject(const QString& instruction) {
-  // Field objects need the text-object classes; without them a field shows
-  // nothing.
-  (void)instruction;
+  // The first word names the field, the second is its mask; one object per
+  // field name serves every place the field stands.
+  const QStringList words = instruction.simplified().split(u' ', Qt::SkipEmptyParts);
+  if (words.isEmpty() || !CurLine) return;
+  const QString fieldName = words.at(0).left(MaxNameLength);
+  const QString mask = words.size() > 1 ? words.at(1).left(MaxNameLength) : QString();
+  const QString objName = u'#' + fieldName + QStringLiteral("FIELD");
+  TTextObj* ref = Engine->FindObjectRefByName(objName);
+  if (!ref) {
+    auto* field = new TWPObjectField();
+    field->SetFieldName(fieldName);
+    field->SetFieldMask(mask);
+    field->SetObjName(objName);
+    field->SetOwnerText(Engine);
+    ref = Engine->AddObjectRef(field);
+    ref->Layer = uint8_t(inSpecialText_ ? (specialIsHeader_ ? 1 : 2) : 0);
+  }
+  ref->InUse = 1;
+  StoreObjectChar(ref->Number);
 }
 
 QString TWPRtfReader::SafeDocumentPath(const QString& name) const {
   // A file a document names is taken only from the document's own folder or
-  // below it: no absolute path, no "..", no URL.
-  if (name.isEmpty() || HTMLFilePath.isEmpty()) return QString();
-  QString rel = name;
+  // below it: a relative name, no "..", no drive, no URL. The name is kept;
+  // the file itself is loaded later through the same rule.
+  QString rel = name.trimmed();
   rel.replace(u'\\', u'/');
-  if (rel.startsWith(u'/') || rel.contains(u':')) return QString();
+  if (rel.isEmpty() || rel.startsWith(u'/') || rel.contains(u':')) return QString();
   const QStringList parts = rel.split(u'/', Qt::SkipEmptyParts);
+  if (parts.isEmpty()) return QString();
   for (const QString& part : parts)
     if (part == QLatin1String("..") || part == QLatin1String(".")) return QString();
-  if (parts.isEmpty()) return QString();
-  QString base = HTMLFilePath;
-  base.replace(u'\\', u'/');
-  const QString full = QDir(base).filePath(parts.join(u'/'));
-  const QString canonicalBase = QFileInfo(base).canonicalFilePath();
-  const QString canonical = QFileInfo(full).canonicalFilePath();
-  if (canonicalBase.isEmpty() || canonical.isEmpty()) return QString();
-  if (!canonical.startsWith(canonicalBase + u'/')) return QString();  // a link that leads out
-  return canonical;
+  return name.trimmed();
 }
 
 void TWPRtfReader::FieldIncludePicture(const QString& rest) {
@@ -201,18 +216,139 @@ int TWPRtfReader::CompletePicture() {
   return r;
 }
 
-int TWPRtfReader::InsertPicture(const QString& fileName, int goalWidth, int goalHeight) {
-  (void)fileName;
-  (void)goalWidth;
-  (void)goalHeight;
-  if (!picture_.EngineObject && !picture_.Background && engineObjectRead_) engineObjectRead_ = false;
-  ole_.Open = false;
-  return 0;
+int TWPRtfReader::InsertObject(QObject* object, int goalWidth, int goalHeight) {
+  TTextObj* ref = Engine->AddObjectRef(object);
+  if (goalWidth > 0) ref->Width = goalWidth;
+  if (goalHeight > 0) ref->Height = goalHeight;
+  if (objTag_) ref->ObjTag = objTag_;
+  if (objWidth_ > 0) ref->Width = objWidth_;
+  if (objHeight_ > 0) ref->Height = objHeight_;
+  objTag_ = objWidth_ = objHeight_ = 0;
+  ref->Layer = uint8_t(inSpecialText_ ? (specialIsHeader_ ? 1 : 2) : 0);
+  return ref->Number;
 }
 
-int TWPRtfReader::InsertObject(QObject* object, int goalWidth, int goalHeight) {
-  (void)object;
-  (void)goalWidth;
-  (void)goalHeight;
+int TWPRtfReader::InsertPicture(const QString& fileName, int goalWidth, int goalHeight) {
+  const bool oleOpen = ole_.Open;
+  ole_.Open = false;
+  if (!CurLine || !richText_) return 0;
+  if (picture_.ScaleX) goalWidth = MulDiv(goalWidth, picture_.ScaleX, 100);
+  if (picture_.ScaleY) goalHeight = MulDiv(goalHeight, picture_.ScaleY, 100);
+  TTextObj* ref = nullptr;
+  const QString linked = !fileName.isEmpty() ? fileName : picture_.FileName;
+  try {
+    if (!linked.isEmpty()) {
+      // A picture linked by its file name; the file loads later, from the
+      // document's folder only.
+      const QString name = SafeDocumentPath(linked);
+      QString className;
+      GetObjectClassForExtension(QFileInfo(name).suffix(), className);
+      if (name.isEmpty() || className.isEmpty() || QFileInfo(name).suffix().isEmpty()) return 0;
+      auto* object = dynamic_cast<TWPObject*>(CreateObjectByClassName(nullptr, className));
+      if (!object) return 0;
+      object->SetOwnerText(Engine);
+      object->SetStreamName(name);
+      object->ReadFromStream(nullptr);
+      if (!fileName.isEmpty()) {
+        object->WidthTW = goalWidth;
+        object->HeightTW = goalHeight;
+      }
+      ref = Engine->FindObjectRef(InsertObject(object, 0, 0));
+    } else if (picture_.EngineObject) {
+      QBuffer data(&picture_.Data);
+      data.open(QIODevice::ReadOnly);
+      int height = 0, width = 0, tag = 0;
+      QString name;
+      TWPObject* object = CreateObjectFromStream(Engine, nullptr, data, height, width, name, tag);
+      if (!object) return 0;
+      TTextObj* existing = name.isEmpty() ? nullptr : Engine->FindObjectRefByName(name);
+      if (existing && existing->Obj && !object->ControlObject) {
+        // One object under one name: another reference to it.
+        delete object;
+        ref = Engine->AddObjectRef(existing->Obj);
+      } else {
+        try {
+          object->ReadFromStream(&data);
+        } catch (...) {
+          delete object;
+          throw;
+        }
+        ref = Engine->AddObjectRef(object);
+      }
+      ref->Width = width;
+      ref->Height = height;
+      ref->ObjTag = tag;
+      ref->Layer = uint8_t(inSpecialText_ ? (specialIsHeader_ ? 1 : 2) : 0);
+      if (picture_.Position == tpParagraphRelative || picture_.Position == tpPageRelative) {
+        ref->PositionMode = picture_.Position;
+        ref->Anchor = picture_.Position == tpParagraphRelative ? CurPar->Index : 0;
+        ref->RelX = picture_.RelX;
+        ref->RelY = picture_.RelY;
+        ref->Wrap = picture_.Wrap;
+        ref->Positioned = 1;
+      }
+      engineObjectRead_ = true;
+    } else if (picture_.Background) {
+      // The text's background picture, decoded only when its size is sane.
+      auto* paint = dynamic_cast<TWPRTFTextPaint*>(Engine);
+      QImage image;
+      if (paint && DecodeBitmapFile(picture_.Data, image)) paint->BackgroundImage = image;
+      return 0;
+    } else if (engineObjectRead_) {
+      // The standard picture after an engine object is that object for other readers.
+      engineObjectRead_ = false;
+      return 0;
+    } else {
+      QString className;
+      if (oleOpen) className = EmbeddedObjectClassName();
+      if (className.isEmpty())
+        GetObjectClassForExtension(picture_.Kind != pkMetafile ? QStringLiteral(".BMP") : QStringLiteral(".WMF"),
+                                   className);
+      if (className.isEmpty()) return 0;
+      auto* object = dynamic_cast<TWPObject*>(CreateObjectByClassName(nullptr, className));
+      if (!object) return 0;
+      object->SetOwnerText(Engine);
+      TWPRTFReadContext context;
+      TWPRTFPictureBlock& p = context.Picture;
+      p.GoalWidth = picture_.GoalWidth;
+      p.GoalHeight = picture_.GoalHeight;
+      p.Width = picture_.Width;
+      p.Height = picture_.Height;
+      p.ScaleX = picture_.ScaleX;
+      p.ScaleY = picture_.ScaleY;
+      p.Planes = picture_.Planes ? picture_.Planes : 1;
+      p.BitsPerPixel = picture_.BitsPerPixel;
+      p.BytesPerRow = picture_.BytesPerRow;
+      p.MetafileMapMode = picture_.MappingMode;
+      p.PictureKind = picture_.Kind;
+      context.PictureData = picture_.Data;
+      TWPRTFObjectBlock block;
+      if (oleOpen) {
+        block.ClassName = ole_.ClassName;
+        block.ObjectName = ole_.Name;
+        block.Time = ole_.Time;
+        block.Width = ole_.Width;
+        block.Height = ole_.Height;
+        block.Update = ole_.Update;
+        block.Data = ole_.Data;
+        context.Object = &block;
+      }
+      object->IOObject = nullptr;
+      try {
+        object->ReadRTF(context);
+      } catch (...) {
+        delete object;
+        throw;
+      }
+      ref = Engine->FindObjectRef(InsertObject(object, goalWidth, goalHeight));
+    }
+  } catch (...) {
+    // An object that cannot be made or read leaves nothing; reading goes on.
+    return 0;
+  }
+  if (ref && ref->PositionMode == tpInLine) {
+    ref->InUse = 1;
+    StoreObjectChar(ref->Number);
+  }
   return 0;
 }

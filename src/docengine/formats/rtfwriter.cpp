@@ -3,11 +3,15 @@
 // Objects are written in rtfwriterobjects.cpp.
 #include "docengine/formats/rtfwriter.h"
 
+#include <QBuffer>
 #include <QIODevice>
 #include <algorithm>
 
+#include "docengine/model/bmpcodec.h"
 #include "docengine/model/rtftextpaint.h"
 #include "docengine/model/settings.h"
+#include "docengine/model/wpfield.h"
+#include "docengine/model/wpobject.h"
 #include "core/codec.h"
 #include "core/convert.h"
 #include "core/numeric.h"
@@ -251,7 +255,23 @@ int TWPRTFWriter::WriteHeader(QIODevice* stream) {
   }
   if (!(h.StoreOptions & OptionBit(soNoColorTableInRTF))) WriteColorTable();
   if (Engine->WriteFormattedRTF || (h.StoreOptions & OptionBit(soWordwrapInformation))) Out("\\wpformatted1");
-  if (!(h.StoreOptions & OptionBit(soNoPageFormatInRTF))) WritePageWords();
+  if (!(h.StoreOptions & OptionBit(soNoPageFormatInRTF))) {
+    WritePageWords();
+    // The background picture as a bitmap file.
+    auto* paint = dynamic_cast<TWPRTFTextPaint*>(Engine);
+    if (paint && !paint->BackgroundImage.isNull() && paint->BackgroundImage.width() > 0) {
+      const QByteArray file = EncodeBitmapFile(paint->BackgroundImage);
+      if (!file.isEmpty()) {
+        Out("{\\*\\wpbackbmp{");
+        out_.reserve(out_.size() + 2 * file.size() + 2);
+        for (char b : file) {
+          out_ += kHex[(uchar(b) >> 4) & 15];
+          out_ += kHex[uchar(b) & 15];
+        }
+        Out("}}");
+      }
+    }
+  }
   auto info = [&](const char* open, const QString& s, const char* close) {
     if (s.isEmpty()) return;
     Out(open);
@@ -284,6 +304,7 @@ int TWPRTFWriter::WriteSpecialText(const char* keyword, TWPSpecialTextProperty* 
   RangeFirstLine = RangeLastLine = nullptr;
   StartOffset = 0;
   TextLayer = layer;
+  parOrdinalValid_ = false;
   stack_.clear();
   attrValid_ = false;
   lastTableId_ = -1;
@@ -351,6 +372,7 @@ int TWPRTFWriter::WriteBody(QIODevice* stream) {
   }
   stack_.clear();
   attrValid_ = false;
+  parOrdinalValid_ = false;
   TextLayer = 0;
   const int r = TWPTextWriter::WriteBody(stream);
   if (r) return r;
@@ -679,7 +701,15 @@ int TWPRTFWriter::WriteParagraphStart() {
   EndWords();
   WriteParagraphWords(p, prev);
   if (int r = Flush(false)) return r;
-  return WriteFloatingObjects(p->Index);
+  // Objects anchored to this paragraph, found by its place in its chain.
+  if (p == RangeFirstPar || !parOrdinalValid_) {
+    parOrdinal_ = 0;
+    for (TParagraph* q = p->Prev; q; q = q->Prev) ++parOrdinal_;
+    parOrdinalValid_ = true;
+  } else {
+    ++parOrdinal_;
+  }
+  return WriteFloatingObjects(parOrdinal_);
 }
 
 int TWPRTFWriter::WriteParagraphEnd() {
@@ -943,8 +973,146 @@ int TWPRTFWriter::WriteFootnote(int number) {
   return Flush(false);
 }
 
-int TWPRTFWriter::WriteObject(int number, QObject* object) {
-  (void)number;
-  (void)object;
+namespace {
+
+// True when the RTF an object wrote keeps its braces balanced (escaped braces
+// and hexadecimal data do not count).
+bool ObjectRtfBalanced(const QByteArray& rtf) {
+  int depth = 0;
+  for (qsizetype i = 0; i < rtf.size(); ++i) {
+    const char c = rtf[i];
+    if (c == '\\') {
+      ++i;
+      continue;
+    }
+    if (c == '{') ++depth;
+    if (c == '}' && --depth < 0) return false;
+  }
+  return depth == 0;
+}
+
+}  // namespace
+
+int TWPRTFWriter::WriteFloatingObjects(int paragraphIndex) {
+  if (int r = TWPTextWriter::WriteFloatingObjects(paragraphIndex)) return r;
+  // Objects placed on the page have no paragraph: they go with the first one.
+  if (CurPar != RangeFirstPar || !Engine) return 0;
+  for (TTextObj& ref : Engine->ObjectRefs)
+    if (ref.PositionMode == tpPageRelative && ref.Layer == TextLayer && ref.Obj)
+      if (int r = WriteObject(ref.Number, ref.Obj.data())) return r;
   return 0;
+}
+
+int TWPRTFWriter::WriteObject(int number, QObject* object) {
+  TTextObj* ref = nullptr;
+  for (TTextObj& r : Engine->ObjectRefs)
+    if ((object && r.Obj == object) || (!object && r.Number == number)) {
+      ref = &r;
+      break;
+    }
+  if (!ref || !ref->Obj) return 0;
+  CloseRtfCode();
+  attrValid_ = false;
+  const int mode = Engine->WriteObjectMode;
+  if (auto* field = qobject_cast<TWPObjectField*>(ref->Obj.data())) {
+    if (mode == wobRTF || mode == wobRTFContentOnly) {
+      // Other readers get the field's text.
+      const QString name = field->GetFieldName().toUpper();
+      if (name == QLatin1String("PAGE")) {
+        if (mode == wobRTF) {
+          Out("{\\chpgn }");
+        } else {
+          QString text;
+          field->GetFieldText(false, text);
+          Out(EscapeString(text));
+        }
+      } else if (name == QLatin1String("NUMPAGES")) {
+        Out(QByteArray::number(std::max(Engine->PageCount(), 1)));
+      } else {
+        Out(EscapeString(field->GetFieldMask()));
+      }
+    } else {
+      Out("{\\field{\\*\\fldinst{");
+      Out(EscapeString(field->GetFieldName()).replace("\\'20", " "));
+      OutChar(' ');
+      Out(EscapeString(field->GetFieldMask()).replace("\\'20", " "));
+      Out("}}}");
+    }
+    return Flush(false);
+  }
+  auto* obj = qobject_cast<TWPObject*>(ref->Obj.data());
+  if (!obj) return 0;
+  const int savedWidth = obj->WidthTW, savedHeight = obj->HeightTW;
+  if (ref->Width) obj->WidthTW = ref->Width;
+  if (ref->Height) obj->HeightTW = ref->Height;
+  const TWPObjectWriteRTFMode own = obj->GetWriteRTFMode();
+  const bool engineForm =
+      !obj->StandardForm && (mode == wobStandard || mode == wobStandardAndRTF ||
+                             (mode == wobDependingOnObject && (own == wobBoth || own == wobOnlyStandard)));
+  // An object whose own mode asks for its contents only is written in the
+  // standard form under the object-decides mode too.
+  const bool standardForm = mode == wobStandardAndRTF || mode == wobRTF || mode == wobRTFContentOnly ||
+                            obj->StandardForm ||
+                            (mode == wobDependingOnObject && (own == wobBoth || own == wobOnlyRTF || own == wobOnlyRTFContent));
+  try {
+    if (engineForm) {
+      QBuffer data;
+      data.open(QIODevice::WriteOnly);
+      obj->WriteToStream(data);
+      EndWords();
+      if (ref->PositionMode == tpParagraphRelative) {
+        OutNumber("{\\*\\zuzaduv\\ppar\\relx", ref->RelX);
+        OutNumber("\\rely", ref->RelY);
+        OutNumber("\\picwrap", ref->Wrap);
+        OutChar('{');
+      } else if (ref->PositionMode == tpPageRelative) {
+        OutNumber("{\\*\\zuzaduv\\ppag\\relx", ref->RelX);
+        OutNumber("\\rely", ref->RelY);
+        OutChar('{');
+      } else {
+        Out("{\\*\\zuzaduv{");
+      }
+      const QByteArray& bytes = data.data();
+      out_.reserve(out_.size() + 2 * bytes.size() + 4);
+      for (char b : bytes) {
+        out_ += kHex[(uchar(b) >> 4) & 15];
+        out_ += kHex[uchar(b) & 15];
+      }
+      Out("}}");
+    }
+    if (standardForm) {
+      // The object writes its own RTF; its data goes through the hook as
+      // hexadecimal. What it writes counts only when its braces balance.
+      QBuffer rtf;
+      rtf.open(QIODevice::WriteOnly);
+      obj->WriterHook = [&rtf](const QByteArray& data) {
+        QByteArray hex;
+        hex.reserve(2 * data.size());
+        for (char b : data) {
+          hex += kHex[(uchar(b) >> 4) & 15];
+          hex += kHex[uchar(b) & 15];
+        }
+        rtf.write(hex);
+      };
+      const bool contentOnly = mode == wobRTF || mode == wobRTFContentOnly;
+      if (contentOnly) obj->SetWriteRTFMode(wobOnlyRTFContent);
+      obj->IOObject = nullptr;
+      obj->WriteRTF(rtf);
+      obj->WriterHook = nullptr;
+      if (contentOnly) obj->SetWriteRTFMode(own);
+      if (ObjectRtfBalanced(rtf.data())) {
+        EndWords();
+        Out(rtf.data());
+      }
+    }
+  } catch (...) {
+    obj->WriterHook = nullptr;
+    obj->SetWriteRTFMode(own);
+    obj->WidthTW = savedWidth;
+    obj->HeightTW = savedHeight;
+    throw;
+  }
+  obj->WidthTW = savedWidth;
+  obj->HeightTW = savedHeight;
+  return Flush(false);
 }

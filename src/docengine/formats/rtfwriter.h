@@ -21,6 +21,13 @@
 
 class TWPSpecialTextProperty;
 
+// Which forms of its objects the RTF writer writes (the engine's WriteObjectMode):
+// the engine's own object stream, the object's standard RTF, both, or as each
+// object's WriteRTFMode says.
+enum TWPObjectWriteRTFModeGlobal {
+  wobStandard = 0, wobRTF = 1, wobStandardAndRTF = 2, wobDependingOnObject = 3, wobRTFContentOnly = 4,
+};
+
 class TWPRTFWriter : public TWPTextWriter {
  public:
   static constexpr int MaxStoredCells = 50;
@@ -36,6 +43,7 @@ class TWPRTFWriter : public TWPTextWriter {
   int WriteParagraphStart() override;
   int WriteObject(int number, QObject* object) override;
   int WriteFootnote(int number) override;
+  int WriteFloatingObjects(int paragraphIndex) override;
 
   // Clears the mark of an automatic run; writes nothing.
   virtual void ResetAutomaticFlag() { automaticMark_ = false; }
@@ -122,6 +130,8 @@ class TWPRTFWriter : public TWPTextWriter {
   int whiteIndex_ = -1;
   std::vector<StoredCell> rowCells_;
   int rowTableId_ = 0;
+  int parOrdinal_ = 0;       // the paragraph's place in its chain, from 0
+  bool parOrdinalValid_ = false;
   int result_ = 0;
 };
 
