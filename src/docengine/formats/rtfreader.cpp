@@ -470,7 +470,7 @@ int TWPRtfReader::PopGroup() {
   if (!(f.Props.BorderFlags & bfBorder) && (props_.BorderFlags & bfBorder) && CurPar &&
       CurPar->Prev && (CurPar->Prev->BorderFlags & bfBorder) && !inRow_ && ParChars == 0 &&
       CurLine == CurPar->FirstLine && (state_ == dsBody || state_ == dsHeader || state_ == dsFooter))
-    CurPar->Prev->BorderFlags |= bfBorderEnds;
+    pendingBorderEnd_ = CurPar->Prev;  // marked when this paragraph turns out to be one
   // What the paragraph in progress had before its groups close.
   if (parDirty_ && (state_ == dsBody || state_ == dsHeader || state_ == dsFooter)) {
     snapProps_ = props_;

@@ -146,6 +146,7 @@ class TWPRtfReader : public TWPTextReader {
     bool Dirty = false, SnapshotValid = false;
     TParagraphProps SnapProps;
     TAttr SnapAttr;
+    TParagraph* PendingBorderEnd = nullptr;
   };
 
   inline int NextByte();
@@ -242,6 +243,7 @@ class TWPRtfReader : public TWPTextReader {
   bool borderStarted_ = false;   // a border word was read for this paragraph
   int borderEdge_ = 0;           // edge a following "brdrcf" colours
   bool borderBetween_ = false;
+  TParagraph* pendingBorderEnd_ = nullptr;  // ends its bordered run once the next paragraph is one
   // What the paragraph in progress had before groups closed around it.
   bool parDirty_ = false, snapshotValid_ = false;
   TParagraphProps snapProps_;

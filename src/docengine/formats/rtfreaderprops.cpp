@@ -136,9 +136,13 @@ void TWPRtfReader::TakeFinalProps(TParagraph* p) {
   // when its content was read, before the groups around it closed.
   const bool snap = !parDirty_ && snapshotValid_;
   ApplyProps(p, snap ? snapProps_ : props_, inRow_);
-  // A bordered run that goes to the end of the text ends with this paragraph.
+  // A bordered run that goes to the end of the text ends with this paragraph;
+  // one that closed before it ends with the paragraph before.
   if (snap && (snapProps_.BorderFlags & bfBorder) && !(props_.BorderFlags & bfBorder))
     p->BorderFlags |= bfBorderEnds;
+  else if (pendingBorderEnd_ && pendingBorderEnd_ == p->Prev)
+    pendingBorderEnd_->BorderFlags |= bfBorderEnds;
+  pendingBorderEnd_ = nullptr;
   TAttr end = snap ? snapAttr_ : Attr;
   if (AutomaticText) end.Style |= afsAutomatic;
   p->EndAttr = end;
@@ -148,6 +152,8 @@ void TWPRtfReader::TakeFinalProps(TParagraph* p) {
 }
 
 void TWPRtfReader::FinishParagraph(TParagraph* p) {
+  if (pendingBorderEnd_ && pendingBorderEnd_ == p->Prev) pendingBorderEnd_->BorderFlags |= bfBorderEnds;
+  pendingBorderEnd_ = nullptr;
   ApplyProps(p, props_, inRow_);
   TAttr end = Attr;
   if (AutomaticText) end.Style |= afsAutomatic;
@@ -984,6 +990,8 @@ void TWPRtfReader::BeginSpecialText(bool header, int kindWord) {
   body_.SnapshotValid = snapshotValid_;
   body_.SnapProps = snapProps_;
   body_.SnapAttr = snapAttr_;
+  body_.PendingBorderEnd = pendingBorderEnd_;
+  pendingBorderEnd_ = nullptr;
   TParagraph* p = nullptr;
   Engine->NewParagraph(p, lineCapacity_);
   p->Flags = pfNeedsFormat;
@@ -1017,6 +1025,7 @@ void TWPRtfReader::EndSpecialText() {
   snapshotValid_ = body_.SnapshotValid;
   snapProps_ = body_.SnapProps;
   snapAttr_ = body_.SnapAttr;
+  pendingBorderEnd_ = body_.PendingBorderEnd;
 }
 
 // ---- Footnotes and bookmarks ----

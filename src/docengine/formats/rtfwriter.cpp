@@ -863,9 +863,16 @@ int TWPRTFWriter::WriteAttribute() {
       ++TextPos;
       ++consumed;
       fieldOpen_ = true;
-      const bool automaticFollows = TextPos < CurLine->Length &&
-                                    CurLine->Attr[size_t(TextPos)].Has(afsAutomatic) &&
-                                    CurLine->Attr[size_t(TextPos)].Number == m.Number;
+      // The automatic text may begin on the next stored line.
+      const TLine* next = CurLine;
+      int at = TextPos;
+      if (at >= next->Length && next->Next) {
+        next = next->Next;
+        at = 0;
+      }
+      const bool automaticFollows = at < next->Length && next->HasAttrs() &&
+                                    next->Attr[size_t(at)].Has(afsAutomatic) &&
+                                    next->Attr[size_t(at)].Number == m.Number;
       lastAttr_.Number = m.Number;
       if (!automaticFollows) {
         OutChar('}');

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <random>
 
+#include "docengine/model/wpfield.h"
 #include "rtftest.h"
 
 namespace {
@@ -394,9 +395,66 @@ TEST_F(RtfRoundTripTest, RandomDocumentsWriteBalancedAndReadBackEqual) {
       }
       return p;
     };
+    // Runs that stand for something: bookmarks, footnotes, insert points
+    // with their automatic text, fields.
+    auto plainAttr = [&](WrtStyle extra, int number) {
+      TAttr a = attr();
+      a.Style = (a.Style & ~WrtStyle(afsSuper | afsHidden)) | extra;
+      a.Number = uint16_t(number);
+      return a;
+    };
+    int insertPoints = 0;
+    std::vector<std::pair<QString, int>> fields;
+    auto special = [&] {
+      switch (pick(4)) {
+        case 0: {
+          e->Strings << QStringLiteral("bm%1").arg(e->Strings.size());
+          d.Text(text(), plainAttr(afsBookmark, int(e->Strings.size()) - 1));
+          break;
+        }
+        case 1: {
+          QString note = QStringLiteral("note ") + text();
+          const TWPFootnoteRec* f = e->AddFootnote('#', pick(3) ? 0 : 1 + pick(9), note);
+          d.Text(QStringLiteral("*"), plainAttr(afsIsFootnote, f->Id));
+          break;
+        }
+        case 2: {
+          ++insertPoints;
+          const int ip = e->InsertPoints.AddWithValue(QStringLiteral("NAME%1").arg(insertPoints),
+                                                      pick(2) ? QStringLiteral("a value") : QString(), nullptr);
+          d.Text(QStringLiteral("<"), plainAttr(afsIsInsertpoint, ip));
+          if (pick(2)) d.Text(QStringLiteral("merged ") + QString::number(ip), plainAttr(afsAutomatic, ip));
+          break;
+        }
+        default: {
+          static const char* const kNames[] = {"PAGE", "NUMPAGES", "DATE"};
+          const QString name = QLatin1String(kNames[pick(3)]);
+          int number = 0;
+          for (const auto& f : fields)
+            if (f.first == name) number = f.second;
+          if (!number) {
+            auto* field = new TWPObjectField();
+            field->SetFieldName(name);
+            field->SetObjName(u'#' + name + QStringLiteral("FIELD"));
+            field->SetOwnerText(e.get());
+            TTextObj* ref = e->AddObjectRef(field);
+            ref->InUse = 1;
+            number = ref->Number;
+            fields.emplace_back(name, number);
+          }
+          d.Text(QString(QChar(ObjectChar)), plainAttr(afsIsObject, number));
+        }
+      }
+    };
     auto fillRuns = [&](bool allowEmpty) {
       const int runs = allowEmpty ? pick(4) : 1 + pick(3);
-      for (int r = 0; r < runs; ++r) d.Text(text(), attr());
+      for (int r = 0; r < runs; ++r) {
+        d.Text(text(), attr());
+        if (pick(6) == 0) {
+          special();
+          d.Text(QStringLiteral("."), attr());  // a paragraph ends with plain text
+        }
+      }
       if (ParagraphLength(*d.Current()) == 0) d.Current()->EndAttr = MakeAttr(pick(3), 8 + pick(8));
     };
     const int paragraphs = 1 + pick(12);
@@ -437,6 +495,46 @@ TEST_F(RtfRoundTripTest, RandomDocumentsWriteBalancedAndReadBackEqual) {
           !(p->Next && (p->Next->BorderFlags & bfBorder) && !p->Next->Has(pfTableCell)))
         p->BorderFlags |= bfBorderEnds;
     if (pick(3) == 0) e->Header.Title = text();
+    if (pick(3) == 0) {
+      // A header of one or two paragraphs of plain runs.
+      TWPSpecialTextProperty* t = e->GetSpecialText(pick(2) ? wpraOnAllPages : wpraOnFirstPage, true);
+      TParagraph* first = nullptr;
+      TParagraph* p = nullptr;
+      for (int i = 0, n = 1 + pick(2); i < n; ++i) {
+        e->NewParagraph(p, 40);
+        static_cast<TParagraphProps&>(*p) = TParagraphProps();
+        p->Align = uint8_t(pick(4));
+        p->IndentLeft = int16_t(pick(3) * 360);
+        if (!first) first = p;
+        const TAttr a = attr();
+        const QString s = text();
+        e->ReplaceLineText(p, p->FirstLine, 0, 0, s, &a);
+        p->EndAttr = a;
+      }
+      t->SetParagraphs(first);
+      if (t->Kind == wpraOnFirstPage) {
+        // A first-page header goes with an all-pages one; each is written.
+        TWPSpecialTextProperty* all = e->GetSpecialText(wpraOnAllPages, true);
+        TParagraph* q = nullptr;
+        e->NewParagraph(q, 40);
+        const TAttr a = attr();
+        e->ReplaceLineText(q, q->FirstLine, 0, 0, QStringLiteral("all"), &a);
+        q->EndAttr = a;
+        all->SetParagraphs(q);
+        TWPSpecialTextProperty* footer = e->GetSpecialText(wpraOnFirstPage, false);
+        TParagraph* r = nullptr;
+        e->NewParagraph(r, 40);
+        e->ReplaceLineText(r, r->FirstLine, 0, 0, QStringLiteral("first footer"), &a);
+        r->EndAttr = a;
+        footer->SetParagraphs(r);
+        TWPSpecialTextProperty* allFooter = e->GetSpecialText(wpraOnAllPages, false);
+        TParagraph* f = nullptr;
+        e->NewParagraph(f, 40);
+        e->ReplaceLineText(f, f->FirstLine, 0, 0, QStringLiteral("footer"), &a);
+        f->EndAttr = a;
+        allFooter->SetParagraphs(f);
+      }
+    }
 
     e->ReformatAll();
     QByteArray written;
