@@ -2,11 +2,13 @@
 #include "docengine/formats/htmlreader.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <algorithm>
 
 #include "docengine/formats/htmlformat.h"
+#include "docengine/model/bmpcodec.h"
 #include "docengine/model/rtftextpaint.h"
 #include "docengine/model/settings.h"
 #include "core/codec.h"
@@ -422,23 +424,18 @@ void TWPHTMLReader::FrameTag(const THTMLTag& tag, bool closing) {
 }
 
 QImage TWPHTMLReader::RequestBitmap(const QString& fileName) {
-  if (fileName.isEmpty() || HTMLFilePath.isEmpty()) return QImage();
-  // The document's own folder or below: no absolute path, no "..", no URL.
-  QString rel = fileName;
-  rel.replace(u'\\', u'/');
-  if (rel.startsWith(u'/') || rel.contains(u':')) return QImage();
-  const QStringList parts = rel.split(u'/', Qt::SkipEmptyParts);
-  for (const QString& part : parts)
-    if (part == QLatin1String("..") || part == QLatin1String(".")) return QImage();
-  if (parts.isEmpty()) return QImage();
-  QString base = HTMLFilePath;
-  base.replace(u'\\', u'/');
-  const QString canonicalBase = QFileInfo(base).canonicalFilePath();
-  const QString canonical = QFileInfo(QDir(base).filePath(parts.join(u'/'))).canonicalFilePath();
-  if (canonicalBase.isEmpty() || canonical.isEmpty() || !canonical.startsWith(canonicalBase + u'/'))
-    return QImage();
+  // The document's own folder or below: no absolute path, no "..", no URL,
+  // found without regard to case; a link that leads out of it is refused too.
+  const QString path = ResolveDocumentFile(HTMLFilePath, fileName);
+  if (path.isEmpty()) return QImage();
+  const QString folder = QFileInfo(HTMLFilePath).canonicalFilePath();
+  const QString canonical = QFileInfo(path).canonicalFilePath();
+  if (folder.isEmpty() || canonical.isEmpty() || !canonical.startsWith(folder + u'/')) return QImage();
+  QFile file(canonical);
+  if (!file.open(QIODevice::ReadOnly) || file.size() > (64 << 20)) return QImage();
+  // Only bitmap files, their sizes checked before anything is allocated.
   QImage image;
-  image.load(canonical);
+  if (!DecodeBitmapFile(file.readAll(), image)) return QImage();
   return image;
 }
 
