@@ -38,7 +38,9 @@
 //   classregistry.h classes created by name (readers, writers, text objects)
 //   refprinter.h    the reference printer and the printer directory service
 //   textreaderwriter.h  the reader and writer base classes, I/O result codes
-//   rtftextio.h     TWPRTFTextIo: loading and saving, line metrics, pagination
+//   rtftextio.h     TWPRTFTextIo: loading and saving, line metrics, pagination,
+//                   copying text between engines and the character stream
+//                   (copytext.cpp)
 //   measurer.h      the measurer interface and the fixed-metrics measurer
 //   qtmeasurer.h    the measurer over real fonts (unhinted Qt raw fonts)
 //   fontsubst.h     Windows face names to Liberation faces, symbol-font maps
@@ -50,7 +52,8 @@
 //                   metrics and formatting passes (paintlayer.cpp), painting
 //                   (paint.cpp, paintlines.cpp), hit tests and the caret
 //                   (hittest.cpp), scrolling and the pending-update word
-//                   (scrolling.cpp), table cells (tables.cpp), block and
+//                   (scrolling.cpp), table cells, row copies and the object
+//                   selection (tables.cpp), block and
 //                   cell selection and character styles (selection.cpp),
 //                   paragraph and table commands (parcommands.cpp)
 #pragma once

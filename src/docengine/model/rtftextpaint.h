@@ -262,7 +262,21 @@ class TWPRTFTextPaint : public TWPRTFTextIo {
   bool SelectCellRange(TParagraph* p, TParagraph* q);
   void ClearParagraphSelection();
   void ClearSelectedParagraphs();
-  bool HasSelection() const { return BlockStartPar != nullptr; }
+  // A block is marked or an object is selected.
+  bool HasSelection() const { return BlockStartPar != nullptr || SelectedObjectRef != nullptr; }
+  // Before typing over selected cells: the cell selection goes and the block
+  // is deleted; false when no cells were selected.
+  bool DropCellSelection();
+  // From a cell to the cell above or below that spans its start; from just
+  // below a table up into its last row. False when the cursor stays.
+  bool MoveToAdjacentRow(bool up);
+  // A copy of the row holding par, without text, after that row (one undo step).
+  void InsertRowCopy(TParagraph* par);
+  // Selects the object of a reference (null: none); the others are deactivated.
+  using TWPRTFText::SelectObject;
+  void SelectObject(TTextObj* ref);
+  // Activates the object of a reference for editing (null: none).
+  virtual void ActivateObjectRef(TTextObj* ref);
   void SplitTableCells();
   void MergeTableCells();
   // Each setting 0 keeps, 1 switches on, 2 switches off an edge.
@@ -286,6 +300,11 @@ class TWPRTFTextPaint : public TWPRTFTextIo {
   void SetCharAttr(TLine* line, int index, const TAttr& attr, int mode) override;
   TColor PaletteColor(int index) const;
   bool AttrChangeLocked = false;
+  // The object chosen by a click (0, null when none).
+  uint16_t SelectedObjectNumber = 0;
+  TTextObj* SelectedObjectRef = nullptr;
+  QObject* SelectedObject = nullptr;
+  TTextObj* ActiveObjectRef = nullptr;
 
   // ---- Paragraph and table commands (parcommands.cpp) ----
   void SetAlignment(int alignment);
@@ -374,6 +393,7 @@ class TWPRTFTextPaint : public TWPRTFTextIo {
   std::function<void(QObject* sender, int pageNumber, QString& text)> OnGetPageGapText;
   std::function<void(QObject* sender, int x)> OnXPosChanged;
   std::function<void(QObject* sender, int y)> OnYPosChanged;
+  std::function<void(QObject* sender, TTextObj* ref, QObject* object, bool selected)> OnTextObjectSelect;
 
  protected:
   void FormatAfterLoad(bool wholeText) override { FormatText(wholeText); }
