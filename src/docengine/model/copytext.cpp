@@ -303,6 +303,7 @@ void TWPRTFTextIo::InsertParagraphs(TParagraph* first, TLine* line) {
   CursorLine = LastLine(tp);
   CursorIndex = CursorLine->Length;
   InvalidateLastPage();
+  NoteTextChanged();
 }
 
 bool TWPRTFTextIo::InsertFromSourceCursor(TWPRTFTextIo* source) {
@@ -501,6 +502,7 @@ void TWPRTFTextIo::AppendChar(const TAttr& attr, char16_t character, const TPara
   ++l->Length;
   l->Text[l->Length] = 0;
   MarkForFormat(last);
+  NoteTextChanged();
 }
 
 // ---- The block's text ----

@@ -54,8 +54,13 @@
 //                   (hittest.cpp), scrolling and the pending-update word
 //                   (scrolling.cpp), table cells, row copies and the object
 //                   selection (tables.cpp), block and
-//                   cell selection and character styles (selection.cpp),
-//                   paragraph and table commands (parcommands.cpp)
+//                   cell selection and character styles (selection.cpp)
+//   positions.cpp   the paragraph start index behind absolute positions
+//   rtftextinput.h  TWPRTFTextInput, the class editors create: typing and
+//                   deletion (inputtyping.cpp), cursor movement
+//                   (inputcursor.cpp), paragraph and table commands
+//                   (parcommands.cpp), view metrics and edit fonts (input.cpp)
+//   stringlist.h    TWPRtfStrings, TWPRtfStorage and TCaret
 #pragma once
 
 #include "docengine/model/attr.h"
@@ -86,3 +91,5 @@
 #include "docengine/model/qtcanvas.h"
 #include "docengine/model/recordingcanvas.h"
 #include "docengine/model/rtftextpaint.h"
+#include "docengine/model/rtftextinput.h"
+#include "docengine/model/stringlist.h"

@@ -345,18 +345,8 @@ void TWPRTFTextIo::SetCursorPositionInfo(int absolute, int lineNumber, int offse
     CursorIndex = std::clamp(index, 0, int(l->Length));
   };
   if (absolute > 0) {
-    int rest = absolute;
-    for (TParagraph* p = FirstPar; p; p = p->Next) {
-      for (TLine* l = p->FirstLine; l; l = l->Next) {
-        if (rest <= l->Length) return place(p, l, rest);
-        rest -= l->Length;
-        lastP = p;
-        lastL = l;
-      }
-      rest -= 1;
-      if (rest < 0) return place(p, LastLine(p), LastLine(p)->Length);
-    }
-    return place(lastP, lastL, lastL->Length);
+    SetCursorPosition(absolute);  // through the paragraph start index
+    return;
   }
   if (lineNumber > 0) {
     int n = 0;

@@ -59,9 +59,9 @@ void TWPRTFTextPaint::PaintArea(int x, int y, int height, int width) {
 void TWPRTFTextPaint::NoteSelection() {
   selStartAbs_ = selEndAbs_ = -1;
   if (!BlockStartPar || !BlockEndPar || !BlockStartLine || !BlockEndLine) return;
-  int a = 0, b = 0, lines = 0, off = 0, par = 0;
-  GetPositionInfo(a, lines, BlockStartIndex, BlockStartLine, BlockStartPar, off, par);
-  GetPositionInfo(b, lines, BlockEndIndex, BlockEndLine, BlockEndPar, off, par);
+  int a = 0, b = 0;
+  a = AbsolutePosition(BlockStartPar, BlockStartLine, BlockStartIndex);
+  b = AbsolutePosition(BlockEndPar, BlockEndLine, BlockEndIndex);
   selStartAbs_ = std::min(a, b);
   selEndAbs_ = std::max(a, b);
 }
@@ -131,8 +131,8 @@ void TWPRTFTextPaint::PaintRect(int x, int y, int h, int w) {
 void TWPRTFTextPaint::PaintLine(TParagraph* par, TLine* line) {
   if (!par || !line || !canvas_ || NoCanvas()) return;
   if (PaintingSuspended && !Printing()) return;
-  int abs = 0, lines = 0, off = 0, number = 0;
-  GetPositionInfo(abs, lines, 0, line, par, off, number);
+  int abs = 0;
+  abs = AbsolutePosition(par, line, 0);
   lineAbs_ = abs;
   if (paintClip_.isEmpty()) paintClip_ = QRect(0, 0, std::max(WindowWidthLayout, 1), std::max(WindowHeightLayout, 1));
   NoteSelection();

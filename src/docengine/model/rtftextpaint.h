@@ -306,22 +306,7 @@ class TWPRTFTextPaint : public TWPRTFTextIo {
   QObject* SelectedObject = nullptr;
   TTextObj* ActiveObjectRef = nullptr;
 
-  // ---- Paragraph and table commands (parcommands.cpp) ----
-  void SetAlignment(int alignment);
-  void SetIndents(bool live, int first, int left, int right);
-  void SetSpacing(bool relative, int before, int lineSpacing, int after, bool multiple);
-  void ChangeTabs(uint64_t mask, bool clear);
-  void SetParagraphBorders(int flags, int width, int left, int right, int top, int bottom, int spacing);
-  void CloseParagraphBorder();
-  void SetCellProperties(const QString& name, const QString& command, int format, int mask);
-  void SetTablePosition(bool noReformat, int left, int right);
-  void SetPageFormat(int left, int right, int top, int bottom, int width, int height);
-  bool ApplyParagraphTemplate(const TParagraph& tmpl, const uint8_t* borders, uint32_t mask);
-  bool ApplyAttribute(const TAttr& attr, int mode);
-  // The paragraphs a paragraph command works on, in text order.
-  std::vector<TParagraph*> TargetParagraphs();
   bool ReadOnly = false;
-  int DefaultLevelIndent = 360;  // twips per outline level for the next-level step
 
   // ---- State ----
   bool FormatLocked = false;
@@ -449,7 +434,6 @@ class TWPRTFTextPaint : public TWPRTFTextIo {
   int selStartAbs_ = -1, selEndAbs_ = -1;  // the block as absolute positions while painting
   int lineAbs_ = 0;                        // absolute position of the line being painted
   void NoteSelection();
-  void AfterParagraphChange(const std::vector<TParagraph*>& targets, bool cells, bool block);
   bool blockStartSet_ = false, blockLengthSet_ = false;
   int pendingBlockStart_ = 0, pendingBlockLength_ = 0;
   TParagraph* lastStylePar_ = nullptr;

@@ -78,6 +78,7 @@ std::vector<void (*)()>& EngineUnits() {
 void InitEngineModel() {
   WPDefsInitialization();
   WPRtfTxtInitialization();
+  EngineSettings().CaretAllowed = true;
 }
 
 void RunEngineUnit(void (*unit)()) {

@@ -73,6 +73,7 @@ void TWPRTFTextPaint::ClearParagraphSelection() {
 }
 
 void TWPRTFTextPaint::ClearSelectedParagraphs() {
+  NoteTextChanged();
   for (TParagraph* p = FirstPar; p; p = p->Next) {
     if (!p->Has(pfCellSelected)) continue;
     for (TLine* l = p->FirstLine; l; l = l->Next) {
@@ -178,6 +179,7 @@ void TWPRTFTextPaint::SplitTableCells() {
 }
 
 void TWPRTFTextPaint::MergeTableCells() {
+  NoteTextChanged();
   auto merge = [&](TParagraph* cell) {
     TParagraph* next = cell->Has(pfCellHasNext) ? cell->Next : nullptr;
     if (!next || !next->Has(pfCellHasPrev)) {
@@ -289,9 +291,9 @@ void TWPRTFTextPaint::SetBorderEdges(int left, int top, int right, int bottom, i
   } else {
     std::vector<TParagraph*> targets;
     if (BlockStartPar && BlockEndPar) {
-      int a = 0, b = 0, lines = 0, off = 0, na = 0, nb = 0;
-      GetPositionInfo(a, lines, BlockStartIndex, BlockStartLine, BlockStartPar, off, na);
-      GetPositionInfo(b, lines, BlockEndIndex, BlockEndLine, BlockEndPar, off, nb);
+      int a = 0, b = 0;
+      a = AbsolutePosition(BlockStartPar, BlockStartLine, BlockStartIndex);
+      b = AbsolutePosition(BlockEndPar, BlockEndLine, BlockEndIndex);
       TParagraph* from = a <= b ? BlockStartPar : BlockEndPar;
       TParagraph* to = a <= b ? BlockEndPar : BlockStartPar;
       for (TParagraph* q = from; q; q = q->Next) {

@@ -134,6 +134,7 @@ void TWPRTFText::RecordUndo(TParagraph* par, int type, int kind) {
 }
 
 void TWPRTFText::RestoreUndoRecord(TWPUndoRecord* r) {
+  NoteTextChanged();
   TParagraph* p = AtIndex(FirstPar, r->ParIndex);
   if (r->Type == wputDeleted) {
     if (r->ParIndex < 0 || !p) {
