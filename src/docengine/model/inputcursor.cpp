@@ -22,8 +22,15 @@ bool Delimiter(char16_t c) { return IsWordDelimiter(c); }
 
 // ---- Common steps ----
 
+void TWPRTFTextInput::NoteRememberedX() {
+  xPar_ = CursorPar;
+  xLine_ = CursorLine;
+  xIndex_ = CursorIndex;
+}
+
 void TWPRTFTextInput::RememberCaretX() {
   if (CursorPar && CursorLine) rememberedX_ = CharXInLayout(CursorPar, CursorLine, CursorIndex);
+  NoteRememberedX();
 }
 
 void TWPRTFTextInput::BeginMove(bool extend) {
@@ -103,6 +110,7 @@ bool TWPRTFTextInput::StepLineDown(bool spreadsheet, bool& cellMove) {
 
 void TWPRTFTextInput::CursorLineUp(int count, bool extend, bool scroll, int spreadsheet) {
   if ((PaintState & psNoMouseCursor) || !CursorLine) return;
+  if (CursorPar != xPar_ || CursorLine != xLine_ || CursorIndex != xIndex_) RememberCaretX();
   BeginMove(extend);
   for (int i = 0; i < count; ++i) {
     if (CursorPar == FirstPar && CursorLine == FirstPar->FirstLine) {
@@ -112,6 +120,7 @@ void TWPRTFTextInput::CursorLineUp(int count, bool extend, bool scroll, int spre
     if (!StepLineUp(spreadsheet & 1)) break;
   }
   PlaceAtRememberedX();
+  NoteRememberedX();
   if (OnCursorMoved) OnCursorMoved();
   PostUpdate(wpuCharacterState);
   AfterMove(extend, scroll);
@@ -119,6 +128,7 @@ void TWPRTFTextInput::CursorLineUp(int count, bool extend, bool scroll, int spre
 
 void TWPRTFTextInput::CursorLineDown(int count, bool extend, bool scroll, int spreadsheet) {
   if ((PaintState & psNoMouseCursor) || !CursorLine) return;
+  if (CursorPar != xPar_ || CursorLine != xLine_ || CursorIndex != xIndex_) RememberCaretX();
   BeginMove(extend);
   const bool visibleBefore =
       TextTop(CursorLine) + CursorLine->Height >= ScrollY && TextTop(CursorLine) <= ScrollY + WindowHeightLayout;
@@ -133,6 +143,7 @@ void TWPRTFTextInput::CursorLineDown(int count, bool extend, bool scroll, int sp
   if (OnCursorMoved) OnCursorMoved();
   PostUpdate(wpuCharacterState);
   if (!cellMove) PlaceAtRememberedX();
+  NoteRememberedX();
   if (scroll && visibleBefore) {
     const int bottom = TextTop(CursorLine) + CursorLine->Height;
     const int missing = bottom - (ScrollY + WindowHeightLayout);
@@ -345,6 +356,7 @@ void TWPRTFTextInput::MoveCursor(int kind, bool extend) {
     case wpmLineEnd:
       CursorIndex = CursorLine->Length;
       rememberedX_ = RememberedXLineEnd;
+      NoteRememberedX();
       break;
     case wpmTextStart:
       CursorPar = FirstPar;
@@ -357,6 +369,7 @@ void TWPRTFTextInput::MoveCursor(int kind, bool extend) {
       CursorLine = LastLine(CursorPar);
       CursorIndex = CursorLine->Length;
       rememberedX_ = RememberedXLineEnd;
+      NoteRememberedX();
       break;
     case wpmWindowTop:
     case wpmWindowBottom: {

@@ -166,6 +166,12 @@ class TWPRTFTextInput : public TWPRTFTextPaint {
   // The x vertical moves aim at: 0 the line start, RememberedXLineEnd (or
   // more) beyond every line end. Horizontal moves set it; vertical ones keep it.
   int rememberedX_ = 0;
+  // Where the cursor was when rememberedX_ was set: a cursor placed any other
+  // way since then aims vertical moves at its own x.
+  const TParagraph* xPar_ = nullptr;
+  const TLine* xLine_ = nullptr;
+  int xIndex_ = -1;
+  void NoteRememberedX();
   void RememberCaretX();
   bool StepLineUp(bool spreadsheet);
   bool StepLineDown(bool spreadsheet, bool& cellMove);
