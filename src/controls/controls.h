@@ -9,7 +9,8 @@
 //   gauge.h          TVOGauge: progress bar.
 //   vodatabase.h     TVODatabase, TVODatabaseList.
 //
-// Called by the main window, the screens and the language's control built-ins.
+// Calls the run time, the language, the interpreter, the database layer and
+// the editor control; called by the screens and the main window.
 #pragma once
 
 #include "controls/controlevents.h"

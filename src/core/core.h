@@ -14,6 +14,7 @@
 //                    plain-text encoding rules
 //   errors.h         the exception classes components raise (EConvertError, ...)
 //   fixedtable.h     the fixed tables that grow up to an old record capacity
+//   statuscodes.h    every status code by name (ErrFileNotFound = 2, ...)
 //
 // It includes nothing of src/ outside core; everything above may include it.
 #pragma once
@@ -26,3 +27,4 @@
 #include "core/fixedtable.h"
 #include "core/formatsettings.h"
 #include "core/numeric.h"
+#include "core/statuscodes.h"

@@ -24,3 +24,5 @@
 
 // Registers the database layer's share of the reset (the open-data tables). Once.
 void InstallDatabase();
+// The object kinds of data tables and data selects, for the object verbs.
+void RegisterDatabaseObjectKinds();

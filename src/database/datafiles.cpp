@@ -46,6 +46,6 @@ TDataSorcerer* GetDataSelectSorcerer(const QString& name) {
 
 // The engine's tables are not in yet, so no open table can give a field.
 QObject* FindDataFileField(const QString&, const QString&) {
-  Rt().ErrorCode = 16;
+  Rt().ErrorCode = ErrLabelNotFound;
   return nullptr;
 }

@@ -43,5 +43,9 @@ void InstallDatabase() {
   SetOpenDataLookup({FindOpenData, [](bool selects) {
                        return selects ? DataFiles().OpenDataSelectNames : DataFiles().OpenDataFileNames;
                      }});
-  RegisterReset(ResetLayer::Features, ResetDataFiles);
+  RegisterDatabaseObjectKinds();
+  RegisterReset(ResetLayer::Features, [] {
+    ResetDataFiles();
+    RegisterDatabaseObjectKinds();
+  });
 }

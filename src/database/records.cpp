@@ -18,19 +18,19 @@ void ShowFailure(const QString& pattern) {
 void MoveRecord() { ReportNotSupported(); }
 void GotoRecordNumber(int) { ReportNotSupported(); }
 void FindByKey(const QString&, const QString&) { ReportNotSupported(); }
-void EditRecord() { Rt().ErrorCode = 30; }
-void CreateRecord() { Rt().ErrorCode = 30; }
+void EditRecord() { Rt().ErrorCode = ErrPermissionDenied; }
+void CreateRecord() { Rt().ErrorCode = ErrPermissionDenied; }
 void StoreRecord() { ReportNotSupported(); }
 void CancelRecord() { ReportNotSupported(); }
 
 bool EditDataSet(QObject*) {
-  Rt().ErrorCode = 999;
+  Rt().ErrorCode = ErrFileNotCreated;
   throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
 }
 
 void DeleteRecordOrFile() { ReportNotSupported(); }
 void ClearRecordsRange() { ReportNotSupported(); }
-void EmptyCurrentDataFile() { Rt().ErrorCode = 71; }
+void EmptyCurrentDataFile() { Rt().ErrorCode = ErrResetRecordNumber; }
 void SearchRecords(const QString&, const QString&) { ReportNotSupported(); }
 
 void LockDataFile() { ShowFailure(QStringLiteral("Cannot gain exclusive access to\r%s!\rFile not locked!")); }

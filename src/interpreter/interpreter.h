@@ -1,17 +1,19 @@
 // Command interpreter: every command of the language passes through here, and
 // every failure is reported from here.
 //
-//   interpreterservices.h  the system-variable state and the ;ASK test it
-//                  installs for the layers below
+//   interpreterservices.h  the system-variable state, the ;ASK test and the
+//                  open options it installs for the layers below; the
+//                  interpreter's start-up and reset (InstallInterpreter)
 //   interpstate.h  the interpreter state (per-command options with their reset,
 //                  condition flags, syntax-check mode, kept option settings)
 //   executor.h     ExecuteCommandLine: verb code, options cut right to left
 //   verbs.h        DispatchVerb and the verb functions
-//   objectverbs.h  what CREATE, STORE, FLUSH, HIDE, NUDGE, DELETE, PRINT, CLEAR
-//                  and HELP share: openers by kind, screen-object commands
+//   objectkinds.h  object kinds as handlers: the verbs ask the handler of the
+//                  kind; the feature folders register them (RegisterObjectKind)
+//   objectverbs.h  what the object verbs and the handlers share: openers by
+//                  kind, screen-object commands, GET's steps, the file-window flow
+//   programstate.h Programs(): the loaded programs, the running one, the call stack
 //   options.h      DispatchExtension, the option table, TakeExtensionWord
-//   errorcodes.h   the error-code table (ErrorText) and the texts kept about the
-//                  last failure (ErrorInfo)
 //   errorreport.h  ReportError: how the issuers show a failure
 //   errordialog.h  the error dialog with its details list
 //   objectref.h    object references (NAME[FILE, [.TYPE) and ObjectKind
@@ -20,21 +22,19 @@
 //   programstore.h the loaded programs and the loader of program files
 //   runloop.h      the program run loop, the call stack, StopProgram, CallLabel
 //   programtext.h  plain-text programs for the run loop
-//   commanddialog.h the command window and the start-up script; its pages in
-//                  commandfiles.cpp (file browser) and commandpages.cpp
-//   commandbrowser.h what the command window's file browser lists and the
-//                  commands its buttons write
-// It evaluates through language/expressionservice.h.
+// It evaluates through language/expressionservice.h; it calls the language, the
+// run time and the layers below, and reaches the feature folders only through
+// the handlers they register. The command window that types into it is the
+// shell's (shell/commanddialog.h).
 #pragma once
 
-#include "shell/commandbrowser.h"
-#include "shell/commanddialog.h"
-#include "runtime/errorcodes.h"
 #include "interpreter/interpreterservices.h"
 #include "interpreter/errordialog.h"
 #include "interpreter/errorreport.h"
 #include "interpreter/executor.h"
+#include "interpreter/objectkinds.h"
 #include "interpreter/objectverbs.h"
+#include "interpreter/programstate.h"
 #include "interpreter/interpstate.h"
 #include "interpreter/lzhunpack.h"
 #include "interpreter/objectref.h"

@@ -13,6 +13,9 @@
 #include "runtime/openfiles.h"
 #include "language/evalstate.h"
 #include "interpreter/programstate.h"
+#include "interpreter/objectkinds.h"
+#include "interpreter/objectref.h"
+#include "interpreter/programstore.h"
 
 namespace {
 
@@ -69,14 +72,35 @@ void InstallInterpreterServices() {
   SetSyntaxWarningHook([](int kind) { Interp().Cmd.SyntaxWarningKind = kind; });
 }
 
+namespace {
+
+// A protected program reached by GET is loaded, ready to run.
+class ProtectedProgramHandler final : public ObjectKindHandler {
+ public:
+  bool Get(const GetRequest& req) override {
+    LoadProgramFile(req.FileName);
+    return true;
+  }
+};
+
+void RegisterInterpreterObjectKinds() {
+  ClearObjectKinds();
+  RegisterObjectKind(okProtected, std::make_unique<ProtectedProgramHandler>());
+}
+
+}  // namespace
+
 void InstallInterpreter() {
   static bool installed = false;
   if (installed) return;
   installed = true;
   InstallInterpreterServices();
+  RegisterInterpreterObjectKinds();
   RegisterReset(ResetLayer::Interpreter, [] {
     ResetInterpreterGlobals();
     ResetProgramState();
     InstallInterpreterServices();
+    // The feature folders register their kinds again in their own resets.
+    RegisterInterpreterObjectKinds();
   });
 }

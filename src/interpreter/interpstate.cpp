@@ -60,7 +60,7 @@ CommandOutcome RunIssuedCommand(const QString& line) {
   if (nested) {
     PutCommandState(outer);
     Ev().EvalDepth = outerEvalDepth;
-    if (outcome.StateCode == 99) Rt().StateCode = 99;
+    if (outcome.StateCode == ErrShuttingDown) Rt().StateCode = ErrShuttingDown;
   }
   return outcome;
 }

@@ -132,7 +132,7 @@ bool ParseObjectReference(const QString& args, QString& name, QString& spec, QSt
   QString text = TrimBlanks(args);
   if (text.isEmpty()) {
     if (Rt().CurrentFileName.isEmpty()) {
-      Rt().StateCode = 2;
+      Rt().StateCode = ErrFileNotFound;
       return false;
     }
     text = u'[' + Rt().CurrentFileName;
@@ -153,7 +153,7 @@ bool ParseObjectReference(const QString& args, QString& name, QString& spec, QSt
   switch (ReadTypeSpec(spec, kind)) {
     case TypeSpec::FileName: break;
     case TypeSpec::Type: fileName = CurrentFileOfKind(kind); break;
-    case TypeSpec::BadType: Rt().StateCode = 5; return false;
+    case TypeSpec::BadType: Rt().StateCode = ErrSyntax; return false;
   }
   return true;
 }

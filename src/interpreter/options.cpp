@@ -81,7 +81,7 @@ const OptionEntry* FindOption(uint32_t code) {
 void DispatchExtension(uint32_t code, const QString& piece) {
   const OptionEntry* entry = FindOption(code);
   if (!entry) {
-    Rt().StateCode = 5;
+    Rt().StateCode = ErrSyntax;
     return;
   }
   entry->Run(piece);
@@ -103,7 +103,7 @@ bool TakeExtensionWord(const QString& word, QString& piece) {
     piece.remove(0, word.size());
     return true;
   }
-  Rt().StateCode = 5;
+  Rt().StateCode = ErrSyntax;
   return false;
 }
 
@@ -123,7 +123,7 @@ int TakeWord(QString& piece, std::initializer_list<const char*> words) {
     }
     ++index;
   }
-  Rt().StateCode = 5;
+  Rt().StateCode = ErrSyntax;
   return -1;
 }
 

@@ -159,7 +159,7 @@ void CTL(const QString& piece) {
   KeptOptions& k = Kept();
   if (!translation) {
     // The port belongs to the text-mode printer, which is not there to write to.
-    if (!bytes.isEmpty()) Fail(57);
+    if (!bytes.isEmpty()) Fail(ErrPortWrite);
     return;
   }
   const int at = int(k.AsciiTransIn.indexOf(QString(character)));

@@ -20,17 +20,17 @@ void DBP(const QString& piece) {
   QString alias, version;
   for (const QString& part : rest.split(u',')) {
     const int eq = int(part.indexOf(u'='));
-    if (eq < 0) return Fail(10);
+    if (eq < 0) return Fail(ErrIllegalCommand);
     const QString name = Trim(part.left(eq)).toUpper();
     QString value = Trim(part.mid(eq + 1));
     if (!EvaluateUnlessPlain(value)) return;
     if (name == u"ALIAS") alias = value;
     else if (name == u"VOMYSQLODBCVERSION") version = value;
   }
-  if (alias.isEmpty()) return Fail(10);
+  if (alias.isEmpty()) return Fail(ErrIllegalCommand);
   int generation = 0;
-  if (!version.isEmpty() && !WholeNumber(version, generation)) return Fail(30);
-  Fail(10);
+  if (!version.isEmpty() && !WholeNumber(version, generation)) return Fail(ErrPermissionDenied);
+  Fail(ErrIllegalCommand);
 }
 
 }  // namespace opt

@@ -96,7 +96,7 @@ void FON(const QString& piece) {
     }
     case 2: {
       int size = 0;
-      if (!FontSize(arg, size) || size <= 0) return Fail(47);
+      if (!FontSize(arg, size) || size <= 0) return Fail(ErrInvalidProperty);
       k.OptionFont.setPointSize(size);
       cmd.OptFontSize = true;
       break;
@@ -156,7 +156,7 @@ void STY(const QString& piece) {
   if (arg.isEmpty() && which != 1) return Fail();
   KeptOptions& k = Kept();
   int number = 0;
-  if (which == 2 && (!FontSize(arg, number) || number <= 0)) return Fail(47);
+  if (which == 2 && (!FontSize(arg, number) || number <= 0)) return Fail(ErrInvalidProperty);
   if ((which == 3 || which == 6) && !Colour(arg, number)) return Fail();
   if (!MayApply()) return;
   bool applied = true;

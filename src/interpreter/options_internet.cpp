@@ -112,7 +112,7 @@ void EML(const QString& piece) {
       // arrive with their subsystems; a name that resolves to none is 2.
       if (MayApply()) {
         k.MailMessage.clear();
-        Fail(2);
+        Fail(ErrFileNotFound);
       }
       break;
     case 10: {
@@ -127,7 +127,7 @@ void EML(const QString& piece) {
     case 11:
       if (upper == u"OUTLOOK") {
         // There is no Outlook on this system.
-        if (MayApply()) Fail(153);
+        if (MayApply()) Fail(ErrOutlookMissing);
       } else if (MayApply()) {
         k.EmailProtocol = upper == u"MAPI" ? 0 : 1;
       }

@@ -72,7 +72,7 @@ void ModesOff(const QString& list, bool fromSetting = false) {
 void ChangeFolder(QString folder) {
   if (!EvaluateUnlessPlain(folder)) return;
   if (!StatusClear()) return;
-  if (folder.isEmpty() || !QDir::setCurrent(FullPathName(folder))) Fail(37);
+  if (folder.isEmpty() || !QDir::setCurrent(FullPathName(folder))) Fail(ErrBadDirectoryName);
 }
 
 // arg is upper-cased; original keeps the case a folder name needs here.
@@ -111,7 +111,7 @@ void ExtLOK(const QString& piece) {
   if (arg.isEmpty()) return Fail();
   int n = 0;
   if (WholeNumber(arg, n)) {
-    if (n < 0) return Fail(36);
+    if (n < 0) return Fail(ErrBadCoordinates);
     return LockLevel(n);
   }
   const QChar first = arg[0];

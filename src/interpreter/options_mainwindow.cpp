@@ -35,7 +35,7 @@ bool RequiredArgument(QString& piece, std::initializer_list<const char*> words, 
 // Frame sets open with the screens; until then neither a frame-set file nor a
 // current frame set is there, which is StateCode 2 either way.
 bool FrameExists(const QString&) {
-  Fail(2);
+  Fail(ErrFileNotFound);
   return false;
 }
 
@@ -114,7 +114,7 @@ void ZOO(const QString& piece) {
   }
   const QString rounded = RoundNumberText(arg);
   int zoom = 0;
-  if (rounded.isEmpty() || KeepDigits(rounded) != rounded || !WholeNumber(rounded, zoom)) return Fail(47);
+  if (rounded.isEmpty() || KeepDigits(rounded) != rounded || !WholeNumber(rounded, zoom)) return Fail(ErrInvalidProperty);
   if (MayApply()) Rt().Zoom = zoom;
 }
 
@@ -165,7 +165,7 @@ void OBJ(const QString& piece) {
   QString rest = piece, arg;
   if (!RequiredArgument(rest, {";OBJECT", ";OBJ"}, arg)) return;
   // No screen window is open to hold the object.
-  if (MayApply()) Fail(81);
+  if (MayApply()) Fail(ErrObjectNotFound);
 }
 
 void NAV(const QString& piece) {
@@ -189,7 +189,7 @@ void SYN(const QString& piece) {
     if (StatusClear()) Web().InternetFileTable.Clear();
   } else if (arg == u"DELETE") {
     // Deleting the cached files belongs to the web cache.
-    if (StatusClear()) Fail(998);
+    if (StatusClear()) Fail(ErrNotSupported);
   } else {
     Fail();
   }

@@ -123,7 +123,7 @@ void PageMeasure(const QString& piece) {
   double value = 0;
   if (!TryStrToFloat(arg, value)) return Fail();
   // The measure goes to the current document's window; there is none to take it.
-  if (MayApply()) Rt().ErrorCode = 2;
+  if (MayApply()) Rt().ErrorCode = ErrFileNotFound;
 }
 
 }  // namespace opt

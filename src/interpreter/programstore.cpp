@@ -2,6 +2,8 @@
 #include "interpreter/programstore.h"
 
 #include <QFile>
+#include <QMainWindow>
+#include <QWidget>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -14,10 +16,9 @@
 #include "core/errors.h"
 #include "runtime/fileresolve.h"
 #include "runtime/filenames.h"
-#include "shell/mainform.h"
+#include "runtime/mainwindow.h"
 #include "runtime/webfetch.h"
 #include "runtime/windowlists.h"
-#include "wordproc/progeditform.h"
 #include "interpreter/programstate.h"
 #include "runtime/runtime.h"
 
@@ -57,7 +58,7 @@ QString UniquePanelName(const TProgramPanel* self) {
     bool used = false;
     for (const auto& p : Programs().LoadedPrograms)
       if (p.get() != self && p->objectName().compare(name, Qt::CaseInsensitive) == 0) used = true;
-    if (QObject* main = SysIntMainForm(); !used && main) used = FindComponent(main, name) != nullptr;
+    if (QObject* main = MainWindow(); !used && main) used = FindComponent(main, name) != nullptr;
     if (!used) return name;
   }
 }
@@ -152,8 +153,9 @@ void UnloadProgram(const QString& name) {
 void CloseIdleProgramEditor(int index) {
   NamedList<QWidget>& editors = Windows().OpenProgramEditors;
   if (index < 0 || index >= editors.Count() - 1) return;
-  auto* editor = qobject_cast<TSysProgEditForm*>(editors[index].Object.data());
-  if (!editor || editor->Modified) return;
+  QWidget* editor = editors[index].Object.data();
+  WindowKind* kind = WindowKindOf(editor);
+  if (!kind || kind->Kind() != QLatin1String("PRG") || kind->IsModified(editor)) return;
   // The window leaves its list as it closes, so that the next purge finds the
   // program without an editor.
   editors.Delete(index);

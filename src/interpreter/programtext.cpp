@@ -21,15 +21,15 @@ TProgramPanel* LoadRunnableProgram(const QString& name) {
   // of the same name stand in for it. A damaged or protected file stays an error.
   if (LoadProgramFile(name)) {
     if (TProgramPanel* loaded = FindLoadedProgram(name)) return loaded;
-    rt.ErrorCode = 2;
+    rt.ErrorCode = ErrFileNotFound;
     return nullptr;
   }
-  if (rt.ErrorCode != 2) return nullptr;
+  if (rt.ErrorCode != ErrFileNotFound) return nullptr;
   rt.ErrorCode = 0;
   QString path, kind = QStringLiteral("PRG");
   ResolveFileName(ChangeFileExt(name, QStringLiteral(".PRG")), path, kind);
   if (path.isEmpty() || kind != u"PRG") {
-    rt.ErrorCode = 2;
+    rt.ErrorCode = ErrFileNotFound;
     return nullptr;
   }
   QStringList lines;

@@ -52,8 +52,8 @@ void ExecuteOptionLine(const QString& line) {
 bool RunErrorHandlers() {
   RunTimeState& rt = Rt();
   const KeptOptions& kept = Interp().Kept;
-  const bool code2 = rt.ErrorCode == 2 || rt.StateCode == 2;
-  const bool code151 = rt.ErrorCode == 151 || rt.StateCode == 151;
+  const bool code2 = rt.ErrorCode == ErrFileNotFound || rt.StateCode == ErrFileNotFound;
+  const bool code151 = rt.ErrorCode == ErrLostConnection || rt.StateCode == ErrLostConnection;
   if (code2) ErrorInfo().ErrorCommandLine2 = MaskProgramPassword(RunLoop().CurrentLineText);
   if (code151) ErrorInfo().ErrorCommandLine151 = MaskProgramPassword(RunLoop().CurrentLineText);
   const QString errTarget = Interp().Cmd.ErrTarget;
@@ -220,7 +220,7 @@ void RunProgramLoop() {
       rt.UserBreak = false;
       StopProgram();
     }
-    if (rt.StateCode == 99) return;
+    if (rt.StateCode == ErrShuttingDown) return;
     rt.ReportedError = rt.StateCode != 0 ? rt.StateCode : rt.ErrorCode;
     if (!StatusClear()) {
       if (rt.ErrorCode == -1) {
@@ -234,7 +234,7 @@ void RunProgramLoop() {
       const int state = rt.StateCode;
       if (state == 50 || state == 5 || state == 33) {
         if (rt.ErrorCode == 0) rt.ErrorCode = state;
-        if (rt.ErrorCode == 50) StopProgram();
+        if (rt.ErrorCode == ErrQuit) StopProgram();
         if (state == 50) {
           BeginModal();
           rt.ProgramRunning = false;
@@ -244,7 +244,7 @@ void RunProgramLoop() {
           if (!rt.EscapeAllowed) return;
         } else {
           ReportLineFailure();
-          if (rt.ErrorCode != 5 && rt.ErrorCode != 33) {
+          if (rt.ErrorCode != ErrSyntax && rt.ErrorCode != ErrInvalidArgument) {
             rt.ErrorCode = 0;
             rt.StateCode = 0;
           }
@@ -307,7 +307,7 @@ void RestoreCommandState() {
 TCallLevel* PushCallLevel() {
   RunTimeState& rt = Rt();
   if (Programs().CallDepth >= MaxCallDepth) {
-    rt.StateCode = 35;
+    rt.StateCode = ErrCallStackFull;
     return nullptr;
   }
   ++Programs().CallDepth;

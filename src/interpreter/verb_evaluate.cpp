@@ -12,20 +12,17 @@
 #include <QPointer>
 #include <exception>
 
-#include "database/records.h"
 #include "runtime/errorcodes.h"
+#include "interpreter/objectkinds.h"
+#include "interpreter/objectref.h"
 #include "interpreter/interpstate.h"
 #include "interpreter/verbs.h"
 #include "language/evaluator.h"
 #include "language/expressionservice.h"
-#include "memfiles/memeditor.h"
 #include "language/names.h"
 #include "language/sysvars.h"
 #include "language/varstore.h"
-#include "screens/objectprops.h"
-#include "shell/mainform.h"
 #include "runtime/runtime.h"
-#include "wordproc/wpeditform.h"
 #include "runtime/windowlists.h"
 #include "language/evalstate.h"
 
@@ -118,7 +115,7 @@ bool IsFileField(const Handles& value) {
 void StoreMemoryVariable(const Handles& target, const Handles& value, bool family, const QString& prefix,
                          const QString& text) {
   if (family && text.isEmpty()) {
-    if (TSysMemEditor* editor = FindMemoryEditor(target.Cell.MemoryFile)) editor->ClearAllStartingWith(prefix);
+    Vars().ClearAllStartingWith(target.Cell.MemoryFile, prefix);
     return;
   }
   if (IsFileField(value)) {
@@ -131,9 +128,8 @@ void StoreMemoryVariable(const Handles& target, const Handles& value, bool famil
 
 void StoreDocumentVariable(const QString& target, const QString& text, const Handles& value) {
   RunTimeState& rt = Rt();
-  auto* doc = qobject_cast<TSysWPEditForm*>(Windows().OpenWPDocuments.Find(SysState().CurrentDocumentFile().toUpper()));
-  if (!doc) {
-    rt.StateCode = 2;
+  if (!Windows().OpenWPDocuments.Find(SysState().CurrentDocumentFile().toUpper())) {
+    rt.StateCode = ErrFileNotFound;
     return;
   }
   const int savedType = Ev().LastResultType;
@@ -154,30 +150,18 @@ void StoreDocumentVariable(const QString& target, const QString& text, const Han
   Ev().LastResultType = savedType;
   const FieldKind kind = value.Kind == vkDataField && value.Field ? Names().KindOfField(value.Field) : FieldKind::Unknown;
   const bool passField = kind == FieldKind::Memo || kind == FieldKind::Graphic || (comma <= 0 && kind == FieldKind::Blob);
-  try {
-    doc->SysWPEvalIntoText(name, passField ? QString() : text, n, passField ? value.Field.data() : nullptr);
-  } catch (const std::exception&) {
-    rt.StateCode = 5;
-    return;
-  }
-  if (Failed() || Interp().Cmd.DisplayLock || !Rt().ShowWpOnEval) return;
-  if (doc->isEnabled() && !doc->isActiveWindow()) {
-    Windows().CurrentWindow = doc;
-    doc->raise();
-  }
+  Assignment into;
+  into.Name = name;
+  into.Text = passField ? QString() : text;
+  into.Count = n;
+  into.Object = passField ? value.Field.data() : nullptr;
+  HandlerFor(okDocument).EvaluateInto(into);
 }
 
 void StoreDataField(const Handles& target) {
-  // Fields come with the database layer: an inactive or missing data set is
-  // the lost connection; otherwise the record is put into edit state, which
-  // reports its own failure code until the engine's tables are in.
-  QObject* dataSet = target.DataSet.data();
-  if (!dataSet || !dataSet->property("Active").toBool()) {
-    Rt().ErrorCode = ErrLostConnection;
-    return;
-  }
-  EditRecord();
-  if (!Failed()) ReportNotSupported();
+  Assignment into;
+  into.Object = target.DataSet.data();
+  HandlerFor(okTable).EvaluateInto(into);
 }
 
 // Runs one statement; false when the command is to end.
@@ -193,7 +177,7 @@ bool RunStatement(const QString& statement) {
 
   const QString resolved = EvaluateAsTarget(target);
   if (rt.ErrorCode != 0 && rt.StateCode == 0) rt.StateCode = rt.ErrorCode;
-  if (family && rt.StateCode == 16) {
+  if (family && rt.StateCode == ErrLabelNotFound) {
     rt.StateCode = rt.ErrorCode = 0;
     return false;
   }
@@ -206,7 +190,7 @@ bool RunStatement(const QString& statement) {
   }
   if (kind == vkExpression) {
     if (target.isEmpty()) {
-      rt.StateCode = 5;
+      rt.StateCode = ErrSyntax;
       return false;
     }
     QString ignored;
@@ -224,14 +208,14 @@ bool RunStatement(const QString& statement) {
   }
   if (kind == vkOther || kind == vkExpression) {
     if (target.isEmpty()) {
-      rt.StateCode = 5;
+      rt.StateCode = ErrSyntax;
       return false;
     }
     target = EvaluateAsTarget(target);
     if (Failed()) return false;
     kind = ev.LastVariableKind;
     if (kind == vkOther) {
-      rt.StateCode = 5;
+      rt.StateCode = ErrSyntax;
       return false;
     }
   }
@@ -248,7 +232,7 @@ bool RunStatement(const QString& statement) {
   }
   if (bare) {
     if (value.isEmpty()) {
-      rt.StateCode = 16;
+      rt.StateCode = ErrLabelNotFound;
       return false;
     }
     value = EvaluateTop(value, true);
@@ -257,10 +241,17 @@ bool RunStatement(const QString& statement) {
 
   switch (kind) {
     case vkMemoryVariable: StoreMemoryVariable(targetHandles, valueHandles, family, prefix, value); break;
-    case vkProperty: SetObjectProperty(targetHandles.DataSet.data(), targetHandles.Property, value); break;
+    case vkProperty: {
+      Assignment into;
+      into.Name = targetHandles.Property;
+      into.Text = value;
+      into.Object = targetHandles.DataSet.data();
+      HandlerFor(okObject).EvaluateInto(into);
+      break;
+    }
     case vkExtract: StoreDocumentVariable(target, value, valueHandles); break;
     case vkDataField: StoreDataField(targetHandles); break;
-    default: rt.StateCode = 5; break;
+    default: rt.StateCode = ErrSyntax; break;
   }
   return !Failed();
 }
@@ -272,7 +263,7 @@ bool& EnterAssignActive() { return g_enterAssignActive; }
 void VerbEvaluate(const QString& args) {
   QString rest = TrimBlanks(args);
   if (rest.isEmpty()) {
-    Rt().StateCode = 5;
+    Rt().StateCode = ErrSyntax;
     return;
   }
   bool inSingle = false, inDouble = false;

@@ -77,7 +77,7 @@ const VerbEntry* FindVerb(int code) {
 void DispatchVerb(int code, const QString& argument) {
   const VerbEntry* verb = FindVerb(code);
   if (!verb) {
-    Rt().StateCode = 5;
+    Rt().StateCode = ErrSyntax;
     return;
   }
   verb->Run(argument);
@@ -100,11 +100,11 @@ void VerbContinue(const QString&) {
   if (Ev().SyntaxCheckOnly) return;
   RunTimeState& rt = Rt();
   if (rt.ProgramRunning) {
-    rt.StateCode = 5;
+    rt.StateCode = ErrSyntax;
     return;
   }
   if (Programs().CurrentLine == -1) {
-    rt.StateCode = 63;
+    rt.StateCode = ErrNothingToContinue;
     return;
   }
   const int stoppedAt = Programs().CurrentLine;
@@ -138,5 +138,5 @@ void VerbEC(const QString& args) {
 }
 
 void VerbQuit(const QString&) {
-  if (!Ev().SyntaxCheckOnly) Rt().StateCode = 50;
+  if (!Ev().SyntaxCheckOnly) Rt().StateCode = ErrQuit;
 }

@@ -8,26 +8,29 @@
 
 #include "runtime/errorcodes.h"
 #include "interpreter/interpstate.h"
+#include "interpreter/objectkinds.h"
 #include "interpreter/objectref.h"
+#include "interpreter/objectverbs.h"
 #include "interpreter/programtext.h"
 #include "interpreter/runloop.h"
 #include "interpreter/verbs.h"
 #include "language/evalstate.h"
 #include "language/evaluator.h"
 #include "language/expressionservice.h"
-#include "database/dataaccess.h"
 #include "language/argscan.h"
-#include "screens/objectprops.h"
 #include "core/convert.h"
 #include "runtime/driveroots.h"
 #include "runtime/filenames.h"
 #include "runtime/fileresolve.h"
 #include "runtime/outsideprograms.h"
 #include "runtime/runtime.h"
-#include "shell/windowobjects.h"
 #include "interpreter/programstate.h"
 
 namespace {
+
+// EX of an object runs its action (EXECUTE, or the OBJ verb's).
+void ObjectExecute(const QString& window, const QString& object, const QString& action);
+
 
 bool Failed() { return Rt().ErrorCode != 0 || Rt().StateCode != 0; }
 
@@ -41,7 +44,7 @@ void ExecuteErrorLine(const QString& args) {
   bool ok = false;
   const double value = Ev().ExpressionString.trimmed().toDouble(&ok);
   if (!ok) {
-    rt.StateCode = 33;
+    rt.StateCode = ErrInvalidArgument;
     return;
   }
   if (Ev().SyntaxCheckOnly) return;
@@ -65,7 +68,7 @@ void ExecuteObjectAction(const QString& rest) {
   RunTimeState& rt = Rt();
   const int open = rest.indexOf(u'[');
   if (open < 0) {
-    rt.StateCode = 5;
+    rt.StateCode = ErrSyntax;
     return;
   }
   QString action;
@@ -83,7 +86,7 @@ void ExecuteObjectAction(const QString& rest) {
     window = Rt().CurrentScreenFile;
   }
   if (object.isEmpty()) {
-    rt.StateCode = 5;
+    rt.StateCode = ErrSyntax;
     return;
   }
   if (!args::EvaluateUnlessPlain(window, window) || !args::EvaluateUnlessPlain(object, object)) return;
@@ -97,13 +100,7 @@ void ExecuteObjectAction(const QString& rest) {
   } else {
     object.remove(QStringLiteral(".OBJ"), Qt::CaseInsensitive);
   }
-  QObject* control = FindObjectOnWindow(window, object);
-  if (!control) {
-    rt.ErrorCode = 0;
-    rt.StateCode = 16;
-    return;
-  }
-  QueryAction(control, action);
+  ObjectExecute(window, object, action);
 }
 
 void AddCallTrace(const QString& line) {
@@ -133,24 +130,20 @@ QString BesideCurrentScreen(const QString& runnable) {
 
 // EX of a data select runs its query again.
 void RerunSelect(const QString& fileName) {
-  QString full, kind = QStringLiteral("DS");
-  FindOpenFile(fileName, full, kind);
-  if (full.isEmpty()) {
-    Rt().StateCode = 2;
-    return;
-  }
-  if (!RerunDataSelect(full)) Rt().StateCode = 30;
+  ObjectTarget t;
+  t.FileName = fileName;
+  t.Kind = okDataSelect;
+  if (!FindOpenOfKind(t)) return;
+  HandlerFor(okDataSelect).Execute(t, QStringLiteral("EXECUTE"));
 }
 
 // EX of an object runs its EXECUTE action.
-void ObjectExecute(const QString& window, const QString& object) {
-  QObject* control = FindObjectOnWindow(window, object);
-  if (!control) {
-    Rt().ErrorCode = 0;
-    Rt().StateCode = 16;
-    return;
-  }
-  QueryAction(control, QStringLiteral("EXECUTE"));
+void ObjectExecute(const QString& window, const QString& object, const QString& action) {
+  ObjectTarget t;
+  t.Name = object;
+  t.FileName = window;
+  t.Kind = okObject;
+  HandlerFor(okObject).Execute(t, action);
 }
 
 // The program file name with the runnable extension.
@@ -178,7 +171,7 @@ void VerbExecute(const QString& argsIn, bool asCall, bool fromEvent) {
   const QString keyword = args.size() >= 3 ? args.left(3).toUpper().trimmed() : QString();
   if (args.trimmed().toUpper() == u"SYS") {
     if (Ev().SyntaxCheckOnly) return;
-    rt.StateCode = 99;
+    rt.StateCode = ErrShuttingDown;
     if (RunLoop().ExitSystem) RunLoop().ExitSystem();
     return;
   }
@@ -206,11 +199,11 @@ void VerbExecute(const QString& argsIn, bool asCall, bool fromEvent) {
     if (!Rt().CurrentProgramFile.isEmpty()) args = u'[' + Rt().CurrentProgramFile;
     else if (current) args = u'[' + current->Caption;
     else {
-      rt.StateCode = 5;
+      rt.StateCode = ErrSyntax;
       return;
     }
   } else if (emptyArgument && !current) {
-    rt.StateCode = 2;
+    rt.StateCode = ErrFileNotFound;
     return;
   }
   CommandOptions& cmd = Interp().Cmd;
@@ -229,17 +222,17 @@ void VerbExecute(const QString& argsIn, bool asCall, bool fromEvent) {
   if (kind == okObject) {
     const int cut = fileName.indexOf(u'[');
     return ObjectExecute(cut < 0 ? Rt().CurrentScreenFile : fileName.mid(cut + 1),
-                         cut < 0 ? fileName : fileName.left(cut));
+                         cut < 0 ? fileName : fileName.left(cut), QStringLiteral("EXECUTE"));
   }
-  if (fileUpper.endsWith(u".OBJ")) return ObjectExecute(Rt().CurrentScreenFile, fileName);
-  if (fileUpper.endsWith(u".SCR")) return ObjectExecute(fileName, name);
+  if (fileUpper.endsWith(u".OBJ")) return ObjectExecute(Rt().CurrentScreenFile, fileName, QStringLiteral("EXECUTE"));
+  if (fileUpper.endsWith(u".SCR")) return ObjectExecute(fileName, name, QStringLiteral("EXECUTE"));
 
   TProgramPanel* target = nullptr;
   if (fileName.isEmpty()) {
     if (rt.ProgramRunning || (current && Programs().CurrentLine >= 0)) target = current;
     else if (!Rt().CurrentProgramFile.isEmpty()) fileName = Rt().CurrentProgramFile;
     if (!target && fileName.isEmpty()) {
-      rt.StateCode = 2;
+      rt.StateCode = ErrFileNotFound;
       return;
     }
   }
@@ -259,7 +252,7 @@ void VerbExecute(const QString& argsIn, bool asCall, bool fromEvent) {
     if (!target) target = LoadRunnableProgram(runnable);
     if (!target) {
       rt.ErrorCode = 0;
-      rt.StateCode = 2;
+      rt.StateCode = ErrFileNotFound;
       return;
     }
   }
@@ -269,7 +262,7 @@ void VerbExecute(const QString& argsIn, bool asCall, bool fromEvent) {
     bool ok = false;
     const int n = name.mid(1).trimmed().toInt(&ok);
     if (!ok) {
-      rt.StateCode = 33;
+      rt.StateCode = ErrInvalidArgument;
       return;
     }
     startLine = n - 1;
@@ -277,7 +270,7 @@ void VerbExecute(const QString& argsIn, bool asCall, bool fromEvent) {
     const QString label = name.trimmed().toUpper();
     const int index = target->Labels.indexOf(label);
     if (index < 0) {
-      rt.StateCode = 16;
+      rt.StateCode = ErrLabelNotFound;
       return;
     }
     startLine = target->LabelLines.value(index).toInt();
@@ -302,7 +295,7 @@ void VerbExecute(const QString& argsIn, bool asCall, bool fromEvent) {
 void VerbCA(const QString& args) {
   RunTimeState& rt = Rt();
   if (args.trimmed().isEmpty()) {
-    rt.StateCode = 16;
+    rt.StateCode = ErrLabelNotFound;
     return;
   }
   if (Ev().SyntaxCheckOnly) return VerbExecute(args, true, false);
@@ -331,7 +324,7 @@ void VerbRE(const QString&) {
   RunTimeState& rt = Rt();
   if (Ev().SyntaxCheckOnly) return;
   if (Programs().CallDepth == 0) {
-    rt.StateCode = 34;
+    rt.StateCode = ErrReturnNotPossible;
     return;
   }
   TCallLevel& level = Programs().CallStack[size_t(Programs().CallDepth)];
@@ -344,7 +337,7 @@ void VerbRE(const QString&) {
     if (!back) back = LoadRunnableProgram(flow.ReturnProgram);
     if (!back) {
       rt.ErrorCode = 0;
-      rt.StateCode = 2;
+      rt.StateCode = ErrFileNotFound;
       return;
     }
     Programs().CurrentProgram = back;

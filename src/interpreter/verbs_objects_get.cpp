@@ -1,31 +1,24 @@
 // DELETE, PRINT, CLEAR and HELP.
 //
 // DELETE, PRINT and CLEAR reach their object through GET, which opens it and
-// makes its window current, then hand the work to the window or record service
-// of the kind GET reached. GET never sees ";TO" or ";ALL": they are taken off
+// makes its window current, then hand the work to the handler of the kind GET
+// reached (PRINT: of the window's kind). GET never sees ";TO" or ";ALL": they are taken off
 // around it and given back for the service. HELP chooses the help file and the
 // topic; this system has no Windows help viewer, so showing a topic reports
 // that the operation is not available.
 #include <QFileInfo>
 #include <QWidget>
 
-#include "database/datafiles.h"
-#include "database/datasorcerer.h"
-#include "database/records.h"
 #include "runtime/errorcodes.h"
 #include "interpreter/interpstate.h"
+#include "interpreter/objectkinds.h"
 #include "interpreter/objectref.h"
 #include "interpreter/objectverbs.h"
 #include "interpreter/verbs.h"
 #include "language/evalstate.h"
-#include "memfiles/memeditor.h"
-#include "core/errors.h"
-#include "screens/browseform.h"
 #include "runtime/filenames.h"
 #include "runtime/folders.h"
 #include "runtime/runtime.h"
-#include "wordproc/progeditform.h"
-#include "wordproc/wpeditform.h"
 #include "runtime/windowlists.h"
 
 namespace {
@@ -44,45 +37,21 @@ int GetWithoutRange(const QString& args, bool keepAll) {
   return kind;
 }
 
-template <typename Form>
-Form* CurrentAs() {
-  return qobject_cast<Form*>(Windows().CurrentWindow.data());
+// A current window that shows records (a screen over a table).
+bool CurrentWindowShowsRecords() {
+  QWidget* window = Windows().CurrentWindow.data();
+  ObjectKindHandler* handler = HandlerOfWindow(window);
+  return handler && handler->ShowsRecords(window);
 }
-
-TSysMemEditor* CurrentMemoryWindow() {
-  if (auto* editor = CurrentAs<TSysMemEditor>()) return editor;
-  return CurrentMemoryEditor();
-}
-
-bool ScreenWithData(const TSysDBBrowseForm* screen) { return screen && screen->DataSource; }
 
 }  // namespace
-
-QString& ApplicationHelpFile() {
-  static QString file;
-  return file;
-}
 
 void VerbDelete(const QString& args) {
   const int kind = GetWithoutRange(args, false);
   if (Ev().SyntaxCheckOnly || StatusSet()) return;
-  if (ScreenWithData(CurrentAs<TSysDBBrowseForm>()) || kind == okTable) DeleteRecordOrFile();
-  if (kind == okDocument)
-    if (auto* document = CurrentAs<TSysWPEditForm>()) document->DeletePage();
-  if (kind == okProgram && !Rt().ProgramRunning)
-    if (auto* program = CurrentAs<TSysProgEditForm>()) program->DeletePage();
-  if (kind == okMemory)
-    if (TSysMemEditor* editor = CurrentMemoryWindow()) editor->Delete();
-  if (kind == okObject) RunObjectCommand(QStringLiteral("DELETE"), Rt().CurrentQueryObject);
-  if (kind == okDataSelect) {
-    TDataSorcerer* source = GetDataSelectSorcerer(Rt().CurrentDataSelectName);
-    try {
-      if (!source) throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
-      source->Delete();
-    } catch (const Exception&) {
-      FailState(30);
-    }
-  }
+  const bool records = CurrentWindowShowsRecords();
+  if (records || kind == okTable) HandlerFor(okTable).Delete();
+  if (kind != okTable && kind != okNone) HandlerFor(kind).Delete();
 }
 
 void VerbPrint(const QString& args) {
@@ -93,31 +62,15 @@ void VerbPrint(const QString& args) {
   }
   GetWithoutRange(args, true);
   if (Ev().SyntaxCheckOnly || StatusSet()) return;
-  if (auto* screen = CurrentAs<TSysDBBrowseForm>()) screen->PrintForm();
-  else if (auto* document = CurrentAs<TSysWPEditForm>()) document->SysWPPrint();
-  else if (auto* program = CurrentAs<TSysProgEditForm>()) program->SysProgPrint();
-  else if (auto* editor = CurrentAs<TSysMemEditor>()) editor->PrintForm();
+  QWidget* window = Windows().CurrentWindow.data();
+  if (ObjectKindHandler* handler = HandlerOfWindow(window)) handler->Print(window);
 }
 
 void VerbClear(const QString& args) {
   int kind = GetWithoutRange(args, false);
   if (Ev().SyntaxCheckOnly || StatusSet()) return;
-  if (kind == okScreen && ScreenWithData(CurrentAs<TSysDBBrowseForm>()) && !Rt().CurrentDataFileName.isEmpty())
-    kind = okTable;
-  switch (kind) {
-    case okDocument:
-      if (auto* document = CurrentAs<TSysWPEditForm>()) document->ClearPage();
-      return;
-    case okProgram:
-      if (Rt().ProgramRunning) return;
-      if (auto* program = CurrentAs<TSysProgEditForm>()) program->ClearPage();
-      return;
-    case okMemory:
-      if (TSysMemEditor* editor = CurrentMemoryWindow()) editor->Clear();
-      return;
-    case okTable: ClearRecordsRange(); return;
-    default: return;
-  }
+  if (kind == okScreen && CurrentWindowShowsRecords() && !Rt().CurrentDataFileName.isEmpty()) kind = okTable;
+  if (kind != okNone) HandlerFor(kind).Clear();
 }
 
 void VerbHelp(const QString& args) {
@@ -125,7 +78,7 @@ void VerbHelp(const QString& args) {
   QString name, spec, fileName;
   int kind = okNone;
   ParseObjectReference(args, name, spec, fileName, kind);
-  if (Ev().SyntaxCheckOnly || rt.ErrorCode == 5 || rt.StateCode == 5) return;
+  if (Ev().SyntaxCheckOnly || rt.ErrorCode == ErrSyntax || rt.StateCode == ErrSyntax) return;
   // A missing current file does not stop HELP: it shows the contents.
   rt.ErrorCode = 0;
   rt.StateCode = 0;

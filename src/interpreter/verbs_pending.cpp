@@ -12,7 +12,7 @@
 namespace {
 
 void NotAvailable() {
-  if (!Ev().SyntaxCheckOnly) Rt().StateCode = 2;
+  if (!Ev().SyntaxCheckOnly) Rt().StateCode = ErrFileNotFound;
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ bool SplitTwo(const QString& text, BuiltinArgs& out) {
   out = BuiltinArgs();
   const QString t = TrimBlanks(text);
   const int comma = FindArgComma(t);
-  if (comma <= 1) return Fail(5);
+  if (comma <= 1) return Fail(ErrSyntax);
   out.First = TrimBlanks(t.left(comma - 1));
   out.Second = TrimBlanks(t.mid(comma));
   out.HasSecond = true;
@@ -33,12 +33,12 @@ bool SplitThree(const QString& text, BuiltinArgs& out) {
   out = BuiltinArgs();
   const QString t = TrimBlanks(text);
   const int first = FindArgComma(t);
-  if (first <= 1) return Fail(5);
+  if (first <= 1) return Fail(ErrSyntax);
   out.First = TrimBlanks(t.left(first - 1));
   out.HasSecond = true;
   const QString rest = TrimBlanks(t.mid(first));
   const int comma = FindArgComma(rest);
-  if (comma == 1) return Fail(5);
+  if (comma == 1) return Fail(ErrSyntax);
   if (comma == 0) {
     out.Second = rest;
     return true;
@@ -53,7 +53,7 @@ bool SplitOptionalSecond(const QString& text, BuiltinArgs& out) {
   out = BuiltinArgs();
   const QString t = TrimBlanks(text);
   const int comma = FindArgComma(t);
-  if (comma == 1) return Fail(5);
+  if (comma == 1) return Fail(ErrSyntax);
   if (comma == 0) {
     out.First = t;
     return true;
@@ -72,7 +72,7 @@ bool Evaluate(const QString& text, QString& value) {
 }
 
 bool EvaluateParts(const BuiltinArgs& a, QString& first, QString& second, QString& third) {
-  if (a.First.isEmpty() || a.Second.isEmpty()) return Fail(5);
+  if (a.First.isEmpty() || a.Second.isEmpty()) return Fail(ErrSyntax);
   if (!Evaluate(a.First, first) || !Evaluate(a.Second, second)) return false;
   return !a.HasThird || Evaluate(a.Third, third);
 }
@@ -87,14 +87,14 @@ bool EvaluateUnlessPlain(const QString& text, QString& value) {
 
 bool Number(const QString& value, double& out) {
   if (TryStrToFloat(value, out)) return true;
-  return Fail(15);
+  return Fail(ErrIllegalMaths);
 }
 
 bool WholeNumber(const QString& value, int64_t& out) {
   double v;
   if (!Number(value, v)) return false;
   // Beyond 2^53 a double holds no fraction to round; beyond 2^62 it is no count.
-  if (!(std::fabs(v) < 4.6e18)) return Fail(15);
+  if (!(std::fabs(v) < 4.6e18)) return Fail(ErrIllegalMaths);
   out = RoundHalfAway(v);
   return true;
 }

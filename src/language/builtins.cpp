@@ -15,7 +15,7 @@ int Key(const char letters[3]) { return letters[0] * 256 + letters[1]; }
 
 // A name of a function that is still to come, listed so that it does not
 // fall through to its neighbour under the same key.
-void NotYetBuilt(const QString&, QString&) { Rt().StateCode = 54; }
+void NotYetBuilt(const QString&, QString&) { Rt().StateCode = ErrFunctionNotSupported; }
 
 BuiltinCandidate Any(BuiltinFunction f, int type = rtOther) { return {QString(), NameCompare::Any, std::move(f), type}; }
 

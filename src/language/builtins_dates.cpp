@@ -33,7 +33,7 @@ bool Formatted(const QString& picture, const QString& date, QString& result) {
     result = TrimBlanks(FormatDateTime(picture, TextToDateTime(date)));
     return true;
   } catch (const Exception&) {
-    return args::Fail(107);
+    return args::Fail(ErrOperationFailed);
   }
 }
 
@@ -48,7 +48,7 @@ bool PeriodUnit(const QString& text, QString& unit) {
   QString value;
   if (!args::Evaluate(text, value)) return false;
   unit = TrimBlanks(value).toUpper();
-  return IsUnit(unit) || args::Fail(5);
+  return IsUnit(unit) || args::Fail(ErrSyntax);
 }
 
 }  // namespace
@@ -67,12 +67,12 @@ void BuiltinDate(const QString& argText, QString& result) {
     return;
   }
   if (separator.isEmpty()) {
-    args::Fail(107);
+    args::Fail(ErrOperationFailed);
     return;
   }
   SeparatorSwap swap(separator[0]);
   if (!IsDateTimeText(date)) {
-    args::Fail(107);
+    args::Fail(ErrOperationFailed);
     return;
   }
   Formatted(picture, date, result);
@@ -83,14 +83,14 @@ void BuiltinPeriod(const QString& argText, QString& result) {
   const QString t = TrimBlanks(argText);
   const int first = FindArgComma(t);
   if (first <= 1) {
-    args::Fail(5);
+    args::Fail(ErrSyntax);
     return;
   }
   const QString date1Text = TrimBlanks(t.left(first - 1));
   QString rest = TrimBlanks(t.mid(first)), date2Text = rest, unitText;
   const int second = FindArgComma(rest);
   if (second == 1) {
-    args::Fail(5);
+    args::Fail(ErrSyntax);
     return;
   }
   if (second > 1) {
@@ -103,7 +103,7 @@ void BuiltinPeriod(const QString& argText, QString& result) {
     }
   }
   if (date1Text.isEmpty() || date2Text.isEmpty()) {
-    args::Fail(5);
+    args::Fail(ErrSyntax);
     return;
   }
   QString date1, date2, unit;
@@ -118,7 +118,7 @@ void BuiltinPeriod(const QString& argText, QString& result) {
     d1 = std::trunc(TextToDate(date1));
     d2 = std::trunc(TextToDate(date2));
   } catch (const Exception&) {
-    args::Fail(15);
+    args::Fail(ErrIllegalMaths);
     return;
   }
   const int64_t days = int64_t(d1) - int64_t(d2);
@@ -145,6 +145,6 @@ void BuiltinLongDate(const QString& argText, QString& result) {
   try {
     result = TrimBlanks(FormatDateTime(Formats().LongDateFormat, TextToDate(value)));
   } catch (const Exception&) {
-    args::Fail(7);
+    args::Fail(ErrInvalidDate);
   }
 }

@@ -25,7 +25,7 @@ std::mt19937_64& Generator() {
 // Writes a maths result, or code 15 when it is no finite number.
 void Finite(double value, QString& result) {
   if (!std::isfinite(value)) {
-    args::Fail(15);
+    args::Fail(ErrIllegalMaths);
     return;
   }
   result = args::NumberText(value);
@@ -37,7 +37,7 @@ template <typename F>
 void Maths(const QString& argText, QString& result, F f) {
   const QString t = TrimBlanks(argText);
   if (t.isEmpty()) {
-    args::Fail(5);
+    args::Fail(ErrSyntax);
     return;
   }
   QString value;
@@ -49,7 +49,7 @@ void Maths(const QString& argText, QString& result, F f) {
   double x, y = 0;
   if (!args::Number(value, x)) return;
   if (!f(x, y)) {
-    args::Fail(15);
+    args::Fail(ErrIllegalMaths);
     return;
   }
   Finite(y, result);
@@ -123,7 +123,7 @@ void BuiltinVal(const QString& argText, QString& result) {
   } else if (length < text.size()) {
     result = text.left(length);
   } else if (!ValNumber(text, result)) {
-    args::Fail(15);
+    args::Fail(ErrIllegalMaths);
   }
 }
 
@@ -133,7 +133,7 @@ void BuiltinMin(const QString& a, QString& r) { Extreme(a, r, false); }
 void BuiltinFact(const QString& argText, QString& result) {
   const QString t = TrimBlanks(argText);
   if (t.isEmpty()) {
-    args::Fail(5);
+    args::Fail(ErrSyntax);
     return;
   }
   QString value;
@@ -145,14 +145,14 @@ void BuiltinFact(const QString& argText, QString& result) {
   double x;
   if (!args::Number(value, x)) return;
   if (x < 0 || x != std::trunc(x)) {
-    args::Fail(33);
+    args::Fail(ErrInvalidArgument);
     return;
   }
   // The product is a 32-bit whole number; 13! and beyond do not fit.
   int32_t product = 1;
   for (int i = 2; i <= x; ++i) {
     if (__builtin_mul_overflow(product, i, &product)) {
-      args::Fail(15);
+      args::Fail(ErrIllegalMaths);
       return;
     }
   }
@@ -204,7 +204,7 @@ void BuiltinRandom(const QString& argText, QString& result) {
   }
   int64_t n;
   if (!TryStrToInt(value, n) || n <= 0) {
-    args::Fail(15);
+    args::Fail(ErrIllegalMaths);
     return;
   }
   result = QString::number(std::uniform_int_distribution<int64_t>(0, n - 1)(Generator()));

@@ -31,7 +31,7 @@ QString ClampedPart(const QString& text, int64_t start, int64_t length) {
 // Pads with blanks up to length when the project asks for it.
 bool Padded(QString& part, int64_t length) {
   if (!Ev().StripAndPadVars || part.size() >= length) return true;
-  if (length > MaxPaddedLength) return args::Fail(15);
+  if (length > MaxPaddedLength) return args::Fail(ErrIllegalMaths);
   part += QString(qsizetype(length) - part.size(), u' ');
   return true;
 }
@@ -169,7 +169,7 @@ void BuiltinReplace(const QString& argText, QString& result) {
     return;
   }
   if (PositionalUpper(sought) == PositionalUpper(replacement)) {
-    args::Fail(33);
+    args::Fail(ErrInvalidArgument);
     return;
   }
   result = ReplaceIgnoringCase(text, sought, replacement);
@@ -178,7 +178,7 @@ void BuiltinReplace(const QString& argText, QString& result) {
 void BuiltinTrim(const QString& argText, QString& result) {
   const QString t = TrimBlanks(argText);
   if (t.isEmpty()) {
-    args::Fail(5);
+    args::Fail(ErrSyntax);
     return;
   }
   QString value;
@@ -213,7 +213,7 @@ void BuiltinQuote(const QString& argText, QString& result) {
   BuiltinArgs a;
   if (!args::SplitOptionalSecond(argText, a)) return;
   if (a.First.isEmpty()) {
-    args::Fail(5);
+    args::Fail(ErrSyntax);
     return;
   }
   QString text, quote = QStringLiteral("'");
@@ -224,7 +224,7 @@ void BuiltinQuote(const QString& argText, QString& result) {
     return;
   }
   if (quote.isEmpty()) {
-    args::Fail(15);
+    args::Fail(ErrIllegalMaths);
     return;
   }
   const QChar q = quote[0];

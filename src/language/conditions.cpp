@@ -99,7 +99,7 @@ bool RelationForm(QString t, bool secondTry) {
       if ((pos = PosOutsideQuotesAndParens(QLatin1String(candidate), t)) > 0) { op = QLatin1String(candidate); break; }
   if (pos == 0) {
     if (secondTry) {
-      Rt().StateCode = 5;
+      Rt().StateCode = ErrSyntax;
       return false;
     }
     // A variable may hold the relation itself.
@@ -118,7 +118,7 @@ bool RelationForm(QString t, bool secondTry) {
   ev.LastVariableKind = vkOther;
   if (!rightText.isEmpty() && !EvaluateSide(rightText, rightValue, rightField, rightKind)) return false;
   if (leftKind == vkDataField && rightKind == vkDataField && SpecialFieldPair(leftField, rightField, rightValue)) {
-    Rt().StateCode = 41;
+    Rt().StateCode = ErrSpecialFieldCompare;
     return false;
   }
   if (ev.SyntaxCheckOnly) return false;
@@ -128,7 +128,7 @@ bool RelationForm(QString t, bool secondTry) {
 bool Condition(const QString& text, bool secondTry) {
   DepthGuard guard;
   if (g_conditionDepth > ConditionDepthLimit) {
-    Rt().StateCode = 10;
+    Rt().StateCode = ErrIllegalCommand;
     return false;
   }
   const QString t = TrimBlanks(text);
@@ -155,7 +155,7 @@ bool Condition(const QString& text, bool secondTry) {
     else break;
     body = TrimBlanks(body);
     if (body.isEmpty()) {
-      Rt().StateCode = 33;
+      Rt().StateCode = ErrInvalidArgument;
       return false;
     }
     if (isAnd) {

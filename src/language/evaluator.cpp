@@ -25,7 +25,7 @@ enum class Outcome { Ok, Failed, Ended };
 bool Failed() { return Rt().StateCode != 0 || Rt().ErrorCode != 0; }
 
 Outcome SyntaxError() {
-  Rt().StateCode = 5;
+  Rt().StateCode = ErrSyntax;
   return Outcome::Failed;
 }
 
@@ -45,7 +45,7 @@ bool RealPower(double x, double y, double& out) {
 
 // Sets StateCode 15 and the result an arithmetic failure leaves.
 void MathsFailure(const QString& result) {
-  Rt().StateCode = 15;
+  Rt().StateCode = ErrIllegalMaths;
   Ev().ExpressionString = result;
 }
 
@@ -261,12 +261,12 @@ Outcome CallFunction(EvalFrame& f) {
 
   const BuiltinKeyEntry* entry = FindFunctionKey(f.FunctionKey);
   if (!entry) {
-    Rt().StateCode = 54;
+    Rt().StateCode = ErrFunctionNotSupported;
     return Outcome::Failed;
   }
   const BuiltinCandidate* candidate = MatchCandidate(*entry, name);
   auto noMatch = [&] {
-    Rt().StateCode = entry->OnNoMatch == NoMatch::SyntaxError ? 5 : 54;
+    Rt().StateCode = entry->OnNoMatch == NoMatch::SyntaxError ? ErrSyntax : ErrFunctionNotSupported;
     return Outcome::Failed;
   };
   if (!candidate && entry->CompareBeforeArguments) return noMatch();
@@ -437,7 +437,7 @@ void EvaluateLevel(EvalFrame& f, int depth) {
     return EndWithOperand(f, depth);
   }
   if (kind != TokenKind::Operator || last) {
-    if (!Failed()) Rt().StateCode = 5;
+    if (!Failed()) Rt().StateCode = ErrSyntax;
     return;
   }
 
@@ -449,7 +449,7 @@ void EvaluateLevel(EvalFrame& f, int depth) {
     f.SameType = Names().KindOfField(f.LeftField) == Names().KindOfField(ev.LastVariableField);
     f.CompatibleTypes = SameOrCompatibleFields(f.LeftField, ev.LastVariableField);
     if (!f.CompatibleTypes) {
-      Rt().StateCode = 8;
+      Rt().StateCode = ErrNumericOverload;
       return;
     }
   }
@@ -459,7 +459,7 @@ void EvaluateLevel(EvalFrame& f, int depth) {
     case '*': case '/': case '^': return TimesDividePower(op[0], f, depth);
     default:
       Ev().ExpressionString.clear();
-      Rt().StateCode = 5;
+      Rt().StateCode = ErrSyntax;
   }
 }
 
@@ -486,7 +486,7 @@ void Evaluate() {
   const int depth = ev.EvalDepth;
   if (depth > ev.Capacity || (ev.SyntaxCheckOnly && depth > SyntaxCheckDepth)) {
     // Too deep: the command fails here; a syntax check passes over it quietly.
-    if (!ev.SyntaxCheckOnly) Rt().StateCode = 10;
+    if (!ev.SyntaxCheckOnly) Rt().StateCode = ErrIllegalCommand;
     PopEvalLevel();
     return;
   }

@@ -45,7 +45,7 @@ int MatchParen(const QString& s, bool quotes) {
     else if (c == u')') --count;
     if (count == 0) return int(i) + 1;
   }
-  if (count > 0) Rt().StateCode = 5;
+  if (count > 0) Rt().StateCode = ErrSyntax;
   return int(s.size()) + 1;
 }
 
@@ -152,7 +152,7 @@ TokenKind NextToken(QString& rest, QString& token) {
   rest = TrimBlanks(rest);
   token.clear();
   if (rest.isEmpty()) {
-    Rt().StateCode = 5;
+    Rt().StateCode = ErrSyntax;
     return TokenKind::None;
   }
   const QChar first = rest[0];

@@ -9,7 +9,9 @@
 // through the key table (functable.h); conditions of ";IF" options and screens
 // go through EvalCondition (conditions.h). Tables, screens and windows are
 // reached through the small service interfaces NameSources and SystemState,
-// which their subsystems install.
+// which their subsystems install; the language includes only the run time and
+// the layers below it, and no widgets. It owns the evaluator's state (Ev(),
+// with the number display), the built-in table and the style records.
 #pragma once
 
 #include "language/argscan.h"     // the argument steps the built-ins share

@@ -143,7 +143,7 @@ Step MemoryVariable(Search& s) {
   if (p.HasFilePart || (p.Qualified && p.Kind != Qual::Mem && p.Kind != Qual::File)) return Step::NotHere;
   QString file = Vars().CurrentMemoryFile();
   if (p.Kind == Qual::Mem && file.isEmpty()) {
-    Rt().StateCode = 2;
+    Rt().StateCode = ErrFileNotFound;
     return Step::Failed;
   }
   if (p.Kind == Qual::File && !SameName(p.Qualifier, file)) {
@@ -170,7 +170,7 @@ Step DataField(Search& s) {
     return Step::NotHere;
   QString file = Rt().CurrentDataFileName;
   if (p.Kind == Qual::DataTable && file.isEmpty()) {
-    Rt().StateCode = 2;
+    Rt().StateCode = ErrFileNotFound;
     return Step::Failed;
   }
   if (p.Kind == Qual::File && !Names().FindOpenFile(p.Qualifier, QStringLiteral("DAT"), file)) return Step::NotHere;
@@ -179,7 +179,7 @@ Step DataField(Search& s) {
   const QString field = p.Base == QLatin1String("RECNO") ? QStringLiteral("_Recno") : p.Base;
   if (!Names().FindDataField(file, field, hit)) {
     if (p.Kind == Qual::DataTable) {
-      Rt().ErrorCode = 16;
+      Rt().ErrorCode = ErrLabelNotFound;
       return Step::Failed;
     }
     Rt().ErrorCode = 0;
@@ -219,7 +219,7 @@ Step ReadProperty(Search& s, const QString& windowFile, const QString& object) {
   PropertyRead read = Names().ReadObjectProperty(windowFile, object, s.P.Base, hit);
   if (read == PropertyRead::NoObject) return Step::NotHere;
   if (read == PropertyRead::Failed) {
-    if (Rt().StateCode == 0) Rt().StateCode = 47;
+    if (Rt().StateCode == 0) Rt().StateCode = ErrInvalidProperty;
     return Step::Failed;
   }
   if (Outermost() && hit.QueryField) {
@@ -264,7 +264,7 @@ Step Frame(Search& s) {
     return Step::NotHere;
   QString file = p.Kind == Qual::File ? p.Qualifier : SysState().CurrentFrameSetFile();
   if (p.Kind == Qual::FrameSet && file.isEmpty()) {
-    Rt().StateCode = 2;
+    Rt().StateCode = ErrFileNotFound;
     return Step::Failed;
   }
   if (file.isEmpty()) return Step::NotHere;
@@ -330,11 +330,11 @@ bool NotFound(Search& s) {
     return true;
   }
   if (ev.AssignTargetMode && p.Prefix) {
-    Rt().StateCode = 16;
+    Rt().StateCode = ErrLabelNotFound;
     return false;
   }
   if (p.HasFilePart || (p.Qualified && p.Kind != Qual::Mem && p.Kind != Qual::File)) {
-    Rt().StateCode = 16;
+    Rt().StateCode = ErrLabelNotFound;
     return false;
   }
   if (ev.LabelNotFound || p.Kind == Qual::File) {
@@ -407,7 +407,7 @@ bool GetVariableValue(const QString& name, QString& value) {
   }
   const NameParts& p = s.P;
   if (p.Qualified && p.Qualifier.startsWith(u'.') && p.Kind == Qual::File && !p.HasFilePart) {
-    Rt().StateCode = 5;  // a dot qualifier of no kind
+    Rt().StateCode = ErrSyntax;  // a dot qualifier of no kind
     return false;
   }
   if (p.Qualified && p.Base.isEmpty()) {

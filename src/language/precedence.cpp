@@ -149,7 +149,7 @@ bool FirstPass(const QString& text, QString& r) {
 bool LeftAssociate(const QString& text, QString& result) {
   DepthGuard guard;
   if (guard.TooDeep()) {
-    Rt().StateCode = 10;
+    Rt().StateCode = ErrIllegalCommand;
     return false;
   }
   int operators = 0;
@@ -190,7 +190,7 @@ bool BracketPrecedence(const QString& expr, QString& result) {
   }
   DepthGuard guard;
   if (guard.TooDeep()) {
-    Rt().StateCode = 10;
+    Rt().StateCode = ErrIllegalCommand;
     return false;
   }
   QString first;

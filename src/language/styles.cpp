@@ -38,4 +38,4 @@ bool AddStyle(const QString& sheet, const QString& style, const QFont& font, int
   return table.Add(std::move(info)) != 0;
 }
 
-void ApplySubPanelStyles(QWidget*) { Rt().ErrorCode = 998; }
+void ApplySubPanelStyles(QWidget*) { Rt().ErrorCode = ErrNotSupported; }

@@ -12,7 +12,6 @@
 #include <QString>
 #include <memory>
 #include "runtime/runtime.h"
-#include "shell/environment.h"
 
 class SystemState {
  public:

@@ -23,6 +23,7 @@ class NoVariableStore final : public VariableStore {
     return {};
   }
   void MarkModified(const QString&) override {}
+  void ClearAllStartingWith(const QString&, const QString&) override {}
 };
 
 std::unique_ptr<VariableStore> g_store;

@@ -38,6 +38,8 @@ class VariableStore {
   // Opens a new, unnamed, hidden memory file, makes it current and returns its name.
   virtual QString CreateMemoryFile() = 0;
   virtual void MarkModified(const QString& memoryFile) = 0;
+  // Removes every variable whose name begins with prefix (any case).
+  virtual void ClearAllStartingWith(const QString& memoryFile, const QString& prefix) = 0;
 };
 
 VariableStore& Vars();

@@ -27,6 +27,7 @@ class MemoryKind : public WindowKind {
 
 void InstallKindAndStore() {
   InstallWindowKind(std::make_unique<MemoryKind>());
+  RegisterMemoryFileObjectKind();
   SetVariableStoreFactory([] { return std::make_unique<MemoryFileStore>(); });
 }
 

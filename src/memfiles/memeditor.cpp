@@ -260,24 +260,24 @@ void TSysMemEditor::SysMemEditorOpen(const QString& fileName) {
   rt.ErrorCode = 0;
   const QString path = LocalPath(fileName);
   if (!QFileInfo(path).isFile()) {
-    SetError(2);
+    SetError(ErrFileNotFound);
     return;
   }
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    SetError(30);
+    SetError(ErrPermissionDenied);
     return;
   }
   const QByteArray head = file.read(MemHeadBytes);
   const MemFileForm form = DetectMemFileForm(head, fileName);
   if (form == MemFileForm::Invalid) {
-    SetError(17);
+    SetError(ErrInvalidFormat);
     return;
   }
   file.seek(0);
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) {
-    SetError(17);
+    SetError(ErrInvalidFormat);
     return;
   }
   MemVarList vars;
@@ -286,7 +286,7 @@ void TSysMemEditor::SysMemEditorOpen(const QString& fileName) {
     case MemFileForm::TextMode: vars = LoadOldMemoryFile(bytes); break;
     default:
       if (!ReadComponentMemoryFile(bytes, vars)) {
-        SetError(17);
+        SetError(ErrInvalidFormat);
         return;
       }
   }
@@ -318,7 +318,7 @@ void TSysMemEditor::NewOne(const QString& name) {
 void TSysMemEditor::GetVarFromMem(const QString& name) {
   const int row = grid_.Find(name);
   if (row < 0) {
-    Rt().StateCode = 16;
+    Rt().StateCode = ErrLabelNotFound;
     return;
   }
   CurrentRow = row;
@@ -350,7 +350,7 @@ void TSysMemEditor::Delete() {
       for (int r = CurrentRow; r < grid_.RowCount() && last < 0; ++r)
         if (SameText(grid_.Row(r).Name, cmd.OptToValue)) last = r;
       if (last < 0) {
-        SetError(16);
+        SetError(ErrLabelNotFound);
         return;
       }
     }
@@ -366,7 +366,7 @@ void TSysMemEditor::Delete() {
     return;
   if (lock_.Locked()) lock_.Unlock();
   if (!QFile::remove(LocalPath(FileName))) {
-    SetError(30);
+    SetError(ErrPermissionDenied);
     return;
   }
   close();
@@ -380,7 +380,7 @@ void TSysMemEditor::Clear() {
 void TSysMemEditor::SaveMEM() {
   RunTimeState& rt = Rt();
   if (ReadOnlyMemory()) {
-    SetError(25);
+    SetError(ErrReadOnlyFile);
     return;
   }
   rt.ErrorCode = 0;
@@ -395,7 +395,7 @@ void TSysMemEditor::SaveMEM() {
   }
   QByteArray bytes;
   if (!WriteNewMemoryFile(grid_.Rows(), bytes)) {
-    SetError(17);  // a name or value longer than the form can hold; the file stays as it was
+    SetError(ErrInvalidFormat);  // a name or value longer than the form can hold; the file stays as it was
     return;
   }
   const QString path = LocalPath(FileName);
@@ -411,12 +411,12 @@ void TSysMemEditor::SaveMEM() {
   // The old file stays whole until the new one is complete and renamed over it.
   QSaveFile out(path);
   if (!out.open(QIODevice::WriteOnly)) {
-    SetError(30);
+    SetError(ErrPermissionDenied);
     return;
   }
   if (out.write(bytes) != bytes.size() || !out.commit()) {
     out.cancelWriting();
-    SetError(9);
+    SetError(ErrDiskFull);
     return;
   }
   OldFormat = false;
@@ -427,7 +427,7 @@ void TSysMemEditor::SaveMEM() {
 
 void TSysMemEditor::MemStore(const QString& nameIn) {
   if (ReadOnlyMemory()) {
-    SetError(25);
+    SetError(ErrReadOnlyFile);
     return;
   }
   QString name = nameIn;
@@ -438,13 +438,13 @@ void TSysMemEditor::MemStore(const QString& nameIn) {
     else if (!FolderOf(FileName).isEmpty()) name = FolderOf(FileName) + name;
     else name = WithPathDelimiter(Rt().DefMemDir) + name;
   } else if (IsHttpName(name)) {
-    SetError(30);
+    SetError(ErrPermissionDenied);
     return;
   } else if (!IsFtpName(name)) {
     name = ExpandFileName(name);
   }
   if (!IsFtpName(name) && !IsHttpName(name) && !QFileInfo(LocalPath(FolderOf(name))).isDir()) {
-    SetError(2);
+    SetError(ErrFileNotFound);
     return;
   }
   Unregister();
@@ -458,7 +458,7 @@ void TSysMemEditor::MemStore(const QString& nameIn) {
 
 void TSysMemEditor::SaveMEMAs() {
   if (ReadOnlyMemory()) {
-    SetError(25);
+    SetError(ErrReadOnlyFile);
     return;
   }
   FileDialogRequest request;
@@ -492,11 +492,11 @@ void TSysMemEditor::SaveMEMAs() {
 void TSysMemEditor::LockFile(QChar mode) {
   const QString path = LocalPath(FileName);
   if (!QFileInfo(path).isFile()) {
-    SetError(2);
+    SetError(ErrFileNotFound);
     return;
   }
   if (lock_.Locked()) {
-    SetError(23);
+    SetError(ErrAlreadyLocked);
     return;
   }
   lock_.Lock(path, mode);
@@ -510,7 +510,7 @@ void TSysMemEditor::LockFile(QChar mode) {
 
 void TSysMemEditor::UnlockFile() {
   if (!lock_.Locked()) {
-    SetError(24);
+    SetError(ErrNoLockPresent);
     return;
   }
   lock_.Unlock();
@@ -625,7 +625,7 @@ void TSysMemEditor::Search(const QString& text, const QString& replacement) {
     }
     if (ShowMessageBox(QStringLiteral("Continue?"), mtConfirmation, mbYes | mbNo) != mrYes) break;
   }
-  if (!found) SetError(14);
+  if (!found) SetError(ErrNotFound);
   cmd.OptAll = false;
   cmd.OptToValue.clear();
 }

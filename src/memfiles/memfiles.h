@@ -23,3 +23,5 @@
 // "MEM"; the reset closes every memory-file window and installs both again.
 // Once.
 void InstallMemoryFiles();
+// The object kind of memory files, for the object verbs.
+void RegisterMemoryFileObjectKind();

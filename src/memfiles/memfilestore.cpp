@@ -62,3 +62,7 @@ void MemoryFileStore::Open(const QString& memoryFile) {
   }
   e->SetMemVars();
 }
+
+void MemoryFileStore::ClearAllStartingWith(const QString& memoryFile, const QString& prefix) {
+  if (TSysMemEditor* e = Editor(memoryFile)) e->ClearAllStartingWith(prefix);
+}

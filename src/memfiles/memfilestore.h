@@ -26,6 +26,7 @@ class MemoryFileStore : public VariableStore {
   int MakeVar(const QString& memoryFile, const QString& name, const QString& value) override;
   QString CreateMemoryFile() override;
   void MarkModified(const QString& memoryFile) override;
+  void ClearAllStartingWith(const QString& memoryFile, const QString& prefix) override;
 
   // Makes the memory file of that name current, opening a new hidden window
   // that starts a file of that name (NewOne) when none is open.

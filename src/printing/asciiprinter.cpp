@@ -94,12 +94,12 @@ void TAsciiPrinter::SendString(const QByteArray&) {
 }
 
 bool TAsciiPrinter::EditControlCodes() {
-  Rt().ErrorCode = 998;
+  Rt().ErrorCode = ErrNotSupported;
   return false;
 }
 
 bool TAsciiPrinter::EditTranslationTable() {
-  Rt().ErrorCode = 998;
+  Rt().ErrorCode = ErrNotSupported;
   return false;
 }
 

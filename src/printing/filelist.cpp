@@ -67,4 +67,4 @@ void TFileList::Refresh() {
   }
 }
 
-void TNewDriveComboBox::SetDrive(QChar) { Rt().ErrorCode = 998; }
+void TNewDriveComboBox::SetDrive(QChar) { Rt().ErrorCode = ErrNotSupported; }

@@ -3,11 +3,11 @@
 
 #include "runtime/runtime.h"
 
-void TINIEditor::FillFromEnvironment() { Rt().ErrorCode = 998; }
-void TINIEditor::LoadIniFile() { Rt().ErrorCode = 998; }
-void TINIEditor::ApplySettings() { Rt().ErrorCode = 998; }
+void TINIEditor::FillFromEnvironment() { Rt().ErrorCode = ErrNotSupported; }
+void TINIEditor::LoadIniFile() { Rt().ErrorCode = ErrNotSupported; }
+void TINIEditor::ApplySettings() { Rt().ErrorCode = ErrNotSupported; }
 
 bool TINIEditor::Execute(const QString&, const QString&) {
-  Rt().ErrorCode = 998;
+  Rt().ErrorCode = ErrNotSupported;
   return false;
 }

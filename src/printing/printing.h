@@ -11,8 +11,9 @@
 //                     TColourEditor, TDOSColourEditor, TInfoSysDialog.
 //   filelist.h        TFileList, TNewDirectoryListBox, TNewDriveComboBox.
 //
-// Called by the main window, the options of the interpreter and the language's
-// printer settings.
+// Calls the run time, the language, the interpreter and the memory files;
+// called by the screens, the word processor and the main window. The options
+// of the interpreter reach it only through settings it reads.
 #pragma once
 
 #include "printing/asciiprinter.h"

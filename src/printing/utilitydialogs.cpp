@@ -5,7 +5,7 @@
 
 namespace {
 bool NotConfirmed() {
-  Rt().ErrorCode = 998;
+  Rt().ErrorCode = ErrNotSupported;
   return false;
 }
 }  // namespace

@@ -1,7 +1,7 @@
 // The error-code table and the texts kept about the last failure.
 //
 // Every operation of the command language reports its outcome in the two status
-// words (Rt().ErrorCode and Rt().StateCode, shell/runtime.h); whoever shows a
+// words (Rt().ErrorCode and Rt().StateCode, runtime/runtime.h); whoever shows a
 // failure turns the code into its message here and shows it with ReportError
 // (errorreport.h). The texts of the table are the system's own messages, kept
 // exactly, gaps and odd capitals included; a code without an entry reads
@@ -10,6 +10,8 @@
 
 #include <QString>
 #include <QStringList>
+
+#include "core/statuscodes.h"
 #include "runtime/runtime.h"
 
 // What the system keeps about the failure being reported and the ones before it.
@@ -31,21 +33,6 @@ struct ErrorReportState {
 ErrorReportState& ErrorInfo();
 void ResetErrorInfo();
 
-// Codes with a meaning beyond their message.
-enum ErrorCodes {
-  ErrPageFull = -1,
-  ErrFileNotFound = 2,
-  ErrSyntax = 5,
-  ErrNewerVersion = 27,
-  ErrInvalidArgument = 33,
-  ErrCallStackFull = 35,
-  ErrQuit = 50,
-  ErrEndOfProgram = 52,
-  ErrActionNesting = 64,
-  ErrShuttingDown = 99,  // as StateCode; as ErrorCode an HTTP request that failed oddly
-  ErrLostConnection = 151,
-  ErrNotSupported = 998,  // an operation whose subsystem cannot do it (yet)
-};
 
 // Sets ErrorCode to ErrNotSupported: the one way stubs and missing platform
 // services refuse an operation.

@@ -17,25 +17,25 @@ FileLock::~FileLock() {
 void FileLock::Lock(const QString& fileName, QChar mode) {
   const QString path = FullPathName(fileName);
   if (fd_ >= 0) {
-    Rt().ErrorCode = 23;
+    Rt().ErrorCode = ErrAlreadyLocked;
     return;
   }
   if (path.isEmpty() || !QFileInfo(path).isFile()) {
-    Rt().ErrorCode = 2;
+    Rt().ErrorCode = ErrFileNotFound;
     return;
   }
   const QChar m = mode.toUpper();
   const bool shared = m == u'W';
   int fd = ::open(QFile::encodeName(path).constData(), (shared ? O_RDONLY : O_RDWR) | O_CLOEXEC);
   if (fd < 0) {
-    Rt().ErrorCode = 30;
+    Rt().ErrorCode = ErrPermissionDenied;
     return;
   }
   struct flock fl {};
   fl.l_type = shared ? F_RDLCK : F_WRLCK;
   fl.l_whence = SEEK_SET;
   if (::fcntl(fd, F_OFD_SETLK, &fl) != 0) {
-    Rt().ErrorCode = (errno == EAGAIN || errno == EACCES) ? 23 : 30;
+    Rt().ErrorCode = (errno == EAGAIN || errno == EACCES) ? ErrAlreadyLocked : ErrPermissionDenied;
     ::close(fd);
     return;
   }
@@ -45,7 +45,7 @@ void FileLock::Lock(const QString& fileName, QChar mode) {
 
 void FileLock::Unlock() {
   if (fd_ < 0) {
-    Rt().ErrorCode = 24;
+    Rt().ErrorCode = ErrNoLockPresent;
     return;
   }
   ::close(fd_);  // closing the description releases its lock

@@ -129,7 +129,7 @@ void ResolveFileName(const QString& name, QString& fullPath, QString& kind) {
     // A web name that was not fetched has no local file to look for.
     found = UrlKind(found) != 0 ? QString() : ExpandFileName(found);
     if (found.isEmpty()) {
-      if (rt.ErrorCode != 0) rt.ErrorCode = 2;
+      if (rt.ErrorCode != 0) rt.ErrorCode = ErrFileNotFound;
       return;
     }
     const QChar drive = DriveOfPath(found);
@@ -148,7 +148,7 @@ void ResolveFileName(const QString& name, QString& fullPath, QString& kind) {
       kind.clear();
     }
   }
-  if (fullPath.isEmpty() && rt.ErrorCode != 0) rt.ErrorCode = 2;
+  if (fullPath.isEmpty() && rt.ErrorCode != 0) rt.ErrorCode = ErrFileNotFound;
 }
 
 OpenDataLookup& DataLookup() {

@@ -30,14 +30,14 @@ TFrameSet* FindFrameSet(const QString& name) {
 }
 
 bool OpenFrameSet(const QString&) {
-  Rt().ErrorCode = 998;
+  Rt().ErrorCode = ErrNotSupported;
   return false;
 }
 
 void CloseFrameSet(const QString& name) {
   TFrameSet* set = FindFrameSet(name);
   if (!set) {
-    Rt().ErrorCode = 2;
+    Rt().ErrorCode = ErrFileNotFound;
     return;
   }
   for (auto& divider : set->Dividers)

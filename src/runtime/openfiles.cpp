@@ -100,7 +100,7 @@ bool RunScreenStages(WindowKind& kind, QPointer<QWidget> form, bool quiet, bool&
   ShowStatus(QStringLiteral("Activating Tables."));
   if (!kind.ActivateTables(form)) {
     rt.StateCode = rt.ErrorCode;
-    rt.ErrorCode = 70;
+    rt.ErrorCode = ErrOutOfFileHandles;
     return FailScreen(kind, form);
   }
   ShowStatus(QStringLiteral("Establishing Data."));
@@ -150,7 +150,7 @@ bool OpenFileWindow(const QString& kindName, const QString& name) {
     if (kindFound != kindName) fullName.clear();
   }
   if (fullName.isEmpty()) {
-    rt.ErrorCode = 2;
+    rt.ErrorCode = ErrFileNotFound;
     return false;
   }
 
@@ -218,7 +218,7 @@ bool OpenFileWindow(const QString& kindName, const QString& name) {
     if (failed) {
       if (isScreen) {
         if (rt.ErrorCode == 0) rt.ErrorCode = rt.StateCode;
-        if (rt.ErrorCode == 17 || rt.ErrorCode == 70) kind.TidyUp(form);
+        if (rt.ErrorCode == ErrInvalidFormat || rt.ErrorCode == ErrOutOfFileHandles) kind.TidyUp(form);
       }
       Discard(kind, form);
       if (isProgram) QCoreApplication::processEvents();

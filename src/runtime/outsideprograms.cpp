@@ -55,7 +55,7 @@ bool WaitWhileLocked() { return CurrentOpenOptions().DisplayLock; }
 TExecFile& SysExecFile() {
   static TExecFile* launcher = [] {
     auto* l = new TExecFile();
-    l->OnFail = [] { Rt().StateCode = 4; };
+    l->OnFail = [] { Rt().StateCode = ErrMemoryFull; };
     return l;
   }();
   return *launcher;
@@ -80,7 +80,7 @@ void ExecDos(const QString& command) {
     launcher.WindowStyle = 0;
     launcher.SetCommandLine(Rt().DosShellName);
     launcher.SetParameters(QString());
-    if (!launcher.Execute()) rt.StateCode = 2;
+    if (!launcher.Execute()) rt.StateCode = ErrFileNotFound;
     return;
   }
   if (ChangeFolderInPlace(command)) return;
@@ -91,7 +91,7 @@ void ExecDos(const QString& command) {
   for (int attempt = 0; attempt < CreateAttempts && !created; ++attempt)
     created = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
   if (!created) {
-    rt.StateCode = 30;
+    rt.StateCode = ErrPermissionDenied;
     return;
   }
   file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -102,7 +102,7 @@ void ExecDos(const QString& command) {
   launcher.WindowStyle = CurrentOpenOptions().DisplayLock ? 3 : 0;
   launcher.SetCommandLine(QStringLiteral("/bin/sh"));
   launcher.SetParameters(u'"' + script + u'"');  // our own folder: no quote in it
-  if (!launcher.Execute()) rt.StateCode = 2;
+  if (!launcher.Execute()) rt.StateCode = ErrFileNotFound;
 }
 
 void RunProgram(const QString& commandLine) {
@@ -133,10 +133,10 @@ void ShellExecuteProgram(const QString& file, const QString& /*parameters*/, con
     QString local = ExpandFileName(file);
     if (!folder.isEmpty() && QFileInfo(local).isRelative()) local = QDir(folder).filePath(local);
     if (local.isEmpty() || !QFileInfo::exists(local)) {
-      Rt().StateCode = 2;
+      Rt().StateCode = ErrFileNotFound;
       return;
     }
     url = QUrl::fromLocalFile(QFileInfo(local).absoluteFilePath());
   }
-  Rt().StateCode = url.isValid() && QDesktopServices::openUrl(url) ? 0 : 2;
+  Rt().StateCode = url.isValid() && QDesktopServices::openUrl(url) ? StatusOk : ErrFileNotFound;
 }

@@ -1,16 +1,39 @@
-// The shared run-time record and the one reset of the system.
+// The run time: what every layer above the document engine shares, and the
+// services of the platform's windows, files and prompts that the language, the
+// interpreter and the feature folders all call. It stands on the document
+// engine, platform and core; it calls nothing above it: what it needs of the
+// upper layers (the running program's name, the command's open options, the
+// open data files, the window kinds) they install at start-up.
 //
-// Each subsystem keeps its state in an object of its own folder (the
+// Read this first. This header is the shared record and the one reset:
+// each subsystem keeps its state in an object of its own folder (the
 // interpreter's programs and call stack, the evaluator's stack, the open data
-// files, the window lists...). What is truly shared sits here, in Rt(): the
+// files, the window lists...); what is truly shared sits here, in Rt(): the
 // two status words, whether a program runs, the current file of each kind, and
 // the current project's folders and settings that every layer reads. Nothing
 // here is persisted; the project INI file and the registry store are the only
-// stores.
+// stores. ResetSystem() gives a fresh system: each subsystem registers its own
+// reset with RegisterReset, and they run bottom layer first. Start-up and
+// every test begin from it.
 //
-// ResetSystem() gives a fresh system: each subsystem registers its own reset
-// with RegisterReset, and they run bottom layer first. Start-up and every test
-// begin from it.
+//   errorcodes.h    the error table (ErrorText) and the texts kept about the
+//                   last failure (ErrorInfo); the codes' names are core/statuscodes.h
+//   windowlists.h   the window lists and limits, window kinds, the window stack
+//   windowflags.h   WindowEditFlags, the flags every file window carries
+//   openfiles.h     the openers of document, program, memory and screen windows
+//   framesets.h     frame sets that place windows in frames
+//   mainwindow.h    the main window as the lower layers see it
+//   filenames.h, driveroots.h, folders.h, filekinds.h, fileresolve.h
+//                   Windows-style names on Linux, drive letters, system folders,
+//                   the kind vocabulary, ResolveFileName and FindOpenFile
+//   filelock.h      FileLock: LOCK/UNLOCK of a window's file
+//   webfetch.h      web names and the seam of the web fetch, the web state
+//   prompts.h, messagebox.h, inputbox.h, filedialogs.h
+//                   the prompt service and everything that asks the user
+//   messagehooks.h, modal.h  the application message hook, the modal state
+//                   and the input lock
+//   execfile.h, outsideprograms.h  outside programs (EX DOS, EX WIN, open)
+//   comclass.h      COM classes (there are none here)
 #pragma once
 
 #include <QFont>
@@ -19,6 +42,8 @@
 #include <array>
 #include <functional>
 #include <vector>
+
+#include "core/statuscodes.h"
 
 // A DOS attribute entry: name + "1" with the foreground colour and the font,
 // name + "2" with the background colour.

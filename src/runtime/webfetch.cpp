@@ -19,8 +19,8 @@ UrlFetcher& Fetcher() {
 
 // No HTTP or FTP client yet: the transfer fails as its own failure would.
 void TransferUnavailable(int kind) {
-  if (kind == 1) Rt().ErrorCode = 99;
-  else Rt().StateCode = 30;
+  if (kind == 1) Rt().ErrorCode = ErrShuttingDown;
+  else Rt().StateCode = ErrPermissionDenied;
 }
 
 }  // namespace

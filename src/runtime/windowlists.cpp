@@ -71,6 +71,12 @@ bool WindowKind::Close(QWidget* form) {
 void WindowKind::MakeVar(QWidget*, const QString&, const QString&) { ReportNotSupported(); }
 void WindowKind::ResetEvalCursor(QWidget*) {}
 bool WindowKind::BeingDestroyed(QWidget*) const { return false; }
+bool WindowKind::IsModified(QWidget*) const { return false; }
+int WindowKind::NestedEdits(QWidget*) const { return 0; }
+void WindowKind::CloseFlushed(QWidget* form) {
+  if (WindowEditFlags* flags = Flags(form)) flags->CloseResumes = false;
+  Close(form);
+}
 // Documents and programs have nothing to keep until their editors track changes.
 void WindowKind::StoreChanges(QWidget*) {}
 

@@ -125,6 +125,8 @@ class WindowKind {
   virtual void MakeVar(QWidget* form, const QString& name, const QString& value);
   // Document windows: the evaluation cursor back to the start after a reload.
   virtual void ResetEvalCursor(QWidget* form);
+  // The window holds changes not saved yet.
+  virtual bool IsModified(QWidget* form) const;
   // True once the window's close has begun.
   virtual bool BeingDestroyed(QWidget* form) const;
   // Ending an edit: the window keeps what the user changed (a modified memory
@@ -148,6 +150,11 @@ class WindowKind {
   virtual void ApplyConditions(QWidget* form);
   // Releases a window that failed to open and is about to be discarded.
   virtual void TidyUp(QWidget* form);
+  // Edits nested inside the window (a screen's own edits of records).
+  virtual int NestedEdits(QWidget* form) const;
+  // FLUSH closes the window for good (a screen with nested edits open closes
+  // once they end).
+  virtual void CloseFlushed(QWidget* form);
 
  private:
   QString kind_;

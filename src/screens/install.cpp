@@ -7,10 +7,17 @@
 
 void InstallScreenKind() { InstallWindowKind(std::make_unique<ScreenKind>()); }
 
+namespace {
+void InstallKinds() {
+  InstallScreenKind();
+  RegisterScreenObjectKinds();
+}
+}  // namespace
+
 void InstallScreens() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  InstallScreenKind();
-  RegisterReset(ResetLayer::Features, InstallScreenKind);
+  InstallKinds();
+  RegisterReset(ResetLayer::Features, InstallKinds);
 }

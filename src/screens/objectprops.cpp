@@ -17,7 +17,7 @@ QObject* FindQueryObject(QObject* owner, const QString& name) {
   return nullptr;
 }
 
-void QueryAction(QObject*, const QString&) { Rt().ErrorCode = 998; }
+void QueryAction(QObject*, const QString&) { Rt().ErrorCode = ErrNotSupported; }
 
 void SetObjectProperty(QObject*, const QString&, const QString&) {
   Rt().StateCode = InvalidPropertyForObject;

@@ -70,3 +70,13 @@ void ScreenKind::TidyUp(QWidget* w) {
     screen->TidyUp();
   }
 }
+
+// FLUSH's marks, then the close (later when nested edits are open).
+void ScreenKind::CloseFlushed(QWidget* w) {
+  TSysDBBrowseForm* screen = Of(w);
+  if (!screen) return WindowKind::CloseFlushed(w);
+  screen->Flushed = true;
+  screen->Flags.CloseResumes = false;
+  if (screen->NestedEdits > 0) screen->CloseLater = true;
+  Close(screen);
+}

@@ -30,4 +30,6 @@ class ScreenKind : public WindowKind {
   void ApplyTextVars(QWidget* w) override { Of(w)->ApplyTextVars(); }
   void ApplyConditions(QWidget* w) override { Of(w)->ApplyConditions(); }
   void TidyUp(QWidget* w) override;
+  int NestedEdits(QWidget* w) const override { return Of(w) ? Of(w)->NestedEdits : 0; }
+  void CloseFlushed(QWidget* w) override;
 };

@@ -2,6 +2,8 @@
 // user menu, the object properties and query objects.
 //
 //   browseform.h   TSysDBBrowseForm (screen window), FinishOldScreenShow.
+//   windowobjects.h FindObjectOnWindow: named controls on file windows and
+//                  their menu panels and tool bars; screen-wide calls.
 //   screenkind.h   ScreenKind, the window kind "SCR" with the open stages.
 //   objectprops.h  Get/SetObjectProperty, GetObjectField, QueryAction, FindQueryObject.
 //
@@ -13,8 +15,11 @@
 #include "screens/browseform.h"
 #include "screens/objectprops.h"
 #include "screens/screenkind.h"
+#include "screens/windowobjects.h"
 
 // Installs the screens' window kind, and again in every reset. Once.
 void InstallScreens();
 // The screens' window kind again (tests that installed a stand-in).
 void InstallScreenKind();
+// The object kinds of screens, query objects and frame sets, for the object verbs.
+void RegisterScreenObjectKinds();

@@ -486,14 +486,14 @@ void TSysIntCommandDialog::ExecuteTypedCommands() {
     ++ran;
     ResetInterpreterState();
     ExecuteCommandLine(loop.CurrentLineText, int(loop.CurrentLineText.size()));
-    if (rt.StateCode == 99) break;
+    if (rt.StateCode == ErrShuttingDown) break;
     rt.ReportedError = rt.StateCode != 0 ? rt.StateCode : rt.ErrorCode;
     if (Failed()) {
       if (rt.ErrorCode == 0) rt.ErrorCode = rt.StateCode;
       ErrorInfo().ErrorLine = 0;
       ErrorInfo().LastErrorText = ErrorText(rt.ErrorCode);
       ReportError(rt.ErrorCode, ErrorInfo().LastErrorText, QString());
-      if (rt.ErrorCode == 50) StopProgram();
+      if (rt.ErrorCode == ErrQuit) StopProgram();
     }
     if (rt.ProgramRunning || Interp().Cmd.ProgramStarted) {
       hide();

@@ -150,7 +150,7 @@ void TSysIntMainForm::FormShow() {
   if (startupOk_) {
     if (!e.UserMainMenu.isEmpty()) {
       // Menu files load with the menu services; until then the built-in menu stays.
-      Rt().ErrorCode = 998;
+      Rt().ErrorCode = ErrNotSupported;
       ShowMessageBox(QStringLiteral("Cannot load menu ") + e.UserMainMenu + QStringLiteral("!\r(") +
                          ErrorText(Rt().ErrorCode) + u')',
                      mtWarning, mbOK);

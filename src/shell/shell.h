@@ -29,7 +29,7 @@
 #include "shell/preferences.h"
 #include "shell/startup.h"
 #include "shell/waitcontrol.h"
-#include "shell/windowobjects.h"
+#include "screens/windowobjects.h"
 #include "shell/environment.h"
 #include "runtime/runtime.h"
 

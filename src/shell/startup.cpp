@@ -52,7 +52,7 @@ int OpenLockFile(const QString& path) {
 
 void Fatal(const QString& text) {
   ShowMessageBox(text, mtError, mbOK);
-  Rt().StateCode = 99;
+  Rt().StateCode = ErrShuttingDown;
   RequestTermination(1);
 }
 
@@ -131,7 +131,7 @@ void ClearTerminationRequest() {
 void SetStartupStatusDisplay(std::function<void(const QString&)> display) { g_statusDisplay = std::move(display); }
 
 void ShowStartupStatus(const QString& text) {
-  if (Rt().StateCode == 99 || TerminationRequested() || !g_statusDisplay) return;
+  if (Rt().StateCode == ErrShuttingDown || TerminationRequested() || !g_statusDisplay) return;
   g_statusHistory << text;
   g_statusDisplay(text);
 }
@@ -191,7 +191,7 @@ bool StartUp() {
 
   ShowStartupStatus(QStringLiteral("Checking Database Requirements"));
   if (!PrepareDatabaseEngine()) {
-    Rt().StateCode = 99;
+    Rt().StateCode = ErrShuttingDown;
     RequestTermination(1);
     return false;
   }

@@ -57,6 +57,7 @@ class ProgramKind : public WindowKind {
   void Activate(QWidget* w) override { Of(w)->FormActivate(nullptr); }
   // The editor of the running program, or of a program on the call stack, must
   // stay while that program runs.
+  bool IsModified(QWidget* w) const override { return Of(w) && Of(w)->Modified; }
   bool ReleaseForRoom(QWidget*, const QString& editorName) override {
     QString prx = editorName;
     prx.chop(ExtractFileExt(prx).size());
@@ -73,6 +74,7 @@ class ProgramKind : public WindowKind {
 void InstallKinds() {
   InstallWindowKind(std::make_unique<DocumentKind>());
   InstallWindowKind(std::make_unique<ProgramKind>());
+  RegisterWordProcessorObjectKinds();
 }
 
 }  // namespace

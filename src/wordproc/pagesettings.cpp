@@ -41,7 +41,7 @@ enum class Setting { Width, Length, Left, Right, Top, Bottom };
 void SetPageValue(Setting which, const QString& unit, double value) {
   TSysWPEditForm* form = CurrentDocumentWindow();
   if (!form) {
-    Rt().ErrorCode = 2;
+    Rt().ErrorCode = ErrFileNotFound;
     return;
   }
   const bool vertical = which == Setting::Length || which == Setting::Top || which == Setting::Bottom;
@@ -58,7 +58,7 @@ void SetPageValue(Setting which, const QString& unit, double value) {
     case Setting::Bottom: ok = twips <= page.PageLength - page.TopMargin; break;
   }
   if (!ok) {
-    Rt().ErrorCode = 33;
+    Rt().ErrorCode = ErrInvalidArgument;
     return;
   }
   switch (which) {

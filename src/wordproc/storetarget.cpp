@@ -15,14 +15,14 @@ bool IsWebName(const QString& name) {
 bool CheckStoreTarget(const QString& name) {
   const QString trimmed = name.trimmed();
   if (IsWebName(trimmed)) {
-    Rt().ErrorCode = 30;
+    Rt().ErrorCode = ErrPermissionDenied;
     return false;
   }
   int cut = -1;
   for (int i = int(trimmed.size()) - 1; i >= 0; --i)
     if (IsPathDelimiter(trimmed[i])) { cut = i; break; }
   if (trimmed.isEmpty() || (cut > 0 && !IsFolder(trimmed.left(cut)))) {
-    Rt().ErrorCode = 2;
+    Rt().ErrorCode = ErrFileNotFound;
     return false;
   }
   return true;

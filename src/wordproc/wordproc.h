@@ -25,3 +25,5 @@
 // Installs the window kinds of documents and program editors, and again in
 // every reset. Once.
 void InstallWordProcessor();
+// The object kinds of documents and programs, for the object verbs.
+void RegisterWordProcessorObjectKinds();

@@ -30,7 +30,7 @@ TSysWPEditForm* TSysWPEditForm::CreateAndOpen(const QString& fileName, QWidget* 
 
 void TSysWPEditForm::Open(const QString& fileName) {
   if (!QFileInfo(FullPathName(fileName)).isFile()) {
-    Rt().ErrorCode = 2;
+    Rt().ErrorCode = ErrFileNotFound;
     return;
   }
   ReportNotSupported();  // documents are read by the document engine
@@ -93,7 +93,7 @@ void TSysWPEditForm::SysWPEvalFromText(const QString& name, int, QString& text, 
     const QString u = v.toUpper();
     if (prefix ? u.startsWith(wanted) : u == wanted) known = true;
   }
-  Rt().ErrorCode = known ? ErrNotSupported : 16;
+  Rt().ErrorCode = known ? ErrNotSupported : ErrLabelNotFound;
 }
 
 void TSysWPEditForm::ClearPage() { ReportNotSupported(); }

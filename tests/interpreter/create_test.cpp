@@ -59,7 +59,7 @@ TEST_F(CreateTest, NoRoomForANewMemoryFileIsAFailure) {
   Run(QStringLiteral("EV X=1"));
   Prompts().PushResult(mrOk);
   Run(QStringLiteral("CREATE [.MEM]"));
-  EXPECT_EQ(State(), 33);
+  EXPECT_EQ(State(), ErrInvalidArgument);
   ASSERT_EQ(Prompts().History().size(), 1u);
   EXPECT_EQ(Prompts().History()[0].Text, QStringLiteral("Cannot clear space for new form!"));
   EXPECT_EQ(Windows().OpenMemoryFileList.Count(), 0);
@@ -293,7 +293,7 @@ TEST_F(CreateDataSelectTest, AWritableSelectGetsANewRowWithoutWaiting) {
 TEST_F(CreateDataSelectTest, AReadOnlySelectGives25) {
   Enter(true, true);
   Run(QStringLiteral("CREATE [ORDERS.DS"));
-  EXPECT_EQ(State(), 25);
+  EXPECT_EQ(State(), ErrReadOnlyFile);
   EXPECT_EQ(table_.State(), dsBrowse);
 }
 
@@ -301,7 +301,7 @@ TEST_F(CreateDataSelectTest, AnInactiveSelectGivesError28) {
   Enter(false, false);
   Run(QStringLiteral("CREATE [ORDERS.DS"));
   EXPECT_EQ(State(), 0);
-  EXPECT_EQ(Error(), 28);
+  EXPECT_EQ(Error(), ErrFileNotOpen);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include "runtime/errorcodes.h"
 #include "interpreter/interpreter.h"
 #include "runtime/messagehooks.h"
 #include "runtime/modal.h"
@@ -113,14 +114,14 @@ TEST_F(ErrorReport, ANewerFileOffersTheUpdatePage) {
 TEST_F(ErrorReport, ShutdownIsSilentButA99FromATransferIsShown) {
   MessageHooks().MouseLock = true;
   BeginInputLock();
-  Rt().StateCode = 99;
+  Rt().StateCode = ErrShuttingDown;
   ReportError(99, ErrorText(99), QString());
   EXPECT_TRUE(prompts.History().empty());
   EXPECT_TRUE(MessageHooks().MouseLock);
   EXPECT_EQ(MessageHooks().Active, MessageHandler::LockMessages);
 
   Rt().StateCode = 0;
-  Rt().ErrorCode = 99;
+  Rt().ErrorCode = ErrShuttingDown;
   ErrorInfo().LastHttpError = QStringLiteral("connection reset");
   ReportError(99, ErrorText(99), QString());
   ASSERT_EQ(prompts.History().size(), 1u);

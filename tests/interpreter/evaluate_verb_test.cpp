@@ -107,7 +107,7 @@ TEST_F(EvaluateVerbTest, StatementsSplitAtColonsOutsideQuotesAndBracketedFileNam
   // The drive colon stays inside the reference (a file not open: 2), so Z=2
   // is the next statement and does not run after the failure.
   Run(QStringLiteral("EV X=Y[C:\\DATA\\A.MEM]:Z=2"));
-  EXPECT_EQ(State(), 2);
+  EXPECT_EQ(State(), ErrFileNotFound);
   EXPECT_EQ(Var(QStringLiteral("Z")), QStringLiteral("<none>"));
   // A reference to the open memory file by its name resolves, and Z=2 runs.
   Run(QStringLiteral("EV Y=4"));
@@ -128,7 +128,7 @@ TEST_F(EvaluateVerbTest, ABareTargetIsEvaluatedInPlace) {
   EXPECT_EQ(Var(QStringLiteral("Y")), QStringLiteral("8.00"));
   Run(QStringLiteral("EV E=''"));
   Run(QStringLiteral("EV E"));
-  EXPECT_EQ(State(), 16);
+  EXPECT_EQ(State(), ErrLabelNotFound);
 }
 
 TEST_F(EvaluateVerbTest, AnEmptyFamilyAssignmentRemovesTheFamily) {
@@ -202,7 +202,7 @@ class PropertyNames : public NameSources {
 TEST_F(EvaluateVerbTest, PropertyTargetsGoToThePropertySetter) {
   SetNameSources(std::make_unique<PropertyNames>());
   Run(QStringLiteral("EV CAPTION='New'"));
-  EXPECT_EQ(State(), 47);
+  EXPECT_EQ(State(), ErrInvalidProperty);
   EXPECT_EQ(Var(QStringLiteral("CAPTION")), QStringLiteral("<none>"));
 }
 
@@ -224,10 +224,10 @@ TEST_F(EvaluateVerbTest, FieldTargetsNeedAnActiveDataSet) {
   SetNameSources(std::move(names));
   Rt().CurrentDataFileName = QStringLiteral("//DATA:PRICES");
   Run(QStringLiteral("EV PRICE=2"));
-  EXPECT_EQ(Error(), 151);
+  EXPECT_EQ(Error(), ErrLostConnection);
   sources->dataSet.setProperty("Active", true);
   Run(QStringLiteral("EV PRICE=2"));
-  EXPECT_EQ(Error(), 30);  // the record cannot be put into edit state yet
+  EXPECT_EQ(Error(), ErrPermissionDenied);  // the record cannot be put into edit state yet
 }
 
 }  // namespace

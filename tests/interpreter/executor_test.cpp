@@ -53,10 +53,10 @@ TEST_F(ExecutorTest, VerbsAreFoundByTheirFirstTwoLetters) {
 
 TEST_F(ExecutorTest, BlankLineRunsNothingAndKeepsTheCallersErrorCode) {
   ResetInterpreterState();
-  Rt().ErrorCode = 7;
-  Rt().StateCode = 9;
+  Rt().ErrorCode = ErrInvalidDate;
+  Rt().StateCode = ErrDiskFull;
   ExecuteCommandLine("    ", 4);
-  EXPECT_EQ(Error(), 7);
+  EXPECT_EQ(Error(), ErrInvalidDate);
   EXPECT_EQ(State(), 0);
 }
 
@@ -114,11 +114,11 @@ TEST_F(ExecutorTest, RoutingSeparatesTheShortWordsFromTheirLongerNeighbours) {
   EXPECT_EQ(Cmd().OptToValue, "OLBAR name");
   Run("EC ;TOP 2");  // a page margin: no document to take it
   EXPECT_EQ(Cmd().OptToValue, "");
-  EXPECT_EQ(Error(), 2);
+  EXPECT_EQ(Error(), ErrFileNotFound);
   Run("EC ;ASK sure?");
   EXPECT_EQ(Cmd().OptAsk, "sure?");
   Run("EC ;ASX");
-  EXPECT_EQ(State(), 33);
+  EXPECT_EQ(State(), ErrInvalidArgument);
   Run("EC ;AS rtf");
   EXPECT_EQ(Cmd().OptAsFormat, "RTF");
 }
@@ -156,7 +156,7 @@ TEST_F(ExecutorTest, FalseConditionSkipsEvenABadOptionSilently) {
 
 TEST_F(ExecutorTest, StateCodeStopsTheLineAtOnce) {
   Run("EC TRACE ON ;KEY K ;DEC X ;TO 5");
-  EXPECT_EQ(State(), 33);
+  EXPECT_EQ(State(), ErrInvalidArgument);
   EXPECT_EQ(Cmd().OptToValue, "5");  // right of the failure: already ran
   EXPECT_EQ(Cmd().OptKeyIndex, "");  // left of it: never ran
   EXPECT_FALSE(Interp().TraceOn);
@@ -164,19 +164,19 @@ TEST_F(ExecutorTest, StateCodeStopsTheLineAtOnce) {
 
 TEST_F(ExecutorTest, ErrorCodeLetsTheOptionsRunButSkipsTheVerb) {
   Run("EC TRACE ON ;KEY K ;WIDTH 21C");
-  EXPECT_EQ(Error(), 2);
+  EXPECT_EQ(Error(), ErrFileNotFound);
   EXPECT_EQ(State(), 0);
   EXPECT_EQ(Cmd().OptKeyIndex, "");  // an option does not write its setting after a failure
   EXPECT_FALSE(Interp().TraceOn);
   Run("EC TRACE ON ;IF 1=2 ;WIDTH 21C");
-  EXPECT_EQ(Error(), 2);
+  EXPECT_EQ(Error(), ErrFileNotFound);
   EXPECT_EQ(State(), 0);
 }
 
 TEST_F(ExecutorTest, OptionAfterAnErrorStillChecksItsArgument) {
   Run("EC ;DEC X ;WIDTH 21C");
-  EXPECT_EQ(Error(), 2);
-  EXPECT_EQ(State(), 33);
+  EXPECT_EQ(Error(), ErrFileNotFound);
+  EXPECT_EQ(State(), ErrInvalidArgument);
 }
 
 TEST_F(ExecutorTest, SyntaxCheckModeRunsThroughOptionsAndVerbsWithoutEffects) {
@@ -193,7 +193,7 @@ TEST_F(ExecutorTest, SyntaxCheckModeRunsThroughOptionsAndVerbsWithoutEffects) {
   EXPECT_FALSE(Interp().TraceOn);
   EXPECT_EQ(Cmd().SyntaxWarningKind, 1);
   Run("GE X ;DEC X");
-  EXPECT_EQ(State(), 33);  // a bad argument is still reported
+  EXPECT_EQ(State(), ErrInvalidArgument);  // a bad argument is still reported
 }
 
 TEST_F(ExecutorTest, ScriptPrefixRunsPlainTextAsItIs) {
@@ -213,7 +213,7 @@ TEST_F(ExecutorTest, ScriptPrefixRunsTheValueOfAnExpression) {
 
 TEST_F(ExecutorTest, ScriptPrefixWithAFailingExpressionRunsNothing) {
   Run("VOSCRIPT:(EC TRACE ON");
-  EXPECT_EQ(State(), 5);
+  EXPECT_EQ(State(), ErrSyntax);
   EXPECT_FALSE(Interp().TraceOn);
 }
 
@@ -225,7 +225,7 @@ TEST_F(ExecutorTest, TheDefaultServiceIsTheLanguagesEvaluator) {
   Run("EC ;KEY (A+B*C");
   EXPECT_NE(State(), 0) << "an unbalanced argument fails";
   Run("QUIT ;IF 1=2 ;OR 2=2");
-  EXPECT_EQ(State(), 50);
+  EXPECT_EQ(State(), ErrQuit);
 }
 
 TEST_F(ExecutorTest, TraceVerbSetsAllFourFlagsAnew) {
@@ -264,10 +264,10 @@ TEST_F(ExecutorTest, TraceVerbClearsTheSqlLog) {
 TEST_F(ExecutorTest, ContinueNeedsAStoppedProgramAndNoRunningOne) {
   Programs().CurrentLine = -1;
   Run("CO");
-  EXPECT_EQ(State(), 63);
+  EXPECT_EQ(State(), ErrNothingToContinue);
   Rt().ProgramRunning = true;
   Run("CONTINUE");
-  EXPECT_EQ(State(), 5);
+  EXPECT_EQ(State(), ErrSyntax);
 }
 
 TEST_F(ExecutorTest, ContinueThatCannotRunTheProgramLeavesItStopped) {
@@ -293,7 +293,7 @@ TEST_F(ExecutorTest, StoreClearsTheHtmlFlag) {
 
 TEST_F(ExecutorTest, ShowReportsThatTheEditorIsMissing) {
   Run("SH INI");
-  EXPECT_EQ(Error(), 998);
+  EXPECT_EQ(Error(), ErrNotSupported);
 }
 
 // A command issued while another runs (a timer inside a verb's dialog) leaves
@@ -302,7 +302,7 @@ TEST_F(ExecutorTest, NestedCommandKeepsTheOuterCommandsState) {
   CommandOutcome inner;
   eval->Hook = [&] { inner = RunIssuedCommand("EC ;KEY INNER ;RVS ;ALL X"); };
   Run("EC ;TO @HOOK ;KEY OUTER");
-  EXPECT_EQ(inner.StateCode, 33);
+  EXPECT_EQ(inner.StateCode, ErrInvalidArgument);
   EXPECT_EQ(State(), 0);
   EXPECT_EQ(Cmd().OptKeyIndex, "OUTER");
   EXPECT_EQ(Cmd().OptToValue, "HOOKED");
@@ -322,17 +322,17 @@ TEST_F(ExecutorTest, NestedCommandThatClosesTheSystemIsNotUndone) {
   int depth = 0;
   eval->Hook = [&] {
     if (depth++ == 0) RunIssuedCommand("EC ;TO @HOOK");
-    else Rt().StateCode = 99;
+    else Rt().StateCode = ErrShuttingDown;
   };
   Run("EC TRACE ON ;TO @HOOK");
-  EXPECT_EQ(State(), 99);
+  EXPECT_EQ(State(), ErrShuttingDown);
   EXPECT_FALSE(Interp().TraceOn);
 }
 
 TEST_F(ExecutorTest, TopLevelIssuedCommandReportsItsOutcome) {
   const CommandOutcome outcome = RunIssuedCommand("XX");
-  EXPECT_EQ(outcome.StateCode, 5);
-  EXPECT_EQ(State(), 5);
+  EXPECT_EQ(outcome.StateCode, ErrSyntax);
+  EXPECT_EQ(State(), ErrSyntax);
 }
 
 }  // namespace

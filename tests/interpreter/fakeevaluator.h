@@ -36,7 +36,7 @@ class FakeEvaluator : public ExpressionService {
       return;
     }
     if (IsPlainText(e)) return;
-    Rt().StateCode = 5;
+    Rt().StateCode = ErrSyntax;
   }
 
   QString BracketPrecedence(const QString& expression) override { return expression; }
@@ -45,7 +45,7 @@ class FakeEvaluator : public ExpressionService {
     if (Ev().SyntaxCheckOnly) return false;
     const QStringList sides = condition.split(u'=');
     if (sides.size() != 2) {
-      Rt().StateCode = 5;
+      Rt().StateCode = ErrSyntax;
       return false;
     }
     return Value(sides[0]) == Value(sides[1]);

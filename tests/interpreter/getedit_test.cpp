@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "runtime/errorcodes.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/runloop.h"
 #include "language/evalstate.h"
@@ -142,7 +143,7 @@ TEST_F(GetEditTest, MovesToAVariableOfAMemoryFile) {
   EXPECT_FALSE(Rt().GetReachedObject);
 
   Run("GET NOSUCH[VARS.MEM");
-  EXPECT_EQ(State(), 16);
+  EXPECT_EQ(State(), ErrLabelNotFound);
 }
 
 TEST_F(GetEditTest, ExpressionPartsAreEvaluated) {
@@ -153,7 +154,7 @@ TEST_F(GetEditTest, ExpressionPartsAreEvaluated) {
 
   // A file part that evaluates to nothing names no file.
   Run("GET CITY[\"\"");
-  EXPECT_EQ(State(), 2);
+  EXPECT_EQ(State(), ErrFileNotFound);
 }
 
 TEST_F(GetEditTest, WithoutAFilePartANameGoesToTheCurrentMemoryFileOrTable) {
@@ -169,24 +170,24 @@ TEST_F(GetEditTest, WithoutAFilePartANameGoesToTheCurrentMemoryFileOrTable) {
   Rt().CurrentFileName = Path("CUST.SCR");
   Rt().CurrentDataFileName = QStringLiteral("NOTABLE.DB");
   Run("GET SMITH");
-  EXPECT_EQ(State(), 2);
+  EXPECT_EQ(State(), ErrFileNotFound);
   EXPECT_EQ(Description(), QStringLiteral("NOTABLE.DB"));
 
   // A record number on the current screen goes to its table too.
   Rt().CurrentScreenFile = Rt().CurrentFileName;
   Rt().CurrentDataFileName = QStringLiteral("ORDERS.DB");
   Run("GET #5");
-  EXPECT_EQ(State(), 2);
+  EXPECT_EQ(State(), ErrFileNotFound);
   EXPECT_EQ(Description(), QStringLiteral("ORDERS.DB"));
 
   Rt().CurrentDataFileName.clear();
   Run("GET SMITH");
-  EXPECT_EQ(State(), 2);
+  EXPECT_EQ(State(), ErrFileNotFound);
 }
 
 TEST_F(GetEditTest, BareGetShowsTheCurrentFileAgainWithoutReloading) {
   Run("GET");
-  EXPECT_EQ(State(), 2);
+  EXPECT_EQ(State(), ErrFileNotFound);
 
   Run("GET [VARS.MEM");
   ASSERT_EQ(State(), 0);
@@ -223,7 +224,7 @@ TEST_F(GetEditTest, OnlyANamedFileFollowsTheReloadDefault) {
 
 TEST_F(GetEditTest, ANameNotFoundIsAlwaysFileNotFound) {
   Run("GET [NOSUCH.MEM");
-  EXPECT_EQ(State(), 2);
+  EXPECT_EQ(State(), ErrFileNotFound);
   EXPECT_EQ(Description(), QStringLiteral("NOSUCH.MEM"));
 
   // A code left by an earlier failure changes nothing: the name is not run as
@@ -233,7 +234,7 @@ TEST_F(GetEditTest, ANameNotFoundIsAlwaysFileNotFound) {
     Rt().ErrorCode = stale;
     int kind = -1;
     VerbGet(kind, QStringLiteral("[NOTHERE.EXE"));
-    EXPECT_EQ(State(), 2) << stale;
+    EXPECT_EQ(State(), ErrFileNotFound) << stale;
     EXPECT_EQ(kind, okNone) << stale;
     EXPECT_EQ(Description(), QStringLiteral("NOTHERE.EXE")) << stale;
   }
@@ -254,7 +255,7 @@ TEST_F(GetEditTest, TypesNotInTheTableAreSyntaxErrors) {
 TEST_F(GetEditTest, AFileGetCannotShowIsRefused) {
   Write("SETTINGS.INI", "[Main]\n");
   Run(QStringLiteral("GET [") + Path("SETTINGS.INI"));
-  EXPECT_EQ(State(), 17);
+  EXPECT_EQ(State(), ErrInvalidFormat);
 }
 
 TEST_F(GetEditTest, SyntaxCheckOpensNothing) {
@@ -265,7 +266,7 @@ TEST_F(GetEditTest, SyntaxCheckOpensNothing) {
   EXPECT_EQ(State(), 0);
   EXPECT_EQ(Windows().OpenMemoryFileList.Count(), 0);
   VerbGet(kind, QStringLiteral("[.ABCD"));
-  EXPECT_EQ(State(), 5);
+  EXPECT_EQ(State(), ErrSyntax);
 }
 
 TEST_F(GetEditTest, ATypeWithoutACurrentFileOpensANewOne) {
@@ -297,9 +298,9 @@ TEST_F(GetEditTest, ProgramPagesNeedANumberAfterTheHash) {
   EXPECT_EQ(Windows().OpenProgramEditors.Count(), 1);
 
   Run("GET #X[P.PRG");
-  EXPECT_EQ(State(), 33);
+  EXPECT_EQ(State(), ErrInvalidArgument);
   Run("GET 5[P.PRG");
-  EXPECT_EQ(State(), 33);
+  EXPECT_EQ(State(), ErrInvalidArgument);
   // A good page number reaches the editor, whose paging needs the document engine.
   Run("GET #5.7[P.PRG");
   EXPECT_EQ(State(), 0);
@@ -321,12 +322,12 @@ TEST_F(GetEditTest, AScreenObjectBecomesTheCurrentObject) {
   EXPECT_EQ(screenKind->Opened.size(), 1);  // the open screen is reused
 
   Run("GET NOPE[CUST.SCR");
-  EXPECT_EQ(State(), 81);
+  EXPECT_EQ(State(), ErrObjectNotFound);
 }
 
 TEST_F(GetEditTest, AnObjectReferenceLocatesThroughTheObject) {
   Run("GET [.OBJ");
-  EXPECT_EQ(State(), 81);
+  EXPECT_EQ(State(), ErrObjectNotFound);
 
   WriteScreen("CUST.SCR");
   Run("GET [CUST.SCR");
@@ -338,7 +339,7 @@ TEST_F(GetEditTest, AnObjectReferenceLocatesThroughTheObject) {
   EXPECT_TRUE(Rt().GetReachedObject);
 
   Run("GET [NOPE.OBJ");
-  EXPECT_EQ(State(), 2);
+  EXPECT_EQ(State(), ErrFileNotFound);
   EXPECT_EQ(Description(), QStringLiteral("NOPE.OBJ"));
 }
 
@@ -410,7 +411,7 @@ TEST_F(DataSelectGet, LocatesOnSeveralKeyFieldsIgnoringCase) {
   EXPECT_TRUE(SameFileName(Rt().CurrentDataSelectName, Path("ORDERS.DS")));
 
   Run("GET 12,ZZ[ORDERS.DS;KEY NO,CODE");
-  EXPECT_EQ(State(), 1);
+  EXPECT_EQ(State(), ErrRecordNotFound);
 
   Run("GET XY[ORDERS.DS;KEY CODE");
   EXPECT_EQ(State(), 0);
@@ -434,7 +435,7 @@ TEST_F(DataSelectGet, ARecordNumberOnTheCurrentScreenGoesToItsTable) {
 
 TEST_F(DataSelectGet, ALocateThatRaisesIsASyntaxError) {
   Run("GET 12[ORDERS.DS;KEY NOFIELD");
-  EXPECT_EQ(State(), 5);
+  EXPECT_EQ(State(), ErrSyntax);
   table->Close();
   Run("GET [ORDERS.DS;FIRST");  // a closed data set raises; GET swallows it
   EXPECT_EQ(State(), 0);
@@ -487,7 +488,7 @@ TEST_F(GetEditTest, EditInAProgramWaitsWithTheWindowInEditMode) {
 
   // The same window again while the program waits on it.
   Run("EDIT [VARS.MEM");
-  EXPECT_EQ(State(), 46);
+  EXPECT_EQ(State(), ErrRecursiveEdit);
   EXPECT_FALSE(Cmd().WaitForUser);
 }
 
@@ -501,18 +502,18 @@ TEST_F(GetEditTest, EditOfAScreenAlreadyBeingEditedIsRefused) {
   EXPECT_TRUE(screen->Flags.BeingEdited());
 
   Run("EDIT [CUST.SCR");
-  EXPECT_EQ(State(), 46);
+  EXPECT_EQ(State(), ErrRecursiveEdit);
 
   // Open nested edits count as an edit too.
   screen->Flags.Free = true;
   screen->NestedEdits = 1;
   Run("EDIT [CUST.SCR");
-  EXPECT_EQ(State(), 46);
+  EXPECT_EQ(State(), ErrRecursiveEdit);
 }
 
 TEST_F(GetEditTest, EditStopsOnAFailedGetAndInSyntaxCheck) {
   Run("EDIT [NOSUCH.MEM");
-  EXPECT_EQ(State(), 2);
+  EXPECT_EQ(State(), ErrFileNotFound);
   EXPECT_FALSE(Cmd().WaitForUser);
   EXPECT_TRUE(Windows().WindowStack.isEmpty());
 

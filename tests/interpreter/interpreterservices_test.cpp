@@ -2,6 +2,7 @@
 // running program be asked.
 #include <gtest/gtest.h>
 
+#include "runtime/errorcodes.h"
 #include "interpreter/interpreter.h"
 #include "language/sysvars.h"
 #include "runtime/messagebox.h"

@@ -38,8 +38,8 @@ void SpoilEveryPerCommandField() {
   c.OptPartial = false;
   c.DisplayLock = !Interp().DisplayLockDefault;
   Rt().CallParameters = QStringList{"A=\"1\""};
-  Rt().ErrorCode = 2;
-  Rt().StateCode = 33;
+  Rt().ErrorCode = ErrFileNotFound;
+  Rt().StateCode = ErrInvalidArgument;
   Ev().EvalDepth = 4;
 }
 

@@ -225,7 +225,7 @@ TEST_F(ModifiersTest, BadArgumentsGiveTheirCodesAndWriteNothing) {
 TEST_F(ModifiersTest, KeptSettingsStayAfterAFailedChange) {
   Run(";SQLRETRY 3");
   Run(";SQLRETRY 3X");
-  EXPECT_EQ(State(), 33);
+  EXPECT_EQ(State(), ErrInvalidArgument);
   EXPECT_EQ(Kept().OptSqlRetry, 3);
   Run(";VARYING ~,|");
   Run(";VARYING ab,|");
@@ -250,9 +250,9 @@ TEST_F(ModifiersTest, SyntaxCheckWritesNothing) {
   EXPECT_EQ(Kept().OptQuoteChar, u'"');
   EXPECT_TRUE(Rt().CallParameters.isEmpty());
   Run(";ALL X");
-  EXPECT_EQ(State(), 33);
+  EXPECT_EQ(State(), ErrInvalidArgument);
   Run(";TO ZZZZ(1)");
-  EXPECT_EQ(State(), 54);
+  EXPECT_EQ(State(), ErrFunctionNotSupported);
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST_F(ObjectVerbsTest, StoreOfAReadOnlyMemoryFileGives25AndWritesNothing) {
   Run(QStringLiteral("EV A=1"));
   Interp().Kept.ReadOnlyMemory = true;
   Run(QStringLiteral("STORE [OUT.MEM"));
-  EXPECT_EQ(Error(), 25);
+  EXPECT_EQ(Error(), ErrReadOnlyFile);
   EXPECT_FALSE(QFile::exists(Path(QStringLiteral("OUT.MEM"))));
 }
 
@@ -179,7 +179,7 @@ TEST_F(ObjectVerbsTest, FlushClosesANewDocumentAndItsEntryGoesWithIt) {
   EXPECT_TRUE(document.isNull());
   EXPECT_EQ(Windows().OpenWPDocuments.Count(), 0);
   Run(QStringLiteral("FLUSH [NONAME1.VOT"));
-  EXPECT_EQ(State(), 2);
+  EXPECT_EQ(State(), ErrFileNotFound);
 }
 
 TEST_F(ObjectVerbsTest, DocumentsAndProgramsGoToTheirWindowServices) {
@@ -228,7 +228,7 @@ TEST_F(ObjectVerbsTest, NudgeOfADocumentReportsThatPagesAreNotAvailableYet) {
   Run(QStringLiteral("CREATE [.VOT]"));
   Run(QStringLiteral("NUDGE [NONAME1.VOT"));
   EXPECT_EQ(State(), 0);
-  EXPECT_EQ(Error(), 998);
+  EXPECT_EQ(Error(), ErrNotSupported);
 }
 
 // Two screens, one on top of the window stack in a nested edit; the other is
@@ -253,7 +253,7 @@ TEST_F(NestedEditTest, FlushAndHideRefuseAScreenUnderANestedEdit) {
   PushWindow(top);
   for (const char* line : {"FLUSH [UNDER.SCR", "HIDE [UNDER.SCR"}) {
     Run(QString::fromLatin1(line));
-    EXPECT_EQ(State(), 39) << line;
+    EXPECT_EQ(State(), ErrNestedEdit) << line;
     ASSERT_TRUE(under) << line;
     EXPECT_FALSE(under->Flushed) << line;
     EXPECT_FALSE(under->Flags.Hidden) << line;
@@ -284,7 +284,7 @@ TEST_F(NestedEditTest, AScreenWorksOnItsObjectOrOnTheCurrentTable) {
   for (const Case& c : cases) {
     Rt().CurrentQueryObject.clear();
     Run(QString::fromLatin1(c.Line));
-    if (*c.Object == 0) EXPECT_EQ(State(), 5) << c.Line;
+    if (*c.Object == 0) EXPECT_EQ(State(), ErrSyntax) << c.Line;
     else EXPECT_NE(State(), 0) << c.Line;
     EXPECT_EQ(Rt().CurrentQueryObject, QString::fromLatin1(c.Object)) << c.Line;
     EXPECT_FALSE(Waits()) << c.Line;
@@ -321,7 +321,7 @@ TEST_F(ObjectVerbsTest, DeleteAndClearOfAProgramDoNothingWhileAProgramRuns) {
     EXPECT_EQ(Error(), 0) << line;
     // At the prompt the editor is asked, and pages come with the word processor.
     Run(QString::fromLatin1(line));
-    EXPECT_EQ(Error(), 998) << line;
+    EXPECT_EQ(Error(), ErrNotSupported) << line;
   }
 }
 
@@ -371,12 +371,12 @@ class DataSelectVerbsTest : public DataSelectTest {};
 TEST_F(DataSelectVerbsTest, NudgeStepsThroughTheRowsAndStopsAtEitherEnd) {
   Enter(false, true, {QStringLiteral("A"), QStringLiteral("B")});
   Run(QStringLiteral("NUDGE [ORDERS.DS;RVS"));
-  EXPECT_EQ(State(), 3);
+  EXPECT_EQ(State(), ErrEndOfFile);
   Run(QStringLiteral("NUDGE [ORDERS.DS"));
   EXPECT_EQ(State(), 0);
   EXPECT_EQ(table_.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("B"));
   Run(QStringLiteral("NUDGE [ORDERS.DS"));
-  EXPECT_EQ(State(), 3);
+  EXPECT_EQ(State(), ErrEndOfFile);
 }
 
 TEST_F(DataSelectVerbsTest, StorePostsTheRowBeingEdited) {
@@ -405,17 +405,17 @@ TEST_F(DataSelectVerbsTest, DeleteRemovesTheCurrentRow) {
 TEST_F(DataSelectVerbsTest, DeleteOnAReadOnlySelectGives30) {
   Enter(true, true);
   Run(QStringLiteral("DELETE [ORDERS.DS"));
-  EXPECT_EQ(State(), 30);
+  EXPECT_EQ(State(), ErrPermissionDenied);
 }
 
 TEST_F(DataSelectVerbsTest, FlushClosesTheSelectThroughTheDataServices) {
   Enter(false, true, {QStringLiteral("A")});
   Run(QStringLiteral("FLUSH [ORDERS.DS"));
   // Closing a select needs the database layer, which reports its failure.
-  EXPECT_EQ(Error(), 30);
+  EXPECT_EQ(Error(), ErrPermissionDenied);
   Rt().DBCache = true;
   Run(QStringLiteral("FLUSH [ORDERS.DS"));
-  EXPECT_EQ(Error(), 30);
+  EXPECT_EQ(Error(), ErrPermissionDenied);
 }
 
 TEST_F(ObjectVerbsTest, HelpChoosesTheHelpFileAndReportsThatNoViewerIsAvailable) {
@@ -424,13 +424,13 @@ TEST_F(ObjectVerbsTest, HelpChoosesTheHelpFileAndReportsThatNoViewerIsAvailable)
   ASSERT_TRUE(help.open(QIODevice::WriteOnly));
   help.close();
   Run(QStringLiteral("HELP Printing[MYAPP.HLP"));
-  EXPECT_EQ(Error(), 998);
+  EXPECT_EQ(Error(), ErrNotSupported);
   EXPECT_EQ(ApplicationHelpFile(), Rt().DefProgramDir + QStringLiteral("MYAPP.HLP"));
   Run(QStringLiteral("HELP"));  // no current file does not stop HELP
   EXPECT_EQ(State(), 0);
-  EXPECT_EQ(Error(), 998);
+  EXPECT_EQ(Error(), ErrNotSupported);
   Run(QStringLiteral("HELP [.ABCD"));
-  EXPECT_EQ(State(), 5);
+  EXPECT_EQ(State(), ErrSyntax);
   EXPECT_EQ(Error(), 0);
 }
 

@@ -28,7 +28,7 @@ TEST_F(OptionsTest, TableHoldsEightyTwoCodesWithTheShortConditionWords) {
 TEST_F(OptionsTest, WordIsTakenOnlyAtTheStartOfThePiece) {
   QString piece = ";EMLSUBJECT ;EMLTO";
   EXPECT_FALSE(TakeExtensionWord(";EMLTO", piece));
-  EXPECT_EQ(State(), 5);
+  EXPECT_EQ(State(), ErrSyntax);
   EXPECT_TRUE(TakeExtensionWord(";EMLSUBJECT", piece));
   EXPECT_EQ(piece, " ;EMLTO");
   Run(";EMLSUBJECT 'x ;EMLTO'");
@@ -41,7 +41,7 @@ TEST_F(OptionsTest, UnknownOptionsAndWordsAreSyntaxErrors) {
   for (const char* line : {";KE name", ";XYZW 1", ";PARX", ";EMLX a", ";FIRX", ";PARTIAL", ";PARAMS", ";K",
                            ";ONX 1", "EC ;",  ";;"}) {
     Run(line);
-    EXPECT_EQ(State(), 5) << line;
+    EXPECT_EQ(State(), ErrSyntax) << line;
   }
 }
 
@@ -264,7 +264,7 @@ TEST_F(OptionsTest, KeptSettingsSurviveAFailedChange) {
   EXPECT_EQ(Kept().OptSqlRetry, 3);
   Run(";DVC 2");
   Run(";DVC 10");  // out of range: the spooler goes off, the port stays
-  EXPECT_EQ(State(), 33);
+  EXPECT_EQ(State(), ErrInvalidArgument);
   EXPECT_EQ(Kept().AsciiDevice, 2);
   EXPECT_EQ(Kept().AsciiPort, AsciiPortKind::LPT2);
   EXPECT_FALSE(Kept().AsciiUseSpooler);
@@ -287,7 +287,7 @@ TEST_F(OptionsTest, SyntaxCheckTestsArgumentsButWritesNothing) {
   EXPECT_TRUE(Rt().CallParameters.isEmpty());
   for (const char* bad : {";DEC X", ";PIT 11", ";ALL X", ";OFF 300"}) {
     Run(bad);
-    EXPECT_EQ(State(), 33) << bad;
+    EXPECT_EQ(State(), ErrInvalidArgument) << bad;
   }
 }
 
@@ -330,7 +330,7 @@ TEST_F(OptionsTest, TheDefaultUnlockListSwitchesOffItsModesWithoutFailing) {
   EXPECT_EQ(State(), 0);
   EXPECT_FALSE(Kept().Page0Lok);
   Run(";LOK N-LT");  // a list written out is checked letter by letter
-  EXPECT_EQ(State(), 33);
+  EXPECT_EQ(State(), ErrInvalidArgument);
 }
 
 TEST_F(OptionsTest, WindowLockHoldsTheMouseLock) {
@@ -349,7 +349,7 @@ TEST_F(OptionsTest, LockChangesTheCurrentFolder) {
   EXPECT_EQ(State(), 0);
   EXPECT_EQ(QDir(QDir::currentPath()).canonicalPath(), QDir(home).canonicalPath());
   Run(";LOK P" + home + "/no-such-folder");
-  EXPECT_EQ(State(), 37);
+  EXPECT_EQ(State(), ErrBadDirectoryName);
   QDir::setCurrent(before);
 }
 
@@ -359,7 +359,7 @@ TEST_F(OptionsTest, LockEvaluatesAnythingElseAndAppliesTheValue) {
   EXPECT_EQ(Kept().ScrLok, 23);
   eval->Variables["LOOP"] = "LOOP";
   Run(";LOK LOOP");  // a value that names itself ends instead of running forever
-  EXPECT_EQ(State(), 33);
+  EXPECT_EQ(State(), ErrInvalidArgument);
 }
 
 TEST_F(OptionsTest, PrinterWordsAreBannedOnceAndUnbanned) {
@@ -381,7 +381,7 @@ TEST_F(OptionsTest, ControlTranslationsAreReplacedAndRemoved) {
   EXPECT_TRUE(Kept().AsciiTransIn.isEmpty());
   EXPECT_TRUE(Kept().AsciiTransOut.isEmpty());
   Run(";CTL 27,69");  // no printer port to write to
-  EXPECT_EQ(State(), 57);
+  EXPECT_EQ(State(), ErrPortWrite);
 }
 
 TEST_F(OptionsTest, ScalingAddsToTheDelta) {
@@ -441,7 +441,7 @@ TEST_F(OptionsTest, DirectCallsBehaveAsOnALine) {
   ExtLFD(";LFD n");
   EXPECT_FALSE(Kept().AsciiLineFeed);
   ExtPIT(";PIT 9");
-  EXPECT_EQ(State(), 33);
+  EXPECT_EQ(State(), ErrInvalidArgument);
 }
 
 }  // namespace

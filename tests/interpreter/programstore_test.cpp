@@ -174,7 +174,7 @@ TEST_F(ProgramStore, FailuresGiveTheirCodes) {
   }
   Rt().ErrorCode = 0;
   EXPECT_FALSE(LoadProgramFile("MISSING"));
-  EXPECT_EQ(Rt().ErrorCode, 2);
+  EXPECT_EQ(Rt().ErrorCode, ErrFileNotFound);
 }
 
 TEST_F(ProgramStore, LabelTablesMustFitTheirLines) {
@@ -236,7 +236,7 @@ TEST_F(ProgramStore, KeyPiecesAreSettings) {
   Interp().Cmd.OptPassword = "pw";
   ProgramKeys().Piece1 = "another piece";
   EXPECT_FALSE(LoadProgramFile("KEYED"));
-  EXPECT_EQ(Rt().ErrorCode, 102);
+  EXPECT_EQ(Rt().ErrorCode, ErrProgramFormat);
   ResetProgramKeys();
   EXPECT_TRUE(LoadProgramFile("KEYED"));
 }
@@ -263,7 +263,7 @@ TEST_F(ProgramStore, FailedReloadUnloadsTheProgram) {
   QPointer<TProgramPanel> panel = Programs().CurrentProgram.data();
   Write("MAIN.PRX", ProgramFile(' ', ' ', Sample()).left(40));
   EXPECT_FALSE(LoadProgramFile("MAIN"));
-  EXPECT_EQ(Rt().ErrorCode, 17);
+  EXPECT_EQ(Rt().ErrorCode, ErrInvalidFormat);
   EXPECT_TRUE(Programs().LoadedPrograms.empty());
   EXPECT_TRUE(Programs().CurrentProgram.isNull());
   EXPECT_TRUE(panel.isNull());
@@ -288,12 +288,12 @@ TEST_F(ProgramStore, HeldProgramLoadsOnceFromMemory) {
 
   FetchHolding("not a program at all");
   EXPECT_FALSE(LoadProgramFile("HTTP://SITE.EXAMPLE/APP/OTHER.PRX"));
-  EXPECT_EQ(Rt().ErrorCode, 2);
+  EXPECT_EQ(Rt().ErrorCode, ErrFileNotFound);
   EXPECT_TRUE(Web().PendingScriptStream.isEmpty());
 
   SetUrlFetcher(nullptr);  // nothing to fetch from: not found
   EXPECT_FALSE(LoadProgramFile("HTTP://SITE.EXAMPLE/APP/OTHER.PRX"));
-  EXPECT_EQ(Rt().ErrorCode, 2);
+  EXPECT_EQ(Rt().ErrorCode, ErrFileNotFound);
 }
 
 TEST_F(ProgramStore, FindByBareNameAndUnload) {
@@ -368,7 +368,7 @@ TEST_F(ProgramStore, ProgramDocuments) {
   const QString rich = Write("RICH.PRG", "{\\rtf1\\ansi START\\tab EX START\\par}");
   Rt().ErrorCode = 0;
   EXPECT_FALSE(ReadProgramDocument(rich, lines));
-  EXPECT_EQ(Rt().ErrorCode, 17);
+  EXPECT_EQ(Rt().ErrorCode, ErrInvalidFormat);
   EXPECT_TRUE(lines.isEmpty());
 
   SetProgramDocumentReader([](const QByteArray&, QStringList& out) {
@@ -381,7 +381,7 @@ TEST_F(ProgramStore, ProgramDocuments) {
   SetProgramDocumentReader(nullptr);
 
   EXPECT_FALSE(ReadProgramDocument(dir.filePath("NONE.PRG"), lines));
-  EXPECT_EQ(Rt().ErrorCode, 2);
+  EXPECT_EQ(Rt().ErrorCode, ErrFileNotFound);
 }
 
 }  // namespace

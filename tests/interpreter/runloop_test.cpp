@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include "runtime/errorcodes.h"
 #include "interpreter/programstore.h"
 #include "interpreter/programtext.h"
 #include "interpreter/programstore.h"
@@ -38,7 +39,7 @@ TEST_F(RunLoopTest, CallThenReturnGoesOnAfterTheCall) {
 TEST_F(RunLoopTest, ReturnAtTheTopLevelIsNotPossible) {
   ResetInterpreterState();
   ExecuteCommandLine(QStringLiteral("RE"), 2);
-  EXPECT_EQ(Rt().StateCode, 34);
+  EXPECT_EQ(Rt().StateCode, ErrReturnNotPossible);
 }
 
 TEST_F(RunLoopTest, ThirtyTwoNestedCallsWorkAndTheThirtyThirdFails) {
@@ -46,7 +47,7 @@ TEST_F(RunLoopTest, ThirtyTwoNestedCallsWorkAndTheThirtyThirdFails) {
   Issue("EX [DEEP.PRG");
   // Every successful call is traced: the 32 calls, the 33rd is not.
   EXPECT_EQ(traced.size(), 32);
-  EXPECT_EQ(Rt().ReportedError, 35);
+  EXPECT_EQ(Rt().ReportedError, ErrCallStackFull);
   EXPECT_EQ(Reports(), 1);
   EXPECT_EQ(Programs().CallDepth, 0);  // the stopped program left no levels
 }
@@ -64,11 +65,11 @@ TEST_F(RunLoopTest, AMissingLabelGivesItsCode) {
   Program("MAIN", {"\tQUIT"});
   ResetInterpreterState();
   ExecuteCommandLine(QStringLiteral("EX NOWHERE[MAIN.PRG"), 19);
-  EXPECT_EQ(Rt().StateCode, 16);
+  EXPECT_EQ(Rt().StateCode, ErrLabelNotFound);
   EXPECT_FALSE(Rt().ProgramRunning);
   ResetInterpreterState();
   ExecuteCommandLine(QStringLiteral("EX [NOFILE.PRG"), 14);
-  EXPECT_EQ(Rt().StateCode, 2);
+  EXPECT_EQ(Rt().StateCode, ErrFileNotFound);
 }
 
 TEST_F(RunLoopTest, CommentsAndEmptyLinesAreSkipped) {

@@ -40,18 +40,18 @@ TEST_F(ArgScan, MissingCommasAreSyntaxErrors) {
     BuiltinArgs a;
     Rt().StateCode = 0;
     EXPECT_FALSE(args::SplitTwo(QString::fromLatin1(text), a)) << text;
-    EXPECT_EQ(State(), 5) << text;
+    EXPECT_EQ(State(), ErrSyntax) << text;
   }
   BuiltinArgs a;
   Rt().StateCode = 0;
   EXPECT_FALSE(args::SplitThree(QStringLiteral("a,,c"), a));
-  EXPECT_EQ(State(), 5);
+  EXPECT_EQ(State(), ErrSyntax);
   Rt().StateCode = 0;
   EXPECT_TRUE(args::SplitOptionalSecond(QStringLiteral(" text "), a));
   EXPECT_EQ(a.First, "text");
   EXPECT_FALSE(a.HasSecond);
   EXPECT_FALSE(args::SplitOptionalSecond(QStringLiteral(",A"), a));
-  EXPECT_EQ(State(), 5);
+  EXPECT_EQ(State(), ErrSyntax);
 }
 
 TEST_F(ArgScan, WholeNumbersRoundHalvesAwayFromZero) {
@@ -69,7 +69,7 @@ TEST_F(ArgScan, WholeNumbersRoundHalvesAwayFromZero) {
     int64_t n = 0;
     Rt().StateCode = 0;
     EXPECT_FALSE(args::WholeNumber(QString::fromLatin1(bad), n)) << bad;
-    EXPECT_EQ(State(), 15) << bad;
+    EXPECT_EQ(State(), ErrIllegalMaths) << bad;
   }
 }
 
@@ -79,7 +79,7 @@ TEST_F(ArgScan, NumbersReadWithTheConfiguredSeparator) {
   EXPECT_TRUE(args::Number(QStringLiteral("2,5"), v));
   EXPECT_EQ(v, 2.5);
   EXPECT_FALSE(args::Number(QStringLiteral("2.5"), v));
-  EXPECT_EQ(State(), 15);
+  EXPECT_EQ(State(), ErrIllegalMaths);
   EXPECT_EQ(Call("MID", "'ABCDEF', 2,5"), "BCDEF");   // "2" and "5": the comma splits first
   EXPECT_EQ(Call("LEFT", "'ABCDEF', '2,5'"), "ABC");
 }
@@ -97,7 +97,7 @@ TEST_F(ArgScan, ArgumentsAreNestedEvaluationsRewrittenForPrecedence) {
   EXPECT_TRUE(args::EvaluateUnlessPlain(QStringLiteral("N+1"), value));
   EXPECT_EQ(value, "N+1");
   EXPECT_FALSE(args::Evaluate(QStringLiteral("1/0"), value));
-  EXPECT_EQ(State(), 15);
+  EXPECT_EQ(State(), ErrIllegalMaths);
   Ev().EvalDepth = 0;
 }
 

@@ -138,7 +138,7 @@ TEST_F(DateBuiltins, MonthEndsInDateArithmetic) {
       EXPECT_EQ(result, QString::fromLatin1(c.Result)) << c.Date << " " << c.Amount;
       EXPECT_EQ(State(), 0) << c.Date << " " << c.Amount;
     } else {
-      EXPECT_EQ(State(), 15) << c.Date << " " << c.Amount;
+      EXPECT_EQ(State(), ErrIllegalMaths) << c.Date << " " << c.Amount;
     }
   }
 }

@@ -215,7 +215,7 @@ TEST_F(TextBuiltins, ResultsThroughTheEvaluator) {
     EXPECT_EQ(State(), 0) << c.Expr;
   }
   Eval("LEFT('ABC')");
-  EXPECT_EQ(State(), 5);
+  EXPECT_EQ(State(), ErrSyntax);
 }
 
 }  // namespace

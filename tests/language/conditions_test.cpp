@@ -100,7 +100,7 @@ TEST_F(ConditionsTest, DeeplyNestedConditionsFailWithoutCrashing) {
   QString text = QStringLiteral("X=1");
   for (int i = 0; i < 200; ++i) text = QStringLiteral("(X=1 ;AND ") + text + u')';
   EXPECT_FALSE(Holds(text));
-  EXPECT_EQ(Rt().StateCode, 10);
+  EXPECT_EQ(Rt().StateCode, ErrIllegalCommand);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST_F(EvaluatorTest, RewritesForPrecedence) {
 TEST_F(EvaluatorTest, RewriteRefusesUnbalancedParentheses) {
   QString out;
   EXPECT_FALSE(BracketPrecedence(QStringLiteral("(A+B*C"), out));
-  EXPECT_EQ(State(), 5);
+  EXPECT_EQ(State(), ErrSyntax);
 }
 
 TEST_F(EvaluatorTest, ReadsTokensOfEachKind) {
@@ -72,7 +72,7 @@ TEST_F(EvaluatorTest, ReadsTokensOfEachKind) {
   }
   QString empty = QStringLiteral("   "), token;
   EXPECT_EQ(NextToken(empty, token), TokenKind::None);
-  EXPECT_EQ(State(), 5);
+  EXPECT_EQ(State(), ErrSyntax);
 }
 
 TEST_F(EvaluatorTest, NumbersFollowTheConfiguredDecimalSeparator) {
@@ -175,7 +175,7 @@ TEST_F(EvaluatorTest, PowerKeepsTheOldRealPrecision) {
   // 40 significant bits: the digits after the twelfth are those of the short real.
   EXPECT_EQ(Eval(QStringLiteral("2^0.5")), QStringLiteral("1.41421356237333"));
   EXPECT_EQ(Eval(QStringLiteral("10^40")), QStringLiteral(" "));
-  EXPECT_EQ(State(), 15);
+  EXPECT_EQ(State(), ErrIllegalMaths);
 }
 
 TEST_F(EvaluatorTest, FailuresSetTheirCodes) {
@@ -210,7 +210,7 @@ TEST_F(EvaluatorTest, AppendsATrailingBracketedPart) {
   EXPECT_EQ(Eval(QStringLiteral("N [x]")), QStringLiteral("abc[x]"));
   EXPECT_EQ(Ev().LastVariableKind, vkExpression);
   Eval(QStringLiteral("N '[x]'"));
-  EXPECT_EQ(State(), 5);
+  EXPECT_EQ(State(), ErrSyntax);
 }
 
 TEST_F(EvaluatorTest, DateArithmetic) {
@@ -255,14 +255,14 @@ TEST_F(EvaluatorTest, NestingBeyondTheFrameStackFailsTheCommandOnly) {
   EXPECT_EQ(Eval(Nested(EvalStackFrames - 1)), QStringLiteral("1"));
   EXPECT_EQ(State(), 0);
   Eval(Nested(EvalStackFrames));
-  EXPECT_EQ(State(), 10);
+  EXPECT_EQ(State(), ErrIllegalCommand);
   EXPECT_EQ(Ev().EvalDepth, 0);
   // A hostile depth neither crashes nor shuts the system down.
   Eval(Nested(200000));
   EXPECT_NE(State(), 0);
-  EXPECT_NE(State(), 99);
+  EXPECT_NE(State(), ErrShuttingDown);
   Eval(QString(100000, u'(') + QStringLiteral("1+2") + QString(100000, u')'));
-  EXPECT_EQ(State(), 10);
+  EXPECT_EQ(State(), ErrIllegalCommand);
   // The next command evaluates normally.
   EXPECT_EQ(Eval(QStringLiteral("1+1")), QStringLiteral("2.00"));
 }
@@ -275,7 +275,7 @@ TEST_F(EvaluatorTest, SyntaxCheckModeReadsNamesAsOneAndStopsQuietlyWhenDeep) {
   EXPECT_EQ(State(), 0);
   EXPECT_EQ(Ev().EvalDepth, 0);
   Eval(QStringLiteral("2*"));
-  EXPECT_EQ(State(), 5);
+  EXPECT_EQ(State(), ErrSyntax);
   Eval(QStringLiteral("@(X)"));
   EXPECT_EQ(State(), 0);
 }
@@ -303,7 +303,7 @@ TEST_F(EvaluatorTest, ScansGroupsAndArguments) {
   EXPECT_EQ(MatchParenQuoted(QString()), 0);
   EXPECT_EQ(State(), 0);
   EXPECT_EQ(MatchParenQuoted(QStringLiteral("((a)")), 5);
-  EXPECT_EQ(State(), 5);
+  EXPECT_EQ(State(), ErrSyntax);
 
   EXPECT_EQ(FindArgComma(QStringLiteral("A(1,2),B")), 7);
   EXPECT_EQ(FindArgComma(QStringLiteral("'a,b',c")), 6);

@@ -41,7 +41,7 @@ TEST_F(FunctionTableTest, NamesUnderOneKeyAreComparedInOrder) {
   EXPECT_EQ(Eval(QStringLiteral("RANDOM(5)")), QStringLiteral("random"));
   EXPECT_EQ(Eval(QStringLiteral("TAN(1)")), QStringLiteral("tan"));
   Eval(QStringLiteral("CANDY(1)"));
-  EXPECT_EQ(State(), 54);
+  EXPECT_EQ(State(), ErrFunctionNotSupported);
 
   BuiltinKeyEntry il{MakeFunctionKey(QStringLiteral("FILENAME")),
                      {{QStringLiteral("FILENAME"), NameCompare::Prefix, Recorder("name")}},
@@ -51,28 +51,28 @@ TEST_F(FunctionTableTest, NamesUnderOneKeyAreComparedInOrder) {
   EXPECT_EQ(Eval(QStringLiteral("FILENAMES(x)")), QStringLiteral("name"));
   calls = 0;
   Eval(QStringLiteral("FILL(x"));  // compared before the argument group is even looked at
-  EXPECT_EQ(State(), 5);
+  EXPECT_EQ(State(), ErrSyntax);
   EXPECT_EQ(calls, 0);
 }
 
 TEST_F(FunctionTableTest, UnknownKeysAndTwoLetterNames) {
   Eval(QStringLiteral("NOSUCH(1)"));
-  EXPECT_EQ(State(), 54);
+  EXPECT_EQ(State(), ErrFunctionNotSupported);
   Eval(QStringLiteral("AB(1)"));
-  EXPECT_EQ(State(), 5);
+  EXPECT_EQ(State(), ErrSyntax);
   RegisterFunctionKey({MakeFunctionKey(QStringLiteral("LEFT")), {{QString(), NameCompare::Any, Recorder("L")}}});
   Eval(QStringLiteral("LEFT(1"));
-  EXPECT_EQ(State(), 5);
+  EXPECT_EQ(State(), ErrSyntax);
 }
 
 TEST_F(FunctionTableTest, ABuiltinFailureStopsTheEvaluation) {
   RegisterFunctionKey({MakeFunctionKey(QStringLiteral("FAIL")),
                        {{QString(), NameCompare::Any, [](const QString&, QString& out) {
                            out = QStringLiteral("partial");
-                           Rt().ErrorCode = 30;
+                           Rt().ErrorCode = ErrPermissionDenied;
                          }}}});
   Eval(QStringLiteral("FAIL(1)+1"));
-  EXPECT_EQ(Error(), 30);
+  EXPECT_EQ(Error(), ErrPermissionDenied);
   EXPECT_EQ(State(), 0);
   EXPECT_EQ(Ev().EvalDepth, 0);
 }

@@ -42,7 +42,7 @@ class FakeSources : public NameSources {
       return PropertyRead::Read;
     }
     if (objectName == QLatin1String("EDIT1")) {
-      Rt().StateCode = 47;
+      Rt().StateCode = ErrInvalidProperty;
       return PropertyRead::Failed;
     }
     return PropertyRead::NoObject;
@@ -89,7 +89,7 @@ TEST_F(NamesTest, AnUndefinedNameIsEmptyUnlessLabelNotFound) {
   EXPECT_EQ(Ev().LastVariableKind, vkOther);
   Ev().LabelNotFound = true;
   Eval(QStringLiteral("NOSUCH"));
-  EXPECT_EQ(State(), 2);
+  EXPECT_EQ(State(), ErrFileNotFound);
 }
 
 TEST_F(NamesTest, AMemoryVariableHidesASystemVariableButPercentFormDoesNot) {
@@ -153,7 +153,7 @@ TEST_F(NamesTest, PrefixLookUpFindsTheFirstMatchingVariable) {
   EXPECT_EQ(Eval(QStringLiteral("A(B~")), QStringLiteral("sub"));
   Ev().AssignTargetMode = true;
   EXPECT_FALSE(Resolve(QStringLiteral("ZZ~"), value));
-  EXPECT_EQ(State(), 16);
+  EXPECT_EQ(State(), ErrLabelNotFound);
 }
 
 TEST_F(NamesTest, AnAssignmentTargetIsCreatedInANewMemoryFile) {
@@ -167,19 +167,19 @@ TEST_F(NamesTest, AnAssignmentTargetIsCreatedInANewMemoryFile) {
   EXPECT_EQ(Ev().LastVariableKind, vkMemoryVariable);
   EXPECT_EQ(Ev().LastVariableCells.Row, 1);
   Eval(QStringLiteral("X[OTHER.MEM]"));
-  EXPECT_EQ(State(), 2);
+  EXPECT_EQ(State(), ErrFileNotFound);
 }
 
 TEST_F(NamesTest, QualifiersNameTheCurrentFileOfAKind) {
   QString value;
   EXPECT_FALSE(Resolve(QStringLiteral("X[.MEM]"), value));
-  EXPECT_EQ(State(), 2);
+  EXPECT_EQ(State(), ErrFileNotFound);
   EXPECT_FALSE(Resolve(QStringLiteral("X[.DAT]"), value));
-  EXPECT_EQ(State(), 2);
+  EXPECT_EQ(State(), ErrFileNotFound);
   EXPECT_FALSE(Resolve(QStringLiteral("X[.SFD]"), value));
-  EXPECT_EQ(State(), 2);
+  EXPECT_EQ(State(), ErrFileNotFound);
   EXPECT_FALSE(Resolve(QStringLiteral("X[.XYZ]"), value));
-  EXPECT_EQ(State(), 5);
+  EXPECT_EQ(State(), ErrSyntax);
   SetVar(QStringLiteral("X"), QStringLiteral("in mem"));
   EXPECT_TRUE(Resolve(QStringLiteral("X[.MEM]"), value));
   EXPECT_EQ(value, QStringLiteral("in mem"));
@@ -188,7 +188,7 @@ TEST_F(NamesTest, QualifiersNameTheCurrentFileOfAKind) {
   EXPECT_TRUE(Resolve(QStringLiteral("[.MEM]"), value));
   EXPECT_EQ(value, QStringLiteral("MAIN.MEM"));
   EXPECT_FALSE(Resolve(QStringLiteral("Y[MAIN.MEM]"), value));
-  EXPECT_EQ(State(), 16);
+  EXPECT_EQ(State(), ErrLabelNotFound);
 }
 
 TEST_F(NamesTest, DataFieldsThroughTheNameSources) {
@@ -201,7 +201,7 @@ TEST_F(NamesTest, DataFieldsThroughTheNameSources) {
   EXPECT_EQ(Eval(QStringLiteral("RECNO")), QStringLiteral("7"));
   QString value;
   EXPECT_FALSE(Resolve(QStringLiteral("NOFIELD[.DAT]"), value));
-  EXPECT_EQ(Error(), 16);
+  EXPECT_EQ(Error(), ErrLabelNotFound);
   EXPECT_TRUE(Resolve(QStringLiteral("[.DAT]"), value));
   EXPECT_EQ(value, src.Table);
 }
@@ -231,11 +231,11 @@ TEST_F(NamesTest, ObjectPropertiesOnTheCurrentScreen) {
   EXPECT_EQ(Ev().LastVariableKind, vkProperty);
   EXPECT_EQ(Ev().LastObjectName, QStringLiteral("EDIT1"));
   EXPECT_FALSE(Resolve(QStringLiteral("TEXT[EDIT1]"), value));
-  EXPECT_EQ(State(), 2);
+  EXPECT_EQ(State(), ErrFileNotFound);
   EXPECT_FALSE(Resolve(QStringLiteral("COLOR[EDIT1[MAIN.SCR]]"), value));
-  EXPECT_EQ(State(), 47);
+  EXPECT_EQ(State(), ErrInvalidProperty);
   EXPECT_FALSE(Resolve(QStringLiteral("TEXT[NOOBJ[MAIN.SCR]]"), value));
-  EXPECT_EQ(State(), 16);
+  EXPECT_EQ(State(), ErrLabelNotFound);
 }
 
 TEST_F(NamesTest, SubscriptedNamesAndTheIndirectForm) {
@@ -257,7 +257,7 @@ TEST_F(NamesTest, SubscriptedNamesAndTheIndirectForm) {
   EXPECT_EQ(State(), 0);
   Ev().LabelNotFound = true;
   Eval(QStringLiteral("@('NOSUCH')"));
-  EXPECT_EQ(State(), 2);
+  EXPECT_EQ(State(), ErrFileNotFound);
 }
 
 TEST_F(NamesTest, IndirectionReadsANameAndNothingMore) {

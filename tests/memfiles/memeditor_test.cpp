@@ -144,7 +144,7 @@ TEST_F(MemEditorTest, MakeVarOverwritesAVariableNamedInOtherCaseAndItsName) {
   EXPECT_EQ(e->SearchPosition, 1);
   Rt().StateCode = 0;
   e->GetVarFromMem(QStringLiteral("missing"));
-  EXPECT_EQ(Rt().StateCode, 16);
+  EXPECT_EQ(Rt().StateCode, ErrLabelNotFound);
 }
 
 TEST_F(MemEditorTest, OpeningReadsEachFormAndRefusesOtherFiles) {
@@ -154,10 +154,10 @@ TEST_F(MemEditorTest, OpeningReadsEachFormAndRefusesOtherFiles) {
   TSysMemEditor* e = CreateMemoryEditor();
 
   e->SysMemEditorOpen(Path("OLD.TXT"));
-  EXPECT_EQ(Error(), 17);
+  EXPECT_EQ(Error(), ErrInvalidFormat);
   EXPECT_EQ(e->FileName, QStringLiteral("NONAME1.MEM"));
   e->SysMemEditorOpen(Path("NOWHERE.MEM"));
-  EXPECT_EQ(Error(), 2);
+  EXPECT_EQ(Error(), ErrFileNotFound);
 
   e->SysMemEditorOpen(Path("OLD.MEM"));
   EXPECT_EQ(Error(), 0);
@@ -170,7 +170,7 @@ TEST_F(MemEditorTest, OpeningReadsEachFormAndRefusesOtherFiles) {
   // A component stream that cannot be read after its tag.
   WriteAll(Path("STREAM.MEM"), QByteArray("\xFF\x0A\x00VELMORAZAZAZUMEMFILE\x00", 24));
   e->SysMemEditorOpen(Path("STREAM.MEM"));
-  EXPECT_EQ(Error(), 17);
+  EXPECT_EQ(Error(), ErrInvalidFormat);
   EXPECT_EQ(e->FileName, Path("OLD.MEM"));
 }
 
@@ -279,7 +279,7 @@ TEST_F(MemEditorTest, AFailedSaveKeepsTheOldFileWhole) {
   // An item longer than the form can hold.
   e->MakeVar(QStringLiteral("LONG"), QString(300, u'x'));
   e->SaveMEM();
-  EXPECT_EQ(Error(), 17);
+  EXPECT_EQ(Error(), ErrInvalidFormat);
   EXPECT_EQ(ReadAll(Path("KEEP.MEM")), before);
 
   // A write that fails half-way (the file-size limit stands in for a full disk).
@@ -294,13 +294,13 @@ TEST_F(MemEditorTest, AFailedSaveKeepsTheOldFileWhole) {
   e->SaveMEM();
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
-  EXPECT_EQ(Error(), 9);
+  EXPECT_EQ(Error(), ErrDiskFull);
   EXPECT_EQ(ReadAll(Path("KEEP.MEM")), before);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("KEEP.MEM")});
 
   // A folder that cannot take the file.
   e->MemStore(Path("nofolder/X.MEM"));
-  EXPECT_EQ(Error(), 2);
+  EXPECT_EQ(Error(), ErrFileNotFound);
 }
 
 TEST_F(MemEditorTest, ReadOnlyMemoryFilesAreNotSaved) {
@@ -309,23 +309,23 @@ TEST_F(MemEditorTest, ReadOnlyMemoryFilesAreNotSaved) {
   for (auto save : {&TSysMemEditor::SaveMEM, &TSysMemEditor::SaveMEMAs}) {
     Rt().ErrorCode = 0;
     (e->*save)();
-    EXPECT_EQ(Error(), 25);
+    EXPECT_EQ(Error(), ErrReadOnlyFile);
   }
   e->MemStore(QStringLiteral("OTHER.MEM"));
-  EXPECT_EQ(Error(), 25);
+  EXPECT_EQ(Error(), ErrReadOnlyFile);
 }
 
 TEST_F(MemEditorTest, SavingWhileLockedLeavesTheFileUnlockedAndNoOldBytes) {
   TSysMemEditor* e = Opened(QStringLiteral("LOCK.MEM"), {{"A", QString(100, u'a')}, {"B", "b"}});
   e->UnlockFile();
-  EXPECT_EQ(Error(), 24);
+  EXPECT_EQ(Error(), ErrNoLockPresent);
   Rt().ErrorCode = 0;
   e->LockFile(u'W');
   ASSERT_EQ(Error(), 0);
   EXPECT_TRUE(e->Locked());
   EXPECT_TRUE(e->windowTitle().endsWith(QStringLiteral("  (Locked for Write)")));
   e->LockFile(u'W');
-  EXPECT_EQ(Error(), 23);
+  EXPECT_EQ(Error(), ErrAlreadyLocked);
   Rt().ErrorCode = 0;
   e->SysMemClearAll();
   e->MakeVar(QStringLiteral("S"), QStringLiteral("1"));
@@ -365,7 +365,7 @@ TEST_F(MemEditorTest, SearchFromTheStartWithAllAndReplaceOnlyTheNextMatchInAProg
   EXPECT_EQ(e->CurrentRow, 1);
   EXPECT_EQ(e->CurrentCol, 2);
   e->Search(QStringLiteral("nothing"), QString());
-  EXPECT_EQ(Error(), 14);
+  EXPECT_EQ(Error(), ErrNotFound);
   EXPECT_TRUE(ScriptedPrompts().History().empty());
 }
 

@@ -167,7 +167,7 @@ TEST_F(ResolveTest, WebPagesGoToTheViewerUnchanged) {
 
 TEST_F(ResolveTest, WithoutTheWebClientsAFetchFailsWithItsCode) {
   EXPECT_EQ(Resolve("http://www.example.com/app/menu.scr"), "");
-  EXPECT_EQ(Rt().ErrorCode, 99);
+  EXPECT_EQ(Rt().ErrorCode, ErrShuttingDown);
   Rt().ErrorCode = 0;
   Screen("screens/MENU.SCR");
   Rt().ActionBaseFolder = "http://www.example.com/app/";
@@ -175,10 +175,10 @@ TEST_F(ResolveTest, WithoutTheWebClientsAFetchFailsWithItsCode) {
   EXPECT_EQ(Rt().ErrorCode, 0) << "found elsewhere: the failed fetch is forgotten";
   Rt().ActionBaseFolder = "http://www.example.com/app/";
   EXPECT_EQ(Resolve("OTHER.SCR"), "");
-  EXPECT_EQ(Rt().ErrorCode, 2);
+  EXPECT_EQ(Rt().ErrorCode, ErrFileNotFound);
   Rt().ErrorCode = 0;
   Resolve("ftp://host/dir/menu.scr");
-  EXPECT_EQ(Rt().StateCode, 30);
+  EXPECT_EQ(Rt().StateCode, ErrPermissionDenied);
 }
 
 TEST_F(ResolveTest, ALocalFileFoundAfterAWebBaseIsNoWebPage) {

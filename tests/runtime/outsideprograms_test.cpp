@@ -92,7 +92,7 @@ TEST_F(OutsideProgramsTest, RunProgramSplitsAtTheBlankAfterTheClosingQuote) {
 
 TEST_F(OutsideProgramsTest, AProgramThatIsNowhereFailsWithFileNotFound) {
   RunProgram(QStringLiteral("no-such-program-anywhere /X"));
-  EXPECT_EQ(Rt().StateCode, 2);
+  EXPECT_EQ(Rt().StateCode, ErrFileNotFound);
 }
 
 TEST_F(OutsideProgramsTest, ExecuteVerbReachesTheCommandProcessorAndScreenObjects) {

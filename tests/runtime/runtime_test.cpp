@@ -50,7 +50,7 @@ TEST(RunTime, ReleasingTheCallStackFreesEachLevelsLocalsOnce) {
 }
 
 TEST(RunTime, ResetPutsStartValuesBack) {
-  Rt().ErrorCode = 12;
+  Rt().ErrorCode = ErrPassword;
   Programs().LoadedPrograms.push_back(std::make_unique<TProgramPanel>());
   Rt().DefDirectory = QStringLiteral("/x/");
   ResetSystem();

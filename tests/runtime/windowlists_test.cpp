@@ -73,7 +73,7 @@ class StandInKind : public WindowKind {
     return w;
   }
   void Open(QWidget* w, const QString& name) override {
-    if (name.contains("BAD")) Rt().ErrorCode = 30;
+    if (name.contains("BAD")) Rt().ErrorCode = ErrPermissionDenied;
     else Of(w)->Load(name);
   }
   void Activate(QWidget* w) override {

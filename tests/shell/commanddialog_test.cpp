@@ -1,5 +1,6 @@
 // The command window offscreen: typed lines run, histories keep 20, the modes,
 // the address bar's commands, and file names quoted into commands.
+#include "runtime/errorcodes.h"
 #include "shell/commanddialog.h"
 #include "interpreter/runlooptestsupport.h"
 #include "runtime/runtime.h"
@@ -47,7 +48,7 @@ TEST_F(CommandWindowTest, AFailingTypedLineIsReportedWithoutContext) {
   TSysIntCommandDialog dialog;
   dialog.CommandCombo->setEditText(QStringLiteral("RE"));
   dialog.Button1Click();
-  EXPECT_EQ(Rt().ErrorCode, 34);
+  EXPECT_EQ(Rt().ErrorCode, ErrReturnNotPossible);
   EXPECT_EQ(ErrorInfo().ErrorLine, 0);
   EXPECT_EQ(Reports(), 1);
 }

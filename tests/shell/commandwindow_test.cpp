@@ -303,7 +303,7 @@ TEST_F(CommandBrowserTest, ANameNoCommandCanCarryIsReportedAndNothingRuns) {
   Page(d, "Programs");
   Select(d, Rt().DefProgramDir, QStringLiteral("bad\tname.PRG"));
   d.OpenButClick();
-  EXPECT_EQ(Rt().ErrorCode, 33);
+  EXPECT_EQ(Rt().ErrorCode, ErrInvalidArgument);
   EXPECT_EQ(Reports(), 1);
   d.EditButClick();
   EXPECT_EQ(Reports(), 2);
@@ -539,7 +539,7 @@ TEST_F(CommandBrowserTest, MainWindowButtonsThatHaveNoHandlerYetSaySo) {
     if (b->text() == u"Colour Mapping") colours = b;
   ASSERT_NE(colours, nullptr);
   colours->click();
-  EXPECT_EQ(Rt().ErrorCode, 998);
+  EXPECT_EQ(Rt().ErrorCode, ErrNotSupported);
   EXPECT_EQ(Reports(), 1);
   // The designers this system does not have say they are under development.
   ScriptedPrompts().ClearHistory();
@@ -558,7 +558,7 @@ TEST_F(CommandBrowserTest, ExitSysWithoutAMainWindowIsReportedNotDone) {
     if (b->text() == u"Exit Sys") exit = b;
   ASSERT_NE(exit, nullptr);
   exit->click();
-  EXPECT_EQ(Rt().ErrorCode, 998);
+  EXPECT_EQ(Rt().ErrorCode, ErrNotSupported);
   EXPECT_EQ(Reports(), 1);
 }
 

@@ -80,7 +80,7 @@ TEST_F(StartupFixture, SequenceShowsItsProgressAndReadsTheProject) {
 TEST_F(StartupFixture, MissingIniStopsTheProgram) {
   SetCommandLine({QStringLiteral("velmora"), project.filePath("nosuch/none.ini")});
   EXPECT_FALSE(StartUp());
-  EXPECT_EQ(Rt().StateCode, 99);
+  EXPECT_EQ(Rt().StateCode, ErrShuttingDown);
   EXPECT_TRUE(TerminationRequested());
   EXPECT_NE(TerminationExitCode(), 0);
   ASSERT_EQ(ScriptedPrompts().History().size(), 1u);

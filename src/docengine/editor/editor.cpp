@@ -1,6 +1,11 @@
 // The start-up of the whole document engine.
 #include "docengine/editor/editor.h"
 
+#include "docengine/editor/wpembedded.h"
 #include "docengine/formats/formats.h"
+#include "docengine/model/settings.h"
 
-void InitDocEngine() { InitDocFormats(); }
+void InitDocEngine() {
+  InitDocFormats();
+  RunEngineUnit(WPEmObjEditorInit);
+}

@@ -12,9 +12,15 @@
 //                 editor control (plain-paragraph buffer until the layout
 //                 engine is wired in).
 //   qtprinters.h  the printer directory over Qt's print support.
+//   wpframeobject.h  TWPFrameObject: the frame with eight handles around the
+//                 active object (resizing and moving through TWPObjectEnv).
+//   wpembedded.h  the window controls of embedded objects (edit, combo box,
+//                 check box, memo) and the factory the model's objects use.
 #pragma once
 
 #include "docengine/editor/qtprinters.h"
+#include "docengine/editor/wpembedded.h"
+#include "docengine/editor/wpframeobject.h"
 #include "docengine/editor/wprichtext.h"
 
 // Every engine unit's initialisation in start-up order; the program calls it

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "docengine/model/rtftextio.h"
+#include "docengine/model/wpobject.h"
 #include "core/errors.h"
 
 namespace {
@@ -19,13 +20,26 @@ constexpr int MaxFirstLineCapacity = 500;
 constexpr int FollowLineCapacity = 100;
 
 QString ObjectName(const QObject* o) {
+  if (const auto* b = dynamic_cast<const TWPObjectBase*>(o)) return b->ObjName;
   const QVariant v = o->property("ObjName");
   return v.isValid() ? v.toString() : o->objectName();
 }
 
 bool IsControlObject(const QObject* o) {
-  const QVariant v = o->property("ControlObject");
-  return v.isValid() && v.toBool();
+  const auto* b = dynamic_cast<const TWPObjectBase*>(o);
+  return b && b->ControlObject;
+}
+
+// A text object's own clone, or the engine's hook for other objects; null
+// when neither can copy it.
+QObject* CloneObject(TWPRTFTextIo& target, QObject* object) {
+  if (target.OnCloneObject) return target.OnCloneObject(object, target.Owner);
+  if (auto* o = dynamic_cast<TWPObject*>(object)) {
+    TWPObject* copy = o->Clone(target.Owner);
+    if (copy) copy->SetOwnerText(&target);
+    return copy;
+  }
+  return nullptr;
 }
 
 int Ordinal(const TParagraph* first, const TParagraph* par) {
@@ -175,7 +189,7 @@ void TWPRTFTextIo::InsertParagraphs(TParagraph* first, TLine* line) {
             const QString name = ObjectName(ref->Obj);
             if (!name.isEmpty())
               if (QObject* existing = FindObjectByName(name); existing && !IsControlObject(existing)) object = existing;
-            if (!object && OnCloneObject) object = OnCloneObject(ref->Obj, Owner);
+            if (!object) object = CloneObject(*this, ref->Obj);
           }
           if (!object) {
             ++ObjectsLeftOut;  // nothing of the source's object is taken over
@@ -271,7 +285,7 @@ void TWPRTFTextIo::InsertParagraphs(TParagraph* first, TLine* line) {
       for (const TTextObj& r : std::list<TTextObj>(src->ObjectRefs)) {
         if (r.PositionMode != tpParagraphRelative || r.Anchor != sourceOrdinal || r.Layer != src->TextLayer) continue;
         if (!r.Obj) continue;
-        QObject* object = OnCloneObject ? OnCloneObject(r.Obj, Owner) : nullptr;
+        QObject* object = CloneObject(*this, r.Obj);
         if (!object) {
           ++ObjectsLeftOut;
           continue;
@@ -304,6 +318,7 @@ void TWPRTFTextIo::InsertParagraphs(TParagraph* first, TLine* line) {
   CursorIndex = CursorLine->Length;
   InvalidateLastPage();
   NoteTextChanged();
+  CheckObjectProperties();
 }
 
 bool TWPRTFTextIo::InsertFromSourceCursor(TWPRTFTextIo* source) {

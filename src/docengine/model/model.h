@@ -61,6 +61,15 @@
 //                   (inputcursor.cpp), paragraph and table commands
 //                   (parcommands.cpp), view metrics and edit fonts (input.cpp)
 //   stringlist.h    TWPRtfStrings, TWPRtfStorage and TCaret
+//   wpobject.h      text objects: TWPObjectBase, TWPObject, the object stream,
+//                   the extension registry, the window-control interface
+//   wpfield.h       TWPObjectField, TWPNumberingField, FormatOutlineNumber
+//   bmpcodec.h      bitmap files and device-independent bitmaps, checked
+//   wpimage.h       TWPPicture, TWPOImageObject, TWPOImage, TWPOPaintBox
+//   wpcontrols.h    TWPOShape, TWPOEdit, TWPOComboBox, TWPOCheckBox, TWPOMemo
+//   wpole.h         TWPOOLEBox: an OLE object kept as data with its result picture
+//   wpobjectenv.h   TWPObjectEnv: inserting, placing, sizing, finding, deleting
+//                   objects; the frame geometry and its handle drags
 #pragma once
 
 #include "docengine/model/attr.h"
@@ -93,3 +102,10 @@
 #include "docengine/model/rtftextpaint.h"
 #include "docengine/model/rtftextinput.h"
 #include "docengine/model/stringlist.h"
+#include "docengine/model/wpobject.h"
+#include "docengine/model/wpfield.h"
+#include "docengine/model/bmpcodec.h"
+#include "docengine/model/wpimage.h"
+#include "docengine/model/wpcontrols.h"
+#include "docengine/model/wpole.h"
+#include "docengine/model/wpobjectenv.h"

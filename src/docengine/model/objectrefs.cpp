@@ -1,24 +1,28 @@
 // The engine's object references: adding, finding, freeing them with their
 // objects, and moving them between in-line and positioned placement.
 //
-// The objects are components; until the text-object classes exist the engine
-// reads what it needs through their properties ("ObjName", "WidthTW",
-// "HeightTW") and asks the owner through OnObjectDestroyCheck before freeing one.
+// The objects are components (wpobject.h); an object that is not a text object
+// is read through its properties ("ObjName", "WidthTW", "HeightTW"). Before
+// freeing one the engine asks the object's own destroy check and then the
+// owner (OnObjectDestroyCheck).
 #include <QVariant>
 #include <algorithm>
 
 #include "docengine/model/rtftext.h"
+#include "docengine/model/wpobject.h"
 #include "core/numeric.h"
 
 namespace {
 
 QString ObjName(const QObject* o) {
+  if (auto* b = qobject_cast<const TWPObjectBase*>(o)) return b->ObjName;
   const QVariant v = o->property("ObjName");
   return v.isValid() ? v.toString() : o->objectName();
 }
 
 int TwipsProperty(const QObject* o, const char* name) {
   if (!o) return TTextObj::DefaultSize;
+  if (auto* b = qobject_cast<const TWPObjectBase*>(o)) return name[0] == 'W' ? b->WidthTW : b->HeightTW;
   const QVariant v = o->property(name);
   return v.isValid() ? v.toInt() : TTextObj::DefaultSize;
 }
@@ -60,10 +64,19 @@ void TWPRTFText::FreeObjectOfRef(QObject* object) {
     if (r.Obj == object) ++holders;
   if (holders > 1) return;
   bool destroy = true;
-  if (OnObjectDestroyCheck) OnObjectDestroyCheck(object, destroy);
+  auto* base = qobject_cast<TWPObjectBase*>(object);
+  if (base && base->DestroyCheck) base->DestroyCheck(base, destroy);
+  if (destroy && OnObjectDestroyCheck) OnObjectDestroyCheck(object, destroy);
   for (TTextObj& r : ObjectRefs)
     if (r.Obj == object) r.Obj = nullptr;
-  if (!destroy) return;
+  if (!destroy) {
+    // A kept object leaves this text: it must not reach back into it.
+    if (base && base->OwnerText() == this) {
+      base->SetOwnerText(nullptr);
+      base->SetCurrentRef(nullptr);
+    }
+    return;
+  }
   if (OnObjectDestroying) OnObjectDestroying(Owner, object);
   try {
     delete object;
@@ -168,4 +181,31 @@ void TWPRTFText::UpdateObjectDeviceSize(TTextObj* ref) {
   if (ref->Height == 0) ref->Height = TwipsProperty(ref->Obj, "HeightTW");
   ref->DeviceWidth = MulDiv(ref->Width, Header.XPixelsPerInch, 1440);
   ref->DeviceHeight = MulDiv(ref->Height, Header.YPixelsPerInch, 1440);
+}
+
+void TWPRTFText::SetObjectBackLink(TTextObj* ref) {
+  if (!ref) return;
+  if (auto* o = qobject_cast<TWPObjectBase*>(ref->Obj)) {
+    o->SetOwnerText(this);
+    o->SetCurrentRef(ref);
+  }
+}
+
+void TWPRTFText::InvalidateObjectCaches() {
+  for (TTextObj& r : ObjectRefs)
+    if (auto* o = qobject_cast<TWPObjectBase*>(r.Obj)) o->ExporterValue = -1;
+}
+
+void TWPRTFText::CheckObjectProperties() {
+  for (TTextObj& r : ObjectRefs) {
+    auto* o = qobject_cast<TWPObjectBase*>(r.Obj);
+    if (!o || o->PropertiesChecked) continue;
+    TTextObj* const saved = o->CurrentRef();
+    o->SetCurrentRef(&r);
+    bool again = false;
+    if (OnPrepareObject) OnPrepareObject(o, again);
+    if (!r.Obj) continue;  // the handler dropped it
+    o->PropertiesChecked = !again;
+    o->SetCurrentRef(saved ? saved : &r);
+  }
 }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -33,6 +34,8 @@
 #include "docengine/model/textheader.h"
 #include "docengine/model/textobjref.h"
 #include "docengine/model/undo.h"
+
+class TWPCanvas;
 
 enum TWPMemoryFormat { fmRichText, fmPlainText };
 enum TWPScreenResMode { rmNormal = 0, rm1440 = 1 };
@@ -139,8 +142,10 @@ class TWPRTFText {
   virtual int ReplaceText(TParagraph* par, TLine* line, int index, int oldCount, const QString& text) {
     return ReplaceLineText(par, line, index, oldCount, text, nullptr);
   }
-  virtual void PaintObjects(int value) {}
-  virtual void SelectObject(int value) {}
+  // Repaints the painted instances of one object number (0: of all).
+  virtual void PaintObjects(int objectNumber) {}
+  // Selects the object of a reference; null selects none.
+  virtual void SelectObject(TTextObj* ref) {}
   virtual void InvalidateObject(int value) {}
   virtual bool GetObjectScreenRect(TTextObj* ref, QRect& rect) { return false; }
   virtual bool GetObjectPaintRect(TTextObj* ref, QRect& rect) { return false; }
@@ -273,6 +278,16 @@ class TWPRTFText {
   void ShiftObjectAnchors(int parIndex, bool inserted);
   void PositionObjectRef(TTextObj* ref, int mode, int anchor, int x, int y, int wrap);
   void UpdateObjectDeviceSize(TTextObj* ref);
+  // Points each referenced object at its first reference.
+  void SetObjectBackLink(TTextObj* ref);
+  // Every referenced object's exporter value back to -1.
+  void InvalidateObjectCaches();
+  // Objects not yet checked go to OnPrepareObject (once more while it asks).
+  void CheckObjectProperties();
+  // The engine's background behind an object (the paint layer fills it).
+  virtual void PaintObjectBackground(TWPCanvas* canvas, const QRect& rect, const QPoint& screenOffset) {}
+  // The editor's area under an embedded control needs no repaint now.
+  virtual void ValidateControlArea() {}
 
   // ---- Header and footer texts (headerfooter.cpp) ----
   TWPSpecialTextProperty* AddSpecialText();
@@ -391,6 +406,13 @@ class TWPRTFText {
   // An object's own veto before it is freed (set the flag false to keep it).
   std::function<void(QObject* object, bool& destroy)> OnObjectDestroyCheck;
   std::function<void(QObject* sender, QObject* object)> OnObjectDestroying;
+  // The editor control's preparation of an object (loading linked contents);
+  // setting again asks for another call later.
+  std::function<void(QObject* object, bool& again)> OnPrepareObject;
+  // The text and the size of a field object, when the program gives them.
+  std::function<void(QObject* sender, QObject* field, QString& text, bool& done)> OnTextFieldGetText;
+  std::function<void(QObject* sender, QObject* field, int& width, int& height, int& baseline)>
+      OnTextFieldGetBounds;
 
  protected:
   TLine* AllocLine(int capacity);

@@ -150,7 +150,8 @@ class TWPRTFTextIo : public TWPRTFText {
   std::array<uint8_t, TTextHeader::TabSlots> TabMap{};
   std::array<bool, TTextHeader::TabSlots> TabMapped{};
   int ObjectsLeftOut = 0;  // objects a copy could not clone, since the last Assign
-  // Makes a copy of a text object owned by owner; null when it cannot.
+  // Makes a copy of an object owned by owner, null when it cannot; without
+  // it text objects copy themselves (TWPObject::Clone).
   std::function<QObject*(QObject* object, QObject* owner)> OnCloneObject;
 
   // ---- Pagination and page lookup ----
@@ -170,6 +171,11 @@ class TWPRTFTextIo : public TWPRTFText {
   QString TextSaveFormat = QStringLiteral("AUTO");
   QString TextLoadFormat = QStringLiteral("AUTO");
   QString HTMLFilePath;
+  // How pictures get their image files in HTML (TWPHTMLCreateImages, wpimage.h)
+  // and the program's way of naming them.
+  int HTMLCreateImages = 1;
+  std::function<void(QObject* sender, QObject* object, const QString& path, QString& fileName)>
+      OnHTMLCreateImageEvent;
   int HTMLStoreComment = 0;
   bool WriteBitmapMode = false;
   uint8_t LastIOResult = ioOK;

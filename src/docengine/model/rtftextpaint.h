@@ -273,8 +273,7 @@ class TWPRTFTextPaint : public TWPRTFTextIo {
   // A copy of the row holding par, without text, after that row (one undo step).
   void InsertRowCopy(TParagraph* par);
   // Selects the object of a reference (null: none); the others are deactivated.
-  using TWPRTFText::SelectObject;
-  void SelectObject(TTextObj* ref);
+  void SelectObject(TTextObj* ref) override;
   // Activates the object of a reference for editing (null: none).
   virtual void ActivateObjectRef(TTextObj* ref);
   void SplitTableCells();

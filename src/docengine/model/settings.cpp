@@ -4,6 +4,8 @@
 #include "docengine/model/classregistry.h"
 #include "docengine/model/messages.h"
 #include "docengine/model/refprinter.h"
+#include "docengine/model/wpobject.h"
+#include "docengine/model/wpole.h"
 #include "core/formatsettings.h"
 
 #include <algorithm>
@@ -78,6 +80,9 @@ std::vector<void (*)()>& EngineUnits() {
 void InitEngineModel() {
   WPDefsInitialization();
   WPRtfTxtInitialization();
+  WPObjInitialization();
+  WPEmObjInit();
+  WPOleObjInit();
   EngineSettings().CaretAllowed = true;
 }
 

@@ -18,12 +18,12 @@ enum TTextObjPosition : uint8_t {
 };
 
 struct TTextObj {
-  static constexpr int MaxTextLength = 60;   // Extra and FieldText
+  static constexpr int MaxTextLength = 60;   // FieldText
   static constexpr int NotPainted = -1000;
   static constexpr int DefaultSize = 32;     // twips, for a reference without object
 
   int32_t ObjTag = 0;
-  QString Extra;          // at most MaxTextLength characters
+  QString Extra;          // kept whole: the object stream carries it back
   QString FieldText;      // last shown field text, or a picture's alternative text
   QPointer<QObject> Obj;  // null once the object is gone
   int32_t Width = 0;      // twips; 0 = the object's own size
@@ -43,7 +43,7 @@ struct TTextObj {
   uint8_t Positioned = 0;
   uint8_t Layer = 0;      // 0 body, 1 header, 2 footer
 
-  void SetExtra(const QString& s) { Extra = s.left(MaxTextLength); }
+  void SetExtra(const QString& s) { Extra = s; }
   void SetFieldText(const QString& s) { FieldText = s.left(MaxTextLength); }
 };
 

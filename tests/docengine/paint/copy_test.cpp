@@ -117,6 +117,29 @@ TEST_F(CopyTest, ObjectsAreClonedOrLeftOutAndCounted) {
   }
 }
 
+TEST_F(CopyTest, AnImageObjectIsClonedThroughItsOwnStream) {
+  Source({"pic "});
+  QImage picture(6, 3, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  auto* image = new TWPOImage;
+  ASSERT_TRUE(image->GetPicture()->LoadBitmapFile(EncodeBitmapFile(picture)));
+  TTextObj* ref = src->AddObjectRef(image);
+  TAttr a;
+  a.Style = afsIsObject;
+  a.Number = ref->Number;
+  TLine* l = src->FirstPar->FirstLine;
+  src->ReplaceLineText(src->FirstPar, l, l->Length, 0, QString(QChar(ObjectChar)), &a);
+  e->Assign(src.get());
+  ASSERT_EQ(e->ObjectRefs.size(), 1u);
+  auto* copy = dynamic_cast<TWPOImage*>(e->ObjectRefs.front().Obj.data());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, image);
+  EXPECT_EQ(copy->Picture().Bitmap(), image->Picture().Bitmap());
+  image->GetPicture()->EditBitmap().fill(Qt::blue);
+  EXPECT_NE(copy->Picture().Bitmap(), image->Picture().Bitmap()) << "changing one leaves the other";
+  EXPECT_EQ(e->ObjectsLeftOut, 0);
+}
+
 TEST_F(CopyTest, FootnotesBookmarksAndInsertPointsAreMadeAgainInTheTarget) {
   Source({"ab"});
   TWPFootnoteRec* fn = src->AddFootnote('#', 7, QStringLiteral("note"));

@@ -143,10 +143,10 @@ TEST(AsciiPrinter, OutputAndEditorsFailLoudly) {
   TAsciiPrinter printer;
   EXPECT_THROW(printer.SendString("\x1b" "E"), EInOutError);
   EXPECT_FALSE(printer.EditControlCodes());
-  EXPECT_EQ(Rt().ErrorCode, 998);
+  EXPECT_EQ(Rt().ErrorCode, ErrNotSupported);
   Rt().ErrorCode = 0;
   EXPECT_FALSE(printer.EditTranslationTable());
-  EXPECT_EQ(Rt().ErrorCode, 998);
+  EXPECT_EQ(Rt().ErrorCode, ErrNotSupported);
 }
 
 TEST(PrintSet, DeviceModeComesFromThePrinterOrRaises) {
@@ -180,12 +180,12 @@ TEST(ConfigurationEditor, ReportsThatItCannotRunYet) {
   TINIEditor editor;
   editor.IniFileName = QStringLiteral("VELMORA.INI");
   EXPECT_FALSE(editor.Execute(QStringLiteral("S"), QStringLiteral("Printer")));
-  EXPECT_EQ(Rt().ErrorCode, 998);
+  EXPECT_EQ(Rt().ErrorCode, ErrNotSupported);
   using Op = void (TINIEditor::*)();
   for (Op op : {&TINIEditor::FillFromEnvironment, &TINIEditor::LoadIniFile, &TINIEditor::ApplySettings}) {
     Rt().ErrorCode = 0;
     (editor.*op)();
-    EXPECT_EQ(Rt().ErrorCode, 998);
+    EXPECT_EQ(Rt().ErrorCode, ErrNotSupported);
   }
 }
 
@@ -196,7 +196,7 @@ TEST(UtilityDialogs, AnswerNotConfirmedAndKeepTheirLists) {
   EXPECT_FALSE(TKeyCodeEditor::Execute(names, colours, descriptions));
   EXPECT_FALSE(TInfoSysDialog::Run());
   EXPECT_EQ(names, QStringList{QStringLiteral("RED")});
-  EXPECT_EQ(Rt().ErrorCode, 998);
+  EXPECT_EQ(Rt().ErrorCode, ErrNotSupported);
   TVOPrintSetup setup;
   EXPECT_EQ(setup.windowTitle(), QStringLiteral("Velmora Vivede Printer Setup"));
 }
@@ -259,7 +259,7 @@ TEST(FileBrowser, FolderListOpensTheSelectedFolder) {
   TNewDriveComboBox drives;
   drives.DirList = &folders;
   drives.SetDrive(u'D');
-  EXPECT_EQ(Rt().ErrorCode, 998);
+  EXPECT_EQ(Rt().ErrorCode, ErrNotSupported);
   EXPECT_EQ(folders.Directory, root.filePath(QStringLiteral("beta")));
 }
 

@@ -80,14 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PageSettings, WithoutAWindowOfTheCurrentDocumentNothingIsSet) {
   SetWPPageWidth(QStringLiteral("I"), 8.0);
-  EXPECT_EQ(Rt().ErrorCode, 2);
+  EXPECT_EQ(Rt().ErrorCode, ErrFileNotFound);
   Rt().ErrorCode = 0;
   TSysWPEditForm other;
   other.FileName = QStringLiteral("OTHER.VOT");
   Windows().OpenWPDocuments.Add(QStringLiteral("OTHER.VOT"), &other);
   Rt().CurrentDocumentFile = QStringLiteral("LETTER.VOT");
   SetWPLeftMargin(QStringLiteral("I"), 1.0);
-  EXPECT_EQ(Rt().ErrorCode, 2);
+  EXPECT_EQ(Rt().ErrorCode, ErrFileNotFound);
 }
 
 TEST(PageSettings, TheLastWindowOfTheCurrentFileIsTheOneSet) {
@@ -129,10 +129,10 @@ TEST(FileLocks, LockUnlockAndTheirFailureCodes) {
   form.setWindowTitle(QStringLiteral("LETTER.VOT"));
   form.FileName = dir.filePath(QStringLiteral("missing.vot"));
   form.LockFile(u'E');
-  EXPECT_EQ(Rt().ErrorCode, 2);
+  EXPECT_EQ(Rt().ErrorCode, ErrFileNotFound);
   Rt().ErrorCode = 0;
   form.UnlockFile();
-  EXPECT_EQ(Rt().ErrorCode, 24);
+  EXPECT_EQ(Rt().ErrorCode, ErrNoLockPresent);
   Rt().ErrorCode = 0;
 
   form.FileName = WriteFile(dir, QStringLiteral("letter.vot"));
@@ -141,7 +141,7 @@ TEST(FileLocks, LockUnlockAndTheirFailureCodes) {
   EXPECT_TRUE(form.FileLocked());
   EXPECT_TRUE(form.windowTitle().startsWith(QStringLiteral("LETTER.VOT (Locked")));
   form.LockFile(u'E');
-  EXPECT_EQ(Rt().ErrorCode, 23);
+  EXPECT_EQ(Rt().ErrorCode, ErrAlreadyLocked);
   EXPECT_EQ(form.windowTitle().count(QStringLiteral("Locked")), 1);
   Rt().ErrorCode = 0;
   form.UnlockFile();
@@ -172,10 +172,10 @@ TEST(DocumentWindow, ANewDocumentOpensAndFilesReportWhyTheyCannot) {
   EXPECT_EQ(Rt().ErrorCode, 0);
   EXPECT_EQ(fresh->SysWPEditor->GetText(), QString());
   std::unique_ptr<TSysWPEditForm> missing(TSysWPEditForm::CreateAndOpen(dir.filePath(QStringLiteral("no.vot"))));
-  EXPECT_EQ(Rt().ErrorCode, 2);
+  EXPECT_EQ(Rt().ErrorCode, ErrFileNotFound);
   Rt().ErrorCode = 0;
   std::unique_ptr<TSysWPEditForm> existing(TSysWPEditForm::CreateAndOpen(WriteFile(dir, QStringLiteral("a.vot"))));
-  EXPECT_EQ(Rt().ErrorCode, 998);
+  EXPECT_EQ(Rt().ErrorCode, ErrNotSupported);
 }
 
 TEST(DocumentWindow, ActivationMakesItTheCurrentDocument) {
@@ -203,7 +203,7 @@ TEST(DocumentWindow, CloseQueryAsksOnlyForChangesAndKeepsTextItCannotSave) {
   EXPECT_FALSE(form.FormCloseQuery());
   ScriptedPrompts().PushResult(mrYes);
   EXPECT_FALSE(form.FormCloseQuery()) << "the save failed, so the window stays";
-  EXPECT_EQ(Rt().ErrorCode, 998);
+  EXPECT_EQ(Rt().ErrorCode, ErrNotSupported);
 }
 
 TEST(DocumentWindow, StoreChecksTheTargetBeforeItTriesToSave) {
@@ -232,12 +232,12 @@ TEST(DocumentWindow, ReadingAVariableThatIsNotThereIsError16) {
   form.DocumentVariables = {QStringLiteral("Name"), QStringLiteral("Total1")};
   QString text = QStringLiteral("old");
   form.SysWPEvalFromText(QStringLiteral("street"), 1, text, false);
-  EXPECT_EQ(Rt().ErrorCode, 16);
+  EXPECT_EQ(Rt().ErrorCode, ErrLabelNotFound);
   EXPECT_EQ(text, QString());
   for (const char* name : {"NAME", "name", "TOT~"}) {
     Rt().ErrorCode = 0;
     form.SysWPEvalFromText(QString::fromLatin1(name), 1, text, false);
-    EXPECT_EQ(Rt().ErrorCode, 998) << name;
+    EXPECT_EQ(Rt().ErrorCode, ErrNotSupported) << name;
   }
 }
 
@@ -256,17 +256,17 @@ TEST(DocumentWindow, StubsSetTheirFailureCodes) {
   for (size_t i = 0; i < std::size(ops); ++i) {
     Rt().ErrorCode = 0;
     ops[i](form);
-    EXPECT_EQ(Rt().ErrorCode, 998) << i;
+    EXPECT_EQ(Rt().ErrorCode, ErrNotSupported) << i;
   }
   Rt().ErrorCode = 0;
   form.NotebookPage = QStringLiteral("WebViewer");
   form.SysWPSetFastEval();
   form.Nudge();
-  EXPECT_EQ(Rt().ErrorCode, 1) << "no browser to move";
+  EXPECT_EQ(Rt().ErrorCode, ErrRecordNotFound) << "no browser to move";
   EXPECT_FALSE(form.FastEval);
   Rt().ErrorCode = 0;
   form.SysWPMerge(QStringLiteral("/no/such/file.vot"));
-  EXPECT_EQ(Rt().ErrorCode, 2);
+  EXPECT_EQ(Rt().ErrorCode, ErrFileNotFound);
 }
 
 TEST(DocumentWindow, ClearAllEmptiesAndEvalCursorsReset) {
@@ -301,10 +301,10 @@ TEST(ProgramEditor, LinksTheToolbarAndReportsWhatItCannotDoYet) {
   form.SysWPSave();
   EXPECT_EQ(Rt().ErrorCode, 0) << "the in-place save writes nothing";
   form.UpdateProgramPanel();
-  EXPECT_EQ(Rt().ErrorCode, 998);
+  EXPECT_EQ(Rt().ErrorCode, ErrNotSupported);
   Rt().ErrorCode = 0;
   std::unique_ptr<TSysProgEditForm> missing(TSysProgEditForm::CreateandOpen(QStringLiteral("/no/such.prx")));
-  EXPECT_EQ(Rt().ErrorCode, 2);
+  EXPECT_EQ(Rt().ErrorCode, ErrFileNotFound);
   form.FileName = QStringLiteral("MAIN.PRX");
   form.FormActivate(nullptr);
   EXPECT_EQ(Rt().CurrentProgramFile, QStringLiteral("MAIN.PRX"));

@@ -10,7 +10,7 @@
 #include "controls/toolbar.h"
 #include "shell/mainform.h"
 #include "runtime/runtime.h"
-#include "shell/windowobjects.h"
+#include "screens/windowobjects.h"
 #include "wordproc/wpeditform.h"
 #include "runtime/windowlists.h"
 
@@ -78,7 +78,7 @@ TEST(WindowObjectsOfTheMainWindow, TheMainToolBarAndTheUserMenuByTheirFiles) {
   EXPECT_EQ(FindObjectOnWindow("main.tbr", "GO"), go);
   EXPECT_EQ(FindObjectOnWindow("USER", "itemexit"), exit);
   EXPECT_EQ(FindObjectOnWindow("OTHER.TBR", "GO"), nullptr);
-  EXPECT_EQ(Rt().ErrorCode, 2);
+  EXPECT_EQ(Rt().ErrorCode, ErrFileNotFound);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Named controls on file windows and the screen-wide calls (see
 // windowobjects.h).
-#include "shell/windowobjects.h"
+#include "screens/windowobjects.h"
 #include "core/convert.h"
 
 #include <QList>
@@ -11,7 +11,8 @@
 #include "controls/toolbar.h"
 #include "screens/browseform.h"
 #include "runtime/filenames.h"
-#include "shell/mainform.h"
+#include "runtime/mainwindow.h"
+#include <QMainWindow>
 #include "runtime/runtime.h"
 #include "runtime/windowlists.h"
 #include "language/styles.h"
@@ -23,7 +24,7 @@ namespace {
 // one, else those of the window lists.
 QList<QWidget*> FileWindows() {
   QList<QWidget*> windows;
-  if (TSysIntMainForm* main = SysIntMainForm()) {
+  if (QMainWindow* main = MainWindow()) {
     for (QWidget* w : main->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
       if (WindowKindOf(w)) windows.prepend(w);
     return windows;
@@ -68,7 +69,7 @@ QObject* OnWindow(QWidget* window, QString name) {
 QObject* FindObjectOnWindow(const QString& fileName, const QString& objectName) {
   RunTimeState& rt = Rt();
   if (fileName.isEmpty() || objectName.isEmpty()) {
-    rt.ErrorCode = 2;
+    rt.ErrorCode = ErrFileNotFound;
     return nullptr;
   }
   rt.ErrorCode = 0;
@@ -76,7 +77,7 @@ QObject* FindObjectOnWindow(const QString& fileName, const QString& objectName) 
   QWidget* window = WindowOfFile(windows, fileName);
   QObject* found = window ? OnWindow(window, objectName) : nullptr;
   if (!window) {
-    if (TSysIntMainForm* main = SysIntMainForm()) {
+    if (QMainWindow* main = MainWindow()) {
       if (auto* bar = main->findChild<TVOToolbar*>(QStringLiteral("MainToolbar"))) {
         QList<TVOToolSubPanel*> panels;
         for (TVOToolSubPanel* panel : bar->SubPanels())
@@ -91,7 +92,7 @@ QObject* FindObjectOnWindow(const QString& fileName, const QString& objectName) 
     }
   }
   if (!found) found = WindowOfFile(windows, objectName);
-  if (!found) rt.ErrorCode = window ? 16 : 2;
+  if (!found) rt.ErrorCode = window ? ErrLabelNotFound : ErrFileNotFound;
   return found;
 }
 

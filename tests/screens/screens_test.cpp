@@ -54,7 +54,7 @@ TEST(Styles, AtCapacityTheMessageShowsAndNothingIsAdded) {
 
 TEST(Styles, SubPanelStylesNeedThePropertySetters) {
   ApplySubPanelStyles(nullptr);
-  EXPECT_EQ(Rt().ErrorCode, 998);
+  EXPECT_EQ(Rt().ErrorCode, ErrNotSupported);
 }
 
 // A frame set with two frames, as the frame-set loader leaves it.
@@ -105,7 +105,7 @@ TEST(FrameSets, CloseClearsTheSetAndItsWindowsAndUnknownIs2) {
   Rt().CurrentFrameSet = QStringLiteral("Shop");
   PlaceInFrame(QStringLiteral("Left"), screen);
   CloseFrameSet(QStringLiteral("NOSUCH"));
-  EXPECT_EQ(Rt().ErrorCode, 2);
+  EXPECT_EQ(Rt().ErrorCode, ErrFileNotFound);
   Rt().ErrorCode = 0;
   CloseFrameSet(QStringLiteral("shop"));
   EXPECT_EQ(Rt().ErrorCode, 0);
@@ -119,7 +119,7 @@ TEST(FrameSets, CloseClearsTheSetAndItsWindowsAndUnknownIs2) {
 
 TEST(FrameSets, OpeningNeedsTheFrameSetReader) {
   EXPECT_FALSE(OpenFrameSet(QStringLiteral("Shop")));
-  EXPECT_EQ(Rt().ErrorCode, 998);
+  EXPECT_EQ(Rt().ErrorCode, ErrNotSupported);
 }
 
 TEST(ObjectProperties, ReadsAndWritesReportAnInvalidProperty) {
@@ -127,13 +127,13 @@ TEST(ObjectProperties, ReadsAndWritesReportAnInvalidProperty) {
   QString value = QStringLiteral("old");
   GetObjectProperty(&object, QStringLiteral("CAPTION"), value);
   EXPECT_EQ(value, QString());
-  EXPECT_EQ(Rt().StateCode, 47);
+  EXPECT_EQ(Rt().StateCode, ErrInvalidProperty);
   Rt().StateCode = 0;
   SetObjectProperty(&object, QStringLiteral("CAPTION"), QStringLiteral("x"));
-  EXPECT_EQ(Rt().StateCode, 47);
+  EXPECT_EQ(Rt().StateCode, ErrInvalidProperty);
   EXPECT_EQ(GetObjectField(&object, QStringLiteral("AMOUNT")), nullptr);
   QueryAction(&object, QStringLiteral("FIRST"));
-  EXPECT_EQ(Rt().ErrorCode, 998);
+  EXPECT_EQ(Rt().ErrorCode, ErrNotSupported);
 }
 
 TEST(ObjectProperties, QueryObjectsAreFoundByTheirPrefixedName) {
@@ -151,7 +151,7 @@ TEST(ScreenWindow, OpenActivateAndStubs) {
   EXPECT_TRUE(screen.Flags.CloseResumes);
   EXPECT_EQ(screen.ActionsRunning, 0);
   screen.SysDBBrowseOpen(dir.filePath(QStringLiteral("none.scr")), QString(), 0);
-  EXPECT_EQ(Rt().ErrorCode, 2);
+  EXPECT_EQ(Rt().ErrorCode, ErrFileNotFound);
   screen.FileName = QStringLiteral("C:\\APP\\ORDERS.SCR");
   screen.FormActivate(nullptr);
   EXPECT_EQ(Windows().CurrentWindow, &screen);
@@ -164,7 +164,7 @@ TEST(ScreenWindow, OpenActivateAndStubs) {
   for (size_t i = 0; i < std::size(ops); ++i) {
     Rt().ErrorCode = 0;
     ops[i](screen);
-    EXPECT_EQ(Rt().ErrorCode, 998) << i;
+    EXPECT_EQ(Rt().ErrorCode, ErrNotSupported) << i;
   }
 }
 
@@ -179,7 +179,7 @@ TEST(ScreenWindow, MenuItemsRunThroughTheScreensClickHandler) {
   screen.SetMenuEvents();
   ASSERT_TRUE(bool(item->OnClick));
   item->trigger();
-  EXPECT_EQ(Rt().ErrorCode, 998) << "the program cannot run yet, and says so";
+  EXPECT_EQ(Rt().ErrorCode, ErrNotSupported) << "the program cannot run yet, and says so";
 }
 
 }  // namespace

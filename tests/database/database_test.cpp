@@ -63,9 +63,9 @@ TEST(DataFileNames, OpenFilesAndSelectsAreFoundWithoutRegardToCase) {
 }
 
 TEST(DataFileNames, FieldLookupClearsThenReports16) {
-  Rt().ErrorCode = 5;
+  Rt().ErrorCode = ErrSyntax;
   EXPECT_EQ(FindDataFileField(QStringLiteral("AMOUNT"), QStringLiteral("//DEMO:ORDERS")), nullptr);
-  EXPECT_EQ(Rt().ErrorCode, 16);
+  EXPECT_EQ(Rt().ErrorCode, ErrLabelNotFound);
 }
 
 TEST(DataSorcerer, WithoutADataSetItAnswersAsAClosedOne) {
@@ -115,7 +115,7 @@ TEST(RecordCommands, EachReportsItsFailureCode) {
 TEST(RecordCommands, EditDataSetSets999AndRaisesAgain) {
   QObject dataSet;
   EXPECT_THROW(EditDataSet(&dataSet), EDatabaseError);
-  EXPECT_EQ(Rt().ErrorCode, 999);
+  EXPECT_EQ(Rt().ErrorCode, ErrFileNotCreated);
 }
 
 TEST(RecordCommands, LockFailuresShowTheirMessages) {
@@ -131,14 +131,14 @@ TEST(RecordCommands, LockFailuresShowTheirMessages) {
 TEST(DataSelects, OpenReportsMissingAndUnopenableFiles) {
   QTemporaryDir dir;
   EXPECT_FALSE(OpenDataSelect(dir.filePath(QStringLiteral("none.ds")), true));
-  EXPECT_EQ(Rt().ErrorCode, 2);
+  EXPECT_EQ(Rt().ErrorCode, ErrFileNotFound);
   const QString path = dir.filePath(QStringLiteral("sales.ds"));
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.close();
   Rt().ErrorCode = 0;
   EXPECT_FALSE(OpenDataSelect(path, false));
-  EXPECT_EQ(Rt().ErrorCode, 30);
+  EXPECT_EQ(Rt().ErrorCode, ErrPermissionDenied);
   EXPECT_EQ(DataFiles().OpenDataSelectTable.Count(), 0);
 }
 
@@ -150,7 +150,7 @@ TEST(DataSelects, DeactivatingWhatIsNotOpenIsAPlainFalse) {
   open.TableName = QStringLiteral("A.DB");
   DataFiles().OpenDataFileTable.Add(open);
   EXPECT_FALSE(DeactivateDataFile(QString(), QStringLiteral("a.db")));
-  EXPECT_EQ(Rt().ErrorCode, 30);
+  EXPECT_EQ(Rt().ErrorCode, ErrPermissionDenied);
   EXPECT_EQ(DataFiles().OpenDataFileTable.Count(), 1) << "the entry stays until it can be closed";
 }
 
@@ -170,19 +170,19 @@ TEST(TableTools, ANewFormatTakesTheFirstFreeNonameName) {
   EXPECT_EQ(designer.FileName, dir.path() + QStringLiteral("/NONAME2.DB"));
   EXPECT_EQ(designer.windowTitle(), QStringLiteral("Format Data File - ") + designer.FileName);
   designer.SysDBFormat(dir.filePath(QStringLiteral("missing.db")));
-  EXPECT_EQ(Rt().ErrorCode, 2);
+  EXPECT_EQ(Rt().ErrorCode, ErrFileNotFound);
   Rt().ErrorCode = 0;
   designer.SysDBFormatSave();
-  EXPECT_EQ(Rt().ErrorCode, 998);
+  EXPECT_EQ(Rt().ErrorCode, ErrNotSupported);
   Rt().ErrorCode = 0;
   TSysDBSortForm sorter;
   sorter.SysDBSort(QStringLiteral("A.DB"), QString(), QStringLiteral("ID"));
-  EXPECT_EQ(Rt().ErrorCode, 998);
+  EXPECT_EQ(Rt().ErrorCode, ErrNotSupported);
   Rt().ErrorCode = 0;
   TErrorLogDisplay log;
   EXPECT_EQ(log.LogFileName, QStringLiteral("VO_ERROR.LOG"));
   log.Execute();
-  EXPECT_EQ(Rt().ErrorCode, 998);
+  EXPECT_EQ(Rt().ErrorCode, ErrNotSupported);
 }
 
 }  // namespace

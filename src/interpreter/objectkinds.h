@@ -1,0 +1,98 @@
+// Object kinds as handlers: what the verbs ask of each kind of object.
+//
+// GET, EDIT, CREATE, STORE, FLUSH, HIDE, NUDGE, DELETE, PRINT and CLEAR cut
+// their reference and find its kind (objectref.h); what they then do depends
+// only on the kind, and each kind's feature folder registers one handler that
+// does it (the word processor its documents and programs, the memory files
+// theirs, the database layer its tables and data selects, the screens their
+// windows, query objects and frame sets). A verb never switches over kinds: it
+// asks the handler. A kind that no folder has registered yet answers every
+// verb with ErrorCode 998, from one place (HandlerFor).
+//
+// An operation a kind has no meaning for does nothing, as the verb would do:
+// the defaults below are those.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QWidget;
+
+// What GET reaches: the record or page part, the file, and how to open it.
+struct GetRequest {
+  QString RecordPart;
+  QString FileName;
+  bool ByNumber = false;
+  bool Resolved = false;    // FileName is the resolver's full name already
+  bool Background = false;  // open without activating: a program waits on the top window
+};
+
+// What EVALUATE writes into an object of a kind: a document variable (its
+// name, which occurrence, the text or a field to pass on), a property of a
+// screen object, a field of a data set.
+struct Assignment {
+  QString Name;
+  QString Text;
+  int Count = 0;
+  QObject* Object = nullptr;  // the field, the object, or the data set
+};
+
+// The open file a verb works on.
+struct ObjectTarget {
+  QString Name;      // record or object part
+  QString FileName;  // the file; its full name once resolved
+  int Kind = 0;
+  bool Resolved = false;  // found among the open files already
+};
+
+class ObjectKindHandler {
+ public:
+  virtual ~ObjectKindHandler() = default;
+
+  // GET: opens the object and moves to its record, page, variable or object;
+  // false when the verb stops before recording what it reached.
+  virtual bool Get(const GetRequest& request);
+  // CREATE of a reference of this kind: a new, empty thing; true when the
+  // running program is to wait for the user.
+  virtual bool Create(ObjectTarget& target);
+  // STORE: window is the open window that takes a new name, "" when the
+  // reference names an open file.
+  virtual void Store(ObjectTarget& target, const QString& window);
+  virtual void Flush(ObjectTarget& target);
+  virtual void Hide(ObjectTarget& target);
+  virtual void Nudge(ObjectTarget& target);
+  // DELETE and CLEAR of what GET reached (its window is the current window).
+  virtual void Delete();
+  virtual void Clear();
+  // EXECUTE of the kind's object: a data select runs its query again, a
+  // screen object its action.
+  virtual void Execute(const ObjectTarget& target, const QString& action);
+  // EVALUATE into the kind's targets.
+  virtual void EvaluateInto(const Assignment& assignment);
+
+  // The window side, for the verbs that work on the current window.
+  // PRINT: prints the window.
+  virtual void Print(QWidget* window);
+  // A window that shows records (a screen over a table): DELETE and CLEAR of
+  // it work on its table.
+  virtual bool ShowsRecords(QWidget* window) const;
+  // EDIT, after GET made the window current: false when EDIT ends here (a
+  // window already being edited sets its code; kindAsked is the kind GET
+  // reached).
+  virtual bool PrepareEdit(QWidget* window, int kindAsked);
+  // EDIT handed the window to the user.
+  virtual void EditHandedOver(QWidget* window);
+};
+
+// Registers the handler of an object kind (okDocument, okTable, ...), replacing
+// one registered before.
+void RegisterObjectKind(int kind, std::unique_ptr<ObjectKindHandler> handler);
+// The handler of a kind; for a kind none is registered for, one that answers
+// every verb with ErrorCode 998.
+ObjectKindHandler& HandlerFor(int kind);
+// The handler of the kind of an open window (by its window kind); nullptr for
+// none.
+ObjectKindHandler* HandlerOfWindow(QWidget* window);
+// No handler registered (the reset; the feature folders register again).
+void ClearObjectKinds();

@@ -1,0 +1,178 @@
+// The object kinds of the word processor: documents and programs, as the
+// object verbs see them.
+#include "wordproc/wordproc.h"
+
+#include "core/errors.h"
+#include "interpreter/interpstate.h"
+#include "interpreter/objectkinds.h"
+#include "interpreter/objectref.h"
+#include "interpreter/objectverbs.h"
+#include "runtime/errorcodes.h"
+#include "runtime/openfiles.h"
+#include "runtime/runtime.h"
+#include "runtime/windowlists.h"
+#include "language/sysvars.h"
+
+namespace {
+
+template <typename Form>
+Form* CurrentAs() {
+  return qobject_cast<Form*>(Windows().CurrentWindow.data());
+}
+
+class DocumentHandler final : public FileWindowHandler {
+ public:
+  DocumentHandler() : FileWindowHandler(okDocument) {}
+
+  bool Get(const GetRequest& req) override {
+    RunTimeState& rt = Rt();
+    if (req.FileName.isEmpty()) {
+      NewFileWindow(QStringLiteral("WP"), req.Background);
+      return true;
+    }
+    QString full;
+    if (!ResolveGetFile(req, "WP", full)) return false;
+    if (!CallOpener(req, [&] { return OpenDocumentWindow(full); })) return true;
+    auto* doc = CurrentAs<TSysWPEditForm>();
+    if (!doc) return true;
+    const bool webPage = doc->NotebookPage == u"WebViewer";
+    if (Interp().Cmd.OptRefresh) {
+      if (webPage) ReportNotSupported();  // no browser control to reload the page
+      else if (doc->FastEval) doc->SysWPSetNormalEval();
+      else doc->SysWPRefreshData(1);
+    }
+    if (!req.RecordPart.isEmpty()) {
+      int n = 0;
+      if (!req.ByNumber || webPage || !ReferenceNumber(req.RecordPart, n)) rt.StateCode = ErrInvalidArgument;
+      else doc->SysWPGetPage(n);
+    } else {
+      doc->MoveToBottomIfNeeded();
+    }
+    if (!Interp().Cmd.DisplayLock && !req.Background && doc->NotebookPage == u"Document")
+      doc->SysWPEditor->setFocus();
+    return true;
+  }
+
+  void Nudge(ObjectTarget& t) override {
+    // The window reads ";RVS" itself.
+    if (FindOpenOfKind(t)) WithWindow(t, [](QWidget* form) { Of(form)->Nudge(); });
+  }
+  void Delete() override {
+    if (auto* document = CurrentAs<TSysWPEditForm>()) document->DeletePage();
+  }
+  void Clear() override {
+    if (auto* document = CurrentAs<TSysWPEditForm>()) document->ClearPage();
+  }
+  void Print(QWidget* window) override { Of(window)->SysWPPrint(); }
+  bool PrepareEdit(QWidget* window, int) override {
+    if (Of(window)->Flags.Free) return true;
+    Rt().StateCode = ErrRecursiveEdit;
+    return false;
+  }
+  void EditHandedOver(QWidget* window) override { Of(window)->SysWPSetNormalEval(); }
+
+  // A variable of the current document.
+  void EvaluateInto(const Assignment& a) override {
+    RunTimeState& rt = Rt();
+    auto* doc = qobject_cast<TSysWPEditForm*>(Windows().OpenWPDocuments.Find(SysState().CurrentDocumentFile().toUpper()));
+    if (!doc) {
+      rt.StateCode = ErrFileNotFound;
+      return;
+    }
+    try {
+      doc->SysWPEvalIntoText(a.Name, a.Text, a.Count, a.Object);
+    } catch (const std::exception&) {
+      rt.StateCode = ErrSyntax;
+      return;
+    }
+    if (rt.ErrorCode != 0 || rt.StateCode != 0 || Interp().Cmd.DisplayLock || !rt.ShowWpOnEval) return;
+    if (doc->isEnabled() && !doc->isActiveWindow()) {
+      Windows().CurrentWindow = doc;
+      doc->raise();
+    }
+  }
+
+  QString UntitledExtension() const override { return QStringLiteral(".VOT"); }
+
+ protected:
+  void Save(QWidget* form) override { Of(form)->SysWPSave(); }
+  void StoreAs(QWidget* form, const QString& name) override { Of(form)->SysWPStore(name); }
+  void ClearAll(QWidget* form) override { Of(form)->SysWPClearAll(); }
+  void NameNew(QWidget* form, const QString& name) override {
+    TSysWPEditForm* document = Of(form);
+    document->FileName = name;
+    document->SysWPClearAll();
+    document->SysWPEditor->Modified = false;
+    document->FormActivate(nullptr);
+    if (WindowKind* kind = WindowKindFor(QStringLiteral("WP"))) ListNewWindow(*kind, form, name);
+  }
+  void BeginNewEdit(QWidget* form) override { Of(form)->SysWPSetNormalEval(); }
+
+ private:
+  static TSysWPEditForm* Of(QWidget* w) { return qobject_cast<TSysWPEditForm*>(w); }
+};
+
+class ProgramHandler final : public FileWindowHandler {
+ public:
+  ProgramHandler() : FileWindowHandler(okProgram) {}
+
+  bool Get(const GetRequest& req) override {
+    if (req.FileName.isEmpty()) {
+      NewFileWindow(QStringLiteral("PRG"), req.Background);
+      return true;
+    }
+    QString full;
+    if (!ResolveGetFile(req, "PRG", full)) return false;
+    if (!CallOpener(req, [&] { return OpenProgramWindow(full); })) return true;
+    if (req.RecordPart.isEmpty()) return true;
+    int n = 0;
+    if (!req.ByNumber || !ReferenceNumber(req.RecordPart, n)) {
+      Rt().StateCode = ErrInvalidArgument;
+      return true;
+    }
+    if (auto* editor = CurrentAs<TSysProgEditForm>()) editor->SysWPGetPage(n);
+    return true;
+  }
+
+  void Nudge(ObjectTarget& t) override {
+    if (FindOpenOfKind(t)) WithWindow(t, [](QWidget* form) { Of(form)->Nudge(); });
+  }
+  // A running program's lines are not deleted or cleared under it.
+  void Delete() override {
+    if (Rt().ProgramRunning) return;
+    if (auto* program = CurrentAs<TSysProgEditForm>()) program->DeletePage();
+  }
+  void Clear() override {
+    if (Rt().ProgramRunning) return;
+    if (auto* program = CurrentAs<TSysProgEditForm>()) program->ClearPage();
+  }
+  void Print(QWidget* window) override { Of(window)->SysProgPrint(); }
+
+  QString UntitledExtension() const override { return QStringLiteral(".PRG"); }
+
+ protected:
+  void Save(QWidget* form) override { Of(form)->SysWPSave(); }
+  void StoreAs(QWidget* form, const QString& name) override { Of(form)->SysWPStore(name); }
+  void ClearAll(QWidget* form) override { Of(form)->ClearAll(); }
+  void NameNew(QWidget* form, const QString& name) override {
+    TSysProgEditForm* program = Of(form);
+    program->FileName = name;
+    program->ClearAll();
+    program->Editor->Modified = false;
+    program->Modified = false;
+    program->FormActivate(nullptr);
+    if (WindowKind* kind = WindowKindFor(QStringLiteral("PRG"))) ListNewWindow(*kind, form, name);
+  }
+  void BeginNewEdit(QWidget* form) override { Of(form)->UpdateEditor(); }
+  bool MakesRoomForNew() const override { return true; }
+
+ private:
+  static TSysProgEditForm* Of(QWidget* w) { return qobject_cast<TSysProgEditForm*>(w); }
+};
+
+}  // namespace
+
+void RegisterWordProcessorObjectKinds() {
+  RegisterObjectKind(okDocument, std::make_unique<DocumentHandler>());
+  RegisterObjectKind(okProgram, std::make_unique<ProgramHandler>());
+}
