@@ -54,6 +54,8 @@ void BM_TypeIntoDocument(benchmark::State& state) {
   QPainter painter(&image);
   TWPQtCanvas canvas(&painter, 96);
   double slowest = 0, total = 0;
+  int slowestAt = 0;
+  std::vector<double> times(Typed);
   int pagesBefore = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -68,8 +70,10 @@ void BM_TypeIntoDocument(benchmark::State& state) {
       const auto t0 = std::chrono::steady_clock::now();
       e->InputText(QString(QChar(c)));
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      if (ms > slowest) slowestAt = i;
       slowest = std::max(slowest, ms);
       total += ms;
+      times[size_t(i)] = ms;
     }
     state.PauseTiming();
     if (e->GetTextBuffer(nullptr, nullptr, 0) != before + Typed) state.SkipWithError("the text did not grow by what was typed");
@@ -81,6 +85,10 @@ void BM_TypeIntoDocument(benchmark::State& state) {
   state.counters["chars/s"] = benchmark::Counter(Typed * 1000.0 / total);
   state.counters["mean_ms"] = total / Typed;
   state.counters["slowest_ms"] = slowest;
+  state.counters["slowest_at"] = slowestAt;
+  std::sort(times.begin(), times.end());
+  state.counters["p99_ms"] = times[size_t(Typed * 99 / 100)];
+  state.counters["p999_ms"] = times[size_t(Typed * 999 / 1000)];
 }
 BENCHMARK(BM_TypeIntoDocument)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -274,6 +274,7 @@ void TWPRTFTextInput::BackspaceStep(int& kind) {
     RenumberPending = true;
     int change = 0;
     FormatParagraph(p, true, change);
+    PaginateAfterChange(p, p);
     kind = wprWindow;
     return;
   }
@@ -300,7 +301,7 @@ void TWPRTFTextInput::BackspaceStep(int& kind) {
     int change = 0;
     MeasureParagraph(p);
     FormatParagraph(p, true, change);
-    Paginate(nullptr);
+    PaginateAfterChange(p, p);
     kind = wprWindow;
     return;
   }
@@ -369,7 +370,7 @@ void TWPRTFTextInput::DeleteStep(int& kind, bool& fullRepaint) {
       }
     }
     kind = wprWindow;
-    Paginate(nullptr);
+    PaginateAfterChange(CursorPar, CursorPar);
     TakeAttributeAtCursor();
     PostUpdate(wpuCharacterState);
     if (OnCursorMoved) OnCursorMoved();
@@ -390,15 +391,18 @@ void TWPRTFTextInput::DeleteStep(int& kind, bool& fullRepaint) {
     if (l->HasAttrs() && CursorIndex < l->Length && CursorIndex > 0 && l->Attr[size_t(CursorIndex)].Has(afsDBCSTwo))
       --CursorIndex;
     const bool inLine = CursorIndex < l->Length;
+    if (atParEnd) ParagraphOrdinal(p);  // in step before the join, so that it can follow it
     const uint64_t before = TextVersion;
+    const uint64_t freed = TParagraph::Freed;
     const bool ok = DeleteChars(1);
     if (ok && inLine) NoteLengthChange(p, -1, before);
+    if (ok && atParEnd) NoteParagraphJoined(p, before, freed);
     if (ok && atParEnd) ShiftObjectAnchors(ParagraphOrdinal(p) + 1, false);
     if (CursorLine->Length == 0 && CursorLine == CursorPar->FirstLine) CurrentAttr = CursorPar->EndAttr;
     MeasureParagraph(CursorPar);
     int change = 0;
     FormatParagraph(CursorPar, true, change);
-    if (change >= 2 || atParEnd) Paginate(nullptr);
+    PaginateAfterChange(CursorPar, CursorPar);
     if (CursorLine->Height != heightBefore) fullRepaint = true;
     TakeAttributeAtCursor();
     if (OnCaretChanged) OnCaretChanged();
@@ -475,10 +479,12 @@ void TWPRTFTextInput::EnterStep(char16_t c, int& kind, bool& fullRepaint) {
   const bool ignore = IgnoreParProtection;
   if (band) IgnoreParProtection = true;
   const int ordinal = ParagraphOrdinal(old);
+  const uint64_t version = TextVersion;
   const bool ok = SplitParagraph(old, CursorLine, CursorIndex);
   IgnoreParProtection = ignore;
   if (!ok) return;
   TParagraph* np = old->Next;
+  NoteParagraphSplit(old, version);
   ShiftObjectAnchors(ordinal + 1, true);
   RecordUndo(np, wputInserted, wpuInput);
   CursorPar = np;
@@ -505,7 +511,7 @@ void TWPRTFTextInput::EnterStep(char16_t c, int& kind, bool& fullRepaint) {
   if (!ReflowAroundObjects(np)) {
     MeasureParagraph(np);
     FormatParagraph(np, false, change);
-    Paginate(nullptr);
+    PaginateAfterChange(old, np);
   }
   if (OnNewParCreated) OnNewParCreated(Owner);
   kind = wprWindow;
@@ -556,10 +562,10 @@ void TWPRTFTextInput::OrdinaryChar(char16_t c, bool moreFollow, int& kind, bool&
   MeasureParagraph(p);
   int change = 0;
   FormatParagraph(p, true, change);
-  if (ParagraphHeight(p) != heightBefore || c == 10) {
-    Paginate(nullptr);
-    fullRepaint = true;
-  }
+  // New lines carry their pages only after pagination; mostly it stops at
+  // the next page start.
+  PaginateAfterChange(p, p);
+  if (ParagraphHeight(p) != heightBefore || c == 10) fullRepaint = true;
   if (fullRepaint) kind = wprWindow;
   if (CursorLine) CursorLine->Flags |= lfChanged;
   kind = std::max(kind, int(wprChangedLines));

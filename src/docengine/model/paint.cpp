@@ -88,7 +88,15 @@ void TWPRTFTextPaint::PaintRect(int x, int y, int h, int w) {
   int paintedLines = 0;
   int abs = 0;
   bool stop = false;
-  for (TParagraph* p = FirstPar; p && !stop; p = p->Next) {
+  TParagraph* from = FirstPar;
+  if (!(PaintState & (psAllLines | psOnePage)) && !Printing() && FirstPar) {
+    // Start near the rectangle: a paragraph above it may reach into it by a line.
+    from = ParagraphAtY(top - shiftY);
+    if (from->Prev) from = from->Prev;
+    while (from->Has(pfCellHasPrev) && from->Prev) from = from->Prev;
+    abs = AbsolutePosition(from, from->FirstLine, 0);
+  }
+  for (TParagraph* p = from; p && !stop; p = p->Next) {
     const int parTop = p->FirstLine->Y + shiftY;
     if (parTop > bottom && !(PaintState & psAllLines) && !Printing()) break;
     if ((PaintState & psOnePage) && paintedLines > 3 && p->Has(pfPageBreak)) break;

@@ -123,3 +123,58 @@ void TWPRTFText::SetCursorPosition(int position) {
   CursorLine = LastLine(p);
   CursorIndex = CursorLine->Length;
 }
+
+namespace {
+
+void RebuildTree(TWPPositionIndex& x) {
+  const int n = int(x.Pars.size());
+  x.Tree.assign(size_t(n) + 1, 0);
+  for (int i = 1; i <= n; ++i) {
+    x.Tree[size_t(i)] += x.Lengths[size_t(i - 1)];
+    const int parent = i + LowBit(i);
+    if (parent <= n) x.Tree[size_t(parent)] += x.Tree[size_t(i)];
+  }
+}
+
+}  // namespace
+
+void TWPRTFText::NoteParagraphSplit(TParagraph* par, uint64_t versionBefore) {
+  TWPPositionIndex& x = posIndex_;
+  if (!par || !par->Next || x.Version != versionBefore || x.First != FirstPar || x.Freed != TParagraph::Freed) return;
+  const int i = par->Index;
+  if (i < 0 || i >= int(x.Pars.size()) || x.Pars[size_t(i)] != par) return;
+  TParagraph* np = par->Next;
+  x.Lengths[size_t(i)] = ::ParagraphLength(*par) + 1;
+  x.Pars.insert(x.Pars.begin() + i + 1, np);
+  x.Lengths.insert(x.Lengths.begin() + i + 1, ::ParagraphLength(*np) + 1);
+  for (int k = i + 1; k < int(x.Pars.size()); ++k) x.Pars[size_t(k)]->Index = k;
+  RebuildTree(x);
+  x.Version = TextVersion;
+}
+
+void TWPRTFText::NoteParagraphJoined(TParagraph* par, uint64_t versionBefore, uint64_t freedBefore) {
+  TWPPositionIndex& x = posIndex_;
+  if (!par || x.Version != versionBefore || x.First != FirstPar || x.Freed != freedBefore ||
+      TParagraph::Freed != freedBefore + 1)
+    return;
+  const int i = par->Index;
+  if (i < 0 || i + 1 >= int(x.Pars.size()) || x.Pars[size_t(i)] != par || par->Next != (i + 2 < int(x.Pars.size()) ? x.Pars[size_t(i + 2)] : nullptr))
+    return;
+  x.Lengths[size_t(i)] = ::ParagraphLength(*par) + 1;
+  x.Pars.erase(x.Pars.begin() + i + 1);
+  x.Lengths.erase(x.Lengths.begin() + i + 1);
+  for (int k = i + 1; k < int(x.Pars.size()); ++k) x.Pars[size_t(k)]->Index = k;
+  RebuildTree(x);
+  x.Version = TextVersion;
+  x.Freed = TParagraph::Freed;
+}
+
+TParagraph* TWPRTFText::ParagraphAtY(int y) const {
+  SyncPositionIndex();
+  const std::vector<TParagraph*>& pars = posIndex_.Pars;
+  if (pars.empty()) return FirstPar;
+  // Tops never decrease in text order: the last paragraph starting at or above y.
+  auto it = std::upper_bound(pars.begin(), pars.end(), y,
+                             [](int v, const TParagraph* p) { return v < p->FirstLine->Y; });
+  return it == pars.begin() ? pars.front() : *(it - 1);
+}

@@ -178,6 +178,14 @@ class TWPRTFText {
   TParagraph* ParagraphAtPosition(int position, int& start) const;
   // 0-based place of a paragraph in the chain, -1 when it is not in it.
   int ParagraphOrdinal(const TParagraph* par) const;
+  // After par was split in two (its new second half follows it), or joined
+  // with the paragraph that followed it: the index follows when it was in
+  // step before (versionBefore, freedBefore), else it is rebuilt later.
+  void NoteParagraphSplit(TParagraph* par, uint64_t versionBefore);
+  void NoteParagraphJoined(TParagraph* par, uint64_t versionBefore, uint64_t freedBefore);
+  // The last paragraph whose first line begins at or above y (layout units,
+  // document coordinates); the first paragraph when none does.
+  TParagraph* ParagraphAtY(int y) const;
   const TWPPositionIndex& PositionIndex() const { return posIndex_; }
   uint64_t TextVersion = 0;
 

@@ -60,6 +60,12 @@ class TWPRTFTextIo : public TWPRTFText {
   virtual void SaveToFile(const QString& fileName);
   virtual void LoadFromFile(const QString& fileName);
   virtual int Paginate(TParagraph* start);
+  // After the paragraphs first..last changed their heights (or were made):
+  // lays out from first's page on only until the old page starts are met
+  // again, then moves the rest by the difference. Falls back to a whole
+  // Paginate where that does not hold (tables, page-layout modes, positioned
+  // objects). Returns the text height, or -1 when it is what it was.
+  int PaginateChanged(TParagraph* first, TParagraph* last);
   // The component property "Data": the text as RTF, then four zero bytes.
   virtual void ReadData(QIODevice* stream);
   virtual void WriteData(QIODevice* stream);

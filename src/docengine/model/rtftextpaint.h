@@ -201,6 +201,8 @@ class TWPRTFTextPaint : public TWPRTFTextIo {
   bool ReflowAroundObjects(TParagraph* par);
   int ReplaceText(TParagraph* par, TLine* line, int index, int oldCount, const QString& text) override;
   int Paginate(TParagraph* start) override;
+  // Pagination after the paragraphs first..last changed (PaginateChanged).
+  int PaginateAfterChange(TParagraph* first, TParagraph* last);
   void Clear() override;
 
   // ---- Painting (paint.cpp, paintlines.cpp) ----

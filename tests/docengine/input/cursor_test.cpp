@@ -143,3 +143,28 @@ TEST_F(InputTest, AbsolutePositionsFollowTypingWithoutRebuildingTheIndex) {
     ASSERT_EQ(abs, std::min(target, e->GetTextBuffer(nullptr, nullptr, 0))) << round;
   }
 }
+
+TEST_F(InputTest, PaginationAfterTypingMatchesAWholePagination) {
+  QStringList pars;
+  for (int i = 0; i < 60; ++i) pars << QString("p%1 some words here").arg(i);
+  Doc(pars);
+  Par(20)->Flags |= pfPageBreak;
+  e->FormatText(true);
+  ASSERT_GT(e->PagesCounted, 10);
+  QRandomGenerator rng(11);
+  const TWPDumpOptions all{true, true, true};
+  for (int round = 0; round < 150; ++round) {
+    const int total = e->GetTextBuffer(nullptr, nullptr, 0);
+    At(int(rng.bounded(total + 1)));
+    const int kind = int(rng.bounded(5));
+    e->InputText(kind == 0 ? QString("w ") : kind == 1 ? QString(QChar(13)) : kind == 2 ? QString(QChar(8))
+                 : kind == 3 ? QString(QChar(127)) : QString("longer words typed"));
+    const QString incremental = DumpModel(*e, all);
+    const int pages = e->PagesCounted;
+    const int height = e->TextHeightValue;
+    e->Paginate(nullptr);
+    ASSERT_EQ(incremental, DumpModel(*e, all)) << "round " << round;
+    ASSERT_EQ(pages, e->PagesCounted) << "round " << round;
+    ASSERT_EQ(height, e->TextHeightValue) << "round " << round;
+  }
+}
