@@ -1,4 +1,6 @@
-// Typing into long documents: 100,000 characters typed one at a time into the
+// Typing into long documents, and placing the cursor by position.
+//
+// Typing: 100,000 characters typed one at a time into the
 // middle of documents of 10, 100 and 1,000 pages, each keystroke re-breaking
 // its paragraph, paginating when a height changed and painting the typed
 // lines on a real canvas, as the editor does. Reported as characters per
@@ -91,6 +93,32 @@ void BM_TypeIntoDocument(benchmark::State& state) {
   state.counters["p999_ms"] = times[size_t(Typed * 999 / 1000)];
 }
 BENCHMARK(BM_TypeIntoDocument)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Placing the cursor by absolute position, as whole-document passes do:
+// random positions in documents of 1,000 to 100,000 paragraphs, each placement
+// checked by reading the position back.
+void BM_CursorByPosition(benchmark::State& state) {
+  const int paragraphs = int(state.range(0));
+  TWPRTFTextIo e;
+  QByteArray text;
+  for (int i = 0; i < paragraphs; ++i) text += "Paragraph " + QByteArray::number(i) + " of the position test.\r\n";
+  QBuffer buffer(&text);
+  buffer.open(QIODevice::ReadOnly);
+  e.LoadFromStream(&buffer);
+  const int total = e.GetTextBuffer(nullptr, nullptr, 0);
+  uint32_t seed = 12345;
+  int wrong = 0;
+  for (auto _ : state) {
+    seed = seed * 1664525u + 1013904223u;
+    const int target = int(seed % uint32_t(total));
+    e.SetCursorPosition(target);
+    wrong += e.GetCursorPosition() != target;
+  }
+  if (wrong) state.SkipWithError("a position did not read back");
+  state.counters["paragraphs"] = paragraphs;
+  state.counters["placements/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CursorByPosition)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
