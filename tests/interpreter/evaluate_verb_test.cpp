@@ -8,6 +8,7 @@
 #include "memfiles/memfiles.h"
 #include "interpreter/interpreter.h"
 #include "language/language.h"
+#include "runtime/errorcodes.h"
 #include "runtime/runtime.h"
 #include "wordproc/wpeditform.h"
 #include "runtime/windowlists.h"
@@ -290,4 +291,41 @@ TEST_F(EvaluateVerbTest, AQualifierNamesAnOpenMemoryFileByItsBareName) {
       if (c.value) EXPECT_EQ(Var(QStringLiteral("Q")), QString::fromLatin1(c.value)) << c.line;
     }
   }
+}
+
+// STORE under a new name of a memory file holding a value longer than the
+// file form carries is refused before anything is touched: the window keeps
+// its name, it stays the current memory file, and later assignments land in it.
+TEST_F(EvaluateVerbTest, StoringAValueTooLongForTheFileLosesNothing) {
+  QTemporaryDir dir;
+  const QString kept = dir.filePath(QStringLiteral("KEPT.MEM"));
+  Run(QStringLiteral("EV A=\"short\""));
+  Run(QStringLiteral("STORE [") + kept);
+  ASSERT_EQ(State() + Error(), 0);
+  ASSERT_EQ(Vars().CurrentMemoryFile(), kept.toUpper());
+  const QByteArray before = [&] { QFile f(kept); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+
+  Run(QStringLiteral("EV LONGNAME=\"") + QString(300, u'x') + u'"');
+  ASSERT_EQ(State(), 0);
+  const QString other = dir.filePath(QStringLiteral("OTHER.MEM"));
+  Run(QStringLiteral("STORE [") + other);
+  EXPECT_EQ(Error(), ErrRecordTooSmall);
+  EXPECT_TRUE(ErrorInfo().LastErrorDescription.contains(QStringLiteral("LONGNAME")));
+  EXPECT_TRUE(ErrorInfo().LastErrorDescription.contains(QStringLiteral("255")));
+  EXPECT_FALSE(QFile::exists(other));
+  EXPECT_EQ(Vars().CurrentMemoryFile(), kept.toUpper()) << "the window keeps its name";
+  Run(QStringLiteral("EV B=\"later\""));
+  EXPECT_EQ(Vars().CurrentMemoryFile(), kept.toUpper()) << "no new memory file took the assignment";
+  EXPECT_EQ(Var(QStringLiteral("A")), QStringLiteral("short"));
+  EXPECT_EQ(Var(QStringLiteral("B")), QStringLiteral("later"));
+  EXPECT_EQ(Var(QStringLiteral("LONGNAME")).size(), 300);
+  QFile f(kept);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), before) << "the stored file is untouched";
+
+  // A store that fails for another reason (no such folder) renames nothing either.
+  Run(QStringLiteral("EV LONGNAME=\"fits\""));
+  Run(QStringLiteral("STORE [") + dir.filePath(QStringLiteral("nofolder/X.MEM")));
+  EXPECT_NE(State() + Error(), 0);
+  EXPECT_EQ(Vars().CurrentMemoryFile(), kept.toUpper());
 }
