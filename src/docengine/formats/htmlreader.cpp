@@ -34,6 +34,39 @@ constexpr Heading kHeadings[7] = {
 
 bool IsBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\b'; }
 
+// "&name;" and "&#n;" in an attribute value; anything else stays as written.
+QString DecodeEntities(const QString& v) {
+  if (!v.contains(u'&')) return v;
+  QString out;
+  for (qsizetype i = 0; i < v.size(); ++i) {
+    if (v.at(i) != u'&') {
+      out += v.at(i);
+      continue;
+    }
+    const qsizetype end = v.indexOf(u';', i + 1);
+    if (end < 0 || end - i > 21) {
+      out += v.at(i);
+      continue;
+    }
+    const QString name = v.mid(i + 1, end - i - 1);
+    char32_t ch = 0;
+    if (name.startsWith(u'#')) {
+      bool ok = false;
+      const uint n = name.mid(1).toUInt(&ok);
+      if (ok && n > 0 && n <= 0x10FFFF && !(n >= 0xD800 && n <= 0xDFFF)) ch = n;
+    } else {
+      ch = HTMLEntityChar(name);
+    }
+    if (!ch) {
+      out += v.at(i);
+      continue;
+    }
+    out += QString::fromUcs4(&ch, 1);
+    i = end;
+  }
+  return out;
+}
+
 }  // namespace
 
 // ---- Reading ----
@@ -285,7 +318,8 @@ bool TWPHTMLReader::ParseTag(qsizetype& p, QString& name, bool& closing, QString
   auto store = [&] {
     if (!attrName.isEmpty() && names.size() < MaxAttributes) {
       names << attrName.left(MaxAttributeLength);
-      values << value.left(MaxAttributeLength);
+      // Entities in values stand for their characters, as the writer escapes them.
+      values << DecodeEntities(value).left(MaxAttributeLength);
     }
     attrName.clear();
     value.clear();

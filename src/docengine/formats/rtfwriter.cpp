@@ -888,6 +888,7 @@ int TWPRTFWriter::WriteAttribute() {
   if (a.Has(afsIsRTFCode)) {
     Out("\\wprtf1 ");
     rtfCodeOpen_ = true;
+    codeTail_.clear();
     return 0;
   }
   EndWords();
@@ -896,13 +897,20 @@ int TWPRTFWriter::WriteAttribute() {
 
 void TWPRTFWriter::AppendChar(char16_t c, bool symbolFont, bool inCell, bool lineStart) {
   if (rtfCodeOpen_) {
-    // Every byte of an RTF-code run is taken literally until "\wprtf0".
-    if (c == 9 || (c >= 32 && c < 127)) out_ += char(c);
-    else if (c == 10) out_ += '\n';
-    else {
-      const int b = c >= 0x80 ? codec::ansiByte(QChar(c)) : -1;
-      out_ += b >= 0x80 ? char(b) : '?';
+    // Every byte of an RTF-code run is taken literally until "\wprtf0"; code
+    // that holds that very sequence has the run closed and opened again
+    // between its last two characters, so the reader still sees all of it.
+    char b = '?';
+    if (c == 9 || (c >= 32 && c < 127)) b = char(c);
+    else if (c == 10) b = '\n';
+    else if (c >= 0x80 && codec::ansiByte(QChar(c)) >= 0x80) b = char(codec::ansiByte(QChar(c)));
+    if (b == '0' && codeTail_.endsWith("\\wprtf")) {
+      out_ += "\\wprtf0\\wprtf1 ";
+      codeTail_.clear();
     }
+    out_ += b;
+    codeTail_ += b;
+    if (codeTail_.size() > 6) codeTail_.remove(0, codeTail_.size() - 6);
     return;
   }
   if (c >= 32 && c < 127) {

@@ -116,6 +116,7 @@ class TWPRTFWriter : public TWPTextWriter {
   bool inSection_ = false;
   bool blockWriting_ = false;
   bool rtfCodeOpen_ = false;
+  QByteArray codeTail_;  // the last bytes of the open RTF-code run
   bool fieldOpen_ = false;
   bool unnamedInsertPoint_ = false;
   bool hiddenWritten_ = false;

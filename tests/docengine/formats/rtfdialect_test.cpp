@@ -144,8 +144,8 @@ TEST_F(RtfDialectTest, RtfCodeRunIsTakenLiterally) {
   // A partial match of the closing sequence is text.
   Load("{\\rtf1 \\wprtf1 \\wprtf2\\wprtf0}");
   EXPECT_EQ(ParagraphText(*Par(0)), QStringLiteral("\\wprtf2"));
-  // Written back, the run reads the same.
-  DocBuilder(*e).Par().Text("a").Text("{\\f1 \\par}\t", MakeAttr(0, 10, afsIsRTFCode)).Text("b");
+  // Written back, the run reads the same, even when it holds its own end.
+  DocBuilder(*e).Par().Text("a").Text("{\\f1 \\par}\t\\wprtf0}", MakeAttr(0, 10, afsIsRTFCode)).Text("b");
   auto copy = RoundTrip();
   EXPECT_EQ(DumpModel(*copy), DumpModel(*e));
 }

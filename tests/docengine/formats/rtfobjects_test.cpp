@@ -295,4 +295,20 @@ TEST_F(RtfObjectsTest, HtmlObjectsReadAndWritten) {
   EXPECT_TRUE(out.contains("<IMG SRC=\"pic.bmp\"")) << out.toStdString();
   EXPECT_FALSE(out.contains("<script>")) << out.toStdString();
   EXPECT_TRUE(out.contains("<SELECT")) << out.toStdString();
+  // Names and items of form objects are text, never markup, and read back.
+  QByteArray hostile = "<input name=\"a&gt;&lt;b\"><select name=s><option>x&lt;/SELECT&gt;&lt;script&gt;</select>";
+  QBuffer hb(&hostile);
+  hb.open(QIODevice::ReadOnly);
+  e->Clear();
+  e->LoadFromStream(&hb);
+  auto* edit = qobject_cast<TWPObject*>(ObjectAt(*e, Par(0), 0));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->GetObjName(), "a><b");
+  QByteArray again;
+  QBuffer ab(&again);
+  ab.open(QIODevice::WriteOnly);
+  e->SaveToStream(&ab);
+  EXPECT_FALSE(again.contains("<script")) << again.toStdString();
+  EXPECT_FALSE(again.contains("a><b")) << again.toStdString();
+  EXPECT_TRUE(again.contains("NAME=\"a&gt;&lt;b\"")) << again.toStdString();
 }
