@@ -342,8 +342,10 @@ void TSysIntCommandDialog::PopupMenu1Popup() {
   Cut1->setEnabled(selection);
   Copy1->setEnabled(selection);
   Delete1->setEnabled(selection);
-  SingleCommand1->setEnabled(false);
-  MultiCommand1->setEnabled(false);
+  // Both stay reachable: from the address bar there is no other way back to
+  // typing commands.
+  SingleCommand1->setEnabled(true);
+  MultiCommand1->setEnabled(true);
   AddressBarMenu->setChecked(mode_ == CommandInputMode::Address);
 }
 

@@ -324,6 +324,9 @@ void TSysIntMainForm::FormShow() {
   ShowStartupStatus(QStringLiteral("Scripting"));
   SetStartupStatusDisplay(nullptr);
   delete SplashBox.data();
+  // Without a window manager no activation ever arrives; the first show then
+  // stands in for it, once the window is on the screen.
+  QTimer::singleShot(0, this, [this] { FormActivate(); });
 }
 
 void TSysIntMainForm::changeEvent(QEvent* event) {

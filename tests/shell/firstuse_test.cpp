@@ -60,7 +60,10 @@ class FirstUseTest : public testing::Test {
   }
   // Types a line into the focused command box and presses Enter, as a user does.
   void Type(const QString& line) {
-    command->SingleCommand1Click();
+    // The window starts as an address bar; its pop-up menu leads to the command box.
+    command->PopupMenu1Popup();
+    ASSERT_TRUE(command->SingleCommand1->isEnabled());
+    command->SingleCommand1->trigger();
     command->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(command));
     command->activateWindow();
@@ -107,6 +110,24 @@ TEST_F(FirstUseTest, TheMainWindowIsAFrameWithAWindowMenu) {
 TEST_F(FirstUseTest, ACommandTypedIntoTheFocusedBoxRunsOnEnter) {
   Type(QStringLiteral("EV TYPED=6*7"));
   EXPECT_EQ(Var(QStringLiteral("TYPED")), QStringLiteral("42.00"));
+}
+
+TEST_F(FirstUseTest, TheAddressBarLoadsATypedFileNameOnEnter) {
+  Type(QStringLiteral("CREATE [.MEM]"));
+  Type(QStringLiteral("EV SEEN=\"yes\""));
+  Type(QStringLiteral("STORE [") + project.filePath("SEEN.MEM"));
+  Type(QStringLiteral("FLUSH"));
+  // The window's start-up mode: the address bar, focused.
+  main->AddressBar1Click();
+  ASSERT_EQ(command->Mode(), CommandInputMode::Address);
+  command->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(command));
+  command->AddressBar1->setFocus();
+  QTest::keyClicks(QApplication::focusWidget(), project.filePath("SEEN.MEM"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  auto* memory = qobject_cast<TSysMemEditor*>(Windows().CurrentWindow.data());
+  ASSERT_TRUE(memory) << "the memory file opened in its window";
+  EXPECT_GE(memory->Grid().Find(QStringLiteral("SEEN")), 0);
 }
 
 TEST_F(FirstUseTest, EscapeBreaksAProgramThatAllowsBreaks) {
