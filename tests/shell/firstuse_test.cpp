@@ -60,8 +60,12 @@ class FirstUseTest : public testing::Test {
   }
   // Types a line into the focused command box and presses Enter, as a user does.
   void Type(const QString& line) {
-    command->SingleCommand1Click();
+    // The window starts as an address bar; its pop-up menu leads to the command box.
+    command->PopupMenu1Popup();
+    ASSERT_TRUE(command->SingleCommand1->isEnabled());
+    command->SingleCommand1->trigger();
     command->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(command));
     command->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(command));
     command->CommandCombo->setFocus();
@@ -108,6 +112,24 @@ TEST_F(FirstUseTest, ACommandTypedIntoTheFocusedBoxRunsOnEnter) {
   EXPECT_EQ(Var(QStringLiteral("TYPED")), QStringLiteral("42.00"));
 }
 
+TEST_F(FirstUseTest, TheAddressBarLoadsATypedFileNameOnEnter) {
+  Type(QStringLiteral("CREATE [.MEM]"));
+  Type(QStringLiteral("EV SEEN=\"yes\""));
+  Type(QStringLiteral("STORE [") + project.filePath("SEEN.MEM"));
+  Type(QStringLiteral("FLUSH"));
+  // The window's start-up mode: the address bar, focused.
+  main->AddressBar1Click();
+  ASSERT_EQ(command->Mode(), CommandInputMode::Address);
+  command->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(command));
+  command->AddressBar1->setFocus();
+  QTest::keyClicks(QApplication::focusWidget(), project.filePath("SEEN.MEM"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  auto* memory = qobject_cast<TSysMemEditor*>(Windows().CurrentWindow.data());
+  ASSERT_TRUE(memory) << "the memory file opened in its window";
+  EXPECT_GE(memory->Grid().Find(QStringLiteral("SEEN")), 0);
+}
+
 TEST_F(FirstUseTest, EscapeBreaksAProgramThatAllowsBreaks) {
   int seen = 0;
   // Escape pressed while the program loops, on whatever has the focus.
@@ -143,7 +165,7 @@ TEST_F(FirstUseTest, AMemoryWindowTheUserChangedAsksOnClose) {
   const int row = memory->Grid().Find(QStringLiteral("A"));
   ASSERT_GE(row, 0);
   main->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == main; }));
   grid->setFocus();
   grid->setCurrentIndex(grid->model()->index(row, 2));
   ASSERT_EQ(QApplication::focusWidget(), grid);
@@ -171,4 +193,58 @@ TEST_F(FirstUseTest, AMemoryWindowTheUserChangedAsksOnClose) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_TRUE(f.readAll().contains("after")) << "the change was saved";
+}
+
+namespace {
+
+// Copies the demo project into a folder of its own, so that its programs write
+// there and not into the source tree.
+bool CopyFolder(const QString& from, const QString& to) {
+  QDir source(from);
+  if (!QDir().mkpath(to)) return false;
+  for (const QFileInfo& entry : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    const QString target = to + u'/' + entry.fileName();
+    if (entry.isDir() ? !CopyFolder(entry.filePath(), target) : !QFile::copy(entry.filePath(), target)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// What a user of `make run` meets first: the demo project's start program has
+// run, the main window shows its document area with the welcome memory file in
+// it and the command window above it, and no box has been shown.
+TEST(FirstScreen, TheDemoProjectStartsWithItsWindowsAndNoErrorBox) {
+  DestroyApplicationForms();
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  QTemporaryDir copy;
+  ASSERT_TRUE(CopyFolder(qEnvironmentVariable("VELMORA_SOURCE_DIR") + QStringLiteral("/demo"), copy.path()));
+  SetCommandLine({QStringLiteral("velmora"), copy.filePath(QStringLiteral("velmora.ini"))});
+  CreateApplicationForms();
+  TSysIntMainForm* main = Forms().MainForm;
+  ASSERT_TRUE(main && main->StartupSucceeded());
+  main->show();
+  main->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+  // The start program runs from the message loop after the first activation.
+  TSysMemEditor* welcome = nullptr;
+  for (int i = 0; i < 100 && !welcome; ++i) {
+    QTest::qWait(20);
+    for (QMdiSubWindow* sub : main->MdiArea->subWindowList())
+      if (auto* m = qobject_cast<TSysMemEditor*>(sub->widget()); m && sub->isVisible()) welcome = m;
+  }
+  ASSERT_TRUE(welcome) << "the welcome memory file is shown in the document area";
+  EXPECT_TRUE(welcome->DisplayName.endsWith(QStringLiteral("WELCOME.MEM"), Qt::CaseInsensitive));
+  EXPECT_GE(welcome->Grid().RowCount(), 5);
+  EXPECT_TRUE(Forms().CommandDialog->isVisible()) << "the command window is there to type into";
+  EXPECT_EQ(Forms().CommandDialog->parentWidget(), main) << "it stays above the main window";
+  EXPECT_TRUE(ScriptedPrompts().History().empty()) << "no box was shown: "
+                                                    << (ScriptedPrompts().History().empty()
+                                                            ? std::string()
+                                                            : ScriptedPrompts().History()[0].Text.toStdString());
+  EXPECT_FALSE(Rt().ProgramRunning);
+  // A picture of the first screen, for a look by eye.
+  main->grab().save(QDir::temp().filePath(QStringLiteral("velmora-first-screen.png")));
+  DestroyApplicationForms();
+  RemoveWorkingFolder();
 }
