@@ -320,6 +320,64 @@ TEST_F(HtmlTest, HeadingsListsTablesAndRulesWritten) {
   EXPECT_TRUE(html.contains("d</td>\r\n</tr>\r\n</table>")) << html.toStdString();
 }
 
+TEST_F(HtmlTest, WrittenTablesListsBoxesAndFontsInTheirForms) {
+  e->Header.StoreOptions = OptionBit(soOnlyHTMLBody) | OptionBit(soIgnoreHTMLFont);
+  // A row of two cells, 40 % and 60 % wide, the second empty; the table's
+  // indents set its width and the side it keeps to.
+  struct Case {
+    int left, right;
+    QString div, width;
+  };
+  const int textWidth = e->TextWidthTwips();
+  const Case cases[] = {{0, 0, "center", "100"},
+                        {1000, 0, "right", QString::number(qRound(double(textWidth - 1000) / textWidth * 100))},
+                        {0, 500, "left", QString::number(qRound(double(textWidth - 500) / textWidth * 100))},
+                        {400, 400, "center", QString::number(qRound(double(textWidth - 800) / textWidth * 100))}};
+  for (const Case& c : cases) {
+    DocBuilder d(*e);
+    const int table = e->AddTable("T", c.left, c.right, 0);
+    for (int cell = 0; cell < 2; ++cell) {
+      TParagraphProps props;
+      props.Flags = pfTableCell | (cell == 0 ? pfCellHasNext : pfCellHasPrev);
+      d.Par(props).Text(cell == 0 ? "a" : "");
+      TParObjectTable* t = e->GetParObjectTable(d.Current());
+      t->TableId = table;
+      t->StartShare = uint8_t(cell * 102);
+      t->WidthShare = uint8_t(cell == 0 ? 102 : 153);
+    }
+    d.Par().Text("end");
+    EXPECT_EQ(SaveHtml(), "<div align=\"" + c.div + "\">\r\n<table BORDER=\"0\" cellspacing=\"0\" width = \"" +
+                              c.width + "%\"><tr><td width=\"40%\">a</td>\r\n<td width=\"60%\">&nbsp;</td>\r\n"
+                              "</tr>\r\n</table><div align=\"left\">\r\nend<br>\r\n")
+        << c.left << " " << c.right;
+  }
+  // Lists, an empty numbered paragraph and a boxed paragraph.
+  LoadHtml("<ol type=A><li>x</ol>y");
+  e->Header.StoreOptions = OptionBit(soOnlyHTMLBody) | OptionBit(soIgnoreHTMLFont);
+  EXPECT_EQ(SaveHtml(), "<ol TYPE=A><li>x</li>\r\n</ol>\r\ny<br>\r\n");
+  TParagraphProps numbered;
+  numbered.OutlineLevel = 1;
+  DocBuilder(*e).Par(numbered).Text("x").Par(numbered).Par().Text("y");
+  e->Outline.Level[0].Style = wp_i;
+  EXPECT_EQ(SaveHtml(), "<ol TYPE=i><li>x</li>\r\n<p></p>\r\n</ol>\r\ny<br>\r\n");
+  LoadHtml("<ul><li>x</ul>");
+  e->Header.StoreOptions = OptionBit(soOnlyHTMLBody) | OptionBit(soIgnoreHTMLFont);
+  EXPECT_EQ(SaveHtml(), "<ul><li>x</li>\r\n</ul>\r\n");
+  TParagraphProps boxed;
+  boxed.BorderFlags = bfBorder | bfTop | bfBottom;
+  DocBuilder(*e).Par(boxed).Text("in").Par().Text("out");
+  EXPECT_EQ(SaveHtml(), "\r\n<table BORDER><td>in</td></table>\r\nout<br>\r\n");
+  // The FONT tag names face, HTML size and colours; style tags come first.
+  e->Header.StoreOptions = OptionBit(soOnlyHTMLBody);
+  DocBuilder b(*e);
+  const int arial = e->Header.AddFont("Arial");
+  e->Header.Palette[1] = RGBValue(255, 0, 0);
+  e->Header.Palette[2] = RGBValue(0, 0, 128);
+  b.Par().Text("x", MakeAttr(arial, 14, afsBold | afsItalic, 0x21)).Text("y", MakeAttr(arial, 0));
+  EXPECT_EQ(SaveHtml(), "<b><i><FONT FACE=\"Arial\" SIZE=4 COLOR=\"#FF0000\" BGCOLOR=\"#000080\">x</FONT></i></b>"
+                        "<FONT FACE=\"Arial\">y</FONT><br>\r\n");
+}
+
 TEST_F(HtmlTest, ReadWriteReadKeepsTheText) {
   LoadHtml("<html><head><title>T</title></head><body><h1>Head</h1><p align=center>Some <b>bold</b> and "
            "<i>italic</i> &amp; <font color=red size=5>red</font> text.</p><ol><li>one<li>two</ol>"
