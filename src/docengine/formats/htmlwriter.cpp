@@ -468,7 +468,8 @@ int TWPHTMLWriter::WriteFootnote(int number) {
     QString inner = f->Comment;
     if (inner.startsWith(QLatin1String("<!--"))) inner.remove(0, 4);
     if (inner.endsWith(QLatin1String("-->"))) inner.chop(3);
-    inner.replace(QLatin1String("--"), QLatin1String("- -"));
+    // Replaced until none is left: one pass leaves "--" of a "---".
+    while (inner.contains(QLatin1String("--"))) inner.replace(QLatin1String("--"), QLatin1String("- -"));
     if (inner.endsWith(u'-')) inner += u' ';
     Out(QStringLiteral("<!--") + inner + QStringLiteral("-->"));
   } else if (!f->Text.isEmpty()) {

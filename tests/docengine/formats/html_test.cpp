@@ -398,7 +398,7 @@ TEST_F(HtmlTest, HostileContentComesOutEscaped) {
   e->Strings = QStringList({"a\"><script>x</script>"});
   const TWPFootnoteRec* note = e->AddFootnote('#', 0, "<b onmouseover=x>note</b>");
   TWPFootnoteRec* comment = e->AddFootnote('!', 1, QString());
-  comment->Comment = "<!-- x --><script>y</script><!-- -->";
+  comment->Comment = "<!-- x --><script>y</script><!---><img src=z>---><!-- -->";
   d.Par()
       .Text("<script>", MakeAttr(font, 10))
       .Text("m", MakeAttr(0, 10, afsBookmark, 0, 0))
