@@ -53,6 +53,10 @@
 //                   (scrolling.cpp), table cells (tables.cpp), block and
 //                   cell selection and character styles (selection.cpp),
 //                   paragraph and table commands (parcommands.cpp)
+//   spellmarks.h    the word-check event and its state: words marked misspelled
+//                   while paragraphs are formatted (spellmarks.cpp)
+//   editbox.h       edit-box mode: length limits, auto size, text flowing
+//                   between chained boxes, the snapshot (editbox.cpp)
 //   wpobject.h      text objects: TWPObjectBase, TWPObject, the object stream,
 //                   the extension registry, the window-control interface
 //   wpfield.h       TWPObjectField, TWPNumberingField, FormatOutlineNumber
@@ -92,6 +96,8 @@
 #include "docengine/model/qtcanvas.h"
 #include "docengine/model/recordingcanvas.h"
 #include "docengine/model/rtftextpaint.h"
+#include "docengine/model/spellmarks.h"
+#include "docengine/model/editbox.h"
 #include "docengine/model/wpobject.h"
 #include "docengine/model/wpfield.h"
 #include "docengine/model/bmpcodec.h"
