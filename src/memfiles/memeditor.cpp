@@ -377,6 +377,53 @@ void TSysMemEditor::Clear() {
   else Delete();
 }
 
+// Refuses, before anything is touched, a memory file the file form cannot
+// carry, naming the variable and the limit.
+bool TSysMemEditor::AllVariablesFit() {
+  const int row = FirstOversizedRow(grid_.Rows());
+  if (row < 0) return true;
+  SetError(ErrRecordTooSmall);
+  ErrorInfo().LastErrorDescription =
+      QStringLiteral("Variable %1 is longer than the %2 bytes a memory file can hold")
+          .arg(grid_.Row(row).Name.left(40))
+          .arg(MaxMemItemBytes);
+  return false;
+}
+
+// Writes the rows to fileName (after the optional time-stamped backup) through
+// a temporary file renamed over the old one; false with the code set.
+bool TSysMemEditor::WriteTo(const QString& fileName) {
+  if (IsFtpName(fileName) || IsHttpName(fileName)) {
+    // Uploads and the web cache are not part of this build.
+    ReportNotSupported();
+    return false;
+  }
+  QByteArray bytes;
+  if (!AllVariablesFit() || !WriteNewMemoryFile(grid_.Rows(), bytes)) return false;
+  const QString path = LocalPath(fileName);
+  if (Rt().AutoBackupFile && QFileInfo(path).isFile() && !Rt().DefBackupDir.isEmpty()) {
+    const QString backup = LocalPath(WithPathDelimiter(Rt().DefBackupDir) + MemBackupName(fileName, Clock().Now()));
+    QFile::remove(backup);
+    QFile::copy(path, backup);  // a failing copy only means there is no backup
+  }
+  if (lock_.Locked() && SameText(fileName, FileName)) {
+    lock_.Unlock();
+    lockCaption_.clear();
+  }
+  // The old file stays whole until the new one is complete and renamed over it.
+  QSaveFile out(path);
+  if (!out.open(QIODevice::WriteOnly)) {
+    SetError(ErrPermissionDenied);
+    return false;
+  }
+  if (out.write(bytes) != bytes.size() || !out.commit()) {
+    out.cancelWriting();
+    SetError(ErrDiskFull);
+    return false;
+  }
+  return true;
+}
+
 void TSysMemEditor::SaveMEM() {
   RunTimeState& rt = Rt();
   if (ReadOnlyMemory()) {
@@ -388,41 +435,24 @@ void TSysMemEditor::SaveMEM() {
     SaveMEMAs();
     return;
   }
-  if (IsFtpName(FileName) || IsHttpName(FileName)) {
-    // Uploads and the web cache are not part of this build.
-    ReportNotSupported();
-    return;
-  }
-  QByteArray bytes;
-  if (!WriteNewMemoryFile(grid_.Rows(), bytes)) {
-    SetError(ErrInvalidFormat);  // a name or value longer than the form can hold; the file stays as it was
-    return;
-  }
-  const QString path = LocalPath(FileName);
-  if (Rt().AutoBackupFile && QFileInfo(path).isFile() && !Rt().DefBackupDir.isEmpty()) {
-    const QString backup = LocalPath(WithPathDelimiter(Rt().DefBackupDir) + MemBackupName(FileName, Clock().Now()));
-    QFile::remove(backup);
-    QFile::copy(path, backup);  // a failing copy only means there is no backup
-  }
-  if (lock_.Locked()) {
-    lock_.Unlock();
-    lockCaption_.clear();
-  }
-  // The old file stays whole until the new one is complete and renamed over it.
-  QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly)) {
-    SetError(ErrPermissionDenied);
-    return;
-  }
-  if (out.write(bytes) != bytes.size() || !out.commit()) {
-    out.cancelWriting();
-    SetError(ErrDiskFull);
-    return;
-  }
+  if (!WriteTo(FileName)) return;
   OldFormat = false;
   Modified = false;
   SetCaption();
   SetMemVars();
+}
+
+// The window takes a new file name; when it was the current memory file, the
+// current memory file follows it.
+void TSysMemEditor::Rename(const QString& name) {
+  const bool wasCurrent = SameText(Rt().CurrentMemoryFile, DisplayName);
+  Unregister();
+  Register(name);
+  FileName = name;
+  DisplayName = name;
+  Named = true;
+  SetCaption();
+  if (wasCurrent) SetMemVars();
 }
 
 void TSysMemEditor::MemStore(const QString& nameIn) {
@@ -447,13 +477,19 @@ void TSysMemEditor::MemStore(const QString& nameIn) {
     SetError(ErrFileNotFound);
     return;
   }
-  Unregister();
-  Register(name);
-  FileName = name;
-  DisplayName = name;
-  SetCaption();
-  Named = true;
-  SaveMEM();
+  // The window keeps its name, and the file is not touched, until the new
+  // file is written whole.
+  if (!AllVariablesFit()) return;
+  if (OldFormat) {
+    Rename(name);
+    SaveMEM();  // asks for the name, as every first save of an old file does
+    return;
+  }
+  Rt().ErrorCode = 0;
+  if (!WriteTo(name)) return;
+  Rename(name);
+  Modified = false;
+  SetMemVars();
 }
 
 void TSysMemEditor::SaveMEMAs() {

@@ -88,6 +88,9 @@ class TSysMemEditor : public QWidget {
 
  private:
   void SetCaption();
+  bool AllVariablesFit();
+  bool WriteTo(const QString& fileName);
+  void Rename(const QString& name);
   void Register(const QString& name);
   void Unregister();
   void GridChanged();

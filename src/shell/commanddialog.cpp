@@ -242,6 +242,10 @@ void TSysIntCommandDialog::BuildInputArea() {
     });
     input->installEventFilter(this);
   }
+  // Key presses reach the focused combo box, which hands them on to its line
+  // edit: the boxes themselves are watched too.
+  CommandCombo->installEventFilter(this);
+  AddressBar1->installEventFilter(this);
 }
 
 TSysIntCommandDialog::~TSysIntCommandDialog() {
@@ -294,7 +298,7 @@ bool TSysIntCommandDialog::eventFilter(QObject* watched, QEvent* event) {
   const auto* key = static_cast<QKeyEvent*>(event);
   const bool tab = key->key() == Qt::Key_Tab;
   const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-  if (watched == CommandCombo->lineEdit() && (tab || enter)) {
+  if ((watched == CommandCombo || watched == CommandCombo->lineEdit()) && (tab || enter)) {
     // Tab runs the command and empties the box; Enter runs it and keeps it.
     if (type == QEvent::KeyPress) {
       const QString command = CommandCombo->currentText();
@@ -308,7 +312,7 @@ bool TSysIntCommandDialog::eventFilter(QObject* watched, QEvent* event) {
     }
     return true;
   }
-  if (watched == AddressBar1->lineEdit() && (tab || enter)) {
+  if ((watched == AddressBar1 || watched == AddressBar1->lineEdit()) && (tab || enter)) {
     if (type == QEvent::KeyPress) Button1Click();
     return true;
   }

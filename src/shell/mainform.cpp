@@ -272,6 +272,9 @@ void TSysIntMainForm::closeEvent(QCloseEvent* event) {
   if (!FormCloseQuery()) return event->ignore();
   FormClose();
   event->accept();
+  // The system ends with its main window: a running program stops at its next
+  // line and the message loop ends (with the code a signal or failure asked for).
+  RequestTermination(TerminationRequested() ? TerminationExitCode() : 0);
 }
 
 void TSysIntMainForm::FormDestroy() {
