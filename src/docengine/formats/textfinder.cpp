@@ -81,6 +81,8 @@ void TWPTextFinder::Bind(TWPRTFText* engine) {
   Engine = engine;
   Header = engine ? &engine->Header : nullptr;
   FirstPar = engine ? engine->FirstPar : nullptr;
+  // The text may have changed since: the next positioning counts from the start.
+  walkValid_ = false;
   // A current paragraph that is no longer in the text is dropped, not followed.
   if (CurrentPar) {
     const TParagraph* p = FirstPar;
@@ -104,6 +106,11 @@ int TWPTextFinder::SetStartPosition(int position) {
   FoundPos = position;
   int sum = 0;
   TParagraph* p = FirstPar;
+  // Searching on from the finder's own place need not count from the start.
+  if (walkValid_ && CurrentPar && position >= CharsBefore) {
+    sum = CharsBefore;
+    p = CurrentPar;
+  }
   while (p) {
     const int len = ParagraphLength(*p) + 1;
     if (sum + len > position) break;
@@ -113,6 +120,7 @@ int TWPTextFinder::SetStartPosition(int position) {
   CurrentPar = p;
   CharsBefore = sum;
   Offset = p ? position - sum : 0;
+  walkValid_ = true;
   if (p) {
     text_.Load(p);
     const TLine* l = text_.LineAt(Offset);
@@ -130,6 +138,7 @@ void TWPTextFinder::Rewind() {
   CurrentPar = FirstPar;
   CharsBefore = 0;
   Offset = 0;
+  walkValid_ = true;
   LineY = CurrentPar ? CurrentPar->FirstLine->Y : 0;
 }
 
@@ -476,9 +485,25 @@ void TWPTextFinder::ReplaceMatch(const QString& replacement) {
     a.Style &= ~WrtStyle(afsIsObject);
     a.Number = 0;
   }
-  if (FoundLen > 0) Engine->DeleteParagraphChars(CurrentPar, Offset, FoundLen);
   const QString text = replacement.left(TWPRTFText::MaxLineCapacity - 8);
-  if (!text.isEmpty()) Engine->InsertTextAt(CurrentPar, Offset, text, &a);
+  // A match inside one line is replaced in that line; one across lines is
+  // cut out and the new text goes in as a line of its own.
+  text_.Load(CurrentPar);
+  bool done = false;
+  if (FoundLen > 0 && Offset + FoundLen <= text_.Length) {
+    const size_t i = text_.LineOf(Offset);
+    TLine* l = text_.Lines[i];
+    const int index = Offset - text_.Starts[i];
+    if (index + FoundLen <= l->Length &&
+        l->Length - FoundLen + text.size() < TWPRTFText::MaxLineCapacity - 8) {
+      Engine->ReplaceLineText(CurrentPar, l, index, FoundLen, text, &a);
+      done = true;
+    }
+  }
+  if (!done) {
+    if (FoundLen > 0) Engine->DeleteParagraphChars(CurrentPar, Offset, FoundLen);
+    if (!text.isEmpty()) Engine->InsertTextAt(CurrentPar, Offset, text, &a);
+  }
   FoundLen = int(text.size());
   LastReplacement = replacement;
 }

@@ -141,6 +141,7 @@ class TWPTextFinder {
   bool SearchBackward(const ParText& t, const Pattern& p, int from, int& start, int& end);
   void SetMatch(const ParText& t, int start, int end);
   ParText text_;
+  bool walkValid_ = false;  // CharsBefore is right for CurrentPar (no bind since)
 };
 
 // The process-wide Escape test new finders take (the editor installs one that

@@ -166,7 +166,7 @@ bool TWPRTFTextPaint::EditBoxBeforeChange(bool deletingKey) {
   if (deletingKey) {
     // Nothing to undo after a deletion; it may make room for the next box's text.
     b.SnapshotValid = false;
-    b.PullPending = true;
+    b.PullPending = (b.Modes & wpemCheckTextFlow) != 0;
     return true;
   }
   if ((b.Modes & wpemLimitTextHeight) && TextHeightValue > WindowHeightLayout + 4) return false;
@@ -263,7 +263,10 @@ bool TWPRTFTextPaint::CheckEditBox() {
       source->Repaint();
     }
   }
-  if (!over || b.PullPending) return over;
+  // A deleting key gets one chance to pull; a pull that brought nothing is
+  // not owed any longer.
+  b.PullPending = false;
+  if (!over) return over;
 
   // 4. What does not fit flows on, or the change is undone.
   if (b.Modes & wpemCheckTextFlow) {
@@ -287,6 +290,18 @@ bool TWPRTFTextPaint::CheckEditBox() {
       if (!cutLine) ++pos;  // the paragraph end
     }
     if (!cutLine) return over;
+    // A cut at a paragraph's start takes the paragraph end before it along,
+    // so that the next box begins a paragraph there and pulling the text
+    // back never merges two paragraphs.
+    TParagraph* fromPar = cutPar;
+    TLine* fromLine = cutLine;
+    int fromIndex = 0;
+    if (cutLine == cutPar->FirstLine && cutPar->Prev) {
+      fromPar = cutPar->Prev;
+      fromLine = LastLine(fromPar);
+      fromIndex = fromLine->Length;
+      --kept;
+    }
     const int cursor = GetCursorPosition();
     int cursorLineBottom = 0;
     if (CursorLine)
@@ -298,19 +313,13 @@ bool TWPRTFTextPaint::CheckEditBox() {
       stream.open(QIODevice::ReadWrite);
       TParagraph* lastPar = LastParagraph();
       TLine* lastLine = LastLine(lastPar);
-      SavePartToStream(FlowFormat(), cutPar, lastPar, cutLine, lastLine, 0, lastLine->Length, &stream);
+      SavePartToStream(FlowFormat(), fromPar, lastPar, fromLine, lastLine, fromIndex, lastLine->Length,
+                       &stream);
       stream.seek(0);
       OnEditBoxTextFlowsOut(Owner, &stream);
     }
-    // A cut at a paragraph's start takes the paragraph end before it along.
     ClearBlock();
-    if (cutLine == cutPar->FirstLine && cutPar->Prev) {
-      TParagraph* prev = cutPar->Prev;
-      TLine* prevLast = LastLine(prev);
-      DeleteRange(prev, nullptr, prevLast, nullptr, prevLast->Length, 0);
-    } else {
-      DeleteRange(cutPar, nullptr, cutLine, nullptr, 0, 0);
-    }
+    DeleteRange(fromPar, nullptr, fromLine, nullptr, fromIndex, 0);
     SetCursorPosition(std::min(cursor, kept));
     ReformatParagraph(LastParagraph());
     Paginate(nullptr);

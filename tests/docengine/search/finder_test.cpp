@@ -219,6 +219,22 @@ TEST_F(FinderTest, ReplaceKeepsTheMatchAttributeWithoutItsMarks) {
   EXPECT_FALSE(attrs[5].Has(afsBold));
 }
 
+TEST_F(FinderTest, AMatchAcrossLinesIsReplacedWhole) {
+  Doc({"abcd"});
+  // The paragraph's text over two lines: "ab" and "cd".
+  TParagraph* p = e.FirstPar;
+  TLine* second = p->FirstLine;
+  e.NewLine(second, 2);
+  e.ReplaceLineText(p, second, 0, 0, QStringLiteral("cd"), nullptr);
+  e.ReplaceLineText(p, p->FirstLine, 2, 2, QString(), nullptr);
+  f.SetStartPosition(0);
+  EXPECT_EQ(f.ReplaceAll("bc", "XYZ"), 1);
+  EXPECT_EQ(Text(), "aXYZd");
+  f.SetStartPosition(0);
+  ASSERT_TRUE(f.FindNext("xyzd"));
+  EXPECT_EQ(f.FoundPosition(), 1);
+}
+
 // The wildcard alone outside word mode matches an empty run at a blank; with
 // an empty replacement that replaced nothing forever. Every round moves on.
 TEST_F(FinderTest, ReplaceAllWithAnEmptyMatchEnds) {
