@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QSaveFile>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -27,6 +28,25 @@
 #include "runtime/runtime.h"
 
 // The grid's model: a narrow fixed column, the names and the values.
+// Escape ends a cell's edit keeping what was typed (the grid's own editor
+// would throw it away): Escape is how the user finishes with the window.
+class KeepOnEscapeDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+      if (auto* editor = qobject_cast<QWidget*>(object)) {
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+      }
+      return false;  // the key goes on to the window and the main window's hook
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+  }
+};
+
 class MemGridModel : public QAbstractTableModel {
  public:
   explicit MemGridModel(TSysMemEditor* editor) : QAbstractTableModel(editor), editor_(editor) {}
@@ -41,7 +61,10 @@ class MemGridModel : public QAbstractTableModel {
   }
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
     if (role != Qt::EditRole || index.column() == 0 || !editor_->Grid().ValidRow(index.row())) return false;
+    const MemVar& row = editor_->Grid().Row(index.row());
+    if ((index.column() == 1 ? row.Name : row.Value) == value.toString()) return true;  // nothing changed
     editor_->SetCell(index.row(), index.column(), value.toString());
+    editor_->UserChanged = true;
     return true;
   }
   Qt::ItemFlags flags(const QModelIndex& index) const override {
@@ -103,6 +126,7 @@ TSysMemEditor* FindMemoryEditor(const QString& displayName) {
 
 TSysMemEditor* CreateMemoryEditor() {
   auto* editor = new TSysMemEditor(MainWindow());
+  AdoptChildWindow(editor);
   return editor;
 }
 
@@ -129,6 +153,8 @@ TSysMemEditor::TSysMemEditor(QWidget* owner) : QWidget(owner, Qt::Window) {
   view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                          QAbstractItemView::AnyKeyPressed);
   view_->verticalHeader()->setSectionsMovable(true);
+  view_->horizontalHeader()->setStretchLastSection(true);
+  view_->setItemDelegate(new KeepOnEscapeDelegate(view_));
   view_->installEventFilter(this);
   connect(view_, &QTableView::clicked, this, [this](const QModelIndex& index) {
     SearchPosition = 1;
@@ -210,7 +236,7 @@ void TSysMemEditor::showEvent(QShowEvent* event) {
 
 void TSysMemEditor::changeEvent(QEvent* event) {
   // FormActivate: the activated window's file becomes the current memory file.
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) SetMemVars();
+  if (event->type() == QEvent::ActivationChange && isWindow() && isActiveWindow()) SetMemVars();
   QWidget::changeEvent(event);
 }
 
@@ -438,6 +464,7 @@ void TSysMemEditor::SaveMEM() {
   if (!WriteTo(FileName)) return;
   OldFormat = false;
   Modified = false;
+  UserChanged = false;
   SetCaption();
   SetMemVars();
 }
@@ -489,6 +516,7 @@ void TSysMemEditor::MemStore(const QString& nameIn) {
   if (!WriteTo(name)) return;
   Rename(name);
   Modified = false;
+  UserChanged = false;
   SetMemVars();
 }
 
@@ -571,6 +599,7 @@ void TSysMemEditor::StringGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers)
     return;
   }
   Modified = true;
+  UserChanged = true;
   GridChanged();
 }
 
@@ -666,7 +695,24 @@ void TSysMemEditor::Search(const QString& text, const QString& replacement) {
   cmd.OptToValue.clear();
 }
 
+bool TSysMemEditor::CloseQuery() {
+  // Only what the user typed into the grid is asked about: programs keep their
+  // variables with STORE, and a program's close asks nothing.
+  if (!UserChanged || SystemClose || ProgramRunsSilently()) return true;
+  const int answer = ShowMessageBox(QStringLiteral("Save changes to %1?").arg(DisplayName), mtConfirmation,
+                                    mbYes | mbNo | mbCancel);
+  if (answer == mrCancel) return false;
+  if (answer == mrNo) return true;
+  SaveMEM();
+  // A save that failed or was cancelled keeps the window and its changes.
+  return !UserChanged && Rt().ErrorCode == 0;
+}
+
 void TSysMemEditor::closeEvent(QCloseEvent* event) {
+  if (!Closing && !CloseQuery()) {
+    event->ignore();
+    return;
+  }
   if (lock_.Locked()) lock_.Unlock();
   Closing = true;
   Unregister();

@@ -177,6 +177,7 @@ bool TWPRTFTextPaint::EditBoxBeforeChange(bool deletingKey) {
   s.ClearBlock();
   s.FirstPar = CopyParagraphChain(FirstPar);
   s.FreeParagraphChain(old);
+  s.NoteTextChanged();
   b.SnapshotCursor = GetCursorPosition();
   b.SnapshotAttr = CurrentAttr;
   b.SnapshotValid = s.FirstPar != nullptr;
@@ -357,6 +358,7 @@ bool TWPRTFTextPaint::CheckEditBox() {
     TParagraph* old = FirstPar;
     FirstPar = CopyParagraphChain(s.FirstPar);
     FreeParagraphChain(old);
+    NoteTextChanged();
     SetCursorPosition(b.SnapshotCursor);
     CurrentAttr = b.SnapshotAttr;
     InvalidateLastPage();

@@ -357,6 +357,15 @@ int TWPRTFTextPaint::ReplaceText(TParagraph* par, TLine* line, int index, int ol
   return n;
 }
 
+int TWPRTFTextPaint::PaginateAfterChange(TParagraph* first, TParagraph* last) {
+  if (Busy || Formatting || FormatLocked || suppressPagination_ || NoCanvas()) return 0;
+  const int height = PaginateChanged(first, last);
+  if (height >= 0) TextHeightValue = height;
+  TextHeightScreen = LayoutToScreen(TextHeightValue);
+  if (!(PaintState & psNoScroll) && OnUpdateVertScrollBar) OnUpdateVertScrollBar();
+  return TextHeightValue;
+}
+
 int TWPRTFTextPaint::Paginate(TParagraph* start) {
   if (Busy || Formatting || FormatLocked || suppressPagination_ || NoCanvas()) return 0;
   TextHeightValue = TWPRTFTextIo::Paginate(start);
