@@ -1,0 +1,71 @@
+// The typing layer with spell marks and edit boxes: the word being typed
+// waits until a cursor move leaves it; typed text that does not fit a box
+// flows on; the cursor hands over to the next box.
+#include "docengine/input/inputtest.h"
+
+namespace {
+
+class TypingInBoxes : public InputTest {
+ protected:
+  bool Misspelled(int par, int index) {
+    TLine* l = Par(par)->FirstLine;
+    while (index >= l->Length && l->Next) {
+      index -= l->Length;
+      l = l->Next;
+    }
+    return l->Attr[size_t(index)].Has(afsMisSpelled);
+  }
+};
+
+TEST_F(TypingInBoxes, TheTypedWordIsCheckedWhenTheCursorLeaves) {
+  QStringList asked;
+  e->OnSpellCheckWord = [&](QObject*, const QString& word, TSpellCheckResult& res, TSpellCheckHyphen&) {
+    asked << word;
+    res = word == "wrld" ? spcMisspelled : 0;
+  };
+  Doc({"hello "});
+  asked.clear();
+  At(6);
+  ASSERT_TRUE(e->InputText("wrld"));
+  EXPECT_FALSE(asked.contains("wrld"));
+  EXPECT_FALSE(Misspelled(0, 6));
+  e->MoveCursor(wpmTextStart, false);
+  EXPECT_TRUE(asked.contains("wrld"));
+  EXPECT_TRUE(Misspelled(0, 6));
+}
+
+TEST_F(TypingInBoxes, TypedTextFlowsToTheNextBoxAndTheCursorFollows) {
+  auto b = std::make_unique<TWPRTFTextInput>();
+  b->SetMeasurer(&m);
+  b->Header.Assign(e->Header);
+  b->SetWindowSize(100, 40);
+  TWPRecordingCanvas canvas2{QSize(300, 400), 96};
+  b->SetCanvas(&canvas2);
+  b->FormatText(true);
+  e->SetWindowSize(100, 40);
+  e->SetEditBoxModes(wpemCheckTextFlow | wpemCheckCursorMovement);
+  e->OnEditBoxTextFlowsOut = [&](QObject*, QIODevice* stream) {
+    b->SetCursorPosition(0);
+    b->LoadFromStream(stream);
+  };
+  e->OnEditBoxCursorLeaves = [&](QObject*, bool, TWPRTFTextPaint*& next, char16_t) { next = b.get(); };
+  Doc({"one two"});
+  At(7);
+  e->InputText(" three four");
+  EXPECT_EQ(PlainText(*e), "one two three ");
+  EXPECT_EQ(PlainText(*b), "four");
+  EXPECT_EQ(b->GetCursorPosition(), 4);
+  // Backspace at the start of the next box goes back to this one.
+  b->SetEditBoxModes(wpemCheckCursorMovement);
+  b->OnEditBoxCursorLeaves = [&](QObject*, bool up, TWPRTFTextPaint*& next, char16_t ch) {
+    EXPECT_TRUE(up);
+    EXPECT_EQ(ch, 8);
+    next = e.get();
+  };
+  b->SetCursorPosition(0);
+  b->InputText(QString(QChar(8)));
+  EXPECT_EQ(PlainText(*e), "one two three");
+  EXPECT_EQ(e->GetCursorPosition(), 13);
+}
+
+}  // namespace
