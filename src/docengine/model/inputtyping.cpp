@@ -163,6 +163,14 @@ int TWPRTFTextInput::InputString(const QString& text) {
     LastInputError.clear();
   }
   if (text.isEmpty() || !CursorPar || !CursorLine) return 0;
+  if (inputDepth_ == 0 && EditBox.Active) {
+    // The box keeps the text as it was, to go back to when the change does
+    // not fit; a box already over its height takes nothing but deletions.
+    const bool deleting = std::all_of(text.begin(), text.end(), [](QChar ch) {
+      return ch.unicode() == 8 || ch.unicode() == 127;
+    });
+    if (!EditBoxBeforeChange(deleting)) return 0;
+  }
   if (inputDepth_ == 0) NextUndoGroup();
   ++inputDepth_;
   if (text[0].unicode() != ObjectChar && ActiveObjectRef) ActivateObjectRef(nullptr);
@@ -490,6 +498,14 @@ void TWPRTFTextInput::EnterStep(char16_t c, int& kind, bool& fullRepaint) {
     return;
   }
 
+  // A band right after a table: the new paragraph goes between the table
+  // and the band, so the band keeps its first paragraph.
+  const bool afterTable = band && CursorPar->Prev && CursorPar->Prev->Has(pfTableCell);
+  if (afterTable) {
+    CursorPar = CursorPar->Prev;
+    CursorLine = LastLine(CursorPar);
+    CursorIndex = CursorLine->Length;
+  }
   TParagraph* old = CursorPar;
   RecordUndo(old, wputTextAndProps, wpuInput);
   if (CursorIndex == 0 && CursorLine == old->FirstLine) CurrentAttr = old->EndAttr;
@@ -520,6 +536,8 @@ void TWPRTFTextInput::EnterStep(char16_t c, int& kind, bool& fullRepaint) {
     np->Shading = 0;
     np->ParId = 0;
     np->BorderFlags = 0;
+    // Split off the table's last cell, it is no cell of the table.
+    if (afterTable) np->Flags &= ~uint32_t(pfTableCell | pfCellHasPrev | pfCellHasNext | pfCellSelected);
   }
   CaretX = 0;
   int change = 0;

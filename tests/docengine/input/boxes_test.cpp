@@ -68,4 +68,28 @@ TEST_F(TypingInBoxes, TypedTextFlowsToTheNextBoxAndTheCursorFollows) {
   EXPECT_EQ(e->GetCursorPosition(), 13);
 }
 
+TEST_F(TypingInBoxes, TypingThatOverflowsAHeightLimitedBoxIsUndone) {
+  Doc({"one two"});
+  e->SetWindowSize(100, 40);  // two lines
+  e->SetEditBoxModes(wpemLimitTextHeight);
+  At(7);
+  e->CurrentAttr.Style = afsBold;
+  const TAttr before = e->CurrentAttr;
+  // Fits: the second line.
+  ASSERT_TRUE(e->InputText(" three"));
+  EXPECT_EQ(Text(), "one two three");
+  // A third line does not: text, cursor and attribute are as before it.
+  e->InputText(QString(QChar(13)) + "x");
+  EXPECT_EQ(Text(), "one two three");
+  EXPECT_EQ(e->GetCursorPosition(), 13);
+  EXPECT_EQ(e->CurrentAttr.Style, before.Style);
+  e->InputText(" four five");
+  EXPECT_EQ(Text(), "one two three");
+  // Deleting keys are always taken.
+  e->InputText(QString(QChar(8)) + QChar(8));
+  EXPECT_EQ(Text(), "one two thr");
+  ASSERT_TRUE(e->InputText("ee"));
+  EXPECT_EQ(Text(), "one two three");
+}
+
 }  // namespace
