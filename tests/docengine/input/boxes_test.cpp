@@ -68,6 +68,37 @@ TEST_F(TypingInBoxes, TypedTextFlowsToTheNextBoxAndTheCursorFollows) {
   EXPECT_EQ(e->GetCursorPosition(), 13);
 }
 
+TEST_F(TypingInBoxes, DeletingPullsTextBackFromTheNextBox) {
+  auto b = std::make_unique<TWPRTFTextInput>();
+  b->SetMeasurer(&m);
+  b->Header.Assign(e->Header);
+  b->SetWindowSize(100, 40);
+  TWPRecordingCanvas canvas2{QSize(300, 400), 96};
+  b->SetCanvas(&canvas2);
+  b->SetParagraphText(1, QStringLiteral("four five six"), nullptr);
+  b->FormatText(true);
+  e->SetWindowSize(100, 40);
+  e->SetEditBoxModes(wpemCheckTextFlow);
+  e->OnEditBoxTextFlowsIn = [&](QObject*, TWPRTFTextPaint*& source) { source = b.get(); };
+  e->OnEditBoxTextFlowsOut = [&](QObject*, QIODevice* stream) {
+    b->SetCursorPosition(0);
+    b->LoadFromStream(stream);
+  };
+  Doc({"one two three "});
+  At(0);
+  // Delete makes room: what fits comes back, the rest goes back out.
+  ASSERT_TRUE(e->InputText(QString(4, QChar(127))));
+  EXPECT_EQ(PlainText(*e), "two three four five ");
+  EXPECT_EQ(PlainText(*b), "six");
+  EXPECT_FALSE(e->EditBox.PullPending);
+  EXPECT_EQ(e->GetCursorPosition(), 0);
+  // A typed character pushes the last word out again.
+  At(15);
+  ASSERT_TRUE(e->InputText("x"));
+  EXPECT_EQ(PlainText(*e), "two three four ");
+  EXPECT_EQ(PlainText(*b), "xfive six");
+}
+
 TEST_F(TypingInBoxes, TypingThatOverflowsAHeightLimitedBoxIsUndone) {
   Doc({"one two"});
   e->SetWindowSize(100, 40);  // two lines
