@@ -57,8 +57,10 @@ void TWPRTFTextPaint::RecheckCursorParagraph(bool reset) {
     ClearCheckedAtCursor();
     Spell.RecheckOwed = true;
   }
-  if (!Spell.RecheckOwed || InputInProgress()) return;
+  if (InputInProgress()) return;
+  // The typing that let the word at the cursor wait is over either way.
   Spell.Typing = false;
+  if (!Spell.RecheckOwed) return;
   Spell.RecheckOwed = false;
   TParagraph* par = CursorPar;
   if (par && MarkParagraphWords(par, true)) {

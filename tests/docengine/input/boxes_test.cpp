@@ -32,6 +32,14 @@ TEST_F(TypingInBoxes, TheTypedWordIsCheckedWhenTheCursorLeaves) {
   e->MoveCursor(wpmTextStart, false);
   EXPECT_TRUE(asked.contains("wrld"));
   EXPECT_TRUE(Misspelled(0, 6));
+  // Typing that left no word waiting ends with the next move too, so a word
+  // changed later at the cursor does not wait for a move.
+  At(10);
+  ASSERT_TRUE(e->InputText(" "));
+  EXPECT_TRUE(e->Spell.Typing);
+  EXPECT_FALSE(e->Spell.RecheckOwed);
+  e->MoveCursor(wpmCharLeft, false);
+  EXPECT_FALSE(e->Spell.Typing);
 }
 
 TEST_F(TypingInBoxes, TypedTextFlowsToTheNextBoxAndTheCursorFollows) {
