@@ -3,12 +3,11 @@
 #include <QFileInfo>
 
 #include "controls/toolbar.h"
-#include "runtime/folders.h"
+#include "runtime/filenames.h"
 
 void TVOToolbar::LoadFromFile(const QString& fileName) {
-  const QString path = FullPathName(fileName);
-  const QFileInfo info(path);
-  if (!info.isFile()) throw EInOutError(QStringLiteral("File not found"));
+  const QString path = FindExistingFile(fileName);
+  if (path.isEmpty() || !QFileInfo(path).isFile()) throw EInOutError(QStringLiteral("File not found"));
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) throw EInOutError(QStringLiteral("Access denied"));
   const QByteArray bytes = file.readAll();
