@@ -223,7 +223,9 @@ TEST(Toolbar, MergeHidesTheSameGroupAndUnmergeGivesEverythingBack) {
   TVOToolSubPanel* view = main.AddSubPanel("View", 5);
   TVOToolSubPanel* format = window.AddSubPanel("Format", 3);
   TVOToolSubPanel* tools = window.AddSubPanel("Tools", 1);
+  window.resize(window.width(), 40);
   main.Merge(&window);
+  EXPECT_EQ(main.height(), 40) << "the taller toolbar's height";
   EXPECT_EQ(format->parentWidget(), main.MainPanel());
   EXPECT_TRUE(format->Merged);
   EXPECT_EQ(format->OldParent, window.MainPanel());
@@ -240,6 +242,7 @@ TEST(Toolbar, MergeHidesTheSameGroupAndUnmergeGivesEverythingBack) {
   EXPECT_TRUE(ControlVisible(edit));
   EXPECT_EQ(main.SortedPanels, (QList<TVOToolSubPanel*>{edit, view}));
   EXPECT_EQ(main.MergedToolbar, nullptr);
+  EXPECT_EQ(main.height(), 30) << "back to its normal height";
 }
 
 TEST(Toolbar, MergingAnotherToolbarFirstReturnsTheLastOne) {
