@@ -81,8 +81,14 @@ TVOToolbar::TVOToolbar(QWidget* parent)
 TVOToolbar::~TVOToolbar() {
   // Lent sub-panels go back before this toolbar's children are freed, and its
   // own lent ones go with it.
-  for (TVOToolSubPanel* p : SubPanels())
-    if (p->Merged && p->OldParent) p->setParent(p->OldParent);
+  for (TVOToolSubPanel* p : SubPanels()) {
+    if (!p->Merged || !p->OldParent) continue;
+    const bool shown = ControlVisible(p);
+    p->Merged = false;
+    p->setParent(p->OldParent);
+    if (shown) p->show();
+    if (auto* owner = qobject_cast<TVOToolbar*>(p->OldParent->parentWidget())) owner->lent_.removeAll(p);
+  }
   for (const auto& p : lent_) delete p.data();
 }
 

@@ -257,6 +257,21 @@ TEST(Toolbar, MergingAnotherToolbarFirstReturnsTheLastOne) {
   EXPECT_EQ(main.SubPanels().size(), 2);
 }
 
+TEST(Toolbar, AToolbarThatGoesAwayGivesBackWhatWasLentToIt) {
+  TVOToolbar window;
+  TVOToolSubPanel* lent = window.AddSubPanel("Lent", 2);
+  {
+    TVOToolbar main;
+    main.Merge(&window);
+    ASSERT_EQ(lent->parentWidget(), main.MainPanel());
+  }
+  EXPECT_EQ(lent->parentWidget(), window.MainPanel());
+  EXPECT_FALSE(lent->Merged);
+  EXPECT_TRUE(ControlVisible(lent));
+  window.Clear();
+  EXPECT_TRUE(window.SubPanels().isEmpty());
+}
+
 TEST(Toolbar, AToolbarThatGoesAwayTakesItsLentPanelsAlong) {
   TVOToolbar main;
   auto* window = new TVOToolbar;
