@@ -31,6 +31,10 @@ bool TryStrToInt(const QString& s, int& value);
 // The platform's float reading: blanks around, sign, digits with the decimal
 // separator, optional exponent.
 bool TryStrToFloat(const QString& s, double& value);
+// Tells the reading above that text reads as value, so that reading it back
+// costs nothing; only for a text that reads exactly so (a whole number written
+// with a number picture).
+void NoteNumberText(const QString& text, double value);
 bool IsFloatText(const QString& s);
 bool IsNumberText(const QString& s);
 QString RoundNumberText(const QString& s);

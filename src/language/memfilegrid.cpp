@@ -1,6 +1,30 @@
 // The rows of a memory file; see memfilegrid.h.
 #include "language/memfilegrid.h"
 
+namespace {
+bool AllAscii(const QString& s, bool& lower) {
+  lower = false;
+  for (QChar c : s) {
+    if (c.unicode() >= 128) return false;
+    if (c >= u'a' && c <= u'z') lower = true;
+  }
+  return true;
+}
+
+QString AsciiUpper(QString s) {
+  for (QChar& c : s)
+    if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - 32);
+  return s;
+}
+}  // namespace
+
+QString MemGrid::Key(const QString& name) {
+  bool lower = false;
+  if (AllAscii(name, lower)) return lower ? AsciiUpper(name) : name;
+  const QString folded = name.toCaseFolded();
+  return AllAscii(folded, lower) ? AsciiUpper(folded) : folded;
+}
+
 void MemGrid::BuildIndex() const {
   index_.clear();
   index_.reserve(qsizetype(rows_.size()));

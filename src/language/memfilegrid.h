@@ -44,7 +44,9 @@ class MemGrid {
   int ClearAllStartingWith(const QString& prefix);
 
  private:
-  static QString Key(const QString& name) { return name.toCaseFolded(); }
+  // Names are the same when their case-folded forms are; an all-ASCII form is
+  // kept in upper case, so that an upper-case name is its own key.
+  static QString Key(const QString& name);
   void Invalidate() { indexed_ = false; }
   void BuildIndex() const;
 
