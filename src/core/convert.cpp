@@ -138,7 +138,7 @@ struct NumberMemo {
   double Value = 0;
   char16_t Separator = 0;
 };
-constexpr size_t NumberMemoSlots = 256;
+constexpr size_t NumberMemoSlots = 1024;
 NumberMemo g_numberMemo[NumberMemoSlots];
 
 size_t MemoSlot(const QChar* p) {
@@ -198,7 +198,8 @@ bool TryStrToFloat(const QString& s, double& value) {
 }
 
 void NoteNumberText(const QString& text, double value) {
-  if (!Memoisable(text)) return;
+  const QChar dec = Formats().DecimalSeparator;
+  if (!Memoisable(text) || (dec != u'.' && dec != u',')) return;
   NumberMemo& slot = g_numberMemo[MemoSlot(text.constData())];
   slot = {text, value + 0.0, Formats().DecimalSeparator.unicode()};
 }
@@ -332,6 +333,19 @@ using DigitBuffer = QVarLengthArray<char, 64>;
 
 void FixedDigitsInto(double v, int frac, DigitBuffer& out) {
   v = std::fabs(v);
+  if (v < 1e15 && v == std::trunc(v)) {
+    // A whole number of up to 15 digits is its own 15 significant digits:
+    // nothing to round.
+    char b[24];
+    const std::to_chars_result r = std::to_chars(b, b + sizeof b, static_cast<unsigned long long>(v));
+    out.clear();
+    out.append(b, r.ptr - b);
+    if (frac > 0) {
+      out.append('.');
+      for (int k = 0; k < frac; ++k) out.append('0');
+    }
+    return;
+  }
   DigitBuffer all;  // integer digits then `frac` decimals, no point
   if (v == 0) {
     for (int k = 0; k <= frac; ++k) all.append('0');
@@ -462,6 +476,11 @@ QString FormatSection(const Picture& p, double v, bool withSign) {
 }
 
 }  // namespace
+
+bool IsSimpleNumberPicture(const QString& picture) {
+  int intZeros, fracZeros;
+  return SimplePicture(picture, intZeros, fracZeros);
+}
 
 QString FormatFloat(const QString& picture, double value) {
   if (!std::isfinite(value)) return std::isnan(value) ? QStringLiteral("NAN") : (value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF"));

@@ -33,7 +33,14 @@ Outcome SyntaxError() {
 }
 
 QString NumberText(double value, int depth) {
-  return depth == 1 ? FormatFloat(Ev().NumberPicture, value) : FloatToText(value);
+  if (depth != 1) return FloatToText(value);
+  const QString& picture = Ev().NumberPicture;
+  QString text = FormatFloat(picture, value);
+  // A whole number written with a plain picture reads back as itself: the
+  // next reading of this text need not parse it.
+  if (value == std::trunc(value) && std::fabs(value) < 1e15 && IsSimpleNumberPicture(picture))
+    NoteNumberText(text, value);
+  return text;
 }
 
 bool ToNumber(const QString& s, double& value) { return TryStrToFloat(TrimBlanks(s), value); }

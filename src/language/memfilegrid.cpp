@@ -48,8 +48,17 @@ void MemGrid::Assign(MemVarList rows) {
 
 int MemGrid::Find(const QString& name) const {
   if (name.isEmpty()) return -1;
+  const auto at = reinterpret_cast<quintptr>(name.constData());
+  RecentFind& recent = recent_[((at >> 4) ^ (at >> 10)) % RecentFinds];
+  if (recent.Generation == generation_ && recent.Name.constData() == name.constData() &&
+      recent.Name.size() == name.size())
+    return recent.Row;
   if (!indexed_) BuildIndex();
-  return index_.value(Key(name), -1);
+  const int row = index_.value(Key(name), -1);
+  // Only owned texts are kept (raw data could change under the entry), and
+  // only rows found: a row added later cannot come before the first one.
+  if (row >= 0 && const_cast<QString&>(name).data_ptr().d_ptr() != nullptr) recent = {name, row, generation_};
+  return row;
 }
 
 int MemGrid::FindPrefix(const QString& prefix) const {

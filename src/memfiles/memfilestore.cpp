@@ -26,11 +26,16 @@ TSysMemEditor* MemoryFileStore::Editor(const QString& memoryFile) {
 TSysMemEditor* MemoryFileStore::CurrentEditor() const {
   const QString& name = Rt().CurrentMemoryFile;
   if (name.isEmpty()) return nullptr;
-  if (name != currentName_) {
+  if (!name.isSharedWith(currentName_) && name != currentName_) {
     currentName_ = name;
     currentUpper_ = name.toUpper();
   }
-  return EditorOfUpper(currentUpper_);
+  QWidget* w = Windows().OpenMemoryFileList.Find(currentUpper_);
+  if (w != lastWindow_.data() || !w) {
+    lastWindow_ = w;
+    lastEditor_ = qobject_cast<TSysMemEditor*>(w);
+  }
+  return lastEditor_;
 }
 
 QString MemoryFileStore::CurrentMemoryFile() const { return CurrentEditor() ? currentUpper_ : QString(); }

@@ -8,6 +8,9 @@
 // another is installed.
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
+
 #include "language/varstore.h"
 #include "runtime/windowlists.h"
 #include "runtime/runtime.h"
@@ -40,4 +43,6 @@ class MemoryFileStore : public VariableStore {
   // Rt().CurrentMemoryFile, which is made again only when that name changes.
   TSysMemEditor* CurrentEditor() const;
   mutable QString currentName_, currentUpper_;
+  mutable QPointer<QWidget> lastWindow_;
+  mutable TSysMemEditor* lastEditor_ = nullptr;
 };
