@@ -138,12 +138,37 @@ struct NumberMemo {
   double Value = 0;
   char16_t Separator = 0;
 };
-constexpr size_t NumberMemoSlots = 1024;
+constexpr size_t NumberMemoSlots = 1024;  // 2^10, as MemoSlot gives
 NumberMemo g_numberMemo[NumberMemoSlots];
 
 size_t MemoSlot(const QChar* p) {
-  const auto a = reinterpret_cast<quintptr>(p);
-  return size_t((a >> 4) ^ (a >> 12)) % NumberMemoSlots;
+  const auto a = quint64(reinterpret_cast<quintptr>(p));
+  return size_t(((a >> 4) * 0x9E3779B97F4A7C15ull) >> 54);  // 10 bits
+}
+
+// The texts kept last, whatever their slots: a loop's few values are made
+// anew on every pass at addresses the allocator hands round, and two of them
+// may share a slot pass after pass.
+constexpr size_t RecentNumbers = 8;
+NumberMemo g_recentNumbers[RecentNumbers];
+size_t g_recentNext = 0;
+
+bool Holds(const NumberMemo& m, const QString& s, char16_t dec) {
+  return m.Text.constData() == s.constData() && m.Text.size() == s.size() && m.Separator == dec;
+}
+
+const NumberMemo* FindNumber(const QString& s, char16_t dec) {
+  const NumberMemo& slot = g_numberMemo[MemoSlot(s.constData())];
+  if (Holds(slot, s, dec)) return &slot;
+  for (const NumberMemo& m : g_recentNumbers)
+    if (Holds(m, s, dec)) return &m;
+  return nullptr;
+}
+
+void KeepNumber(const QString& s, double value, char16_t dec) {
+  g_numberMemo[MemoSlot(s.constData())] = {s, value, dec};
+  g_recentNumbers[g_recentNext] = {s, value, dec};
+  g_recentNext = (g_recentNext + 1) % RecentNumbers;
 }
 
 // Texts over raw data are not owned and could change behind the memo.
@@ -186,22 +211,20 @@ bool ReadFloat(const QString& s, QChar dec, double& value) {
 bool TryStrToFloat(const QString& s, double& value) {
   const QChar dec = Formats().DecimalSeparator;
   const bool memo = Memoisable(s);
-  NumberMemo* slot = memo ? &g_numberMemo[MemoSlot(s.constData())] : nullptr;
-  if (slot && slot->Text.constData() == s.constData() && slot->Text.size() == s.size() &&
-      slot->Separator == dec.unicode()) {
-    value = slot->Value;
-    return true;
-  }
+  if (memo)
+    if (const NumberMemo* m = FindNumber(s, dec.unicode())) {
+      value = m->Value;
+      return true;
+    }
   if (!ReadFloat(s, dec, value)) return false;
-  if (slot) *slot = {s, value, dec.unicode()};
+  if (memo) KeepNumber(s, value, dec.unicode());
   return true;
 }
 
 void NoteNumberText(const QString& text, double value) {
   const QChar dec = Formats().DecimalSeparator;
   if (!Memoisable(text) || (dec != u'.' && dec != u',')) return;
-  NumberMemo& slot = g_numberMemo[MemoSlot(text.constData())];
-  slot = {text, value + 0.0, Formats().DecimalSeparator.unicode()};
+  KeepNumber(text, value + 0.0, dec.unicode());
 }
 
 bool IsFloatText(const QString& s) {

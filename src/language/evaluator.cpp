@@ -597,20 +597,48 @@ std::unique_ptr<ExprNode> Compile(const QString& text, bool outermost, int level
 struct CompiledCache {
   QHash<QString, std::shared_ptr<const ExprNode>> Outermost, Nested;
   QChar Separator;
+  // Nodes found lately, by the identity of their text (an entry holds its
+  // text, so the same address and length are the same characters): the texts
+  // of nodes run again and again are found without hashing.
+  struct Recent {
+    QString Text;
+    bool Outermost = false;
+    std::shared_ptr<const ExprNode> Node;
+  };
+  static constexpr size_t RecentSlots = 64;  // 2^6, as RecentSlot gives
+  Recent Recents[RecentSlots];
+  static size_t RecentSlot(const QString& text) {
+    const auto a = quint64(reinterpret_cast<quintptr>(text.constData()));
+    return size_t(((a >> 4) * 0x9E3779B97F4A7C15ull) >> 58);
+  }
+  void Clear() {
+    Outermost.clear();
+    Nested.clear();
+    for (Recent& r : Recents) r = Recent();
+  }
 };
 CompiledCache g_compiled;
+
+bool OwnsItsText(const QString& s) { return const_cast<QString&>(s).data_ptr().d_ptr() != nullptr; }
 
 // The node of text, made on first sight; nullptr for a text read as it stands.
 std::shared_ptr<const ExprNode> CompiledNode(const QString& text, bool outermost) {
   if (text.size() > CompiledTextLimit) return nullptr;
   CompiledCache& c = g_compiled;
   if (c.Separator != Formats().DecimalSeparator) {
-    c.Outermost.clear();
-    c.Nested.clear();
+    c.Clear();
     c.Separator = Formats().DecimalSeparator;
   }
+  const bool owned = !text.isEmpty() && OwnsItsText(text);
+  CompiledCache::Recent* recent = owned ? &c.Recents[CompiledCache::RecentSlot(text)] : nullptr;
+  if (recent && recent->Outermost == outermost && recent->Text.constData() == text.constData() &&
+      recent->Text.size() == text.size())
+    return recent->Node;
   auto& table = outermost ? c.Outermost : c.Nested;
-  if (auto it = table.constFind(text); it != table.constEnd()) return *it;
+  if (auto it = table.constFind(text); it != table.constEnd()) {
+    if (recent) *recent = {text, outermost, *it};
+    return *it;
+  }
   // Cutting scans the text as reading it would: the scanners' marks on the
   // status words and the result type are not the evaluation's own.
   RunTimeState& rt = Rt();
@@ -623,6 +651,7 @@ std::shared_ptr<const ExprNode> CompiledNode(const QString& text, bool outermost
   Ev().LastResultType = type;
   if (table.size() >= CompiledCacheLimit) table.clear();
   table.insert(text, node);
+  if (recent) *recent = {text, outermost, node};
   return node;
 }
 
@@ -766,10 +795,7 @@ void Evaluate() {
   PopEvalLevel();
 }
 
-void ClearCompiledExpressions() {
-  g_compiled.Outermost.clear();
-  g_compiled.Nested.clear();
-}
+void ClearCompiledExpressions() { g_compiled.Clear(); }
 
 void PopEvalLevel() {
   EvaluatorState& ev = Ev();

@@ -49,7 +49,7 @@ void MemGrid::Assign(MemVarList rows) {
 int MemGrid::Find(const QString& name) const {
   if (name.isEmpty()) return -1;
   const auto at = reinterpret_cast<quintptr>(name.constData());
-  RecentFind& recent = recent_[((at >> 4) ^ (at >> 10)) % RecentFinds];
+  RecentFind& recent = recent_[size_t((quint64(at >> 4) * 0x9E3779B97F4A7C15ull) >> 60)];
   if (recent.Generation == generation_ && recent.Name.constData() == name.constData() &&
       recent.Name.size() == name.size())
     return recent.Row;

@@ -65,7 +65,7 @@ class MemGrid {
     int Row = -1;
     quint64 Generation = 0;
   };
-  static constexpr size_t RecentFinds = 16;
+  static constexpr size_t RecentFinds = 16;  // 2^4, as Find picks a slot
   mutable RecentFind recent_[RecentFinds];
   quint64 generation_ = 1;
 };
