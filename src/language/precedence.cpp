@@ -215,6 +215,23 @@ constexpr qsizetype RewriteCacheLimit = 4096;
 constexpr qsizetype CachedTextLimit = 1024;
 QHash<QString, Rewritten> g_rewrites;
 QChar g_rewriteSeparator;
+// The last few rewrites by the identity of their text (an entry holds it, so
+// the same address and length are the same characters): a statement's text,
+// kept by the command that runs it again and again, is found without hashing.
+struct RecentRewrite {
+  QString Expr;
+  Rewritten Result;
+};
+RecentRewrite g_recentRewrites[16];
+
+RecentRewrite& RecentSlot(const QString& expr) {
+  const auto a = quint64(reinterpret_cast<quintptr>(expr.constData()));
+  return g_recentRewrites[size_t(((a >> 4) * 0x9E3779B97F4A7C15ull) >> 60)];
+}
+
+void ClearRecentRewrites() {
+  for (RecentRewrite& r : g_recentRewrites) r = RecentRewrite();
+}
 
 }  // namespace
 
@@ -228,11 +245,20 @@ bool BracketPrecedence(const QString& expr, QString& result) {
   }
   if (g_rewriteSeparator != Formats().DecimalSeparator) {
     g_rewrites.clear();
+    ClearRecentRewrites();
     g_rewriteSeparator = Formats().DecimalSeparator;
+  }
+  const bool owned = const_cast<QString&>(expr).data_ptr().d_ptr() != nullptr;
+  RecentRewrite& recent = RecentSlot(expr);
+  if (owned && recent.Expr.constData() == expr.constData() && recent.Expr.size() == expr.size()) {
+    if (recent.Result.QuotedText) Ev().LastResultType = rtText;
+    result = recent.Result.Text;
+    return true;
   }
   if (auto it = g_rewrites.constFind(expr); it != g_rewrites.constEnd()) {
     if (it->QuotedText) Ev().LastResultType = rtText;
     result = it->Text;
+    if (owned) recent = {expr, *it};
     return true;
   }
   const int typeBefore = Ev().LastResultType;
@@ -245,7 +271,11 @@ bool BracketPrecedence(const QString& expr, QString& result) {
   if (!quoted) Ev().LastResultType = typeBefore;
   if (g_rewrites.size() >= RewriteCacheLimit) g_rewrites.clear();
   g_rewrites.insert(expr, {result, quoted});
+  if (owned) RecentSlot(expr) = {expr, {result, quoted}};
   return true;
 }
 
-void ClearRewriteCache() { g_rewrites.clear(); }
+void ClearRewriteCache() {
+  g_rewrites.clear();
+  ClearRecentRewrites();
+}

@@ -25,8 +25,12 @@ class LineCacheTest : public testing::Test {
     auto& store = static_cast<MemoryFileStore&>(Vars());
     store.Open(QStringLiteral("CACHE.MEM"));
     ResetRunLoop();
+    ResetProgramKeys();
   }
-  void TearDown() override { ResetRunLoop(); }
+  void TearDown() override {
+    ResetRunLoop();
+    ResetProgramKeys();
+  }
 
   // The loop of every test: N counts up while it is below 3.
   static QStringList CountingLines() { return {"EV N=0", "EV N=N+1", "EX LOOP;IF N<3", "QUIT"}; }
@@ -115,6 +119,19 @@ TEST_F(LineCacheTest, ALineThatFailsOnALaterPassReportsItsNumberAndText) {
   EXPECT_EQ(ErrorInfo().ErrorCommandLine, QStringLiteral("EX NOWHERE;IF N=2"));
 }
 
+TEST_F(LineCacheTest, StatementsOfALineRunInTurnOnEveryPass) {
+  // The colon inside quotes does not cut; every pass runs both statements.
+  Run(Load({"EV B=0:A='-'", "EV A=A+'a:b':B=B+1", "EX LOOP;IF B<3", "QUIT"}));
+  EXPECT_EQ(Value(QStringLiteral("A")), QStringLiteral("-a:ba:ba:b"));
+  EXPECT_EQ(Value(QStringLiteral("B")), QStringLiteral("3.00"));
+  EXPECT_EQ(int(ScriptedPrompts().History().size()), 0);
+  // A statement that fails ends the line there, on the pass it fails.
+  Run(Load({"EV B=0:A='-'", "EV B=B+1:A=A+'x':C=NOWHERE[NOSUCH.MEM]:A=A+'y'", "EX LOOP;IF B<3", "QUIT"}));
+  EXPECT_EQ(Value(QStringLiteral("B")), QStringLiteral("1.00"));
+  EXPECT_EQ(Value(QStringLiteral("A")), QStringLiteral("-x"));
+  EXPECT_EQ(int(ScriptedPrompts().History().size()), 1);
+}
+
 TEST_F(LineCacheTest, AProtectedProgramRunsAgainAndFollowsItsKeys) {
   TProgramPanel* program = Load(CountingLines(), true);
   for (int run = 0; run < 2; ++run) {
@@ -123,12 +140,14 @@ TEST_F(LineCacheTest, AProtectedProgramRunsAgainAndFollowsItsKeys) {
     EXPECT_EQ(int(ScriptedPrompts().History().size()), 0) << run;
     // Nothing deciphered stays behind once no program runs.
     for (const RunLoopState::FetchedLine& line : RunLoop().Fetched) {
-      if (line.Protected) EXPECT_TRUE(line.Text.isEmpty()) << run;
+      if (line.Protected) {
+        EXPECT_TRUE(line.Text.isEmpty()) << run;
+      }
     }
   }
   // Keys changed after the first line: the lines read from then on are
   // deciphered with the new keys, and are no longer the program's.
-  AfterFirstPass(QString(), [] { ProgramKeys().Piece1 = "another piece"; });
+  AfterFirstPass(QString(), [] { ProgramKeys().Piece1 += "x"; });
   Run(program);
   EXPECT_NE(Value(QStringLiteral("N")), QStringLiteral("3.00"));
 }
