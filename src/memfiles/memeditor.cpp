@@ -10,6 +10,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QSaveFile>
+#include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -41,7 +43,10 @@ class MemGridModel : public QAbstractTableModel {
   }
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
     if (role != Qt::EditRole || index.column() == 0 || !editor_->Grid().ValidRow(index.row())) return false;
+    const MemVar& row = editor_->Grid().Row(index.row());
+    if ((index.column() == 1 ? row.Name : row.Value) == value.toString()) return true;  // nothing changed
     editor_->SetCell(index.row(), index.column(), value.toString());
+    editor_->UserChanged = true;
     return true;
   }
   Qt::ItemFlags flags(const QModelIndex& index) const override {
@@ -103,6 +108,7 @@ TSysMemEditor* FindMemoryEditor(const QString& displayName) {
 
 TSysMemEditor* CreateMemoryEditor() {
   auto* editor = new TSysMemEditor(MainWindow());
+  AdoptChildWindow(editor);
   return editor;
 }
 
@@ -129,6 +135,7 @@ TSysMemEditor::TSysMemEditor(QWidget* owner) : QWidget(owner, Qt::Window) {
   view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                          QAbstractItemView::AnyKeyPressed);
   view_->verticalHeader()->setSectionsMovable(true);
+  view_->horizontalHeader()->setStretchLastSection(true);
   view_->installEventFilter(this);
   connect(view_, &QTableView::clicked, this, [this](const QModelIndex& index) {
     SearchPosition = 1;
@@ -210,7 +217,7 @@ void TSysMemEditor::showEvent(QShowEvent* event) {
 
 void TSysMemEditor::changeEvent(QEvent* event) {
   // FormActivate: the activated window's file becomes the current memory file.
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) SetMemVars();
+  if (event->type() == QEvent::ActivationChange && isWindow() && isActiveWindow()) SetMemVars();
   QWidget::changeEvent(event);
 }
 
@@ -425,6 +432,7 @@ bool TSysMemEditor::WriteTo(const QString& fileName) {
 }
 
 void TSysMemEditor::SaveMEM() {
+  CommitCellEdit();
   RunTimeState& rt = Rt();
   if (ReadOnlyMemory()) {
     SetError(ErrReadOnlyFile);
@@ -438,6 +446,7 @@ void TSysMemEditor::SaveMEM() {
   if (!WriteTo(FileName)) return;
   OldFormat = false;
   Modified = false;
+  UserChanged = false;
   SetCaption();
   SetMemVars();
 }
@@ -489,6 +498,7 @@ void TSysMemEditor::MemStore(const QString& nameIn) {
   if (!WriteTo(name)) return;
   Rename(name);
   Modified = false;
+  UserChanged = false;
   SetMemVars();
 }
 
@@ -571,6 +581,7 @@ void TSysMemEditor::StringGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers)
     return;
   }
   Modified = true;
+  UserChanged = true;
   GridChanged();
 }
 
@@ -666,7 +677,35 @@ void TSysMemEditor::Search(const QString& text, const QString& replacement) {
   cmd.OptToValue.clear();
 }
 
+// What is being typed into a cell counts as typed: the window keeps it before
+// it saves, finishes or closes (Escape goes to the main window, not the cell).
+void TSysMemEditor::CommitCellEdit() {
+  QWidget* editor = QApplication::focusWidget();
+  if (!editor || !view_->viewport()->isAncestorOf(editor)) return;
+  QMetaObject::invokeMethod(view_, "commitData", Q_ARG(QWidget*, editor));
+  QMetaObject::invokeMethod(view_, "closeEditor", Q_ARG(QWidget*, editor),
+                            Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+}
+
+bool TSysMemEditor::CloseQuery() {
+  CommitCellEdit();
+  // Only what the user typed into the grid is asked about: programs keep their
+  // variables with STORE, and a program's close asks nothing.
+  if (!UserChanged || SystemClose || ProgramRunsSilently()) return true;
+  const int answer = ShowMessageBox(QStringLiteral("Save changes to %1?").arg(DisplayName), mtConfirmation,
+                                    mbYes | mbNo | mbCancel);
+  if (answer == mrCancel) return false;
+  if (answer == mrNo) return true;
+  SaveMEM();
+  // A save that failed or was cancelled keeps the window and its changes.
+  return !UserChanged && Rt().ErrorCode == 0;
+}
+
 void TSysMemEditor::closeEvent(QCloseEvent* event) {
+  if (!Closing && !CloseQuery()) {
+    event->ignore();
+    return;
+  }
   if (lock_.Locked()) lock_.Unlock();
   Closing = true;
   Unregister();
