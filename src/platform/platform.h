@@ -9,12 +9,14 @@
 //   registry.h the registry store: keys and values under the current-user and
 //             local-machine roots, one locked text file in the per-user folder.
 //   userfolder.h the per-user folder of these stores (VELMORA_HOME).
+//   safefile.h reading a file up to a limit, and writing one whole or not at all.
 //   filesignature.h tells that a file changed under us (another writer).
 //   componentstream.h the binary component form ("TPF0") as a plain tree, read
 //             with every length checked, and written back byte for byte.
 //   componentclasses.h the class registry; reading and writing QObject trees
 //             through component streams (strict or lenient).
 //   secrets.h passwords in settings, enciphered under a per-user key.
+//   spelling.h a dictionary of one language (hunspell) that checks words.
 //   database/database.h  the database engine: sessions, tables, cursors, fields.
 #pragma once
 
@@ -24,6 +26,8 @@
 #include "platform/componentclasses.h"
 #include "platform/componentstream.h"
 #include "platform/registry.h"
+#include "platform/safefile.h"
 #include "platform/secrets.h"
+#include "platform/spelling.h"
 #include "platform/userfolder.h"
 #include "platform/database/database.h"
