@@ -29,7 +29,7 @@ void LoadActionProgram(int labels) {
   }
   auto panel = std::make_unique<TProgramPanel>();
   FillProgramPanel(*panel, lines);
-  panel->Caption = QStringLiteral("/BENCH/ACTION.prg");
+  panel->Caption = QStringLiteral("/BENCH/ACTION.PRX");
   Programs().LoadedPrograms.push_back(std::move(panel));
 }
 
@@ -40,7 +40,7 @@ QString Counter() {
 }
 
 void Check(benchmark::State& state, int64_t runs) {
-  if (Counter() != QString::number(runs)) state.SkipWithError("an action did not run its program");
+  if (Counter().toDouble() != double(runs)) state.SkipWithError("an action did not run its program");
   if (UserActions().ActionCount != 0) state.SkipWithError("an action was left in progress");
 }
 
