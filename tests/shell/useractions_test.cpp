@@ -10,6 +10,7 @@
 #include "interpreter/interpstate.h"
 #include "interpreter/runloop.h"
 #include "interpreter/useractions.h"
+#include "runtime/messagehooks.h"
 #include "platform/componentstream.h"
 #include "shell/usermenu.h"
 #include "shelltestfixture.h"
@@ -215,6 +216,34 @@ TEST_F(UserActionsTest, ActionFailuresAreReportedForObjectAction) {
     ASSERT_EQ(ErrorDialogs().size(), 1u);
     EXPECT_TRUE(ErrorDialogs()[0].contains(QStringLiteral("for Object Action"))) << ErrorDialogs()[0].toStdString();
     EXPECT_EQ(UserActions().ActionCount, 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The inactivity timer without an action asks whether to end the system: No
+// starts the wait again, Yes ends it.
+TEST_F(UserActionsTest, TheInactivityQuestion) {
+  for (int answer : {int(mrNo), int(mrYes)}) {
+    SCOPED_TRACE(answer);
+    Restart();
+    RunIssuedCommand(QStringLiteral("EV X=1 ;TIMEOUT 600"));
+    ASSERT_TRUE(main->SysTimeOut->isActive());
+    prompts->PushResult(answer);
+    prompts->ClearHistory();
+    main->SysTimeOutTimer();
+    ASSERT_EQ(prompts->History().size(), 1u);
+    EXPECT_EQ(prompts->History()[0].Text, u"Continue to Exit System?");
+    if (answer == mrNo) {
+      EXPECT_FALSE(MessageHooks().TimeoutAsking);
+      EXPECT_TRUE(main->isVisible());
+      EXPECT_TRUE(main->SysTimeOut->isActive());
+      EXPECT_EQ(main->SysTimeOut->interval(), 600000);
+    } else {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !main->isVisible(); }, 2000));
+    }
   }
 }
 
