@@ -22,6 +22,8 @@
 //   programstore.h the loaded programs and the loader of program files
 //   runloop.h      the program run loop, the call stack, StopProgram, CallLabel
 //   programtext.h  plain-text programs for the run loop
+//   useractions.h  RunObjectAction: what menus, toolbars, timers and data
+//                  events run, with the nesting limit and ActionCount
 // It evaluates through language/expressionservice.h; it calls the language, the
 // run time and the layers below, and reaches the feature folders only through
 // the handlers they register. The command window that types into it is the
@@ -43,4 +45,5 @@
 #include "interpreter/programtext.h"
 #include "interpreter/prxcodec.h"
 #include "interpreter/runloop.h"
+#include "interpreter/useractions.h"
 #include "interpreter/verbs.h"

@@ -1,6 +1,7 @@
 // The interpreter's services for the language and the shell; see
 // interpreterservices.h.
 #include "interpreter/interpreterservices.h"
+#include "interpreter/useractions.h"
 
 #include <memory>
 
@@ -99,6 +100,7 @@ void InstallInterpreter() {
   RegisterReset(ResetLayer::Interpreter, [] {
     ResetInterpreterGlobals();
     ResetProgramState();
+    ResetUserActions();
     InstallInterpreterServices();
     // The feature folders register their kinds again in their own resets.
     RegisterInterpreterObjectKinds();

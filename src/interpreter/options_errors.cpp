@@ -3,6 +3,7 @@
 // loop and the timer handlers act on them.
 #include "interpreter/options.h"
 #include "interpreter/options_internal.h"
+#include "interpreter/useractions.h"
 #include "runtime/runtime.h"
 
 using namespace opt;
@@ -104,6 +105,7 @@ void TIM(const QString& piece) {
     TimerOption(arg, {k.TimerLabel, k.TimerProgram, k.UserTimerInterval, k.UserTimerEnabled, false});
   else
     TimerOption(arg, {k.TimeoutLabel, k.TimeoutProgram, k.SysTimeOutInterval, k.SysTimeOutEnabled, true});
+  if (MayApply() && UserActions().Main.TimerSettingsChanged) UserActions().Main.TimerSettingsChanged(which != 0);
 }
 
 // ";ESC Y" lets Escape break a running program and shows the command button.

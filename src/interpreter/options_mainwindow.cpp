@@ -9,6 +9,7 @@
 // failure code of their option.
 #include "interpreter/options.h"
 #include "interpreter/options_internal.h"
+#include "interpreter/useractions.h"
 #include "language/expressionservice.h"
 #include "core/convert.h"
 #include "runtime/webfetch.h"
@@ -46,9 +47,15 @@ namespace opt {
 void MEN(const QString& piece) {
   QString rest = piece, arg;
   if (!TakeArgument(rest, ";MENU", arg)) return;
-  if (!arg.isEmpty() && !EvaluateUnlessPlain(arg)) return;
-  // Menu files load with the main window's menus.
-  if (MayApply()) Fail();
+  const bool given = !arg.isEmpty();
+  if (given && !EvaluateUnlessPlain(arg)) return;
+  if (!MayApply()) return;
+  // ";MENU ''" puts the built-in menu back first; ";MENU" alone only loads the default.
+  const QString name = Trim(arg);
+  bool loaded = false;
+  if (UserActions().Main.LoadMainMenu)
+    loaded = UserActions().Main.LoadMainMenu(name.isEmpty() ? QStringLiteral("DEFAULTMENU") : name, given && name.isEmpty());
+  if (!loaded) Fail();
 }
 
 void TBA(const QString& piece) {

@@ -13,6 +13,7 @@
 #include "interpreter/objectverbs.h"
 #include "interpreter/programtext.h"
 #include "interpreter/runloop.h"
+#include "interpreter/useractions.h"
 #include "interpreter/verbs.h"
 #include "language/evalstate.h"
 #include "language/evaluator.h"
@@ -186,7 +187,9 @@ void VerbExecute(const QString& argsIn, bool asCall, bool fromEvent) {
     if (args.trimmed().toUpper() == u"SYS") {
       if (Ev().SyntaxCheckOnly) return;
       rt.StateCode = ErrShuttingDown;
-      if (RunLoop().ExitSystem) RunLoop().ExitSystem();
+      if (UserActions().Main.RestoreMainMenu) UserActions().Main.RestoreMainMenu();
+      // While an action runs, its end closes the system (it sees StateCode 99).
+      if (MayExitAtOnce() && RunLoop().ExitSystem) RunLoop().ExitSystem();
       return;
     }
     const QString head = args.toUpper();

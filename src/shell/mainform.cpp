@@ -73,13 +73,19 @@ TSysIntMainForm::TSysIntMainForm(QWidget* parent) : QMainWindow(parent) {
   setCentralWidget(MdiArea);
   connect(MdiArea, &QMdiArea::subWindowActivated, this, &TSysIntMainForm::ChildActivated);
   SetChildWindowAdopter([this](QWidget* form) { AdoptChild(form); });
-  BuildWindowMenu();
+  BuildMainMenu();
+  UserTimer = new QTimer(this);
+  UserTimer->setObjectName(QStringLiteral("UserTimer"));
+  UserTimer->setSingleShot(true);
+  connect(UserTimer, &QTimer::timeout, this, &TSysIntMainForm::UserTimerTimer);
+  connect(SysTimeOut, &QTimer::timeout, this, &TSysIntMainForm::SysTimeOutTimer);
+  InstallActionHooks();
   resize(1024, 720);
   FormCreate();
 }
 
 void TSysIntMainForm::BuildWindowMenu() {
-  WindowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
+  WindowMenu = SysIntMainMenu->addMenu(QStringLiteral("&Window"));
   WindowMenu->setObjectName(QStringLiteral("SysIntWindowMenu"));
   WindowMenu->setToolTip(QStringLiteral("Window related commands such as Tile and Cascade"));
   connect(WindowMenu, &QMenu::aboutToShow, this, &TSysIntMainForm::FillWindowMenu);
@@ -105,6 +111,10 @@ void TSysIntMainForm::FillWindowMenu() {
   item("&Minimize All", "Minimize all windows", &TSysIntMainForm::SysIntWindowMinimizeItemClick);
   item("Next Window", "", &TSysIntMainForm::NextWindow1Click)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6));
   item("Previous Window", "", &TSysIntMainForm::PreviousWindow1Click);
+  static const char* const names[] = {"SysIntWindowCascadeItem", "SysIntWindowTileItem", "SysIntWindowTileVerticalItem",
+                                      "SysIntWindowArrangeIconsItem", "SysIntWindowMinimizeItem", "NextWindow1",
+                                      "PreviousWindow1"};
+  for (int i = 0; i < 7; ++i) WindowMenu->actions().at(i)->setObjectName(QString::fromLatin1(names[i]));
   int n = 0;
   for (QMdiSubWindow* sub : children) {
     if (!sub->isVisible()) continue;
@@ -142,6 +152,7 @@ void TSysIntMainForm::ChildActivated(QMdiSubWindow* sub) {
   if (!form || !sub->isVisible()) return;
   if (WindowKind* kind = WindowKindOf(form)) kind->Activate(form);
   Windows().CurrentWindow = form;
+  UpdateMenuItems(form);
 }
 
 void TSysIntMainForm::Stop1Click() {
@@ -257,6 +268,7 @@ void TSysIntMainForm::FormCreate() {
   if (QSystemTrayIcon::isSystemTrayAvailable()) {
     TrayIcon = new QSystemTrayIcon(QApplication::windowIcon(), this);
     TrayIcon->setToolTip(Config().ApplicationTitle.left(63));
+    TrayIcon->setContextMenu(TrayMenu);
     connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
       if (r != QSystemTrayIcon::Context) return;  // the right button restores
       showNormal();
@@ -284,13 +296,20 @@ void TSysIntMainForm::FormShow() {
   e.FirstShowDone = true;
   if (startupOk_) {
     if (!e.UserMainMenu.isEmpty()) {
-      // Menu files load with the menu services; until then the built-in menu stays.
-      Rt().ErrorCode = ErrNotSupported;
-      ShowMessageBox(QStringLiteral("Cannot load menu ") + e.UserMainMenu + QStringLiteral("!\r(") +
-                         ErrorText(Rt().ErrorCode) + u')',
-                     mtWarning, mbOK);
-      Rt().ErrorCode = 0;
+      bool loaded = false;
+      try {
+        loaded = LoadMenuFile(e.UserMainMenu);
+      } catch (const std::exception&) {
+        if (Rt().ErrorCode == 0) Rt().ErrorCode = ErrInvalidFormat;
+      }
+      if (!loaded) {
+        ShowMessageBox(QStringLiteral("Cannot load menu ") + e.UserMainMenu + QStringLiteral("!\r(") +
+                           ErrorText(Rt().ErrorCode) + u')',
+                       mtWarning, mbOK);
+        Rt().ErrorCode = 0;
+      }
     }
+    UpdateMenuItems(this);
     RestoreMainWindowPlacement();
     const bool zoomWasZero = Rt().Zoom == 0;
     if (Rt().Zoom == 0 && Rt().ScaleToRes == 0) Rt().Zoom = AutomaticZoom(height());

@@ -20,6 +20,10 @@
 
 class QLabel;
 class QMdiArea;
+class QMenuBar;
+class QAction;
+class TMenuPanel;
+class TVOMenuItem;
 class QMdiSubWindow;
 class QMenu;
 class QPushButton;
@@ -74,6 +78,66 @@ class TSysIntMainForm : public QMainWindow {
   void NextWindow1Click();
   void PreviousWindow1Click();
 
+  // ---- The built-in main menu and its state (mainmenu.cpp) ----
+  // Enables the items for the window that became active (any form, the main
+  // window itself included) and records its file as CurrentFileName.
+  void UpdateMenuItems(QWidget* form);
+  void UpdateProgramPanels() {}
+  // The File menu opens: the items follow the active child window.
+  void FileItemClick();
+  // Shows ReportedError, when set, with its text and no context.
+  void ErrorShow();
+  // The active child window is a file window being edited (held by EDIT or
+  // not idle).
+  bool IsCurrentlyEditing() const;
+  // An item of the menu by its name; nullptr when there is none.
+  QAction* MenuItem(const QString& name) const;
+  // The item's subsystem is still to come: ErrorCode 998, shown.
+  void NotAvailableClick();
+  void NewWPClick();
+  void NewPROGClick();
+  void NewMemFile1Click();
+  void OpenWPClick();
+  void OpenPROGClick();
+  void OpenMemFile1Click();
+  void SysIntFileCloseItemClick();
+  void CloseAll1Click();
+  void SysIntFileSaveItemClick();
+  void SysIntFileSaveAsItemClick();
+  void SysIntFilePrintItemClick();
+  void ExecuteCurrentProgramClick();
+  void SysIntFileShelltoOSItemClick();
+  void SysIntUtilitiesWordProcessorItemClick();
+  void SysIntUtilitiesProgramItemClick();
+  void SysIntUtilitiesMemoryItemClick();
+  void AboutClick();
+  void Restore1Click();
+  QString CurrentFileName;
+
+  // ---- User menus, user actions and timers (usermenu.cpp, mainactions.cpp) ----
+  // Loads a menu file as the main menu; "DEFAULTMENU" puts the built-in menu
+  // back. False with ErrorCode 61 (menu in use), 2 (no file) or 17 (no menu file).
+  bool LoadMenuFile(const QString& name);
+  void RestoreBuiltInMenu();
+  void UserMenuClick(TVOMenuItem* item);
+  // Finds or makes UserMenuPanel and points every user menu item at UserMenuClick.
+  void SetUserMenuEvents();
+  // The pull-down menu editor items: the user menu becomes one empty menu.
+  void MainForm1Click();
+  void SelectMainMenu1Click();
+  // A control of the main window fired (the toolbar's, a menu item's).
+  void ObjectClick(QObject* sender);
+  void UserTimerTimer();
+  void SysTimeOutTimer();
+  // The timers follow ";TIMER" and ";TIMEOUT".
+  void ApplyTimerSettings(bool inactivityTimer);
+  QPointer<TMenuPanel> UserMenuPanel;
+  QPointer<QMenuBar> UserMenu;  // the loaded user menu, nullptr when none
+  QMenuBar* SysIntMainMenu = nullptr;
+  QMenu* UtilitiesPopup = nullptr;
+  QMenu* TrayMenu = nullptr;
+  QTimer* UserTimer = nullptr;
+
   QPointer<TAboutBox> SplashBox;
   QMdiArea* MdiArea = nullptr;        // the document area: every file window is a child window here
   QMenu* WindowMenu = nullptr;
@@ -89,7 +153,17 @@ class TSysIntMainForm : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void BuildMainMenu();
   void BuildWindowMenu();
+  void InstallActionHooks();
+  void ShowMenuBar(QMenuBar* bar);
+  void ClearUserMenuPanel();
+  void OpenByPrompt(const QString& kind, const QString& dialogKind, const QString& folder,
+                    const std::function<void(const QString&)>& open);
+  void RunMenuCommand(const QString& line);
+  void ActivateNextOrNew(const QString& kind, const QString& lock, void (TSysIntMainForm::*create)());
+  QList<QAction*> builtInMenus_;  // the built-in menu's top-level items
+  QAction* commandEscape_ = nullptr;
   void FillWindowMenu();
   void AdoptChild(QWidget* form);
   void ChildActivated(QMdiSubWindow* sub);

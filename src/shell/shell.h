@@ -8,7 +8,11 @@
 // through runtime/mainwindow.h.
 //   application.h   the program's life: the three forms in order, the message
 //                   loop, the end on SIGTERM/SIGINT
-//   mainform.h      TSysIntMainForm, the main window
+//   mainform.h      TSysIntMainForm, the main window; its built-in menu, menu
+//                   state and File/Utilities handlers are in mainmenu.cpp, the
+//                   hooks it lends the user actions and its timers in
+//                   mainactions.cpp
+//   usermenu.h      user menus from menu files (.MNU) and their items' actions
 //   environment.h   Env(): the main window's environment (start names, placement)
 //   startup.h       StartUp, the instance check, the splash's progress line
 //   config.h        the project INI file; Config() holds what no other state does
@@ -28,6 +32,7 @@
 #include "shell/messagepanel.h"
 #include "shell/preferences.h"
 #include "shell/startup.h"
+#include "shell/usermenu.h"
 #include "shell/waitcontrol.h"
 #include "screens/windowobjects.h"
 #include "shell/environment.h"
