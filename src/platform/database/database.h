@@ -17,13 +17,16 @@
 //   fieldtypes.h  TFieldType: the field-type codes 1 to 17 and their storage.
 //   fielddefs.h   TFieldDef(s), TIndexDef(s): a table's structure as data.
 //   fields.h      TField and the T*Field classes; text conversions.
-//   dataset.h     TDataSet: the keyset cursor, states, events, filters, locate.
+//   dataset.h     TDataSet: the cursor, states, events, filters, locate, record locks.
+//   rowset.h      RowSet: the cursor's place among the rows; KeysetRows, a vector of ids.
 //   filterexpr.h  the Filter expression language of data sets.
 //   datasource.h  TDataSource: state and data events to data-aware links.
 //   table.h       TTable: a data set on one table; indexes, key search, ranges,
 //                 master-detail links; create, empty, copy, rename, delete.
+//   tablecursor.h TableRows: a table's rows read in windows through bounded
+//                 index queries (ranges, master links, key search, locate).
 //   keyorder.h    how index keys compare (case-insensitive collation, bounds).
-//   tablelock.h   the table's advisory lock: shared and exclusive opens.
+//   tablelock.h   the table's advisory lock: shared and exclusive opens, record locks.
 //   session.h     TSession, TDatabase: aliases, databases, table lists,
 //                 transactions.
 //   tablefile.h   the SQLite file of one table; SqlStatement, QuoteIdentifier.
@@ -49,10 +52,12 @@
 #include "platform/database/keyorder.h"
 #include "platform/database/params.h"
 #include "platform/database/query.h"
+#include "platform/database/rowset.h"
 #include "platform/database/session.h"
 #include "platform/database/sqlconnection.h"
 #include "platform/database/sqltext.h"
 #include "platform/database/table.h"
+#include "platform/database/tablecursor.h"
 #include "platform/database/tablefile.h"
 #include "platform/database/tablelock.h"
 #include "platform/database/tablepath.h"

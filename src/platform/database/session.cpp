@@ -1,6 +1,9 @@
 // The session's aliases and databases.
 #include "platform/database/session.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -170,7 +173,10 @@ void TDatabase::UnregisterDataSet(TDataSet* dataSet) {
 
 // ---- TSession ----
 
-TSession::TSession(QObject* owner) : QObject(owner) {}
+TSession::TSession(QObject* owner) : QObject(owner) {
+  if (const passwd* pw = getpwuid(getuid())) UserName = QString::fromLocal8Bit(pw->pw_name);
+  if (UserName.isEmpty()) UserName = qEnvironmentVariable("USER");
+}
 
 TSession::~TSession() {
   for (TDatabase* db : std::vector<TDatabase*>(databases_)) {

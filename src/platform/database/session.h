@@ -96,6 +96,10 @@ class TSession : public QObject {
   explicit TSession(QObject* owner = nullptr);
   ~TSession() override;
 
+  // The name this session's record locks show to the users they refuse
+  // (the login name unless set).
+  QString UserName;
+
   // ---- Aliases (names compare without regard to case) ----
   void AddStandardAlias(const QString& name, const QString& path, const QString& defaultDriver);
   void AddAlias(const QString& name, const QString& driver, const QStringList& params);

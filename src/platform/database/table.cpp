@@ -132,6 +132,7 @@ void TTable::TransactionEnded(bool committed) {
 }
 
 void TTable::CloseCursor() {
+  indexFields_.clear();
   if (masterSource_) masterSource_->RemoveDataLink(this);
   masterLinked_ = false;
   editing_ = kbNone;
@@ -162,13 +163,68 @@ void TTable::FlushBuffers() {
   file_->Flush();
 }
 
+KeyBounds TTable::Bounds() const {
+  KeyBounds bounds;
+  if (masterLinked_) {
+    bounds.none = masterEmpty_;
+    for (const KeyPart& part : masterKey_) bounds.equal.push_back(part.value);
+  }
+  if (rangeActive_) {
+    bounds.ranged = true;
+    bounds.start = KeyParts(rangeStart_, 0, false);
+    bounds.end = KeyParts(rangeEnd_, 0, true);
+  }
+  return bounds;
+}
+
 std::vector<qint64> TTable::FetchKeyset() {
   file_->DropReadAhead();
-  if (masterLinked_ && masterEmpty_) return {};
-  if (!rangeActive_ && !masterLinked_) return file_->RowIds(order_, nullptr);
-  return file_->RowIds(order_, [this](const RowValues& key) {
-    return (!masterLinked_ || CompareRowToKey(key, masterKey_, order_) == 0) && (!rangeActive_ || InRange(key));
-  });
+  return TableRows(*file_, order_, Bounds()).AllIds();
+}
+
+std::unique_ptr<RowSet> TTable::OpenRows(std::unique_ptr<RowSet> old) {
+  file_->DropReadAhead();
+  // A filter sees every row, so the rows are read whole once.
+  if (FilterActive()) return TDataSet::OpenRows(std::move(old));
+  auto* reuse = dynamic_cast<TableRows*>(old.get());
+  if (reuse && reuse->Order().columns == order_.columns && reuse->Order().noCase == order_.noCase &&
+      reuse->Order().descending == order_.descending && reuse->Order().unique == order_.unique) {
+    reuse->Rebound(Bounds());
+    reuse->First();
+    return old;
+  }
+  old.reset();
+  auto rows = std::make_unique<TableRows>(*file_, order_, Bounds());
+  rows->First();
+  return rows;
+}
+
+TDataSet::SearchResult TTable::LocateRow(const std::vector<int>& columns, const std::vector<QVariant>& values,
+                                         const std::vector<int>& options, qint64& id, std::vector<QVariant>& row) {
+  if (FilterActive()) return SearchResult::Unsupported;
+  std::vector<TableRows::Match> matches;
+  for (size_t i = 0; i < columns.size(); ++i) matches.push_back(TableRows::Match{columns[i], values[i], options[i]});
+  std::optional<TableRows::Found> found = TableRows(*file_, order_, Bounds()).FindMatch(matches);
+  if (!found) return SearchResult::NotFound;
+  id = found->id;
+  row = std::move(found->row);
+  return SearchResult::Found;
+}
+
+void TTable::LockRow(qint64 id) {
+  QString holder;
+  if (!lock_.LockRecord(id, Session().UserName, holder))
+    EngineError(QString(dbtext::RecordLocked).arg(file_->Path(), holder.isEmpty() ? QStringLiteral("?") : holder), this,
+                dbcode::RecordLocked);
+}
+
+void TTable::UnlockRow() { lock_.UnlockRecord(); }
+
+void TTable::NewRecordValues() {
+  // A record appended to a detail belongs to the master it was made under.
+  if (!masterLinked_ || masterEmpty_) return;
+  for (int i = 0; i < lastMasterValues_.size() && i < IndexFieldCount(); ++i)
+    if (TField* f = IndexFields(i)) SetBufferValue(f, f->Coerce(lastMasterValues_[i]));
 }
 
 bool TTable::FetchRow(qint64 id, std::vector<QVariant>& columns) { return file_->ReadRow(id, columns); }
@@ -187,18 +243,12 @@ bool TTable::DeleteRow(qint64 id) { return file_->DeleteRow(id); }
 
 bool TTable::CursorCanModify() const { return file_ && !file_->ReadOnly(); }
 
-std::optional<std::vector<qint64>> TTable::FindRows(const std::vector<int>& columns,
-                                                    const std::vector<QVariant>& values) {
-  SqlStatement rows = file_->SelectMatching(columns, values, {});
-  std::vector<qint64> ids;
-  while (rows.Step()) ids.push_back(rows.ColumnInt(0));
-  return ids;
-}
 
 // ---- Indexes and the current order ----
 
 void TTable::ResolveOrder() {
   order_ = KeyOrder();
+  indexFields_.clear();
   if (!file_) return;
   const TIndexDefs& defs = file_->IndexDefs();
   if (!indexFieldNames_.trimmed().isEmpty()) {
@@ -226,7 +276,10 @@ void TTable::ResolveOrder() {
         break;
       }
   }
-  if (def) order_ = TableFile::OrderOf(FieldDefs, def->Fields, def->Options);
+  if (def) {
+    order_ = TableFile::OrderOf(FieldDefs, def->Fields, def->Options);
+    order_.unique = def->Options & (ixPrimary | ixUnique);
+  }
 }
 
 void TTable::ChangeOrder() {
@@ -237,6 +290,7 @@ void TTable::ChangeOrder() {
     ResolveOrder();
   } catch (...) {
     order_ = before;
+    indexFields_.clear();
     throw;
   }
   // A range belongs to the index it was set on.
@@ -273,7 +327,12 @@ void TTable::SetIndexFieldNames(const QString& fields) {
 
 TField* TTable::IndexFields(int i) const {
   if (i < 0 || i >= IndexFieldCount()) return nullptr;
-  return FindField(FieldDefs[order_.columns[size_t(i)]].Name);
+  // Found by name once per order and open (fields live from open to close).
+  if (indexFields_.size() != order_.columns.size()) {
+    indexFields_.clear();
+    for (int column : order_.columns) indexFields_.push_back(FindField(FieldDefs[column].Name));
+  }
+  return indexFields_[size_t(i)];
 }
 
 void TTable::WithExclusiveFile(const std::function<void(TableFile&)>& op) {
@@ -358,19 +417,23 @@ std::vector<KeyPart> TTable::KeyParts(const std::vector<QVariant>& buffer, int c
   return parts;
 }
 
-int TTable::SearchKeyset(const std::vector<KeyPart>& key) const {
-  TableFile::ReadScope scope(*file_);
-  const std::vector<qint64>& ids = Keyset();
-  std::vector<QVariant> row;
-  size_t lo = 0, hi = ids.size();
-  while (lo < hi) {
-    size_t mid = lo + (hi - lo) / 2;
-    if (file_->ReadKey(ids[mid], order_, row) && CompareRowToKey(row, key, order_) < 0)
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
-  return int(lo);
+std::optional<TableRows::Found> TTable::SearchKey(const std::vector<QVariant>& key, bool exact) {
+  if (auto* rows = dynamic_cast<TableRows*>(Rows())) return rows->FindKey(key, exact);
+  // Filtered: the first row in key order at or after the key that the filter keeps.
+  TableRows all(*file_, order_, Bounds());
+  std::optional<TableRows::Found> found = all.FindKey(key, false);
+  if (!found) return std::nullopt;
+  std::vector<KeyPart> parts;
+  for (const QVariant& v : key) parts.push_back(KeyPart{v, KeyBound::Value});
+  all.Seek(found->id, &found->row);
+  do {
+    qint64 id = all.Id();
+    RowValues row, keyValues;
+    if (exact && (!file_->ReadKey(id, order_, keyValues) || CompareRowToKey(keyValues, parts, order_) != 0))
+      return std::nullopt;
+    if (Rows()->Contains(id) && file_->ReadRow(id, row)) return TableRows::Found{id, row};
+  } while (all.Move(1) == 1);
+  return std::nullopt;
 }
 
 bool TTable::GotoKey() {
@@ -379,13 +442,11 @@ bool TTable::GotoKey() {
   if (!order_.Indexed()) EngineError(dbtext::NoIndex, this);
   CheckBrowseMode();
   int count = keyFieldCount_ > 0 ? keyFieldCount_ : IndexFieldCount();
-  std::vector<KeyPart> key = KeyParts(keyBuffer_, count, false);
-  int at = SearchKeyset(key);
-  std::vector<QVariant> row;
-  if (at >= int(Keyset().size()) || !file_->ReadKey(Keyset()[size_t(at)], order_, row) ||
-      CompareRowToKey(row, key, order_) != 0)
-    return false;
-  GotoPosition(at);
+  std::vector<QVariant> key;
+  for (const KeyPart& part : KeyParts(keyBuffer_, count, false)) key.push_back(part.value);
+  std::optional<TableRows::Found> found = SearchKey(key, true);
+  if (!found) return false;
+  GotoRow(found->id, &found->row);
   return true;
 }
 
@@ -395,9 +456,16 @@ void TTable::GotoNearest() {
   if (!order_.Indexed()) EngineError(dbtext::NoIndex, this);
   CheckBrowseMode();
   int count = keyFieldCount_ > 0 ? keyFieldCount_ : IndexFieldCount();
-  int at = SearchKeyset(KeyParts(keyBuffer_, count, false));
-  if (at >= int(Keyset().size())) at = int(Keyset().size()) - 1;
-  GotoPosition(at);
+  std::vector<QVariant> key;
+  for (const KeyPart& part : KeyParts(keyBuffer_, count, false)) key.push_back(part.value);
+  std::optional<TableRows::Found> found = SearchKey(key, false);
+  if (found) {
+    GotoRow(found->id, &found->row);
+  } else if (!Rows()->Empty()) {
+    // Past every key: the last record.
+    Rows()->Last();
+    GotoRow(Rows()->Id());
+  }
 }
 
 bool TTable::FindKey(const QVariantList& values) {
@@ -440,19 +508,13 @@ size_t TTable::KeysetPosition(qint64 id, const std::vector<qint64>& keyset) cons
 
 // ---- Ranges ----
 
-bool TTable::InRange(const std::vector<QVariant>& key) const {
-  std::vector<KeyPart> start = KeyParts(rangeStart_, 0, false);
-  std::vector<KeyPart> end = KeyParts(rangeEnd_, 0, true);
-  return CompareRowToKey(key, start, order_) >= 0 && CompareRowToKey(key, end, order_) <= 0;
-}
-
 void TTable::ApplyRange() {
   CheckActive();
   if (State() == dsSetKey) EndKeyState(true);
   if (!order_.Indexed()) EngineError(dbtext::NoIndex, this);
   rangeEndPrefixApplied_ = RangeEndPrefix;
   rangeActive_ = true;
-  Reorder();
+  ReloadRows();
   First();
 }
 
@@ -530,7 +592,7 @@ void TTable::MasterChanged() {
   for (const QVariant& v : values) masterKey_.push_back(KeyPart{v, KeyBound::Value});
   if (!Active()) return;  // the open reads the keyset with the link
   if (State() == dsEdit || State() == dsInsert) Cancel();
-  Reorder();
+  ReloadRows();
   First();
 }
 

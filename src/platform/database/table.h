@@ -6,10 +6,13 @@
 // this one refuses until they exist. The current index (by name or by field
 // names) orders the keyset; without one the order is the primary index's, else
 // the order of entry. The key buffer (SetKey, the range buffers) is the record
-// buffer in dsSetKey state; searches are binary searches of the keyset with
-// the comparisons of keyorder.h. A detail table follows its master's data
-// source through a range on its current index. Every open holds the table's
-// lock (tablelock.h); a post refuses to overwrite another writer's change.
+// buffer in dsSetKey state. The rows are read through SQLite in windows
+// (tablecursor.h): ranges, a master's link and key searches are bounded index
+// queries. A detail table follows its master's data source through a range
+// on its current index, and a record appended to it takes the master's link
+// values. Every open holds the table's lock (tablelock.h); Edit takes the
+// record's lock until Post or Cancel, and a post refuses to overwrite another
+// writer's change.
 // While its database runs a transaction, the table's writes are a transaction
 // of its file that commits or rolls back with the database's.
 #pragma once
@@ -20,6 +23,7 @@
 
 #include "platform/database/dataset.h"
 #include "platform/database/keyorder.h"
+#include "platform/database/tablecursor.h"
 #include "platform/database/tablelock.h"
 
 class TableFile;
@@ -119,13 +123,17 @@ class TTable : public TDataSet {
   void OpenCursor() override;
   void CloseCursor() override;
   std::vector<qint64> FetchKeyset() override;
+  std::unique_ptr<RowSet> OpenRows(std::unique_ptr<RowSet> old) override;
+  SearchResult LocateRow(const std::vector<int>& columns, const std::vector<QVariant>& values,
+                         const std::vector<int>& options, qint64& id, std::vector<QVariant>& row) override;
+  void LockRow(qint64 id) override;
+  void UnlockRow() override;
+  void NewRecordValues() override;
   bool FetchRow(qint64 id, std::vector<QVariant>& columns) override;
   qint64 InsertRow(std::vector<QVariant>& columns) override;
   bool UpdateRow(qint64 id, const std::vector<QVariant>& original, const std::vector<QVariant>& columns) override;
   bool DeleteRow(qint64 id) override;
   bool CursorCanModify() const override;
-  std::optional<std::vector<qint64>> FindRows(const std::vector<int>& columns,
-                                              const std::vector<QVariant>& values) override;
 
  private:
   QString Folder() const;
@@ -136,8 +144,9 @@ class TTable : public TDataSet {
   void ChangeOrder();
   void EnterKeyState(KeyBuffer which, bool keep);
   std::vector<KeyPart> KeyParts(const std::vector<QVariant>& buffer, int count, bool end) const;
-  int SearchKeyset(const std::vector<KeyPart>& key) const;  // first position not before key
-  bool InRange(const std::vector<QVariant>& key) const;
+  KeyBounds Bounds() const;
+  // The first row of the shown rows at or after key (exactly key with exact).
+  std::optional<TableRows::Found> SearchKey(const std::vector<QVariant>& key, bool exact);
   void MasterChanged();
   void LinkMaster();
   // Runs op on the table's file with the exclusive lock: the open file when
@@ -150,6 +159,7 @@ class TTable : public TDataSet {
   TDatabase* database_ = nullptr;
   QString indexName_, indexFieldNames_;
   KeyOrder order_;
+  mutable std::vector<TField*> indexFields_;  // the fields of order_, found on first use
   int keyFieldCount_ = 0;
   KeyBuffer editing_ = kbNone;
   std::vector<QVariant> keyBuffer_, rangeStart_, rangeEnd_;  // per field, as the record buffer
