@@ -57,6 +57,7 @@ void TableRows::Rebound(const KeyBounds& bounds) {
     boundsBinds_.clear();
     for (size_t j = 0; j < bounds_.equal.size() && int(j) < keyCount_; ++j)
       if (!IsNull(bounds_.equal[j])) boundsBinds_.push_back(bounds_.equal[j]);
+    for (int v = 0; v < 3; ++v) variantBinds_[v] = boundsBinds_;
   } else {
     QString before = boundsSql_;
     bounds_ = bounds;
@@ -105,17 +106,26 @@ bool SideBinds(bool greater, const QVariant& v, int alt) { return greater ? !IsN
 }  // namespace
 
 void TableRows::BuildBounds() {
+  loValue_ = hiValue_ = QVariant();
+  hiOpen_ = false;
+  for (int v = 0; v < 3; ++v) {
+    variantSql_[v].clear();
+    variantBinds_[v].clear();
+  }
   if (bounds_.none) {
     boundsSql_ = QStringLiteral("0");
+    boundsBinds_.clear();
+    for (int v = 0; v < 3; ++v) variantSql_[v] = boundsSql_;
     return;
   }
-  Sql all;
-  auto add = [&](const Sql& part) {
-    if (part.text.isEmpty()) return;
-    if (!all.text.isEmpty()) all.text += QStringLiteral(" AND ");
-    all.text += part.text;
-    all.binds.insert(all.binds.end(), part.binds.begin(), part.binds.end());
+  // Every part goes into the whole; the first column's lower and upper terms
+  // are left out of one variant each (see SegmentVariant).
+  enum Tag { Other, Lo, Hi };
+  std::vector<std::pair<Tag, Sql>> parts;
+  auto addTagged = [&](Tag tag, const Sql& part) {
+    if (!part.text.isEmpty()) parts.emplace_back(tag, part);
   };
+  auto add = [&](const Sql& part) { addTagged(Other, part); };
   auto eq = [&](Sql& s, int j, const QVariant& v) {
     if (IsNull(v)) s << Col(j) << QStringLiteral(" IS NULL");
     else (s << Col(j) << QStringLiteral(" = ")).Bind(v);
@@ -161,17 +171,28 @@ void TableRows::BuildBounds() {
     Sql lead;
     if (!valuesOk) {
       lead << Col(0) << QStringLiteral(" IS NULL");
+    } else if ((lo || hi) && !nullOk) {
+      // Two terms SQLite walks the index between.
+      if (lo) {
+        Sql term;
+        (term << Col(0) << QStringLiteral(" >= ")).Bind(*lo);
+        addTagged(Lo, term);
+        loValue_ = *lo;
+      }
+      if (hi) {
+        Sql term;
+        (term << Col(0) << (hiOpen ? QStringLiteral(" < ") : QStringLiteral(" <= "))).Bind(*hi);
+        addTagged(Hi, term);
+        hiValue_ = *hi;
+        hiOpen_ = hiOpen;
+      }
     } else if (lo || hi) {
       Sql range;
       if (lo) (range << Col(0) << QStringLiteral(" >= ")).Bind(*lo);
       if (lo && hi) range << QStringLiteral(" AND ");
       if (hi) (range << Col(0) << (hiOpen ? QStringLiteral(" < ") : QStringLiteral(" <= "))).Bind(*hi);
-      if (nullOk) {
-        lead << QStringLiteral("((") << range.text << QStringLiteral(") OR ") << Col(0) << QStringLiteral(" IS NULL)");
-        lead.binds = range.binds;
-      } else {
-        lead = range;
-      }
+      lead << QStringLiteral("((") << range.text << QStringLiteral(") OR ") << Col(0) << QStringLiteral(" IS NULL)");
+      lead.binds = range.binds;
     } else if (!nullOk) {
       lead << Col(0) << QStringLiteral(" IS NOT NULL");
     }
@@ -235,8 +256,30 @@ void TableRows::BuildBounds() {
       add(s);
     }
   }
-  boundsSql_ = all.text;
-  boundsBinds_ = all.binds;
+  for (int v = 0; v < 3; ++v)
+    for (const auto& [tag, part] : parts) {
+      if ((v == 1 && tag == Lo) || (v == 2 && tag == Hi)) continue;
+      if (!variantSql_[v].isEmpty()) variantSql_[v] += QStringLiteral(" AND ");
+      variantSql_[v] += part.text;
+      variantBinds_[v].insert(variantBinds_[v].end(), part.binds.begin(), part.binds.end());
+    }
+  boundsSql_ = variantSql_[0];
+  boundsBinds_ = variantBinds_[0];
+}
+
+// SQLite walks an index from one lower bound only: a stretch after a key
+// ("col > v") beside the range's own "col >= lo" may be read from lo on. The
+// range's term on that side is left out where the key's value already lies
+// within it.
+int TableRows::SegmentVariant(const Segment& seg, const std::vector<QVariant>& key, Direction dir) const {
+  if (seg.eqCount != 0 || seg.relColumn != 0 || keyCount_ == 0) return 0;
+  const QVariant& v = key[0];
+  bool greater = AfterIsGreater(dir);
+  if (!SideBinds(greater, v, seg.alt)) return 0;
+  bool noCase = order_.noCase[0];
+  if (greater && loValue_.isValid() && CompareKeyValue(v, loValue_, noCase) >= 0) return 1;
+  if (!greater && hiValue_.isValid() && CompareKeyValue(v, hiValue_, noCase) < (hiOpen_ ? 0 : 1)) return 2;
+  return 0;
 }
 
 void TableRows::BindBounds(SqlStatement& st, int& n) const {
@@ -258,7 +301,7 @@ std::vector<TableRows::Segment> TableRows::Segments(Direction dir, const std::ve
 
 quint64 TableRows::Signature(int kind, const Segment& seg, const std::vector<QVariant>& key, Direction dir) const {
   quint64 sig = quint64(kind) | (quint64(dir) << 3) | (quint64(seg.eqCount) << 4) | (quint64(seg.relColumn + 1) << 10) |
-                (quint64(seg.alt) << 16);
+                (quint64(seg.alt) << 16) | (quint64(SegmentVariant(seg, key, dir)) << 60);
   int used = std::max(seg.eqCount, std::min(seg.relColumn + 1, keyCount_));
   for (int i = 0; i < used && i < 40; ++i)
     if (IsNull(key[size_t(i)])) sig |= quint64(1) << (18 + i);
@@ -267,7 +310,8 @@ quint64 TableRows::Signature(int kind, const Segment& seg, const std::vector<QVa
 
 QString TableRows::SegmentSql(const Segment& seg, const std::vector<QVariant>& key, Direction dir) const {
   QStringList conds;
-  if (!boundsSql_.isEmpty()) conds << boundsSql_;
+  const QString& bounds = variantSql_[SegmentVariant(seg, key, dir)];
+  if (!bounds.isEmpty()) conds << bounds;
   for (int i = 0; i < seg.eqCount; ++i)
     conds << Col(i) + (IsNull(key[size_t(i)]) ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?"));
   if (seg.relColumn == keyCount_)
@@ -279,7 +323,7 @@ QString TableRows::SegmentSql(const Segment& seg, const std::vector<QVariant>& k
 
 void TableRows::BindSegment(SqlStatement& st, int& n, const Segment& seg, const std::vector<QVariant>& key, qint64 rid,
                             Direction dir) const {
-  BindBounds(st, n);
+  for (const QVariant& v : variantBinds_[SegmentVariant(seg, key, dir)]) st.Bind(n++, v);
   for (int i = 0; i < seg.eqCount; ++i)
     if (!IsNull(key[size_t(i)])) st.Bind(n++, key[size_t(i)]);
   if (seg.relColumn == keyCount_) {

@@ -106,6 +106,7 @@ class TableRows : public RowSet {
                    Direction dir) const;
   quint64 Signature(int kind, const Segment& seg, const std::vector<QVariant>& key, Direction dir) const;
   QString SegmentSql(const Segment& seg, const std::vector<QVariant>& key, Direction dir) const;
+  int SegmentVariant(const Segment& seg, const std::vector<QVariant>& key, Direction dir) const;
   // Reads up to limit rows after (Forward) or before the entry, nearest first.
   std::vector<Entry> Fetch(Direction dir, const Entry* from, int limit);
   qint64 CountBefore(const Entry& e);
@@ -124,6 +125,11 @@ class TableRows : public RowSet {
   int keyCount_ = 0;
   QString boundsSql_;
   std::vector<QVariant> boundsBinds_;
+  // The bounds whole, without the first column's lower term, without its upper.
+  QString variantSql_[3];
+  std::vector<QVariant> variantBinds_[3];
+  QVariant loValue_, hiValue_;  // the first column's range, when it is one of two plain terms
+  bool hiOpen_ = false;
   std::unordered_map<quint64, SqlStatement*> statements_;  // the file's cached statements by shape
   int generation_ = 0;                                     // of the file's cache they belong to
 
