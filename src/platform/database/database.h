@@ -27,6 +27,9 @@
 //                 index queries (ranges, master links, key search, locate).
 //   keyorder.h    how index keys compare (case-insensitive collation, bounds).
 //   tablelock.h   the table's advisory lock: shared and exclusive opens, record locks.
+//   foreigntable.h dBASE, ASCII and CSV tables held in a private table file while open.
+//   dbffile.h     the .DBF and .DBT formats.
+//   asciitable.h  ASCII tables with their .sch schema, and CSV.
 //   session.h     TSession, TDatabase: aliases, databases, table lists,
 //                 transactions.
 //   tablefile.h   the SQLite file of one table; SqlStatement, QuoteIdentifier.
@@ -42,13 +45,16 @@
 //   dberrors.h    raising the engine's errors with the class library's texts.
 #pragma once
 
+#include "platform/database/asciitable.h"
 #include "platform/database/datasource.h"
 #include "platform/database/dataset.h"
 #include "platform/database/dberrors.h"
+#include "platform/database/dbffile.h"
 #include "platform/database/fielddefs.h"
 #include "platform/database/fields.h"
 #include "platform/database/fieldtypes.h"
 #include "platform/database/filterexpr.h"
+#include "platform/database/foreigntable.h"
 #include "platform/database/keyorder.h"
 #include "platform/database/params.h"
 #include "platform/database/query.h"

@@ -9,6 +9,7 @@
 
 #include "platform/database/datasource.h"
 #include "platform/database/dberrors.h"
+#include "platform/database/foreigntable.h"
 #include "platform/database/session.h"
 #include "platform/database/tablefile.h"
 #include "platform/database/tablepath.h"
@@ -42,15 +43,22 @@ QString TTable::TableFilePath() const {
 
 bool TTable::Exists() const { return QFileInfo(TableFilePath()).isFile(); }
 
-void TTable::CheckTableType() const {
+int TTable::ForeignKind() const {
   QString extension = QFileInfo(TableName).suffix().toUpper();
   TTableType type = TableType;
   if (type == ttDefault) {
     if (extension == u"DBF") type = ttDBase;
     else if (extension == u"TXT" || extension == u"ASC" || extension == u"CSV") type = ttASCII;
   }
-  if (type == ttDBase || type == ttASCII || type == ttFoxPro)
-    EngineError(QString(dbtext::DriverNotAvailable).arg(type == ttASCII ? "ASCIIDRV" : "DBASE"), this);
+  if (type == ttDBase || type == ttFoxPro) return ForeignTable::DBase;
+  if (type == ttASCII) return extension == u"CSV" ? ForeignTable::Csv : ForeignTable::Ascii;
+  return -1;
+}
+
+void TTable::CheckOwnTable(const char* what) const {
+  if (ForeignKind() >= 0)
+    EngineError(QStringLiteral("%1 is not available for this table type.\nTable: %2").arg(QLatin1String(what), TableName),
+                this);
 }
 
 void TTable::UpdateFieldDefs() {
@@ -58,7 +66,10 @@ void TTable::UpdateFieldDefs() {
     FieldDefs = file_->FieldDefs();
     return;
   }
-  CheckTableType();
+  if (int kind = ForeignKind(); kind >= 0) {
+    FieldDefs = ForeignTable::FieldDefsOf(TableFilePath(), ForeignTable::Kind(kind));
+    return;
+  }
   FieldDefs = TableFile::Open(TableFilePath(), true)->FieldDefs();
 }
 
@@ -67,13 +78,20 @@ void TTable::UpdateIndexDefs() {
     IndexDefs = file_->IndexDefs();
     return;
   }
-  CheckTableType();
+  if (ForeignKind() >= 0) {
+    IndexDefs.Clear();
+    return;
+  }
   IndexDefs = TableFile::Open(TableFilePath(), true)->IndexDefs();
 }
 
 void TTable::CreateTable() {
   CheckInactive();
-  CheckTableType();
+  if (int kind = ForeignKind(); kind >= 0) {
+    ForeignTable::AsciiFormat format{AsciiVarying, AsciiDelimiter, AsciiSeparator};
+    ForeignTable::Create(TableFilePath(), ForeignTable::Kind(kind), FieldDefs, format);
+    return;
+  }
   TableFile::Create(TableFilePath(), FieldDefs, IndexDefs);
 }
 
@@ -81,6 +99,12 @@ void TTable::DeleteTable() {
   CheckInactive();
   QString path = TableFilePath();
   TableLock lock = TableLock::Acquire(path, TableLock::Exclusive);
+  if (int kind = ForeignKind(); kind >= 0) {
+    if (!QFileInfo(path).isFile()) EngineError(QString(dbtext::TableNotFound).arg(path), this);
+    ForeignTable::Remove(path, ForeignTable::Kind(kind));
+    QFile::remove(TableLock::LockPath(path));
+    return;
+  }
   TableFile::Open(path, true);  // refuses anything that is not one of our tables
   for (const QString& extra : {QStringLiteral("-wal"), QStringLiteral("-shm")}) QFile::remove(path + extra);
   if (!QFile::remove(path)) EngineError(QStringLiteral("Cannot delete the table.\nFile: %1").arg(path), this);
@@ -100,7 +124,12 @@ void TTable::OpenCursor() {
     database_ = Session().OpenDatabase(DatabaseName);
     database_->RegisterDataSet(this);
   }
-  file_ = TableFile::Open(path, ReadOnly);
+  if (int kind = ForeignKind(); kind >= 0) {
+    foreign_ = ForeignTable::Open(path, ForeignTable::Kind(kind), ReadOnly);
+    file_ = TableFile::Open(foreign_->MirrorPath(), ReadOnly);
+  } else {
+    file_ = TableFile::Open(path, ReadOnly);
+  }
   FieldDefs = file_->FieldDefs();
   IndexDefs = file_->IndexDefs();
   ResolveOrder();
@@ -109,7 +138,8 @@ void TTable::OpenCursor() {
 }
 
 void TTable::TransactionStarted() {
-  if (!file_ || inTransaction_) return;
+  // The drivers of other table types write each change through at once.
+  if (!file_ || inTransaction_ || foreign_) return;
   if (sqlite3_exec(file_->Handle(), "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
     RaiseSqlError(file_->Handle(), QStringLiteral("begin"));
   inTransaction_ = true;
@@ -149,6 +179,7 @@ void TTable::CloseCursor() {
   }
   inTransaction_ = false;
   file_.reset();
+  foreign_.reset();
   lock_.Release();
   if (database_) {
     TDatabase* db = database_;
@@ -229,17 +260,41 @@ void TTable::NewRecordValues() {
 
 bool TTable::FetchRow(qint64 id, std::vector<QVariant>& columns) { return file_->ReadRow(id, columns); }
 
-qint64 TTable::InsertRow(std::vector<QVariant>& columns) { return file_->InsertRow(columns); }
+qint64 TTable::InsertRow(std::vector<QVariant>& columns) {
+  qint64 id = file_->InsertRow(columns);
+  if (foreign_) {
+    try {
+      foreign_->Inserted(id, columns);
+    } catch (...) {
+      file_->DeleteRow(id);  // what the table's own file did not take is not shown either
+      throw;
+    }
+  }
+  return id;
+}
 
 bool TTable::UpdateRow(qint64 id, const std::vector<QVariant>& original, const std::vector<QVariant>& columns) {
   switch (file_->UpdateRowIfUnchanged(id, original, columns)) {
-    case TableFile::Updated: return true;
+    case TableFile::Updated:
+      if (foreign_) {
+        try {
+          foreign_->Updated(id, columns);
+        } catch (...) {
+          file_->UpdateRow(id, original);
+          throw;
+        }
+      }
+      return true;
     case TableFile::Gone: return false;
     default: EngineError(dbtext::RecordChangedByOther, this, dbcode::RecordChanged);
   }
 }
 
-bool TTable::DeleteRow(qint64 id) { return file_->DeleteRow(id); }
+bool TTable::DeleteRow(qint64 id) {
+  bool gone = file_->DeleteRow(id);
+  if (foreign_ && gone) foreign_->Deleted(id);
+  return gone;
+}
 
 bool TTable::CursorCanModify() const { return file_ && !file_->ReadOnly(); }
 
@@ -356,6 +411,7 @@ void TTable::WithExclusiveFile(const std::function<void(TableFile&)>& op) {
 }
 
 void TTable::AddIndex(const QString& name, const QString& fields, int options) {
+  CheckOwnTable("Adding an index");
   WithExclusiveFile([&](TableFile& file) {
     file.AddIndex(TIndexDef{name, fields, options});
     IndexDefs = file.IndexDefs();
@@ -364,6 +420,7 @@ void TTable::AddIndex(const QString& name, const QString& fields, int options) {
 }
 
 void TTable::RegenerateIndexes() {
+  if (ForeignKind() >= 0) return;  // no indexes are kept for other table types
   WithExclusiveFile([](TableFile& file) { file.RegenerateIndexes(); });
 }
 
@@ -599,13 +656,23 @@ void TTable::MasterChanged() {
 // ---- Table operations ----
 
 void TTable::EmptyTable() {
-  WithExclusiveFile([](TableFile& file) { file.Empty(); });
+  if (int kind = ForeignKind(); kind >= 0 && !Active()) {
+    QString path = TableFilePath();
+    if (!QFileInfo(path).isFile()) EngineError(QString(dbtext::TableNotFound).arg(path), this);
+    TableLock lock = TableLock::Acquire(path, TableLock::Exclusive);
+    ForeignTable::Empty(path, ForeignTable::Kind(kind));
+    return;
+  }
+  WithExclusiveFile([this](TableFile& file) {
+    file.Empty();
+    if (foreign_) foreign_->Emptied();
+  });
   if (Active()) Reorder();
 }
 
 void TTable::RenameTable(const QString& newName) {
   CheckInactive();
-  CheckTableType();
+  CheckOwnTable("Renaming");
   QString path = TableFilePath();
   if (!QFileInfo(path).isFile()) EngineError(QString(dbtext::TableNotFound).arg(path), this);
   QString target = QFileInfo(newName).isAbsolute() ? newName : QFileInfo(path).absoluteDir().filePath(newName);
@@ -623,7 +690,7 @@ void TTable::RenameTable(const QString& newName) {
 }
 
 void TTable::CopyTable(const QString& targetName, bool overwrite) {
-  CheckTableType();
+  CheckOwnTable("Copying");
   QString path = Active() ? file_->Path() : TableFilePath();
   QString target = QFileInfo(targetName).isAbsolute() ? targetName : QFileInfo(path).absoluteDir().filePath(targetName);
   if (QFileInfo(target).absoluteFilePath() == QFileInfo(path).absoluteFilePath())

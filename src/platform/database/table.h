@@ -2,8 +2,9 @@
 //
 // The table is named by a path (DatabaseName empty) or by an alias or database
 // and a table name in its folder. The engine's own tables are SQLite files
-// (tablefile.h); other table types (dBASE, ASCII) are separate drivers that
-// this one refuses until they exist. The current index (by name or by field
+// (tablefile.h); dBASE, ASCII and CSV tables (chosen by TableType or by the
+// extension .DBF, .ASC or .TXT, .CSV) are held in a private engine table file
+// while open and written back to their own files (foreigntable.h). The current index (by name or by field
 // names) orders the keyset; without one the order is the primary index's, else
 // the order of entry. The key buffer (SetKey, the range buffers) is the record
 // buffer in dsSetKey state. The rows are read through SQLite in windows
@@ -26,6 +27,7 @@
 #include "platform/database/tablecursor.h"
 #include "platform/database/tablelock.h"
 
+class ForeignTable;
 class TableFile;
 class TDatabase;
 class TDataSource;
@@ -45,6 +47,11 @@ class TTable : public TDataSet {
   bool Exclusive = false;  // the open holds the table's exclusive lock
   bool ReadOnly = false;
   TIndexDefs IndexDefs;    // read on open; written by CreateTable
+  // How CreateTable lays out a new ASCII table: fixed fields, or separated
+  // fields with text in the delimiter (the ;VARYING form).
+  bool AsciiVarying = false;
+  QChar AsciiDelimiter = u'"';
+  QChar AsciiSeparator = u',';
 
   // The table's file: the folder of DatabaseName joined with TableName, found
   // without regard to case when it exists.
@@ -137,7 +144,10 @@ class TTable : public TDataSet {
 
  private:
   QString Folder() const;
-  void CheckTableType() const;
+  // The driver of the table's file: -1 for the engine's own tables, else a ForeignTable::Kind.
+  int ForeignKind() const;
+  void CheckTableType() const { ForeignKind(); }
+  void CheckOwnTable(const char* what) const;
 
   enum KeyBuffer { kbNone, kbKey, kbRangeStart, kbRangeEnd };
   void ResolveOrder();
@@ -153,6 +163,7 @@ class TTable : public TDataSet {
   // the table is open exclusively, else a file opened for op alone.
   void WithExclusiveFile(const std::function<void(TableFile&)>& op);
 
+  std::unique_ptr<ForeignTable> foreign_;  // a dBASE, ASCII or CSV table's own file
   std::unique_ptr<TableFile> file_;
   TableLock lock_;
   bool inTransaction_ = false;  // file_ holds a transaction of the database's
