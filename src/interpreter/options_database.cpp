@@ -1,11 +1,12 @@
 // Database options: ";DBCACHE" and ";DBAPPLY" switch cached updates;
 // ";DBPARAMS" defines the database a "//NAME:TABLE" name refers to: an alias
-// of the engine's standard drivers on a folder, another alias, or new engine
-// parameters of an existing one. SQL databases over ODBC are not reached from
-// here yet: a definition that needs one is refused (10).
+// of the engine's standard drivers on a folder, another alias, new engine
+// parameters of an existing one, or a MySQL host reached through a temporary
+// ODBC data source (connector.h).
 #include "interpreter/options.h"
 #include "interpreter/options_internal.h"
 #include "core/errors.h"
+#include "platform/database/connector.h"
 #include "platform/database/dataset.h"
 #include "platform/database/session.h"
 #include "runtime/runtime.h"
@@ -100,8 +101,14 @@ void DBP(const QString& piece) {
   }
   int generation = 0;
   if (!version.isEmpty() && !WholeNumber(version, generation)) return Fail(ErrPermissionDenied);
-  // The database of a MySQL host goes through a data source of the ODBC link.
-  if (bdeDriver.isEmpty() && driver.isEmpty() && !host.isEmpty()) return Fail(ErrIllegalCommand);
+  // A MySQL host is reached through a data source named after it, which is
+  // also the alias the database uses.
+  const bool mySqlHost = bdeDriver.isEmpty() && driver.isEmpty() && !host.isEmpty();
+  if (mySqlHost) {
+    bdeDriver = port == u"3306" ? host : host + u':' + port;
+    params.append({QStringLiteral("ODBC DSN"), bdeDriver});
+    params.append({QStringLiteral("BLOBS TO CACHE"), QStringLiteral("2048")});
+  }
   if (!driver.isEmpty() && !IsStandardDriver(driver)) return Fail(ErrIllegalCommand);
   const bool standard = IsStandardDriver(driver);
   path.replace(u'\\', u'/');
@@ -121,6 +128,12 @@ void DBP(const QString& piece) {
                                             Qt::CaseInsensitive) != 0;
     discard = ((sqlBased || !standardAlias) && standard) ||
               (!sqlBased && openStandard && (driver.isEmpty() || (changesDriver && open->Connected())));
+    // A database on a connector of another generation than the one asked for.
+    if (!discard && generation > 0) {
+      const QString used = session.IsAlias(open->AliasName) ? session.GetAliasDriverName(open->AliasName) : QString();
+      discard = (used == u"MySQL" && generation != 2) || (used == u"MySQL ODBC 3.51 Driver" && generation != 3) ||
+                (used == u"MySQL ODBC 5.1 Driver" && generation != 5);
+    }
     if (discard && AnyActive(open)) return Fail(ErrPermissionDenied);
   }
   try {
@@ -139,7 +152,8 @@ void DBP(const QString& piece) {
   if (!open) {
     try {
       if (!bdeDriver.isEmpty()) {
-        if (!session.IsAlias(bdeDriver)) return Fail(ErrIllegalCommand);
+        // The data source of a MySQL host becomes an alias when it is written, below.
+        if (!mySqlHost && !session.IsAlias(bdeDriver)) return Fail(ErrIllegalCommand);
         auto* db = new TDatabase(&session);
         db->DatabaseName = alias;
         db->AliasName = bdeDriver;
@@ -168,6 +182,8 @@ void DBP(const QString& piece) {
   } else {
     for (qsizetype i = params.size() - 1; i >= 0; --i) SetDatabaseParam(alias, params[i].first, params[i].second);
   }
+  if (!host.isEmpty() && StatusClear() && session.FindDatabase(alias) && !CreateMySqlDsn(host, generation, port) && StatusClear())
+    Fail(ErrDataSourceName);
 }
 
 }  // namespace opt

@@ -55,12 +55,13 @@ class DataBuiltinTest : public testing::Test {
     Ev().SyntaxCheckOnly = false;
   }
 
-  // Creates PEOPLE in the database with those names (ages from 20 up), opens
+  // Creates PEOPLE (or table) in the database with those names (ages from 20 up), opens
   // it and makes it the current data file.
-  TTable& OpenPeople(const QString& database, std::initializer_list<const char*> names) {
+  TTable& OpenPeople(const QString& database, std::initializer_list<const char*> names,
+                     const QString& table = QStringLiteral("PEOPLE.DB")) {
     auto t = std::make_unique<TTable>();
     t->DatabaseName = database;
-    t->TableName = QStringLiteral("PEOPLE.DB");
+    t->TableName = table;
     if (!t->Exists()) {
       t->FieldDefs.Add(QStringLiteral("NAME"), ftString, 20);
       t->FieldDefs.Add(QStringLiteral("AGE"), ftInteger);

@@ -1,11 +1,14 @@
 // ";DBPARAMS" with the engine's standard drivers: the alias and database it
 // defines, a driver change refused while a table of the database is open,
-// engine parameters set on an existing alias, and definitions that need an
-// SQL link refused.
+// engine parameters set on an existing alias, a MySQL host through a
+// temporary data source, and definitions that cannot be made refused.
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "interptestsupport.h"
+#include "platform/database/connector.h"
 #include "platform/database/database.h"
+#include "platform/inifile.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -72,7 +75,6 @@ TEST_F(DbParamsTest, DefinitionsThatCannotBeMadeAreRefused) {
   const Case cases[] = {
       {";DBPARAMS SHOP", 10},
       {";DBPARAMS PATH=/x", 10},
-      {";DBPARAMS ALIAS=CRM,VOMYSQLHOST=db1,VOMYSQLPORT=3307", 10},  // no SQL link here
       {";DBPARAMS ALIAS=CRM,DRIVER=ORACLE", 10},
       {";DBPARAMS ALIAS=CRM,BDEDRIVER=NOSUCH", 10},
       {";DBPARAMS ALIAS=CRM,LANGDRIVER=x", 10},  // neither a driver nor an alias
@@ -84,6 +86,40 @@ TEST_F(DbParamsTest, DefinitionsThatCannotBeMadeAreRefused) {
     EXPECT_EQ(State(), c.state) << c.line;
     EXPECT_FALSE(Session().IsAlias("CRM")) << c.line;
   }
+}
+
+TEST_F(DbParamsTest, AMySqlHostGoesThroughATemporaryDataSource) {
+  const QByteArray savedIni = qgetenv("ODBCINI"), savedSys = qgetenv("ODBCSYSINI");
+  qputenv("ODBCINI", dir_.filePath("odbc.ini").toUtf8());
+  qputenv("ODBCSYSINI", dir_.path().toUtf8());
+  // No connector installed: the data source cannot be made.
+  Run(";DBPARAMS ALIAS=CRM,VOMYSQLHOST=db1,VOMYSQLPORT=3307");
+  EXPECT_EQ(State(), 150);
+  EXPECT_FALSE(QFile::exists(dir_.filePath("odbc.ini")));
+
+  ResetSession();
+  QFile inst(dir_.filePath("odbcinst.ini"));
+  ASSERT_TRUE(inst.open(QIODevice::WriteOnly));
+  inst.write("[MariaDB Unicode]\nDriver=libmaodbc.so\n");
+  inst.close();
+  Run(";DBPARAMS ALIAS=CRM,VOMYSQLHOST=db1,VOMYSQLPORT=3307,VOMYSQLODBCVERSION=5,USER NAME=sales");
+  EXPECT_EQ(State(), 0);
+  TDatabase* db = Session().FindDatabase("CRM");
+  ASSERT_NE(db, nullptr);
+  EXPECT_EQ(db->AliasName, "db1:3307");
+  EXPECT_EQ(ParamValue(db->Params, "ODBC DSN"), "db1:3307");
+  EXPECT_EQ(ParamValue(db->Params, "BLOBS TO CACHE"), "2048");
+  EXPECT_EQ(ParamValue(db->Params, "USER NAME"), "sales");
+  EXPECT_TRUE(db->IsSQLBased());
+  IniFile ini(dir_.filePath("odbc.ini"));
+  EXPECT_EQ(ini.ReadString("db1:3307", "Server", ""), "db1");
+  EXPECT_EQ(ini.ReadString("db1:3307", "Port", ""), "3307");
+  EXPECT_EQ(ini.ReadString("db1:3307", "Driver", ""), "MariaDB Unicode");
+  RemoveTemporaryDsns();
+  EXPECT_FALSE(IniFile(dir_.filePath("odbc.ini")).SectionExists("db1:3307"));
+  qputenv("ODBCINI", savedIni);
+  if (savedSys.isNull()) qunsetenv("ODBCSYSINI");
+  else qputenv("ODBCSYSINI", savedSys);
 }
 
 }  // namespace

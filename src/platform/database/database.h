@@ -41,11 +41,16 @@
 //                 statements that write cached changes ("OLD_" parameters).
 //   sqlconnection.h a database's SQL connection: table files attached by the
 //                 names the SQL uses, views with field names, transactions.
+//   odbc.h        OdbcConnection: the ODBC link to SQL servers, bound values only.
+//   servertable.h tables of SQL databases behind a private engine table file.
+//   connector.h   the MySQL connector set-up: drivers, the user's data sources,
+//                 the VOMySQL alias, temporary data sources.
 //   sqltext.h     the lexer that finds parameters and table names in SQL text.
 //   dberrors.h    raising the engine's errors with the class library's texts.
 #pragma once
 
 #include "platform/database/asciitable.h"
+#include "platform/database/connector.h"
 #include "platform/database/datasource.h"
 #include "platform/database/dataset.h"
 #include "platform/database/dberrors.h"
@@ -56,9 +61,11 @@
 #include "platform/database/filterexpr.h"
 #include "platform/database/foreigntable.h"
 #include "platform/database/keyorder.h"
+#include "platform/database/odbc.h"
 #include "platform/database/params.h"
 #include "platform/database/query.h"
 #include "platform/database/rowset.h"
+#include "platform/database/servertable.h"
 #include "platform/database/session.h"
 #include "platform/database/sqlconnection.h"
 #include "platform/database/sqltext.h"

@@ -10,6 +10,8 @@
 #include "platform/database/datasource.h"
 #include "platform/database/dberrors.h"
 #include "platform/database/foreigntable.h"
+#include "platform/database/odbc.h"
+#include "platform/database/servertable.h"
 #include "platform/database/session.h"
 #include "platform/database/tablefile.h"
 #include "platform/database/tablepath.h"
@@ -38,10 +40,32 @@ QString TTable::Folder() const {
 
 QString TTable::TableFilePath() const {
   if (TableName.trimmed().isEmpty()) Error(dbtext::NoTableName);
+  if (OnServer()) return QString();
   return ResolveTablePath(Folder(), TableName);
 }
 
-bool TTable::Exists() const { return QFileInfo(TableFilePath()).isFile(); }
+bool TTable::OnServer() const { return !DatabaseName.isEmpty() && Session().IsSQLDatabase(DatabaseName); }
+
+void TTable::WithServer(const std::function<void(OdbcConnection&)>& op) {
+  if (database_) return op(database_->Server());
+  TDatabase* db = Session().OpenDatabase(DatabaseName);
+  try {
+    op(db->Server());
+  } catch (...) {
+    Session().CloseDatabase(db);
+    throw;
+  }
+  Session().CloseDatabase(db);
+}
+
+bool TTable::Exists() const {
+  if (OnServer()) {
+    bool exists = false;
+    const_cast<TTable*>(this)->WithServer([&](OdbcConnection& server) { exists = server.TableExists(TableName); });
+    return exists;
+  }
+  return QFileInfo(TableFilePath()).isFile();
+}
 
 int TTable::ForeignKind() const {
   QString extension = QFileInfo(TableName).suffix().toUpper();
@@ -66,6 +90,11 @@ void TTable::UpdateFieldDefs() {
     FieldDefs = file_->FieldDefs();
     return;
   }
+  if (OnServer()) {
+    TIndexDefs unused;
+    WithServer([&](OdbcConnection& server) { ServerTable::Describe(server, TableName, FieldDefs, unused); });
+    return;
+  }
   if (int kind = ForeignKind(); kind >= 0) {
     FieldDefs = ForeignTable::FieldDefsOf(TableFilePath(), ForeignTable::Kind(kind));
     return;
@@ -78,6 +107,11 @@ void TTable::UpdateIndexDefs() {
     IndexDefs = file_->IndexDefs();
     return;
   }
+  if (OnServer()) {
+    TFieldDefs unused;
+    WithServer([&](OdbcConnection& server) { ServerTable::Describe(server, TableName, unused, IndexDefs); });
+    return;
+  }
   if (ForeignKind() >= 0) {
     IndexDefs.Clear();
     return;
@@ -87,6 +121,11 @@ void TTable::UpdateIndexDefs() {
 
 void TTable::CreateTable() {
   CheckInactive();
+  if (OnServer()) {
+    if (TableName.trimmed().isEmpty()) Error(dbtext::NoTableName);
+    WithServer([&](OdbcConnection& server) { ServerTable::Create(server, TableName, FieldDefs, IndexDefs); });
+    return;
+  }
   if (int kind = ForeignKind(); kind >= 0) {
     ForeignTable::AsciiFormat format{AsciiVarying, AsciiDelimiter, AsciiSeparator};
     ForeignTable::Create(TableFilePath(), ForeignTable::Kind(kind), FieldDefs, format);
@@ -97,6 +136,10 @@ void TTable::CreateTable() {
 
 void TTable::DeleteTable() {
   CheckInactive();
+  if (OnServer()) {
+    WithServer([&](OdbcConnection& server) { ServerTable::Drop(server, TableName); });
+    return;
+  }
   QString path = TableFilePath();
   TableLock lock = TableLock::Acquire(path, TableLock::Exclusive);
   if (int kind = ForeignKind(); kind >= 0) {
@@ -112,6 +155,18 @@ void TTable::DeleteTable() {
 }
 
 void TTable::OpenCursor() {
+  if (OnServer()) {
+    if (TableName.trimmed().isEmpty()) Error(dbtext::NoTableName);
+    database_ = Session().OpenDatabase(DatabaseName);
+    database_->RegisterDataSet(this);
+    server_ = ServerTable::Open(database_->Server(), TableName);
+    file_ = TableFile::Open(server_->MirrorPath(), ReadOnly);
+    FieldDefs = file_->FieldDefs();
+    IndexDefs = file_->IndexDefs();
+    ResolveOrder();
+    LinkMaster();
+    return;
+  }
   CheckTableType();
   QString path = TableFilePath();
   if (!QFileInfo(path).isFile()) EngineError(QString(dbtext::TableNotFound).arg(path), this);
@@ -139,13 +194,21 @@ void TTable::OpenCursor() {
 
 void TTable::TransactionStarted() {
   // The drivers of other table types write each change through at once.
-  if (!file_ || inTransaction_ || foreign_) return;
+  if (!file_ || inTransaction_ || foreign_ || server_) return;
   if (sqlite3_exec(file_->Handle(), "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
     RaiseSqlError(file_->Handle(), QStringLiteral("begin"));
   inTransaction_ = true;
 }
 
 void TTable::TransactionEnded(bool committed) {
+  if (server_) {
+    // What the server rolled back goes from the rows shown too.
+    if (!committed && file_) {
+      server_->Reload(*file_);
+      if (State() == dsBrowse) Reorder();
+    }
+    return;
+  }
   if (!file_ || !inTransaction_) return;
   inTransaction_ = false;
   file_->DropReadAhead();
@@ -180,6 +243,7 @@ void TTable::CloseCursor() {
   inTransaction_ = false;
   file_.reset();
   foreign_.reset();
+  server_.reset();
   lock_.Release();
   if (database_) {
     TDatabase* db = database_;
@@ -243,13 +307,17 @@ TDataSet::SearchResult TTable::LocateRow(const std::vector<int>& columns, const 
 }
 
 void TTable::LockRow(qint64 id) {
+  // A server's rows are locked by the server, inside its transactions.
+  if (server_) return;
   QString holder;
   if (!lock_.LockRecord(id, Session().UserName, holder))
     EngineError(QString(dbtext::RecordLocked).arg(file_->Path(), holder.isEmpty() ? QStringLiteral("?") : holder), this,
                 dbcode::RecordLocked);
 }
 
-void TTable::UnlockRow() { lock_.UnlockRecord(); }
+void TTable::UnlockRow() {
+  if (!server_) lock_.UnlockRecord();
+}
 
 void TTable::NewRecordValues() {
   // A record appended to a detail belongs to the master it was made under.
@@ -261,6 +329,7 @@ void TTable::NewRecordValues() {
 bool TTable::FetchRow(qint64 id, std::vector<QVariant>& columns) { return file_->ReadRow(id, columns); }
 
 qint64 TTable::InsertRow(std::vector<QVariant>& columns) {
+  if (server_) server_->Insert(columns);  // the server first: it numbers and checks the row
   qint64 id = file_->InsertRow(columns);
   if (foreign_) {
     try {
@@ -274,6 +343,8 @@ qint64 TTable::InsertRow(std::vector<QVariant>& columns) {
 }
 
 bool TTable::UpdateRow(qint64 id, const std::vector<QVariant>& original, const std::vector<QVariant>& columns) {
+  if (server_ && !server_->Update(original, columns))
+    EngineError(dbtext::RecordChangedByOther, this, dbcode::RecordChanged);
   switch (file_->UpdateRowIfUnchanged(id, original, columns)) {
     case TableFile::Updated:
       if (foreign_) {
@@ -291,6 +362,11 @@ bool TTable::UpdateRow(qint64 id, const std::vector<QVariant>& original, const s
 }
 
 bool TTable::DeleteRow(qint64 id) {
+  if (server_) {
+    std::vector<QVariant> original;
+    if (!file_->ReadRow(id, original)) return false;
+    if (!server_->Delete(original)) EngineError(dbtext::RecordChangedByOther, this, dbcode::RecordChanged);
+  }
   bool gone = file_->DeleteRow(id);
   if (foreign_ && gone) foreign_->Deleted(id);
   return gone;
@@ -656,6 +732,14 @@ void TTable::MasterChanged() {
 // ---- Table operations ----
 
 void TTable::EmptyTable() {
+  if (OnServer()) {
+    WithServer([&](OdbcConnection& server) { ServerTable::Empty(server, TableName); });
+    if (Active()) {
+      file_->Empty();
+      Reorder();
+    }
+    return;
+  }
   if (int kind = ForeignKind(); kind >= 0 && !Active()) {
     QString path = TableFilePath();
     if (!QFileInfo(path).isFile()) EngineError(QString(dbtext::TableNotFound).arg(path), this);

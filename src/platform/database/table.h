@@ -11,7 +11,8 @@
 // (tablecursor.h): ranges, a master's link and key searches are bounded index
 // queries. A detail table follows its master's data source through a range
 // on its current index, and a record appended to it takes the master's link
-// values. Every open holds the table's lock (tablelock.h); Edit takes the
+// values. A table of an SQL database (an alias of another driver) is read and
+// written over the ODBC link (servertable.h). Every open holds the table's lock (tablelock.h); Edit takes the
 // record's lock until Post or Cancel, and a post refuses to overwrite another
 // writer's change.
 // While its database runs a transaction, the table's writes are a transaction
@@ -28,6 +29,8 @@
 #include "platform/database/tablelock.h"
 
 class ForeignTable;
+class OdbcConnection;
+class ServerTable;
 class TableFile;
 class TDatabase;
 class TDataSource;
@@ -144,6 +147,10 @@ class TTable : public TDataSet {
 
  private:
   QString Folder() const;
+  // The table is one of an SQL database (DatabaseName names one).
+  bool OnServer() const;
+  // Runs op on the server of the table's database, connected for op alone when closed.
+  void WithServer(const std::function<void(OdbcConnection&)>& op);
   // The driver of the table's file: -1 for the engine's own tables, else a ForeignTable::Kind.
   int ForeignKind() const;
   void CheckTableType() const { ForeignKind(); }
@@ -164,6 +171,7 @@ class TTable : public TDataSet {
   void WithExclusiveFile(const std::function<void(TableFile&)>& op);
 
   std::unique_ptr<ForeignTable> foreign_;  // a dBASE, ASCII or CSV table's own file
+  std::unique_ptr<ServerTable> server_;    // a table of an SQL database
   std::unique_ptr<TableFile> file_;
   TableLock lock_;
   bool inTransaction_ = false;  // file_ holds a transaction of the database's
