@@ -1,6 +1,9 @@
 // ReportError; see errorreport.h.
 #include "interpreter/errorreport.h"
 
+#include "interpreter/runloop.h"
+#include "runtime/prompts.h"
+
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -61,6 +64,13 @@ void ReportError(int code, const QString& message, const QString& context) {
       if (g_opener) g_opener(UpdatePageAddress());
       else QDesktopServices::openUrl(QUrl(UpdatePageAddress()));
     }
+  } else if (HeadlessRun()) {
+    // No user will read the dialog: the report goes to standard error and the
+    // system ends with a failure status, so that a script learns of it.
+    WriteToStandardError(QStringLiteral("Error: ") + ComposeErrorReport(code, message, context));
+    StopProgram();
+    Rt().StateCode = ErrShuttingDown;
+    RequestTermination(1);
   } else {
     ShowErrorDialog(ComposeErrorReport(code, message, context));
   }

@@ -5,7 +5,9 @@
 // signal StateCode 99, an information box for QUIT (50), the update offer for a
 // file made by a newer version (27), the error dialog with the failing line or
 // screen as context for everything else. A report ends the input lock and the
-// mouse lock of a running program.
+// mouse lock of a running program. In a headless run (no user to read the
+// dialog) the report goes to standard error, the program stops and the system
+// ends with exit status 1.
 #pragma once
 
 #include <QString>

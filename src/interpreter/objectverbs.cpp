@@ -146,7 +146,7 @@ void HandToUser(QWidget* form) {
     flags->Free = false;
   }
   form->setEnabled(true);
-  form->raise();
+  BringWindowForward(form);
   DisableOtherForms(form);
   PushWindow(form);
 }
@@ -164,7 +164,7 @@ void KeepPreviousInFront(QWidget* form, QWidget* previous) {
   form->setEnabled(false);
   if (previous) {
     if (previous->isEnabled() && !IsWindowHidden(previous)) previous->show();
-    previous->raise();
+    BringWindowForward(previous);
   }
 }
 
@@ -198,6 +198,7 @@ QWidget* NewUntitledWindow(const QString& word) {
   QPointer<QWidget> previous = Windows().CurrentWindow;
   QWidget* form = kind->Create(MainWindow());
   if (!form) return nullptr;
+  AdoptChildWindow(form);
   handler->NameUntitled(form, *kind);
   if (WindowEditFlags* flags = kind->Flags(form)) flags->Hidden = cmd.DisplayLock;
   const QString frame = !cmd.OptIntoFrame.isEmpty() ? cmd.OptIntoFrame : Interp().Kept.OptTargetFrame;
@@ -297,6 +298,7 @@ QWidget* FileWindowHandler::CreateNamedWindow(const QString& name) {
   QWidget* form = kind->Create(MainWindow());
   if (!form) return nullptr;
   form->hide();
+  AdoptChildWindow(form);
   NameNew(form, name);
   ShowNewWindow(form, Interp().Cmd.DisplayLock);
   Windows().CurrentWindow = form;

@@ -191,6 +191,12 @@ void RunProgramLoop() {
     LookAtMessages(pump || in.PumpMessagesPending);
     pump = false;
     in.PumpMessagesPending = false;
+    // The system is ending (EX SYS, a close of the main window, a signal):
+    // the program stops here.
+    if (TerminationRequested()) {
+      StopProgram();
+      return;
+    }
 
     TProgramPanel* program = Programs().CurrentProgram.data();
     if (!program || Programs().CurrentLine < 0 || Programs().CurrentLine >= program->Code.size()) {

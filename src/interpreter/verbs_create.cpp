@@ -45,6 +45,7 @@ void NewMemoryFile() {
     QPointer<QWidget> previous = Windows().CurrentWindow;
     QWidget* editor = kind->Create(MainWindow());
     editor->hide();
+    AdoptChildWindow(editor);
     if (Windows().OpenInBackground) KeepPreviousInFront(editor, previous);
     Windows().OpenInBackground = false;
     Windows().CurrentWindow = editor;

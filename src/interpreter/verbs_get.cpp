@@ -16,6 +16,7 @@
 
 #include "core/convert.h"
 #include "runtime/errorcodes.h"
+#include "runtime/mainwindow.h"
 #include "interpreter/interpstate.h"
 #include "interpreter/objectkinds.h"
 #include "interpreter/objectref.h"
@@ -227,7 +228,7 @@ void VerbEdit(const QString& args) {
   if (!window) return;
   window->setEnabled(true);
   DisableOtherForms(window);
-  window->raise();
+  BringWindowForward(window);
   if (WindowKind* windowKind = WindowKindOf(window)) {
     WindowEditFlags* flags = windowKind->Flags(window);
     flags->EditMode = true;

@@ -1,8 +1,8 @@
-// Verbs whose subsystems come later. Each one fails as a verb does when its
-// object cannot be opened (StateCode 2 "File Not Found"), so a program learns
-// that nothing happened; in syntax-check mode they do nothing, since checking
-// their arguments belongs to the verbs themselves. A verb moves out of this file
-// when its subsystem arrives.
+// Verbs whose subsystems come later. Each one answers ErrorCode 998
+// "Operation not supported", so a program learns that nothing happened and why
+// (not a missing file to look for); in syntax-check mode they do nothing, since
+// checking their arguments belongs to the verbs themselves. A verb moves out of
+// this file when its subsystem arrives.
 #include "runtime/errorcodes.h"
 #include "interpreter/interpstate.h"
 #include "interpreter/verbs.h"
@@ -12,7 +12,7 @@
 namespace {
 
 void NotAvailable() {
-  if (!Ev().SyntaxCheckOnly) Rt().StateCode = ErrFileNotFound;
+  if (!Ev().SyntaxCheckOnly) ReportNotSupported();
 }
 
 }  // namespace

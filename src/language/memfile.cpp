@@ -52,6 +52,13 @@ bool WriteNewMemoryFile(const MemVarList& vars, QByteArray& bytes) {
   return true;
 }
 
+int FirstOversizedRow(const MemVarList& vars) {
+  for (size_t i = 0; i < vars.size(); ++i)
+    if (codec::toAnsi(vars[i].Name).size() > MaxMemItemBytes || codec::toAnsi(vars[i].Value).size() > MaxMemItemBytes)
+      return int(i);
+  return -1;
+}
+
 MemVarList ReadNewMemoryFile(const QByteArray& bytes) {
   MemVarList vars;
   qsizetype pos = NewMemoryFileMagic().size();

@@ -52,6 +52,9 @@ MemFileForm DetectMemFileForm(const QByteArray& head, const QString& fileName);
 // The new form of the rows. False, with nothing written, when a name or value
 // needs more than 255 bytes.
 bool WriteNewMemoryFile(const MemVarList& vars, QByteArray& bytes);
+// The first row whose name or value needs more than 255 bytes in the new
+// form; -1 when every row fits.
+int FirstOversizedRow(const MemVarList& vars);
 // Reads the new form (the whole file). An item cut off by the end of the file
 // is taken up to there; a file without rows gives one empty row.
 MemVarList ReadNewMemoryFile(const QByteArray& bytes);

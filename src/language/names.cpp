@@ -357,29 +357,17 @@ bool IsWholeValueField(FieldKind kind) {
   }
 }
 
+// The open files as the file services find them: by the file-name rules
+// (without regard to case, a bare name matching the file of that name in its
+// folder), not by the exact text of the list entries.
 bool NameSources::FindOpenFile(const QString& name, const QString& kindWord, QString& fullName) const {
-  const QString kind = kindWord.toUpper();
-  auto inList = [&](const auto& list) {
-    for (const auto& item : list)
-      if (ListHolds(item.Name, name)) { fullName = item.Name; return true; }
-    return false;
-  };
-  auto inNames = [&](const QStringList& list) {
-    for (const QString& item : list)
-      if (ListHolds(item, name)) { fullName = item; return true; }
-    return false;
-  };
-  if ((kind.isEmpty() || kind == QLatin1String("MEM")) && Vars().IsOpen(name)) { fullName = name.toUpper(); return true; }
-  const auto& openNames = DataLookup().OpenNames;
-  if ((kind.isEmpty() || kind == QLatin1String("DAT")) && openNames && inNames(openNames(false))) return true;
-  if ((kind.isEmpty() || kind == QLatin1String("DS")) && openNames && inNames(openNames(true))) return true;
-  if ((kind.isEmpty() || kind == QLatin1String("SCR")) && inList(Windows().OpenScreens)) return true;
-  if ((kind.isEmpty() || kind == QLatin1String("VOT") || kind == QLatin1String("TXT")) && inList(Windows().OpenWPDocuments)) return true;
-  if ((kind.isEmpty() || kind == QLatin1String("PRG")) && inList(Windows().OpenProgramEditors)) return true;
-  if (kind.isEmpty() || kind == QLatin1String("SFD"))
-    for (const TFrameSet& set : Windows().FrameSetTable)
-      if (!set.FileName.isEmpty() && ListHolds(set.FileName, name)) { fullName = set.FileName; return true; }
-  return false;
+  QString kind = kindWord.toUpper();
+  if (kind == QLatin1String("VOT") || kind == QLatin1String("TXT")) kind = QStringLiteral("WP");
+  QString found;
+  ::FindOpenFile(name, found, kind);
+  if (found.isEmpty()) return false;
+  fullName = found;
+  return true;
 }
 
 QString NameSources::WindowFileName(const QWidget* window) const { return ::WindowFilePath(window); }

@@ -18,8 +18,15 @@ class MemoryKind : public WindowKind {
   void Activate(QWidget* w) override { Of(w)->SetMemVars(); }
   void MakeVar(QWidget* w, const QString& name, const QString& value) override { Of(w)->MakeVar(name, value); }
   bool BeingDestroyed(QWidget* w) const override { return Of(w) && Of(w)->Closing; }
+  bool IsModified(QWidget* w) const override { return Of(w) && Of(w)->UserChanged; }
+  // A program or the system closes the window: nothing is asked.
+  bool Close(QWidget* w) override {
+    if (TSysMemEditor* editor = Of(w)) editor->SystemClose = true;
+    return WindowKind::Close(w);
+  }
   void StoreChanges(QWidget* w) override {
     TSysMemEditor* editor = Of(w);
+    editor->CommitCellEdit();
     if (editor->Modified) editor->SaveMEM();
     editor->Modified = false;
   }

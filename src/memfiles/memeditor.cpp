@@ -10,6 +10,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QSaveFile>
+#include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -41,7 +43,10 @@ class MemGridModel : public QAbstractTableModel {
   }
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
     if (role != Qt::EditRole || index.column() == 0 || !editor_->Grid().ValidRow(index.row())) return false;
+    const MemVar& row = editor_->Grid().Row(index.row());
+    if ((index.column() == 1 ? row.Name : row.Value) == value.toString()) return true;  // nothing changed
     editor_->SetCell(index.row(), index.column(), value.toString());
+    editor_->UserChanged = true;
     return true;
   }
   Qt::ItemFlags flags(const QModelIndex& index) const override {
@@ -103,6 +108,7 @@ TSysMemEditor* FindMemoryEditor(const QString& displayName) {
 
 TSysMemEditor* CreateMemoryEditor() {
   auto* editor = new TSysMemEditor(MainWindow());
+  AdoptChildWindow(editor);
   return editor;
 }
 
@@ -129,6 +135,7 @@ TSysMemEditor::TSysMemEditor(QWidget* owner) : QWidget(owner, Qt::Window) {
   view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                          QAbstractItemView::AnyKeyPressed);
   view_->verticalHeader()->setSectionsMovable(true);
+  view_->horizontalHeader()->setStretchLastSection(true);
   view_->installEventFilter(this);
   connect(view_, &QTableView::clicked, this, [this](const QModelIndex& index) {
     SearchPosition = 1;
@@ -210,7 +217,7 @@ void TSysMemEditor::showEvent(QShowEvent* event) {
 
 void TSysMemEditor::changeEvent(QEvent* event) {
   // FormActivate: the activated window's file becomes the current memory file.
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) SetMemVars();
+  if (event->type() == QEvent::ActivationChange && isWindow() && isActiveWindow()) SetMemVars();
   QWidget::changeEvent(event);
 }
 
@@ -377,7 +384,55 @@ void TSysMemEditor::Clear() {
   else Delete();
 }
 
+// Refuses, before anything is touched, a memory file the file form cannot
+// carry, naming the variable and the limit.
+bool TSysMemEditor::AllVariablesFit() {
+  const int row = FirstOversizedRow(grid_.Rows());
+  if (row < 0) return true;
+  SetError(ErrRecordTooSmall);
+  ErrorInfo().LastErrorDescription =
+      QStringLiteral("Variable %1 is longer than the %2 bytes a memory file can hold")
+          .arg(grid_.Row(row).Name.left(40))
+          .arg(MaxMemItemBytes);
+  return false;
+}
+
+// Writes the rows to fileName (after the optional time-stamped backup) through
+// a temporary file renamed over the old one; false with the code set.
+bool TSysMemEditor::WriteTo(const QString& fileName) {
+  if (IsFtpName(fileName) || IsHttpName(fileName)) {
+    // Uploads and the web cache are not part of this build.
+    ReportNotSupported();
+    return false;
+  }
+  QByteArray bytes;
+  if (!AllVariablesFit() || !WriteNewMemoryFile(grid_.Rows(), bytes)) return false;
+  const QString path = LocalPath(fileName);
+  if (Rt().AutoBackupFile && QFileInfo(path).isFile() && !Rt().DefBackupDir.isEmpty()) {
+    const QString backup = LocalPath(WithPathDelimiter(Rt().DefBackupDir) + MemBackupName(fileName, Clock().Now()));
+    QFile::remove(backup);
+    QFile::copy(path, backup);  // a failing copy only means there is no backup
+  }
+  if (lock_.Locked() && SameText(fileName, FileName)) {
+    lock_.Unlock();
+    lockCaption_.clear();
+  }
+  // The old file stays whole until the new one is complete and renamed over it.
+  QSaveFile out(path);
+  if (!out.open(QIODevice::WriteOnly)) {
+    SetError(ErrPermissionDenied);
+    return false;
+  }
+  if (out.write(bytes) != bytes.size() || !out.commit()) {
+    out.cancelWriting();
+    SetError(ErrDiskFull);
+    return false;
+  }
+  return true;
+}
+
 void TSysMemEditor::SaveMEM() {
+  CommitCellEdit();
   RunTimeState& rt = Rt();
   if (ReadOnlyMemory()) {
     SetError(ErrReadOnlyFile);
@@ -388,41 +443,25 @@ void TSysMemEditor::SaveMEM() {
     SaveMEMAs();
     return;
   }
-  if (IsFtpName(FileName) || IsHttpName(FileName)) {
-    // Uploads and the web cache are not part of this build.
-    ReportNotSupported();
-    return;
-  }
-  QByteArray bytes;
-  if (!WriteNewMemoryFile(grid_.Rows(), bytes)) {
-    SetError(ErrInvalidFormat);  // a name or value longer than the form can hold; the file stays as it was
-    return;
-  }
-  const QString path = LocalPath(FileName);
-  if (Rt().AutoBackupFile && QFileInfo(path).isFile() && !Rt().DefBackupDir.isEmpty()) {
-    const QString backup = LocalPath(WithPathDelimiter(Rt().DefBackupDir) + MemBackupName(FileName, Clock().Now()));
-    QFile::remove(backup);
-    QFile::copy(path, backup);  // a failing copy only means there is no backup
-  }
-  if (lock_.Locked()) {
-    lock_.Unlock();
-    lockCaption_.clear();
-  }
-  // The old file stays whole until the new one is complete and renamed over it.
-  QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly)) {
-    SetError(ErrPermissionDenied);
-    return;
-  }
-  if (out.write(bytes) != bytes.size() || !out.commit()) {
-    out.cancelWriting();
-    SetError(ErrDiskFull);
-    return;
-  }
+  if (!WriteTo(FileName)) return;
   OldFormat = false;
   Modified = false;
+  UserChanged = false;
   SetCaption();
   SetMemVars();
+}
+
+// The window takes a new file name; when it was the current memory file, the
+// current memory file follows it.
+void TSysMemEditor::Rename(const QString& name) {
+  const bool wasCurrent = SameText(Rt().CurrentMemoryFile, DisplayName);
+  Unregister();
+  Register(name);
+  FileName = name;
+  DisplayName = name;
+  Named = true;
+  SetCaption();
+  if (wasCurrent) SetMemVars();
 }
 
 void TSysMemEditor::MemStore(const QString& nameIn) {
@@ -447,13 +486,20 @@ void TSysMemEditor::MemStore(const QString& nameIn) {
     SetError(ErrFileNotFound);
     return;
   }
-  Unregister();
-  Register(name);
-  FileName = name;
-  DisplayName = name;
-  SetCaption();
-  Named = true;
-  SaveMEM();
+  // The window keeps its name, and the file is not touched, until the new
+  // file is written whole.
+  if (!AllVariablesFit()) return;
+  if (OldFormat) {
+    Rename(name);
+    SaveMEM();  // asks for the name, as every first save of an old file does
+    return;
+  }
+  Rt().ErrorCode = 0;
+  if (!WriteTo(name)) return;
+  Rename(name);
+  Modified = false;
+  UserChanged = false;
+  SetMemVars();
 }
 
 void TSysMemEditor::SaveMEMAs() {
@@ -535,6 +581,7 @@ void TSysMemEditor::StringGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers)
     return;
   }
   Modified = true;
+  UserChanged = true;
   GridChanged();
 }
 
@@ -630,7 +677,35 @@ void TSysMemEditor::Search(const QString& text, const QString& replacement) {
   cmd.OptToValue.clear();
 }
 
+// What is being typed into a cell counts as typed: the window keeps it before
+// it saves, finishes or closes (Escape goes to the main window, not the cell).
+void TSysMemEditor::CommitCellEdit() {
+  QWidget* editor = QApplication::focusWidget();
+  if (!editor || !view_->viewport()->isAncestorOf(editor)) return;
+  QMetaObject::invokeMethod(view_, "commitData", Q_ARG(QWidget*, editor));
+  QMetaObject::invokeMethod(view_, "closeEditor", Q_ARG(QWidget*, editor),
+                            Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+}
+
+bool TSysMemEditor::CloseQuery() {
+  CommitCellEdit();
+  // Only what the user typed into the grid is asked about: programs keep their
+  // variables with STORE, and a program's close asks nothing.
+  if (!UserChanged || SystemClose || ProgramRunsSilently()) return true;
+  const int answer = ShowMessageBox(QStringLiteral("Save changes to %1?").arg(DisplayName), mtConfirmation,
+                                    mbYes | mbNo | mbCancel);
+  if (answer == mrCancel) return false;
+  if (answer == mrNo) return true;
+  SaveMEM();
+  // A save that failed or was cancelled keeps the window and its changes.
+  return !UserChanged && Rt().ErrorCode == 0;
+}
+
 void TSysMemEditor::closeEvent(QCloseEvent* event) {
+  if (!Closing && !CloseQuery()) {
+    event->ignore();
+    return;
+  }
   if (lock_.Locked()) lock_.Unlock();
   Closing = true;
   Unregister();

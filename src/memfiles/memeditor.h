@@ -45,6 +45,10 @@ class TSysMemEditor : public QWidget {
   bool Named = false;
   WindowEditFlags Flags;
   bool Modified = true;
+  // The user changed the grid since the last save (asked about on close).
+  bool UserChanged = false;
+  // Closed by a program or the system: nothing is asked.
+  bool SystemClose = false;
   int SearchPosition = 1;
   // The grid's current cell: a variable row (0-based) and column 1 (name) or 2 (value).
   int CurrentRow = 0;
@@ -68,6 +72,11 @@ class TSysMemEditor : public QWidget {
   void Clear();
   void MemStore(const QString& name);
   void SaveMEM();
+  // Whether the window may close: a window the user changed asks "Save changes
+  // to %s?" (Yes saves, No drops the changes, Cancel keeps it open).
+  bool CloseQuery();
+  // Ends an edit open in a cell, keeping what was typed.
+  void CommitCellEdit();
   void SaveMEMAs();
   void LockFile(QChar mode);
   void UnlockFile();
@@ -88,6 +97,9 @@ class TSysMemEditor : public QWidget {
 
  private:
   void SetCaption();
+  bool AllVariablesFit();
+  bool WriteTo(const QString& fileName);
+  void Rename(const QString& name);
   void Register(const QString& name);
   void Unregister();
   void GridChanged();

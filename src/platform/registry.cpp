@@ -6,11 +6,14 @@
 //   "Name"=sz:"text with \" and \\ escaped"
 //   "Count"=dword:0000000a
 //   "Blob"=hex:01,ff
-// A file that does not parse is never overwritten: reads and writes fail until
-// it is mended, so no setting is lost silently.
+// A line that does not parse is kept as it stands and written back where it
+// was (after the values of its key), and reported once; the good lines are
+// read. A file that does not begin with the header is not ours: it is never
+// overwritten, and reads and writes fail until it is mended.
 #include "platform/registry.h"
 
 #include <QFile>
+#include <QSet>
 #include <QSaveFile>
 #include <fcntl.h>
 #include <unistd.h>
@@ -41,6 +44,7 @@ struct RegKey {
   QString Name;
   std::vector<std::unique_ptr<RegKey>> Keys;
   std::vector<RegValue> Values;
+  QStringList KeptLines;  // damaged lines under this key, kept as they stand
 
   RegKey* Sub(const QString& name) const {
     for (auto& k : Keys)
@@ -56,6 +60,8 @@ struct RegKey {
 
 struct Store {
   QString path;  // the file the tree came from
+  QStringList KeptLines;  // damaged lines outside any key, kept as they stand
+  QStringList Damage;     // what the last reading found damaged, not yet reported
   FileSignature sig;
   bool loaded = false;
   RegKey roots[2];
@@ -131,70 +137,105 @@ void WriteKey(QString& out, const RegKey& key, const QString& path) {
       default: out += QStringLiteral("sz:") + Escape(v.Text) + u'\n'; break;
     }
   }
+  for (const QString& kept : key.KeptLines) out += kept + u'\n';
   for (const auto& sub : key.Keys) WriteKey(out, *sub, path + u'\\' + sub->Name);
 }
 
 QByteArray Serialize(const Store& store) {
   QString out = QString::fromLatin1(kHeader) + u'\n';
+  for (const QString& kept : store.KeptLines) out += kept + u'\n';
   for (int r = 0; r < 2; ++r) WriteKey(out, store.roots[r], QString::fromLatin1(kRootNames[r]));
   return out.toUtf8();
 }
 
-[[noreturn]] void Damaged(const QString& path, int line) {
-  throw ERegistryException(QStringLiteral("The registry store %1 is damaged at line %2").arg(path).arg(line));
+[[noreturn]] void NotOurs(const QString& path) {
+  throw ERegistryException(QStringLiteral("The registry store %1 is not a registry store (line 1)").arg(path));
+}
+
+// The value of a line under a key; false when the line does not parse.
+bool ParseValue(const QString& line, RegValue& v) {
+  qsizetype pos = 0;
+  if (!Unescape(line, pos, v.Name) || pos >= line.size() || line[pos] != u'=') return false;
+  const QString rest = line.mid(pos + 1);
+  if (rest.startsWith(QLatin1String("sz:"))) {
+    qsizetype p = 3;
+    return Unescape(rest, p, v.Text) && p == rest.size();
+  }
+  if (rest.startsWith(QLatin1String("dword:"))) {
+    bool ok = false;
+    v.Type = RegDataType::Integer;
+    v.Number = rest.mid(6).toUInt(&ok, 16);
+    return ok && rest.size() == 14;
+  }
+  if (rest.startsWith(QLatin1String("hex:"))) {
+    v.Type = RegDataType::Binary;
+    const QString hex = rest.mid(4);
+    for (QChar c : hex)
+      if (!(c.isDigit() || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F') || c == u','))
+        return false;
+    v.Data = QByteArray::fromHex(hex.toLatin1());
+    return true;
+  }
+  return false;
+}
+
+// The key a header line names, made when missing; nullptr when the line does
+// not parse.
+RegKey* ParseKey(const QString& line, Store& store) {
+  if (line.back() != u']') return nullptr;
+  const QStringList parts = line.mid(1, line.size() - 2).split(u'\\');
+  const int root = parts.first() == QLatin1String(kRootNames[0])   ? 0
+                   : parts.first() == QLatin1String(kRootNames[1]) ? 1
+                                                                   : -1;
+  if (root < 0) return nullptr;
+  for (qsizetype i = 1; i < parts.size(); ++i)
+    if (parts[i].isEmpty()) return nullptr;
+  RegKey* key = &store.roots[root];
+  for (qsizetype i = 1; i < parts.size(); ++i) {
+    RegKey* sub = key->Sub(parts[i]);
+    if (!sub) {
+      key->Keys.push_back(std::make_unique<RegKey>());
+      sub = key->Keys.back().get();
+      sub->Name = parts[i];
+    }
+    key = sub;
+  }
+  return key;
 }
 
 void Parse(const QByteArray& bytes, Store& store) {
   for (RegKey& r : store.roots) r = RegKey();
+  store.KeptLines.clear();
+  store.Damage.clear();
   if (bytes.isEmpty()) return;
   const QStringList lines = QString::fromUtf8(bytes).split(u'\n');
-  if (lines.first() != QLatin1String(kHeader)) Damaged(store.path, 1);
+  if (lines.first() != QLatin1String(kHeader)) NotOurs(store.path);
   RegKey* key = nullptr;
+  auto keep = [&](const QString& line, int lineNo) {
+    (key ? key->KeptLines : store.KeptLines) << line;
+    store.Damage << QStringLiteral("The registry store %1 is damaged at line %2; the line is kept as it is and not read.")
+                        .arg(store.path)
+                        .arg(lineNo);
+  };
   for (qsizetype n = 1; n < lines.size(); ++n) {
     const QString& line = lines[n];
     const int lineNo = int(n + 1);
     if (line.isEmpty()) continue;
     if (line.front() == u'[') {
-      if (line.back() != u']') Damaged(store.path, lineNo);
-      QStringList parts = line.mid(1, line.size() - 2).split(u'\\');
-      int root = parts.first() == QLatin1String(kRootNames[0]) ? 0
-                 : parts.first() == QLatin1String(kRootNames[1]) ? 1 : -1;
-      if (root < 0) Damaged(store.path, lineNo);
-      key = &store.roots[root];
-      for (qsizetype i = 1; i < parts.size(); ++i) {
-        if (parts[i].isEmpty()) Damaged(store.path, lineNo);
-        RegKey* sub = key->Sub(parts[i]);
-        if (!sub) {
-          key->Keys.push_back(std::make_unique<RegKey>());
-          sub = key->Keys.back().get();
-          sub->Name = parts[i];
-        }
-        key = sub;
+      RegKey* named = ParseKey(line, store);
+      if (!named) {
+        // The values under a key that cannot be named are kept with it.
+        key = nullptr;
+        keep(line, lineNo);
+      } else {
+        key = named;
       }
       continue;
     }
-    if (!key) Damaged(store.path, lineNo);
-    qsizetype pos = 0;
     RegValue v;
-    if (!Unescape(line, pos, v.Name) || pos >= line.size() || line[pos] != u'=') Damaged(store.path, lineNo);
-    const QString rest = line.mid(pos + 1);
-    if (rest.startsWith(QLatin1String("sz:"))) {
-      qsizetype p = 3;
-      if (!Unescape(rest, p, v.Text) || p != rest.size()) Damaged(store.path, lineNo);
-    } else if (rest.startsWith(QLatin1String("dword:"))) {
-      bool ok = false;
-      v.Type = RegDataType::Integer;
-      v.Number = rest.mid(6).toUInt(&ok, 16);
-      if (!ok || rest.size() != 14) Damaged(store.path, lineNo);
-    } else if (rest.startsWith(QLatin1String("hex:"))) {
-      v.Type = RegDataType::Binary;
-      const QString hex = rest.mid(4);
-      for (QChar c : hex)
-        if (!(c.isDigit() || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F') || c == u','))
-          Damaged(store.path, lineNo);
-      v.Data = QByteArray::fromHex(hex.toLatin1());
-    } else {
-      Damaged(store.path, lineNo);
+    if (!key || !ParseValue(line, v)) {
+      keep(line, lineNo);
+      continue;
     }
     if (RegValue* old = key->Value(v.Name)) *old = std::move(v);
     else key->Values.push_back(std::move(v));
@@ -337,7 +378,21 @@ QString RegistryStoreFile() { return StoreFolder() + QStringLiteral("/registry.t
 void ForgetRegistryStore() {
   Store& s = TheStore();
   s.loaded = false;
+  s.KeptLines.clear();
+  s.Damage.clear();
   for (RegKey& r : s.roots) r = RegKey();
+}
+
+QStringList TakeRegistryDamage() {
+  static QSet<QString> told;
+  QStringList fresh;
+  for (const QString& d : TheStore().Damage)
+    if (!told.contains(d)) {
+      told.insert(d);
+      fresh << d;
+    }
+  TheStore().Damage.clear();
+  return fresh;
 }
 
 // ---- Registry ----

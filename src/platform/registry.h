@@ -100,3 +100,6 @@ class RegistryIniFile {
 QString RegistryStoreFile();
 // Drops what this process holds in memory, as a restart of the program would.
 void ForgetRegistryStore();
+// The damaged lines the readings of the store found, each said once in the
+// life of the process ("The registry store F is damaged at line N; ...").
+QStringList TakeRegistryDamage();

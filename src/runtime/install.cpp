@@ -14,6 +14,7 @@ void InstallRuntime() {
   if (installed) return;
   installed = true;
   RegisterReset(ResetLayer::Runtime, [] {
+    ClearTerminationRequest();
     ResetFormats();
     SetClock(nullptr);
     ResetErrorInfo();

@@ -60,7 +60,7 @@ void Discard(WindowKind& kind, QWidget* form) {
 // Brings a window forward unless the opening is quiet.
 void BringForward(QWidget* form) {
   if (form->isMinimized()) MaximiseInClient(form);
-  form->raise();
+  BringWindowForward(form);
 }
 
 // A screen whose data cannot be set up is released and closed.
@@ -199,6 +199,7 @@ bool OpenFileWindow(const QString& kindName, const QString& name) {
     if (fresh) {
       if (main) main->setUpdatesEnabled(false);
       form = kind.Create(main);
+      AdoptChildWindow(form);
       if (main) main->setUpdatesEnabled(true);
       if (!form) return false;
     }
@@ -280,6 +281,12 @@ bool ActiveChildMaximised() {
 void MaximiseInClient(QWidget* form) {
   QMainWindow* main = MainWindow();
   if (!form || !main) return;
+  // A window in the document area fills the area.
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(WindowFrame(form))) {
+    sub->setWindowState(Qt::WindowNoState);
+    if (QMdiArea* area = sub->mdiArea()) sub->setGeometry(QRect(QPoint(0, 0), area->viewport()->size()));
+    return;
+  }
   form->setWindowState(Qt::WindowNoState);
   const QWidget* client = main->centralWidget() ? main->centralWidget() : main;
   int height = client->height();

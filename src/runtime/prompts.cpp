@@ -2,6 +2,8 @@
 #include "runtime/prompts.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <cstdio>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -41,12 +43,67 @@ int FallbackResult(int buttons, int defaultButton) {
 }
 }  // namespace
 
+std::unique_ptr<PromptService> DefaultPromptService() {
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return std::make_unique<HeadlessPromptService>();
+  return std::make_unique<QtPromptService>();
+}
+
 PromptService& Prompts() {
-  if (!g_prompts) g_prompts = std::make_unique<QtPromptService>();
+  if (!g_prompts) g_prompts = DefaultPromptService();
   return *g_prompts;
 }
 
-void SetPromptService(std::unique_ptr<PromptService> service) { g_prompts = std::move(service); }
+void SetPromptService(std::unique_ptr<PromptService> service) {
+  g_prompts = service ? std::move(service) : DefaultPromptService();
+}
+
+bool HeadlessRun() { return dynamic_cast<HeadlessPromptService*>(&Prompts()) != nullptr; }
+
+void WriteToStandardError(const QString& text) {
+  QByteArray bytes = text.toLocal8Bit();
+  bytes.replace('\r', '\n');
+  if (!bytes.endsWith('\n')) bytes.append('\n');
+  fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+  fflush(stderr);
+}
+
+// ---------------------------------------------------------------- headless
+
+int HeadlessPromptService::MessageBox(const QString& caption, const QString& text, int, int buttons,
+                                      int defaultButton) {
+  WriteToStandardError(caption + QStringLiteral(": ") + text);
+  if (defaultButton) return FallbackResult(buttons, defaultButton);
+  for (int pick : {mbCancel, mbNo, mbOK, mbYes, mbAbort, mbIgnore, mbRetry})
+    if (buttons & pick) return FallbackResult(buttons, pick);
+  return mrCancel;
+}
+
+bool HeadlessPromptService::OpenFileName(FileDialogRequest& r) {
+  WriteToStandardError(r.Title + QStringLiteral(": no file chosen (no user to ask)"));
+  return false;
+}
+
+bool HeadlessPromptService::SaveFileName(FileDialogRequest& r) {
+  WriteToStandardError(r.Title + QStringLiteral(": no file chosen (no user to ask)"));
+  return false;
+}
+
+bool HeadlessPromptService::PickFolder(const QString& prompt, QString&, bool) {
+  WriteToStandardError(prompt + QStringLiteral(": no folder chosen (no user to ask)"));
+  return false;
+}
+
+bool HeadlessPromptService::InputBox(const QString& caption, const QString& prompt, QString&, bool) {
+  WriteToStandardError(caption + QStringLiteral(": ") + prompt + QStringLiteral(" (no user to ask)"));
+  return false;
+}
+
+int HeadlessPromptService::ExecDialog(QDialog& dialog) {
+  QString text = dialog.windowTitle();
+  if (!dialog.accessibleDescription().isEmpty()) text += QStringLiteral(": ") + dialog.accessibleDescription();
+  WriteToStandardError(text);
+  return QDialog::Rejected;
+}
 
 // ---------------------------------------------------------------- Qt
 

@@ -107,6 +107,25 @@ class ScriptedPromptService : public PromptService {
   std::function<int(QDialog&)> dialogHandler_;
 };
 
+// Prompts of a run without a user (the offscreen platform: scripts, CI): each
+// box's caption and text go to standard error and the box takes its default
+// answer (Cancel, else No, where none is stated); every other prompt is
+// cancelled. Nothing ever waits.
+class HeadlessPromptService : public PromptService {
+ public:
+  int MessageBox(const QString& caption, const QString& text, int kind, int buttons, int defaultButton) override;
+  bool OpenFileName(FileDialogRequest& request) override;
+  bool SaveFileName(FileDialogRequest& request) override;
+  bool PickFolder(const QString& prompt, QString& folder, bool newFolderButton) override;
+  bool InputBox(const QString& caption, const QString& prompt, QString& value, bool password) override;
+  int ExecDialog(QDialog& dialog) override;
+};
+
 PromptService& Prompts();
-// Installs a service; nullptr puts the Qt one back.
+// Installs a service; nullptr puts back the default: the headless one on the
+// offscreen platform, the Qt one elsewhere.
 void SetPromptService(std::unique_ptr<PromptService> service);
+// True when the prompts in use are the headless ones: no user will answer.
+bool HeadlessRun();
+// Writes a line to standard error (headless reports).
+void WriteToStandardError(const QString& text);

@@ -1,10 +1,14 @@
 // The shared run-time record and the reset registry; see runtime.h.
 #include "runtime/runtime.h"
 
+#include <QCoreApplication>
 #include <map>
 
 namespace {
 RunTimeState g_state;
+bool g_terminate = false;
+int g_exitCode = 0;
+bool g_applicationLoopRunning = false;
 std::function<QString()> g_runningProgramName;
 
 std::multimap<ResetLayer, std::function<void()>>& Resets() {
@@ -25,3 +29,16 @@ void ResetSystem() {
   // A multimap keeps equal keys in insertion order.
   for (auto& [layer, reset] : Resets()) reset();
 }
+
+void RequestTermination(int exitCode) {
+  g_terminate = true;
+  g_exitCode = exitCode;
+  if (g_applicationLoopRunning) QCoreApplication::exit(exitCode);
+}
+bool TerminationRequested() { return g_terminate; }
+int TerminationExitCode() { return g_exitCode; }
+void ClearTerminationRequest() {
+  g_terminate = false;
+  g_exitCode = 0;
+}
+void SetApplicationLoopRunning(bool running) { g_applicationLoopRunning = running; }

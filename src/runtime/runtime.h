@@ -124,3 +124,15 @@ void ResetSystem();
 // Registers the run time's own reset (the format settings, the clock, the error
 // texts, the message hooks, the window lists, the web state); once.
 void InstallRuntime();
+
+// ---- Ending the system ----
+// Asks the system to end with exitCode: the application's message loop ends
+// with it when it runs; before it runs (a failed start-up, tests) only the
+// request is kept, since quitting a loop that does not run would make every
+// later modal loop return at once. The run loops stop at their next line.
+void RequestTermination(int exitCode);
+bool TerminationRequested();
+int TerminationExitCode();
+void ClearTerminationRequest();
+// The application tells while its message loop runs.
+void SetApplicationLoopRunning(bool running);

@@ -170,7 +170,7 @@ void PopWindow() {
   while (!Windows().WindowStack.isEmpty() && !Windows().WindowStack.last()) Windows().WindowStack.removeLast();
   if (!Windows().WindowStack.isEmpty()) {
     Windows().TopWindow = Windows().WindowStack.last();
-    Windows().TopWindow->raise();
+    BringWindowForward(Windows().TopWindow);
   } else {
     Windows().TopWindow = nullptr;
     EnableAllForms();

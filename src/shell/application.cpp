@@ -19,9 +19,31 @@ namespace {
 ApplicationForms g_forms;
 int g_signalPipe[2] = {-1, -1};
 
-void OnTerminateSignal(int) {
-  const char c = 1;
+volatile sig_atomic_t g_signal = 0;
+
+// A signal that the orderly end did not finish within two seconds ends the
+// process, whatever state it is in (a box on screen, a long program).
+void OnOverdue(int) { _exit(128 + g_signal); }
+
+void OnTerminateSignal(int sig) {
+  if (g_signal == 0) {
+    g_signal = sig;
+    alarm(2);
+  }
+  const char c = char(sig);
   [[maybe_unused]] ssize_t n = ::write(g_signalPipe[0], &c, 1);
+}
+
+// The orderly end on a signal: the running program stops at its next line, the
+// boxes on screen close, and the main window saves its state and closes
+// without asking.
+void EndOnSignal() {
+  RequestTermination(0);  // an orderly end, as a close of the session is
+  while (QWidget* modal = QApplication::activeModalWidget()) {
+    modal->close();
+    if (QApplication::activeModalWidget() == modal) break;
+  }
+  if (TSysIntMainForm* main = SysIntMainForm()) main->close();
 }
 }  // namespace
 
@@ -32,7 +54,7 @@ void CreateApplicationForms() {
   g_forms.CreationOrder.clear();
   g_forms.MainForm = new TSysIntMainForm();
   g_forms.CreationOrder << g_forms.MainForm->objectName();
-  g_forms.CommandDialog = new TSysIntCommandDialog();
+  g_forms.CommandDialog = new TSysIntCommandDialog(g_forms.MainForm);
   g_forms.CommandDialog->hide();
   // The start-up script runs once, on the main window's first activation.
   SetFirstActivationHandler([] {
@@ -81,9 +103,12 @@ void InstallCloseOnTerminateSignal() {
   QObject::connect(notifier, &QSocketNotifier::activated, [] {
     char c = 0;
     [[maybe_unused]] ssize_t n = ::read(g_signalPipe[1], &c, 1);
-    if (TSysIntMainForm* main = SysIntMainForm()) main->SysIntFileExitSysItemClick();
-    else QCoreApplication::quit();
+    EndOnSignal();
   });
+  struct sigaction overdue {};
+  overdue.sa_handler = OnOverdue;
+  sigemptyset(&overdue.sa_mask);
+  sigaction(SIGALRM, &overdue, nullptr);
   struct sigaction sa {};
   sa.sa_handler = OnTerminateSignal;
   sigemptyset(&sa.sa_mask);

@@ -27,7 +27,6 @@ void InstallSystem() {
   RegisterReset(ResetLayer::Shell, [] {
     Env() = RunTimeEnvironment();
     ResetConfig();
-    ClearTerminationRequest();
     ClearStartupStatusHistory();
   });
 }

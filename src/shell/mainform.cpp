@@ -1,5 +1,12 @@
 // The main window's life; see mainform.h.
 #include "shell/mainform.h"
+#include "memfiles/memeditor.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include "runtime/mainwindow.h"
 
 #include <QApplication>
@@ -57,9 +64,137 @@ TSysIntMainForm::TSysIntMainForm(QWidget* parent) : QMainWindow(parent) {
   connect(ZoomBar, &QSlider::valueChanged, this, &TSysIntMainForm::NewZoomBarChangedValue);
   SysTimeOut = new QTimer(this);
   SysTimeOut->setSingleShot(true);
+  // The document area: documents, programs, memory files and screens open as
+  // its child windows, so they stay inside the main window and move with it.
+  MdiArea = new QMdiArea(this);
+  MdiArea->setObjectName(QStringLiteral("MdiArea"));
+  MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setCentralWidget(MdiArea);
+  connect(MdiArea, &QMdiArea::subWindowActivated, this, &TSysIntMainForm::ChildActivated);
+  SetChildWindowAdopter([this](QWidget* form) { AdoptChild(form); });
+  BuildWindowMenu();
   resize(1024, 720);
   FormCreate();
 }
+
+void TSysIntMainForm::BuildWindowMenu() {
+  WindowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
+  WindowMenu->setObjectName(QStringLiteral("SysIntWindowMenu"));
+  WindowMenu->setToolTip(QStringLiteral("Window related commands such as Tile and Cascade"));
+  connect(WindowMenu, &QMenu::aboutToShow, this, &TSysIntMainForm::FillWindowMenu);
+  FillWindowMenu();
+}
+
+// The MDI commands, enabled when there are child windows, then the child
+// windows themselves, the active one checked.
+void TSysIntMainForm::FillWindowMenu() {
+  WindowMenu->clear();
+  const QList<QMdiSubWindow*> children = MdiArea->subWindowList();
+  auto item = [&](const char* text, const char* hint, void (TSysIntMainForm::*handler)()) {
+    QAction* a = WindowMenu->addAction(QString::fromLatin1(text), this, handler);
+    a->setStatusTip(QString::fromLatin1(hint));
+    a->setEnabled(!children.isEmpty());
+    return a;
+  };
+  item("&Cascade", "Arrange windows to overlap", &TSysIntMainForm::SysIntWindowCascadeItemClick);
+  item("&Tile Horizontally", "Arrange windows without overlap", &TSysIntMainForm::SysIntWindowTileItemClick);
+  item("Tile &Vertical", "Arrange windows side by side", &TSysIntMainForm::SysIntWindowTileVerticalItemClick);
+  item("&Arrange Icons", "Arrange window icons at bottom of main window",
+       &TSysIntMainForm::SysIntWindowArrangeIconsItemClick);
+  item("&Minimize All", "Minimize all windows", &TSysIntMainForm::SysIntWindowMinimizeItemClick);
+  item("Next Window", "", &TSysIntMainForm::NextWindow1Click)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6));
+  item("Previous Window", "", &TSysIntMainForm::PreviousWindow1Click);
+  int n = 0;
+  for (QMdiSubWindow* sub : children) {
+    if (!sub->isVisible()) continue;
+    if (n == 0) WindowMenu->addSeparator();
+    ++n;
+    QAction* a = WindowMenu->addAction(QStringLiteral("&%1 %2").arg(n).arg(sub->windowTitle()));
+    a->setCheckable(true);
+    a->setChecked(sub == MdiArea->activeSubWindow());
+    connect(a, &QAction::triggered, this, [this, sub = QPointer<QMdiSubWindow>(sub)] {
+      if (sub) MdiArea->setActiveSubWindow(sub);
+    });
+  }
+}
+
+// A file window joins the document area at a size that shows its content,
+// within the area.
+void TSysIntMainForm::AdoptChild(QWidget* form) {
+  if (qobject_cast<QMdiSubWindow*>(form->parentWidget())) return;
+  const bool hidden = form->isHidden();
+  const QSize wanted = form->size().expandedTo(form->sizeHint());
+  QMdiSubWindow* sub = MdiArea->addSubWindow(form);
+  sub->setAttribute(Qt::WA_DeleteOnClose, false);
+  // The child window goes with its file window.
+  connect(form, &QObject::destroyed, sub, &QObject::deleteLater);
+  const QSize area = MdiArea->viewport()->size();
+  QSize size = wanted.expandedTo(QSize(480, 320));
+  if (area.width() > 100 && area.height() > 100)
+    size = size.expandedTo(QSize(area.width() * 3 / 4, area.height() * 3 / 5)).boundedTo(area);
+  sub->resize(size);
+  if (hidden) sub->hide();
+}
+
+void TSysIntMainForm::ChildActivated(QMdiSubWindow* sub) {
+  QWidget* form = sub ? sub->widget() : nullptr;
+  if (!form || !sub->isVisible()) return;
+  if (WindowKind* kind = WindowKindOf(form)) kind->Activate(form);
+  Windows().CurrentWindow = form;
+}
+
+void TSysIntMainForm::Stop1Click() {
+  // The components that transfer (HTTP clients) answer "Abort()", the embedded
+  // web pages "Stop()"; from the last made to the first.
+  const QList<QObject*> components = findChildren<QObject*>();
+  for (auto it = components.rbegin(); it != components.rend(); ++it) {
+    QObject* c = *it;
+    for (const char* method : {"Abort()", "Stop()"})
+      if (c->metaObject()->indexOfMethod(method) >= 0)
+        QMetaObject::invokeMethod(c, QByteArray(method).chopped(2).constData());
+  }
+}
+
+void TSysIntMainForm::SysIntWindowCascadeItemClick() { MdiArea->cascadeSubWindows(); }
+void TSysIntMainForm::SysIntWindowTileItemClick() { TileChildren(true); }
+void TSysIntMainForm::SysIntWindowTileVerticalItemClick() { TileChildren(false); }
+
+// Horizontally: full-width windows one above the other; vertically: full-height
+// windows side by side.
+void TSysIntMainForm::TileChildren(bool horizontally) {
+  QList<QMdiSubWindow*> shown;
+  for (QMdiSubWindow* sub : MdiArea->subWindowList())
+    if (sub->isVisible() && !sub->isMinimized()) shown << sub;
+  if (shown.isEmpty()) return;
+  const QSize area = MdiArea->viewport()->size();
+  const int n = int(shown.size());
+  for (int i = 0; i < n; ++i) {
+    QMdiSubWindow* sub = shown[i];
+    sub->showNormal();
+    if (horizontally) sub->setGeometry(0, area.height() * i / n, area.width(), area.height() / n);
+    else sub->setGeometry(area.width() * i / n, 0, area.width() / n, area.height());
+  }
+}
+
+void TSysIntMainForm::SysIntWindowArrangeIconsItemClick() {
+  // Minimised child windows in a row along the bottom of the area.
+  int x = 0;
+  const int bottom = MdiArea->viewport()->height();
+  for (QMdiSubWindow* sub : MdiArea->subWindowList()) {
+    if (!sub->isMinimized() || !sub->isVisible()) continue;
+    sub->move(x, bottom - sub->height());
+    x += sub->width();
+  }
+}
+
+void TSysIntMainForm::SysIntWindowMinimizeItemClick() {
+  for (QMdiSubWindow* sub : MdiArea->subWindowList())
+    if (sub->windowFlags() & Qt::WindowSystemMenuHint) sub->showMinimized();
+}
+
+void TSysIntMainForm::NextWindow1Click() { MdiArea->activateNextSubWindow(); }
+void TSysIntMainForm::PreviousWindow1Click() { MdiArea->activatePreviousSubWindow(); }
 
 TSysIntMainForm::~TSysIntMainForm() { FormDestroy(); }
 
@@ -176,15 +311,22 @@ void TSysIntMainForm::FormShow() {
       d->SetCommandHistory(h.Commands);
       d->SetAddressHistory(h.Addresses);
       d->AddressBarMenuClick();
+      // Inside the screen's free area, at least as tall as its content needs.
       const ScreenInfo s = CurrentScreen();
-      d->setGeometry(KeptOnScreen(QRect(e.CommandWinLeft, e.CommandWinTop, e.CommandWinWidth, e.CommandWinHeight),
-                                  QSize(s.Width, s.Height)));
+      const QRect free = screen() ? screen()->availableGeometry() : QRect(0, 0, s.Width, s.Height);
+      const QSize least = d->minimumSizeHint();
+      const QRect wanted(e.CommandWinLeft, e.CommandWinTop, qMax(e.CommandWinWidth, least.width()),
+                         qMax(e.CommandWinHeight, least.height()));
+      d->setGeometry(KeptOnScreen(wanted.translated(-free.topLeft()), free.size()).translated(free.topLeft()));
     }
     if (SysTimeOut->interval() > 0 && Interp().Kept.SysTimeOutInterval > 0) SysTimeOut->start();
   }
   ShowStartupStatus(QStringLiteral("Scripting"));
   SetStartupStatusDisplay(nullptr);
   delete SplashBox.data();
+  // Without a window manager no activation ever arrives; the first show then
+  // stands in for it, once the window is on the screen.
+  QTimer::singleShot(0, this, [this] { FormActivate(); });
 }
 
 void TSysIntMainForm::changeEvent(QEvent* event) {
@@ -198,7 +340,18 @@ void TSysIntMainForm::FormActivate() {
   if (startupOk_ && g_firstActivation) g_firstActivation();
 }
 
-bool TSysIntMainForm::FormCloseQuery() { return true; }
+// The windows the user changed are asked before the system ends; one that
+// refuses (Cancel) keeps the whole system open.
+bool TSysIntMainForm::FormCloseQuery() {
+  if (TerminationRequested()) return true;  // a signal or a failure: nothing is asked
+  for (QMdiSubWindow* sub : MdiArea->subWindowList()) {
+    QWidget* form = sub->widget();
+    WindowKind* kind = WindowKindOf(form);
+    if (!kind || !kind->IsModified(form)) continue;
+    if (auto* memory = qobject_cast<TSysMemEditor*>(form); memory && !memory->CloseQuery()) return false;
+  }
+  return true;
+}
 
 WindowState TSysIntMainForm::CurrentWindowState() const {
   WindowState s;
@@ -237,16 +390,15 @@ void TSysIntMainForm::FormClose() {
   RemoveMessageFilter();
   if (Windows().CurrentWindow && Windows().CurrentWindow != this) Windows().CurrentWindow = nullptr;
   QCoreApplication::processEvents();
-  // Every window the main window owns is released, the last first.
-  for (;;) {
-    QWidget* last = nullptr;
-    for (QObject* child : children())
-      if (auto* w = qobject_cast<QWidget*>(child); w && w->isWindow() && !w->testAttribute(Qt::WA_DeleteOnClose))
-        last = w;
-    if (!last) break;
-    delete last;
-    QCoreApplication::processEvents();
-  }
+  // Every window the main window owns is released, the last first. The close
+  // may come while a command of one of them runs (a program stopped by the
+  // close): they go once control is back in the message loop.
+  const QObjectList owned = children();
+  for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+    if (auto* w = qobject_cast<QWidget*>(*it); w && w->isWindow() && !w->testAttribute(Qt::WA_DeleteOnClose)) {
+      w->hide();
+      w->deleteLater();
+    }
   RemoveMessageFilter();
 }
 
@@ -272,6 +424,9 @@ void TSysIntMainForm::closeEvent(QCloseEvent* event) {
   if (!FormCloseQuery()) return event->ignore();
   FormClose();
   event->accept();
+  // The system ends with its main window: a running program stops at its next
+  // line and the message loop ends (with the code a signal or failure asked for).
+  RequestTermination(TerminationRequested() ? TerminationExitCode() : 0);
 }
 
 void TSysIntMainForm::FormDestroy() {

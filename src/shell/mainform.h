@@ -19,6 +19,9 @@
 #include "shell/environment.h"
 
 class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
 class QPushButton;
 class QSlider;
 class QSystemTrayIcon;
@@ -58,7 +61,22 @@ class TSysIntMainForm : public QMainWindow {
   WindowState CurrentWindowState() const;
   bool StartupSucceeded() const { return startupOk_; }
 
+  // Go > Stop: every web transfer of the main window's components is aborted
+  // and every embedded web page stops loading; failures are ignored. A running
+  // program is not stopped here (Escape, or closing the main window, does that).
+  void Stop1Click();
+  // The Window menu: arranging and choosing the windows of the document area.
+  void SysIntWindowCascadeItemClick();
+  void SysIntWindowTileItemClick();  // horizontally: the windows one above the other
+  void SysIntWindowTileVerticalItemClick();
+  void SysIntWindowArrangeIconsItemClick();
+  void SysIntWindowMinimizeItemClick();
+  void NextWindow1Click();
+  void PreviousWindow1Click();
+
   QPointer<TAboutBox> SplashBox;
+  QMdiArea* MdiArea = nullptr;        // the document area: every file window is a child window here
+  QMenu* WindowMenu = nullptr;
   QPushButton* CommandBut = nullptr;  // the status line's command button
   QSlider* ZoomBar = nullptr;
   QLabel* ZoomLabel = nullptr;
@@ -71,6 +89,11 @@ class TSysIntMainForm : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void BuildWindowMenu();
+  void FillWindowMenu();
+  void AdoptChild(QWidget* form);
+  void ChildActivated(QMdiSubWindow* sub);
+  void TileChildren(bool horizontally);
   std::unique_ptr<InstanceLock> instance_;
   bool startupOk_ = false;
   bool closed_ = false;

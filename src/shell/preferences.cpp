@@ -1,5 +1,9 @@
 // The user preferences in the registry store; see preferences.h.
 #include "shell/preferences.h"
+#include "runtime/messagebox.h"
+#include "runtime/prompts.h"
+
+#include "runtime/messagebox.h"
 
 #include "interpreter/interpstate.h"
 #include "platform/registry.h"
@@ -108,6 +112,8 @@ void LoadPreferences(const ScreenInfo& screen) {
   k.EmailProtocol = EmailProtocolOf(str(kEmail, "EmailProtocol", EmailProtocolName(k.EmailProtocol)));
   // The project's value stands unless the user stored one.
   k.CheckNames = flag(kEmail, "CheckNames", k.CheckNames);
+  // A damaged line of the store is left out and kept; the user hears of it once.
+  for (const QString& damage : TakeRegistryDamage()) ShowMessageBox(damage, mtWarning, mbOK);
 }
 
 void SavePreferences() {

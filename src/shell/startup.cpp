@@ -29,8 +29,6 @@ namespace {
 
 std::function<void(const QString&)> g_statusDisplay;
 QStringList g_statusHistory;
-int g_exitCode = 0;
-bool g_terminate = false;
 WorkingFolderState g_working;
 
 // An open-file-description lock on the whole file: the lock belongs to this
@@ -54,6 +52,24 @@ void Fatal(const QString& text) {
   ShowMessageBox(text, mtError, mbOK);
   Rt().StateCode = ErrShuttingDown;
   RequestTermination(1);
+}
+
+// A project file that is there but cannot serve: too large, or not readable.
+bool ProjectIniFileReadable(const QString& file) {
+  const QFileInfo info(file);
+  if (info.size() > IniFile::MaxFileSize) {
+    Fatal(QStringLiteral("Initialisation file %1 is too large (%2 bytes; at most %3)\r\rThis program will now terminate.")
+              .arg(file)
+              .arg(info.size())
+              .arg(IniFile::MaxFileSize));
+    return false;
+  }
+  QFile f(file);
+  if (!info.isFile() || !f.open(QIODevice::ReadOnly)) {
+    Fatal(QStringLiteral("Initialisation file %1 cannot be read\r\rThis program will now terminate.").arg(file));
+    return false;
+  }
+  return true;
 }
 
 const QString kProjectsPathKey = QStringLiteral("\\Software\\Velmora Vivede Software\\Velmora Vivede\\Rezivud\\Config");
@@ -111,23 +127,6 @@ bool InstanceLock::ReleaseAndCheckLast() {
   return OfdLock(sharedFd_, F_WRLCK, true);
 }
 
-namespace {
-bool g_applicationLoopRunning = false;
-}  // namespace
-
-void RequestTermination(int exitCode) {
-  g_terminate = true;
-  g_exitCode = exitCode;
-  if (g_applicationLoopRunning) QCoreApplication::exit(exitCode);
-}
-void SetApplicationLoopRunning(bool running) { g_applicationLoopRunning = running; }
-bool TerminationRequested() { return g_terminate; }
-int TerminationExitCode() { return g_exitCode; }
-void ClearTerminationRequest() {
-  g_terminate = false;
-  g_exitCode = 0;
-}
-
 void SetStartupStatusDisplay(std::function<void(const QString&)> display) { g_statusDisplay = std::move(display); }
 
 void ShowStartupStatus(const QString& text) {
@@ -177,10 +176,16 @@ bool StartUp() {
   e.CommandLineArg1 = choice.Arg1;
   e.CommandLineArg2 = choice.Arg2;
   if (Rt().ProjectIniFile.isEmpty() || !QFileInfo::exists(Rt().ProjectIniFile)) {
-    const QString tried = Rt().ProjectIniFile.isEmpty() ? search.ProgramFolder : QFileInfo(Rt().ProjectIniFile).absolutePath();
-    Fatal(QStringLiteral("Initialisation file not found on path") + tried + QStringLiteral("\r\rThis program will now terminate."));
+    // The file asked for: the one named on the command line, else the one that
+    // bears the program's name.
+    QString asked = Rt().ProjectIniFile;
+    if (asked.isEmpty() && search.Arg1.toUpper().endsWith(u".INI")) asked = ExpandFileName(search.Arg1);
+    if (asked.isEmpty()) asked = search.ProgramFolder + search.DefaultIniName;
+    Fatal(QStringLiteral("Initialisation file not found on path ") + asked +
+          QStringLiteral("\r\rThis program will now terminate."));
     return false;
   }
+  if (!ProjectIniFileReadable(Rt().ProjectIniFile)) return false;
 
   // Per user and owner-only: the folder is emptied at exit and must never be shared.
   Rt().WorkingFolder = TempFolder() + ProductName + u' ' + ProductEdition + u'/';
@@ -199,9 +204,9 @@ bool StartUp() {
   std::unique_ptr<IniFile> ini;
   try {
     ini = std::make_unique<IniFile>(Rt().ProjectIniFile);
-  } catch (const std::exception&) {
-    Fatal(QStringLiteral("Initialisation file not found on path") + QFileInfo(Rt().ProjectIniFile).absolutePath() +
-          QStringLiteral("\r\rThis program will now terminate."));
+  } catch (const std::exception& e) {
+    Fatal(QStringLiteral("Initialisation file %1 cannot be read: %2\r\rThis program will now terminate.")
+              .arg(Rt().ProjectIniFile, QString::fromUtf8(e.what())));
     return false;
   }
   ReadFolderSettings(*ini);

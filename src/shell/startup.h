@@ -32,17 +32,6 @@ class InstanceLock {
   bool first_ = true;
 };
 
-// A start-up failure asks the application to end with this code; the entry
-// point looks at it once the forms are made and then skips the message loop.
-// Ends the application's message loop with exitCode when it runs; before it
-// runs (a failed start-up, tests) only the request is kept, since quitting a
-// loop that does not run would make every later modal loop return at once.
-void RequestTermination(int exitCode);
-// RunApplication tells while the application's message loop runs.
-void SetApplicationLoopRunning(bool running);
-bool TerminationRequested();
-int TerminationExitCode();
-void ClearTerminationRequest();
 
 // The progress line of the splash. The main window installs the display; with
 // none, or while the system is closing (StateCode 99), nothing is shown.

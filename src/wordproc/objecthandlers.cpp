@@ -8,6 +8,7 @@
 #include "interpreter/objectref.h"
 #include "interpreter/objectverbs.h"
 #include "runtime/errorcodes.h"
+#include "runtime/mainwindow.h"
 #include "runtime/openfiles.h"
 #include "runtime/runtime.h"
 #include "runtime/windowlists.h"
@@ -88,7 +89,7 @@ class DocumentHandler final : public FileWindowHandler {
     if (rt.ErrorCode != 0 || rt.StateCode != 0 || Interp().Cmd.DisplayLock || !rt.ShowWpOnEval) return;
     if (doc->isEnabled() && !doc->isActiveWindow()) {
       Windows().CurrentWindow = doc;
-      doc->raise();
+      BringWindowForward(doc);
     }
   }
 

@@ -8,6 +8,7 @@
 #include "memfiles/memfiles.h"
 #include "interpreter/interpreter.h"
 #include "language/language.h"
+#include "runtime/errorcodes.h"
 #include "runtime/runtime.h"
 #include "wordproc/wpeditform.h"
 #include "runtime/windowlists.h"
@@ -231,3 +232,100 @@ TEST_F(EvaluateVerbTest, FieldTargetsNeedAnActiveDataSet) {
 }
 
 }  // namespace
+
+// The number display options change what assignments write, and keep doing so
+// for the commands after them.
+TEST_F(EvaluateVerbTest, TheNumberDisplayOptionsChangeWhatIsWritten) {
+  const struct {
+    const char* line;
+    const char* name;
+    const char* stored;
+  } cases[] = {
+      {"EV A=1+1", "A", "2.00"},
+      {"EV B=1+1 ;DEC 3", "B", "2.000"},
+      {"EV C=10/4", "C", "2.500"},
+      {"EV D=1+1 ;DIG 3", "D", "002.000"},
+      {"EV E=1/3 ;DEC 0", "E", "000"},
+      {"EV F=2.5+1 ;DEC F", "F", "3.5"},
+  };
+  for (const auto& c : cases) {
+    Run(QString::fromLatin1(c.line));
+    EXPECT_EQ(State(), 0) << c.line;
+    EXPECT_EQ(Var(QString::fromLatin1(c.name)), QString::fromLatin1(c.stored)) << c.line;
+  }
+}
+
+// A name qualified by the bare name of an open memory file is found there,
+// as the file-name rules find the file; a missing variable in it is 16, a file
+// that is not open 2.
+TEST_F(EvaluateVerbTest, AQualifierNamesAnOpenMemoryFileByItsBareName) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("Old.mem"));
+  QByteArray bytes;
+  ASSERT_TRUE(WriteNewMemoryFile({{QStringLiteral("ALPHA"), QStringLiteral("kept")}}, bytes));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+  f.close();
+  Windows().MemMaxFiles = 2;
+  Run(QStringLiteral("GET [") + path);
+  ASSERT_EQ(State(), 0);
+
+  const struct {
+    const char* line;
+    int state;
+    const char* value;
+  } cases[] = {
+      {"EV Q=ALPHA[OLD.MEM]", 0, "kept"},
+      {"EV Q=ALPHA[old.mem]", 0, "kept"},
+      {"EV Q=BETA[OLD.MEM]", ErrLabelNotFound, nullptr},
+      {"EV Q=ALPHA[NOPE.MEM]", ErrFileNotFound, nullptr},
+  };
+  // Once while the file is the current memory file, once while another one is.
+  for (bool another : {false, true}) {
+    if (another) Run(QStringLiteral("CREATE [.MEM]"));
+    ASSERT_EQ(Vars().CurrentMemoryFile() == path.toUpper(), !another);
+    for (const auto& c : cases) {
+      Run(QString::fromLatin1(c.line));
+      EXPECT_EQ(State(), c.state) << c.line;
+      if (c.value) EXPECT_EQ(Var(QStringLiteral("Q")), QString::fromLatin1(c.value)) << c.line;
+    }
+  }
+}
+
+// STORE under a new name of a memory file holding a value longer than the
+// file form carries is refused before anything is touched: the window keeps
+// its name, it stays the current memory file, and later assignments land in it.
+TEST_F(EvaluateVerbTest, StoringAValueTooLongForTheFileLosesNothing) {
+  QTemporaryDir dir;
+  const QString kept = dir.filePath(QStringLiteral("KEPT.MEM"));
+  Run(QStringLiteral("EV A=\"short\""));
+  Run(QStringLiteral("STORE [") + kept);
+  ASSERT_EQ(State() + Error(), 0);
+  ASSERT_EQ(Vars().CurrentMemoryFile(), kept.toUpper());
+  const QByteArray before = [&] { QFile f(kept); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+
+  Run(QStringLiteral("EV LONGNAME=\"") + QString(300, u'x') + u'"');
+  ASSERT_EQ(State(), 0);
+  const QString other = dir.filePath(QStringLiteral("OTHER.MEM"));
+  Run(QStringLiteral("STORE [") + other);
+  EXPECT_EQ(Error(), ErrRecordTooSmall);
+  EXPECT_TRUE(ErrorInfo().LastErrorDescription.contains(QStringLiteral("LONGNAME")));
+  EXPECT_TRUE(ErrorInfo().LastErrorDescription.contains(QStringLiteral("255")));
+  EXPECT_FALSE(QFile::exists(other));
+  EXPECT_EQ(Vars().CurrentMemoryFile(), kept.toUpper()) << "the window keeps its name";
+  Run(QStringLiteral("EV B=\"later\""));
+  EXPECT_EQ(Vars().CurrentMemoryFile(), kept.toUpper()) << "no new memory file took the assignment";
+  EXPECT_EQ(Var(QStringLiteral("A")), QStringLiteral("short"));
+  EXPECT_EQ(Var(QStringLiteral("B")), QStringLiteral("later"));
+  EXPECT_EQ(Var(QStringLiteral("LONGNAME")).size(), 300);
+  QFile f(kept);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), before) << "the stored file is untouched";
+
+  // A store that fails for another reason (no such folder) renames nothing either.
+  Run(QStringLiteral("EV LONGNAME=\"fits\""));
+  Run(QStringLiteral("STORE [") + dir.filePath(QStringLiteral("nofolder/X.MEM")));
+  EXPECT_NE(State() + Error(), 0);
+  EXPECT_EQ(Vars().CurrentMemoryFile(), kept.toUpper());
+}

@@ -35,19 +35,36 @@ TEST_F(ExecutorTest, DispatcherKnowsEveryVerbOfTheTable) {
 struct LineCase {
   const char* Line;
   int StateCode;
+  int ErrorCode = 0;
 };
 
-// Verbs that are still to come report that their object cannot be opened (2);
-// a code that no verb holds is a syntax error (5).
+// A code that no verb holds is a syntax error; verbs whose subsystem is still
+// to come say the operation is not supported, never that a file is missing.
 TEST_F(ExecutorTest, VerbsAreFoundByTheirFirstTwoLetters) {
   const LineCase cases[] = {
-      {"GEORGE [X", 2}, {"GE [X", 2},   {"get [x", 2}, {"G", 5},      {"G [X", 5},  {"XY", 5},
-      {"QUIT", 50},     {"quagmire", 50}, {"{", 0},    {"}", 0},      {"EC", 0},    {"SORT X", 2},
+      {"GEORGE [X", ErrFileNotFound},
+      {"GE [X", ErrFileNotFound},
+      {"get [x", ErrFileNotFound},
+      {"G", ErrSyntax},
+      {"G [X", ErrSyntax},
+      {"XY", ErrSyntax},
+      {"QUIT", ErrQuit},
+      {"quagmire", ErrQuit},
+      {"{", 0},
+      {"}", 0},
+      {"EC", 0},
       {"  ec trace on", 0},
+      {"SORT X", 0, ErrNotSupported},
+      {"SEARCH [.MEM] ;TO \"x\"", 0, ErrNotSupported},
+      {"LOCK [X.DB", 0, ErrNotSupported},
+      {"MD C:\\NEW", 0, ErrNotSupported},
+      {"CD C:\\", 0, ErrNotSupported},
+      {"ACCEPT X", 0, ErrNotSupported},
   };
   for (const LineCase& c : cases) {
     Run(c.Line);
     EXPECT_EQ(State(), c.StateCode) << c.Line;
+    EXPECT_EQ(Error(), c.ErrorCode) << c.Line;
   }
 }
 

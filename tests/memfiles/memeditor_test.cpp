@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 
 #include "memfiles/memfiles.h"
+#include "runtime/errorcodes.h"
 #include "interpreter/interpstate.h"
 #include "platform/componentstream.h"
 #include "language/language.h"
@@ -279,7 +280,9 @@ TEST_F(MemEditorTest, AFailedSaveKeepsTheOldFileWhole) {
   // An item longer than the form can hold.
   e->MakeVar(QStringLiteral("LONG"), QString(300, u'x'));
   e->SaveMEM();
-  EXPECT_EQ(Error(), ErrInvalidFormat);
+  EXPECT_EQ(Error(), ErrRecordTooSmall);
+  EXPECT_TRUE(ErrorInfo().LastErrorDescription.contains(QStringLiteral("LONG")));
+  EXPECT_TRUE(ErrorInfo().LastErrorDescription.contains(QStringLiteral("255")));
   EXPECT_EQ(ReadAll(Path("KEEP.MEM")), before);
 
   // A write that fails half-way (the file-size limit stands in for a full disk).

@@ -128,16 +128,46 @@ TEST_F(RegistryFixture, IniView) {
   EXPECT_EQ(ini.ReadInteger("Status", "MainWinTop", 7), 7);
 }
 
-TEST_F(RegistryFixture, ADamagedStoreIsNeverOverwritten) {
+// A damaged line is left out and kept as it stands; every good line is read and
+// the store still takes writes, which leave the damaged line where it was.
+TEST_F(RegistryFixture, ADamagedLineIsKeptAndTheRestStillWorks) {
+  const QByteArray damagedValue = "\"x\"=dword:zz";
+  const QByteArray damagedKey = "[HKEY_NOWHERE\\Odd]";
   {
     QFile f(RegistryStoreFile());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("VELMORA REGISTRY 1\n[HKEY_CURRENT_USER\\Software]\n\"x\"=dword:zz\n");
+    f.write("VELMORA REGISTRY 1\n[HKEY_CURRENT_USER\\Software]\n" + damagedValue +
+            "\n\"good\"=dword:00000007\n" + damagedKey + "\n\"lost\"=sz:\"under the odd key\"\n");
+  }
+  EXPECT_EQ(RegistryIniFile("").ReadInteger("Software", "good", 0), 7);
+  EXPECT_EQ(RegistryIniFile("").ReadInteger("Software", "x", 3), 3) << "a damaged value reads as missing";
+  const QStringList damage = TakeRegistryDamage();
+  ASSERT_EQ(damage.size(), 3);
+  EXPECT_TRUE(damage[0].contains(RegistryStoreFile()));
+  EXPECT_TRUE(damage[0].contains(QStringLiteral("line 3")));
+  EXPECT_TRUE(damage[1].contains(QStringLiteral("line 5")));
+  EXPECT_TRUE(TakeRegistryDamage().isEmpty()) << "said once";
+
+  RegistryIniFile("").WriteInteger("Software", "added", 9);
+  ForgetRegistryStore();
+  EXPECT_EQ(RegistryIniFile("").ReadInteger("Software", "added", 0), 9);
+  EXPECT_EQ(RegistryIniFile("").ReadInteger("Software", "good", 0), 7);
+  QFile f(RegistryStoreFile());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray after = f.readAll();
+  EXPECT_TRUE(after.contains(damagedValue)) << after.toStdString();
+  EXPECT_TRUE(after.contains(damagedKey));
+  EXPECT_TRUE(after.contains("under the odd key"));
+}
+
+// A file that does not begin with the store's header is not ours: never written.
+TEST_F(RegistryFixture, AFileThatIsNoStoreIsNeverOverwritten) {
+  {
+    QFile f(RegistryStoreFile());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("something else entirely\n");
   }
   const QByteArray before = [] { QFile f(RegistryStoreFile()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
-  Registry r;
-  EXPECT_FALSE(r.OpenKey("\\Software", false));
-  EXPECT_FALSE(r.OpenKey("\\Software\\New", true));
   EXPECT_EQ(RegistryIniFile("Software").ReadInteger("S", "v", 3), 3);
   EXPECT_THROW(RegistryIniFile("Software").WriteInteger("S", "v", 3), ERegistryException);
   QFile f(RegistryStoreFile());

@@ -2,6 +2,7 @@
 // commands (hostile file names included), the "Commands" page, the folder
 // settings and places, the input's popup menu and the main-window buttons.
 #include <QApplication>
+#include <QTest>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -570,8 +571,8 @@ TEST_F(CommandBrowserTest, PopupMenuEnablingFollowsTheInput) {
   d.PopupMenu1Popup();
   EXPECT_TRUE(d.Paste1->isEnabled());
   EXPECT_FALSE(d.Cut1->isEnabled());
-  EXPECT_FALSE(d.SingleCommand1->isEnabled());
-  EXPECT_FALSE(d.MultiCommand1->isEnabled());
+  EXPECT_TRUE(d.SingleCommand1->isEnabled()) << "the way back from the address bar";
+  EXPECT_TRUE(d.MultiCommand1->isEnabled());
   EXPECT_FALSE(d.AddressBarMenu->isChecked());
   d.SelectAll1Click();
   d.PopupMenu1Popup();
@@ -595,19 +596,30 @@ TEST_F(CommandBrowserTest, PopupMenuEnablingFollowsTheInput) {
   EXPECT_EQ(d.WPRichText1->GetText(), QString());
 }
 
+// The single box takes real key presses on whatever widget has the focus: a
+// command typed there runs on Enter (and stays) or on Tab (and the box empties).
 TEST_F(CommandBrowserTest, TabInTheSingleBoxRunsTheCommandAndEmptiesTheBox) {
   TSysIntCommandDialog d;
-  d.CommandCombo->setEditText(QStringLiteral("EC TRACE ON"));
-  QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-  QApplication::sendEvent(d.CommandCombo->lineEdit(), &tab);
+  d.SingleCommand1Click();
+  d.show();
+  d.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+  d.CommandCombo->setFocus();
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_TRUE(focus);
+  QTest::keyClicks(focus, QStringLiteral("EC TRACE ON"));
+  EXPECT_EQ(d.CommandCombo->currentText(), QStringLiteral("EC TRACE ON"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   EXPECT_TRUE(Interp().TraceOn);
   EXPECT_EQ(d.CommandCombo->currentText(), QString());
   EXPECT_EQ(d.CommandHistory(), QStringList({"EC TRACE ON"}));
-  d.CommandCombo->setEditText(QStringLiteral("EC TRACE OFF"));
-  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-  QApplication::sendEvent(d.CommandCombo->lineEdit(), &enter);
+  EXPECT_EQ(QApplication::focusWidget(), focus) << "Tab ran the command instead of moving the focus";
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("EC TRACE OFF"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_FALSE(Interp().TraceOn);
   EXPECT_EQ(d.CommandCombo->currentText(), QStringLiteral("EC TRACE OFF"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+  EXPECT_FALSE(Interp().TraceOn);
   // Alt+Enter in the editor runs its line (on release) without a new line.
   d.MultiCommand1Click();
   d.WPRichText1->SetText(QStringLiteral("EC TRACE ON"));

@@ -12,6 +12,9 @@
 #include "language/evalstate.h"
 #include "platform/inifile.h"
 #include "shell/config.h"
+#include "interpreter/executor.h"
+#include "interpreter/interpstate.h"
+#include "language/varstore.h"
 #include "runtime/folders.h"
 #include "core/formatsettings.h"
 #include "runtime/prompts.h"
@@ -363,4 +366,15 @@ TEST(NumberPicture, DigitsAndDecimals) {
   EXPECT_EQ(BuildNumberPicture(1, 2), QStringLiteral("0.00"));
   EXPECT_EQ(BuildNumberPicture(3, 0), QStringLiteral("000"));
   EXPECT_EQ(BuildNumberPicture(0, 1), QStringLiteral(".0"));
+}
+
+// The project's "Decimal" and "Dig" settings change what assignments write.
+TEST_F(ConfigFixture, TheProjectsNumberDisplayChangesWhatAssignmentsWrite) {
+  Read("[Velmora_Environment]\r\nDecimal=3\r\nDig=2\r\n");
+  ResetInterpreterState();
+  const QString line = QStringLiteral("EV A=1+1");
+  ExecuteCommandLine(line, int(line.size()));
+  ASSERT_EQ(Rt().StateCode, 0);
+  const QString file = Vars().CurrentMemoryFile();
+  EXPECT_EQ(Vars().VarValue(file, Vars().FindVar(file, QStringLiteral("A"))), QStringLiteral("02.000"));
 }

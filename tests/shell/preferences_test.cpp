@@ -9,6 +9,7 @@
 #include "shell/config.h"
 #include "core/formatsettings.h"
 #include "shell/preferences.h"
+#include "runtime/prompts.h"
 #include "runtime/runtime.h"
 #include "shell/environment.h"
 
@@ -197,4 +198,27 @@ TEST(Placement, AutomaticZoom) {
   EXPECT_EQ(AutomaticZoom(500), 100);
   EXPECT_EQ(AutomaticZoom(600), 100);
   EXPECT_EQ(AutomaticZoom(1200), 150);
+}
+
+// One damaged line of the store switches off nothing but itself: every other
+// preference is read, and the user is told once which file and which line.
+TEST_F(PreferencesFixture, ADamagedLineIsToldOnceAndTheRestIsRead) {
+  Reg().WriteString("EMAIL Preferences", "SMTPHost", "user.host");
+  {
+    QFile f(RegistryStoreFile());
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("\"broken=\n");
+  }
+  ForgetRegistryStore();
+  LoadPreferences(screen);
+  EXPECT_EQ(Interp().Kept.SmtpHost, QStringLiteral("user.host"));
+  ASSERT_EQ(ScriptedPrompts().History().size(), 1u);
+  EXPECT_TRUE(ScriptedPrompts().History()[0].Text.contains(RegistryStoreFile()));
+  EXPECT_TRUE(ScriptedPrompts().History()[0].Text.contains(QStringLiteral("line")));
+  SaveWindowState(WindowState(), screen);
+  LoadPreferences(screen);
+  EXPECT_EQ(ScriptedPrompts().History().size(), 1u) << "told once";
+  QFile f(RegistryStoreFile());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().contains("\"broken=")) << "the damaged line is kept";
 }

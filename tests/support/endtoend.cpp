@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
+#include <signal.h>
 
 #include "core/codec.h"
 
@@ -29,21 +33,38 @@ QString EndToEndProject::WriteProjectIni(const QString& name) const {
   return dir_.filePath(name);
 }
 
-EndToEndRun EndToEndProject::Run(const QString& iniFile, const QString& script, int timeoutMs) const {
+EndToEndRun EndToEndProject::Run(const QString& iniFile, const QString& script, int timeoutMs,
+                                 const RunOptions& options) const {
   EndToEndRun run;
   const QString binary = VelmoraBinary();
   if (binary.isEmpty()) return run;
   QProcess process;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  env.insert(QStringLiteral("VELMORA_HOME"), dir_.filePath(QStringLiteral("home")));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), options.Platform);
+  const QString home = dir_.filePath(QStringLiteral("home"));
+  env.insert(QStringLiteral("VELMORA_HOME"), home);
   process.setProcessEnvironment(env);
   process.setProcessChannelMode(QProcess::MergedChannels);
   process.setWorkingDirectory(dir_.path());
   // Arguments go straight to the program, never through a shell.
-  process.start(binary, {iniFile, QStringLiteral("VOSCRIPT:") + script});
+  QStringList arguments{iniFile};
+  if (!script.isEmpty()) arguments << QStringLiteral("VOSCRIPT:") + script;
+  process.start(binary, arguments);
   run.Started = process.waitForStarted(10000);
   if (!run.Started) return run;
+  if (options.Signal != 0) {
+    // The instance lock appears once start-up has begun its work.
+    const QString lock = home + QStringLiteral("/Temp/Velmora Vivede Rezivud/velmora.lock");
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(lock) && process.state() == QProcess::Running && waited.elapsed() < 30000)
+      QThread::msleep(20);
+    QThread::msleep(options.SignalAfterMs);
+    if (process.state() == QProcess::Running) {
+      ::kill(pid_t(process.processId()), options.Signal);
+      run.Signalled = true;
+    }
+  }
   run.Finished = process.waitForFinished(timeoutMs);
   if (!run.Finished) {
     process.kill();

@@ -7,9 +7,18 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+// How a run is made: the Qt platform, and a signal sent once the system is
+// up (its instance lock exists) and a moment has passed.
+struct RunOptions {
+  QString Platform = QStringLiteral("offscreen");
+  int Signal = 0;
+  int SignalAfterMs = 300;
+};
+
 struct EndToEndRun {
   bool Started = false;
   bool Finished = false;  // ended on its own within the time given
+  bool Signalled = false;  // the signal of the options was sent
   int ExitCode = -1;
   QString Output;         // standard output and error together
 };
@@ -24,8 +33,10 @@ class EndToEndProject {
   bool Write(const QString& name, const QString& text) const;
   // The project INI with its folders all pointing at the project folder.
   QString WriteProjectIni(const QString& name = QStringLiteral("PROJECT.INI")) const;
-  // Runs velmora with the INI and the script; gives up after timeoutMs.
-  EndToEndRun Run(const QString& iniFile, const QString& script, int timeoutMs = 60000) const;
+  // Runs velmora with the INI and the script ("" for none); gives up after
+  // timeoutMs (after the signal when one is sent).
+  EndToEndRun Run(const QString& iniFile, const QString& script, int timeoutMs = 60000,
+                  const RunOptions& options = RunOptions()) const;
 
  private:
   QTemporaryDir dir_;

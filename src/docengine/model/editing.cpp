@@ -185,6 +185,7 @@ bool TWPRTFText::InsertCharAt(TParagraph* par, TLine* line, int index, char16_t 
   }
   line->Flags |= lfChanged;
   MarkForFormat(par);
+  NoteTextChanged();
   return true;
 }
 
@@ -209,6 +210,7 @@ bool TWPRTFText::DeleteCharAt(TParagraph* par, TLine* line, int index) {
     }
     TParagraph* gone = par;
     DeleteParagraph(gone);
+    NoteTextChanged();
     return true;
   }
 
@@ -252,6 +254,7 @@ bool TWPRTFText::DeleteCharAt(TParagraph* par, TLine* line, int index) {
     DeleteLine(par, next);
     line->Flags |= lfChanged;
     MarkForFormat(par);
+    NoteTextChanged();
     return true;
   }
 
@@ -284,6 +287,7 @@ bool TWPRTFText::DeleteCharAt(TParagraph* par, TLine* line, int index) {
   if (BlockEndPar == next) BlockEndPar = par;
   delete next;
   MarkForFormat(par);
+  NoteTextChanged();
   return true;
 }
 
@@ -311,6 +315,7 @@ void TWPRTFText::InsertTextAt(TParagraph* par, int index, QStringView text, cons
   FillLine(fresh, text, attr ? *attr : plain);
   if (fresh->HasAttrs()) fresh->Attr[size_t(fresh->Capacity - 1)] = attr ? *attr : plain;
   MarkForFormat(par);
+  NoteTextChanged();
 }
 
 void TWPRTFText::InsertLineText(QStringView text, const TAttr& attr) {
@@ -324,6 +329,7 @@ void TWPRTFText::InsertLineText(QStringView text, const TAttr& attr) {
   CursorLine = fresh;
   CursorIndex = fresh->Length;
   MarkForFormat(CursorPar);
+  NoteTextChanged();
 }
 
 void TWPRTFText::SplitLineAt(TLine* line, int index) {
@@ -357,6 +363,7 @@ void TWPRTFText::DeleteParagraphChars(TParagraph* par, int index, int count) {
     if (CursorLine == l) CursorIndex = 0;
   }
   MarkForFormat(par);
+  NoteTextChanged();
 }
 
 int TWPRTFText::CopyParagraphText(const TParagraph* par, int start, int count, char16_t* buffer) const {
@@ -408,6 +415,7 @@ bool TWPRTFText::SplitParagraph(TParagraph* par, TLine* line, int index) {
   }
   MarkForFormat(par);
   MarkForFormat(np);
+  NoteTextChanged();
   return true;
 }
 
@@ -549,6 +557,7 @@ bool TWPRTFText::InsertParagraphChain(TParagraph*& par, TLine*& line, int& index
     index = end->Length;
   }
   par = last;
+  NoteTextChanged();
   return !intoCell;
 }
 

@@ -237,9 +237,9 @@ void TWPRTFTextPaint::ExtendBlockTo(TParagraph* par, TLine* line, int index, boo
   BlockEndLine = line;
   BlockEndIndex = index;
   // Line flags follow the block, in document order.
-  int a = 0, b = 0, lines = 0, off = 0, number = 0;
-  GetPositionInfo(a, lines, BlockStartIndex, BlockStartLine, BlockStartPar, off, number);
-  GetPositionInfo(b, lines, BlockEndIndex, BlockEndLine, BlockEndPar, off, number);
+  int a = 0, b = 0;
+  a = AbsolutePosition(BlockStartPar, BlockStartLine, BlockStartIndex);
+  b = AbsolutePosition(BlockEndPar, BlockEndLine, BlockEndIndex);
   const int from = std::min(a, b), to = std::max(a, b);
   int abs = 0;
   for (TParagraph* p = FirstPar; p; p = p->Next) {

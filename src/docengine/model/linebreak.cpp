@@ -117,6 +117,7 @@ void TWPRTFTextPaint::FormatParagraph(TParagraph* par, bool compare, int& change
     for (TLine* l = par->FirstLine; l; l = l->Next) MeasureLine(par, l);
     return;
   }
+  if (OnSpellCheckWord && !(PaintState & psPrinter)) MarkParagraphWords(par, false);
 
   // The characters of the old lines, joined.
   const bool rich = !PlainFormat && par->FirstLine->HasAttrs();
@@ -271,6 +272,9 @@ void TWPRTFTextPaint::FormatParagraph(TParagraph* par, bool compare, int& change
       if (keepLines ? l >= keepCount : x > limit) break;
     }
     if (l < 1 && rest > 0) l = 1;  // a line always takes a character
+    // A line holds at most the line capacity: a longer run (a paragraph that
+    // does not wrap, or keeps its line breaks) goes on in the next line.
+    l = std::min(l, MaxLineCapacity - 8);
 
     const bool moreText = pos + l < total;
     if (moreText && !endedByLineFeed && !keepLines && l > 1 && !pendingRight) {

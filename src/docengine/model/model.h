@@ -38,7 +38,9 @@
 //   classregistry.h classes created by name (readers, writers, text objects)
 //   refprinter.h    the reference printer and the printer directory service
 //   textreaderwriter.h  the reader and writer base classes, I/O result codes
-//   rtftextio.h     TWPRTFTextIo: loading and saving, line metrics, pagination
+//   rtftextio.h     TWPRTFTextIo: loading and saving, line metrics, pagination,
+//                   copying text between engines and the character stream
+//                   (copytext.cpp)
 //   measurer.h      the measurer interface and the fixed-metrics measurer
 //   qtmeasurer.h    the measurer over real fonts (unhinted Qt raw fonts)
 //   fontsubst.h     Windows face names to Liberation faces, symbol-font maps
@@ -50,9 +52,19 @@
 //                   metrics and formatting passes (paintlayer.cpp), painting
 //                   (paint.cpp, paintlines.cpp), hit tests and the caret
 //                   (hittest.cpp), scrolling and the pending-update word
-//                   (scrolling.cpp), table cells (tables.cpp), block and
-//                   cell selection and character styles (selection.cpp),
-//                   paragraph and table commands (parcommands.cpp)
+//                   (scrolling.cpp), table cells, row copies and the object
+//                   selection (tables.cpp), block and
+//                   cell selection and character styles (selection.cpp)
+//   spellmarks.h    the word-check event and its state: words marked misspelled
+//                   while paragraphs are formatted (spellmarks.cpp)
+//   editbox.h       edit-box mode: length limits, auto size, text flowing
+//                   between chained boxes, the snapshot (editbox.cpp)
+//   positions.cpp   the paragraph start index behind absolute positions
+//   rtftextinput.h  TWPRTFTextInput, the class editors create: typing and
+//                   deletion (inputtyping.cpp), cursor movement
+//                   (inputcursor.cpp), paragraph and table commands
+//                   (parcommands.cpp), view metrics and edit fonts (input.cpp)
+//   stringlist.h    TWPRtfStrings, TWPRtfStorage and TCaret
 //   wpobject.h      text objects: TWPObjectBase, TWPObject, the object stream,
 //                   the extension registry, the window-control interface
 //   wpfield.h       TWPObjectField, TWPNumberingField, FormatOutlineNumber
@@ -92,6 +104,10 @@
 #include "docengine/model/qtcanvas.h"
 #include "docengine/model/recordingcanvas.h"
 #include "docengine/model/rtftextpaint.h"
+#include "docengine/model/spellmarks.h"
+#include "docengine/model/editbox.h"
+#include "docengine/model/rtftextinput.h"
+#include "docengine/model/stringlist.h"
 #include "docengine/model/wpobject.h"
 #include "docengine/model/wpfield.h"
 #include "docengine/model/bmpcodec.h"

@@ -115,7 +115,8 @@ int TWPRTFTextIo::Paginate(TParagraph* start) {
         int bottom = l->Y + l->Height;
         // Line spacing added to the tallest character does not push a line off.
         int tallest = 0, ascent = 0;
-        if (l->HasAttrs())
+        // Only line spacing makes the tallest character count (a walk over every character).
+        if (l->HasAttrs() && p->LineSpacing != 0)
           for (int i = 0; i < l->Length; ++i) tallest = std::max(tallest, int(l->Attr[size_t(i)].Height));
         if (tallest > 0) bottom -= std::max(0, ApplyLineSpacing(p, tallest, ascent));
         // A line at the very top of a page stays there however tall it is.
@@ -232,6 +233,113 @@ int TWPRTFTextIo::Paginate(TParagraph* start) {
   return bottom;
 }
 
+// ---- Pagination after a local change ----
+
+int TWPRTFTextIo::PaginateChanged(TParagraph* first, TParagraph* last) {
+  if (!first || !last || Formatting || PageDisplay != 0 || KeepPageMarks || PartialFormat) return Paginate(nullptr);
+  for (const TTextObj& r : ObjectRefs)
+    if (r.PositionMode == tpParagraphRelative) return Paginate(nullptr);
+  const uint32_t cellFlags = pfTableCell | pfCellHasPrev | pfCellHasNext;
+  if (first->Prev && first->Prev->Has(cellFlags)) return Paginate(nullptr);
+  InvalidateLastPage();
+
+  // The page the first changed paragraph starts on, as laid out before.
+  TParagraph* prev = first->Prev;
+  int y = 0;
+  if (prev) {
+    const TLine* prevLast = LastLine(prev);
+    y = prevLast->Y + prevLast->Height;
+  } else {
+    first->Flags &= ~uint32_t(pfPageBreak);  // the text's first page needs no break
+  }
+  int pageTop = 0, pageIndex = 0;
+  for (TParagraph* p = prev; p; p = p->Prev) {
+    bool found = false;
+    for (TLine* l = LastLine(p); l; l = l->Prev)
+      if (BeginsPage(p, l)) {
+        pageTop = l->Y;
+        pageIndex = l->PageIndex;
+        found = true;
+        break;
+      }
+    if (found) break;
+  }
+  int usable = UsableHeight(pageIndex);
+  bool passed = false;  // all changed paragraphs are laid out
+
+  // From line `from` on, the old layout holds, moved by dy and dpages.
+  auto shiftRest = [&](TParagraph* p, TLine* from, int dy, int dpages) {
+    if (dy == 0 && dpages == 0) return -1;  // the rest stands as it was
+    int bottom = 0;
+    for (; p; p = p->Next) {
+      for (TLine* l = from ? from : p->FirstLine; l; l = l->Next) {
+        l->Y += dy;
+        l->PageIndex = uint16_t(l->PageIndex + dpages);
+        bottom = std::max(bottom, l->Y + l->Height);
+      }
+      if (!from || from == p->FirstLine)
+        for (TParObject* o = p->Objects.get(); o; o = o->Next.get())
+          if (auto* r = dynamic_cast<TParRectObject*>(o)) {
+            r->Top += dy;
+            r->Bottom += dy;
+          }
+      from = nullptr;
+    }
+    PagesCounted += dpages;
+    return bottom;
+  };
+
+  for (TParagraph* p = first; p; p = p->Next) {
+    if (p->Has(cellFlags)) return Paginate(nullptr);
+    if (p->Has(pfPageBreak) && p->Prev) {
+      TLine* f = p->FirstLine;
+      if (passed) return shiftRest(p, f, y - f->Y, pageIndex + 1 - f->PageIndex);
+      pageTop = y;
+      ++pageIndex;
+      usable = UsableHeight(pageIndex);
+    }
+    int ly = y;
+    for (TLine* l = p->FirstLine; l; l = l->Next) {
+      const bool wasStart = (l->Flags & lfStartsPage) != 0;
+      const int oldY = l->Y;
+      const int oldPage = l->PageIndex;
+      l->Y = ly;
+      l->SpaceAbove = 0;
+      l->SpaceBelow = 0;
+      l->Flags &= ~uint8_t(lfStartsPage);
+      int bottom = l->Y + l->Height;
+      int tallest = 0, ascent = 0;
+      if (l->HasAttrs() && p->LineSpacing != 0)
+        for (int i = 0; i < l->Length; ++i) tallest = std::max(tallest, int(l->Attr[size_t(i)].Height));
+      if (tallest > 0) bottom -= std::max(0, ApplyLineSpacing(p, tallest, ascent));
+      if (bottom - pageTop > usable && l->Y > pageTop) {
+        TLine* f = p->FirstLine;
+        if (p->Has(pfKeepTogether) && l != f && !(f->Flags & lfStartsPage) && f->Y > pageTop)
+          return Paginate(nullptr);  // the page starts at a line already laid out
+        pageTop = l->Y;
+        ++pageIndex;
+        usable = UsableHeight(pageIndex);
+        l->Flags |= lfStartsPage;
+      }
+      if (passed && wasStart && (l->Flags & lfStartsPage)) {
+        l->Y = oldY;  // shiftRest moves it with the rest
+        return shiftRest(p, l, ly - oldY, pageIndex - oldPage);
+      }
+      l->PageIndex = uint16_t(pageIndex);
+      ly += l->Height;
+    }
+    for (TParObject* o = p->Objects.get(); o; o = o->Next.get())
+      if (auto* r = dynamic_cast<TParRectObject*>(o)) {
+        r->Top = p->FirstLine->Y;
+        r->Bottom = ly;
+      }
+    y = ly;
+    if (p == last) passed = true;
+  }
+  PagesCounted = pageIndex + 1;
+  return y;
+}
+
 // ---- Page lookups ----
 
 int TWPRTFTextIo::FindPageStart(int pageIndex, TParagraph*& par, int& offset, TLine*& line) const {
@@ -345,18 +453,8 @@ void TWPRTFTextIo::SetCursorPositionInfo(int absolute, int lineNumber, int offse
     CursorIndex = std::clamp(index, 0, int(l->Length));
   };
   if (absolute > 0) {
-    int rest = absolute;
-    for (TParagraph* p = FirstPar; p; p = p->Next) {
-      for (TLine* l = p->FirstLine; l; l = l->Next) {
-        if (rest <= l->Length) return place(p, l, rest);
-        rest -= l->Length;
-        lastP = p;
-        lastL = l;
-      }
-      rest -= 1;
-      if (rest < 0) return place(p, LastLine(p), LastLine(p)->Length);
-    }
-    return place(lastP, lastL, lastL->Length);
+    SetCursorPosition(absolute);  // through the paragraph start index
+    return;
   }
   if (lineNumber > 0) {
     int n = 0;

@@ -59,9 +59,9 @@ void TWPRTFTextPaint::PaintArea(int x, int y, int height, int width) {
 void TWPRTFTextPaint::NoteSelection() {
   selStartAbs_ = selEndAbs_ = -1;
   if (!BlockStartPar || !BlockEndPar || !BlockStartLine || !BlockEndLine) return;
-  int a = 0, b = 0, lines = 0, off = 0, par = 0;
-  GetPositionInfo(a, lines, BlockStartIndex, BlockStartLine, BlockStartPar, off, par);
-  GetPositionInfo(b, lines, BlockEndIndex, BlockEndLine, BlockEndPar, off, par);
+  int a = 0, b = 0;
+  a = AbsolutePosition(BlockStartPar, BlockStartLine, BlockStartIndex);
+  b = AbsolutePosition(BlockEndPar, BlockEndLine, BlockEndIndex);
   selStartAbs_ = std::min(a, b);
   selEndAbs_ = std::max(a, b);
 }
@@ -88,7 +88,15 @@ void TWPRTFTextPaint::PaintRect(int x, int y, int h, int w) {
   int paintedLines = 0;
   int abs = 0;
   bool stop = false;
-  for (TParagraph* p = FirstPar; p && !stop; p = p->Next) {
+  TParagraph* from = FirstPar;
+  if (!(PaintState & (psAllLines | psOnePage)) && !Printing() && FirstPar) {
+    // Start near the rectangle: a paragraph above it may reach into it by a line.
+    from = ParagraphAtY(top - shiftY);
+    if (from->Prev) from = from->Prev;
+    while (from->Has(pfCellHasPrev) && from->Prev) from = from->Prev;
+    abs = AbsolutePosition(from, from->FirstLine, 0);
+  }
+  for (TParagraph* p = from; p && !stop; p = p->Next) {
     const int parTop = p->FirstLine->Y + shiftY;
     if (parTop > bottom && !(PaintState & psAllLines) && !Printing()) break;
     if ((PaintState & psOnePage) && paintedLines > 3 && p->Has(pfPageBreak)) break;
@@ -131,8 +139,8 @@ void TWPRTFTextPaint::PaintRect(int x, int y, int h, int w) {
 void TWPRTFTextPaint::PaintLine(TParagraph* par, TLine* line) {
   if (!par || !line || !canvas_ || NoCanvas()) return;
   if (PaintingSuspended && !Printing()) return;
-  int abs = 0, lines = 0, off = 0, number = 0;
-  GetPositionInfo(abs, lines, 0, line, par, off, number);
+  int abs = 0;
+  abs = AbsolutePosition(par, line, 0);
   lineAbs_ = abs;
   if (paintClip_.isEmpty()) paintClip_ = QRect(0, 0, std::max(WindowWidthLayout, 1), std::max(WindowHeightLayout, 1));
   NoteSelection();

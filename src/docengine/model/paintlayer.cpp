@@ -182,6 +182,7 @@ void TWPRTFTextPaint::Reformat(int remeasure) {
     FormatSpecialTexts();
     FormatText(false);
   }
+  CheckEditBox();
   if (OnUpdateVertScrollBar && !(PaintState & psNoScroll)) OnUpdateVertScrollBar();
   if (!ran) Repaint();
 }
@@ -354,6 +355,15 @@ int TWPRTFTextPaint::ReplaceText(TParagraph* par, TLine* line, int index, int ol
     Paginate(nullptr);
   }
   return n;
+}
+
+int TWPRTFTextPaint::PaginateAfterChange(TParagraph* first, TParagraph* last) {
+  if (Busy || Formatting || FormatLocked || suppressPagination_ || NoCanvas()) return 0;
+  const int height = PaginateChanged(first, last);
+  if (height >= 0) TextHeightValue = height;
+  TextHeightScreen = LayoutToScreen(TextHeightValue);
+  if (!(PaintState & psNoScroll) && OnUpdateVertScrollBar) OnUpdateVertScrollBar();
+  return TextHeightValue;
 }
 
 int TWPRTFTextPaint::Paginate(TParagraph* start) {

@@ -160,11 +160,20 @@ struct TParagraphProps {
 };
 
 struct TParagraph : TParagraphProps {
+  TParagraph() = default;
+  TParagraph(const TParagraph&) = delete;
+  TParagraph& operator=(const TParagraph&) = delete;
+  // Counts every paragraph freed, so that indexes holding paragraph pointers
+  // know when to drop them.
+  ~TParagraph() { ++Freed; }
+
   TLine* FirstLine = nullptr;  // never null in a live chain
   TParagraph* Next = nullptr;
   TParagraph* Prev = nullptr;
   std::unique_ptr<TParObject> Objects;
   int32_t Index = 0;           // position in its chain from 0, as last numbered
+
+  static inline uint64_t Freed = 0;
 };
 
 using PTParagraph = TParagraph*;

@@ -5,9 +5,9 @@
 // and re-lays out what it changed.
 #include <algorithm>
 
-#include "docengine/model/rtftextpaint.h"
+#include "docengine/model/rtftextinput.h"
 
-std::vector<TParagraph*> TWPRTFTextPaint::TargetParagraphs() {
+std::vector<TParagraph*> TWPRTFTextInput::TargetParagraphs() {
   std::vector<TParagraph*> out;
   if (SelectedCellCount > 0) {
     for (TParagraph* p = FirstPar; p; p = p->Next)
@@ -15,9 +15,9 @@ std::vector<TParagraph*> TWPRTFTextPaint::TargetParagraphs() {
     return out;
   }
   if (BlockStartPar && BlockEndPar) {
-    int a = 0, b = 0, lines = 0, off = 0, number = 0;
-    GetPositionInfo(a, lines, BlockStartIndex, BlockStartLine, BlockStartPar, off, number);
-    GetPositionInfo(b, lines, BlockEndIndex, BlockEndLine, BlockEndPar, off, number);
+    int a = 0, b = 0;
+    a = AbsolutePosition(BlockStartPar, BlockStartLine, BlockStartIndex);
+    b = AbsolutePosition(BlockEndPar, BlockEndLine, BlockEndIndex);
     TParagraph* first = a <= b ? BlockStartPar : BlockEndPar;
     TParagraph* last = a <= b ? BlockEndPar : BlockStartPar;
     TLine* lastLine = a <= b ? BlockEndLine : BlockStartLine;
@@ -34,7 +34,7 @@ std::vector<TParagraph*> TWPRTFTextPaint::TargetParagraphs() {
   return out;
 }
 
-void TWPRTFTextPaint::AfterParagraphChange(const std::vector<TParagraph*>& targets, bool cells, bool block) {
+void TWPRTFTextInput::AfterParagraphChange(const std::vector<TParagraph*>& targets, bool cells, bool block) {
   if (cells) {
     Reformat(1);
     Repaint();
@@ -52,7 +52,7 @@ void TWPRTFTextPaint::AfterParagraphChange(const std::vector<TParagraph*>& targe
   }
 }
 
-void TWPRTFTextPaint::SetAlignment(int alignment) {
+void TWPRTFTextInput::SetAlignment(int alignment) {
   if (ReadOnly) return;
   NextUndoGroup();
   const std::vector<TParagraph*> targets = TargetParagraphs();
@@ -69,7 +69,7 @@ void TWPRTFTextPaint::SetAlignment(int alignment) {
   AfterParagraphChange(targets, cells, block);
 }
 
-void TWPRTFTextPaint::SetIndents(bool live, int first, int left, int right) {
+void TWPRTFTextInput::SetIndents(bool live, int first, int left, int right) {
   if (ReadOnly) return;
   NextUndoGroup();
   const std::vector<TParagraph*> targets = TargetParagraphs();
@@ -88,7 +88,7 @@ void TWPRTFTextPaint::SetIndents(bool live, int first, int left, int right) {
   Repaint();
 }
 
-void TWPRTFTextPaint::SetSpacing(bool relative, int before, int lineSpacing, int after, bool multiple) {
+void TWPRTFTextInput::SetSpacing(bool relative, int before, int lineSpacing, int after, bool multiple) {
   if (ReadOnly) return;
   NextUndoGroup();
   std::vector<TParagraph*> targets = TargetParagraphs();
@@ -126,7 +126,7 @@ void TWPRTFTextPaint::SetSpacing(bool relative, int before, int lineSpacing, int
   }
 }
 
-void TWPRTFTextPaint::ChangeTabs(uint64_t mask, bool clear) {
+void TWPRTFTextInput::ChangeTabs(uint64_t mask, bool clear) {
   if (ReadOnly) return;
   NextUndoGroup();
   const std::vector<TParagraph*> targets = TargetParagraphs();
@@ -140,7 +140,7 @@ void TWPRTFTextPaint::ChangeTabs(uint64_t mask, bool clear) {
   if (CursorPar) Header.CurrentTabSet = CursorPar->TabSet;
 }
 
-void TWPRTFTextPaint::SetParagraphBorders(int flags, int width, int left, int right, int top, int bottom,
+void TWPRTFTextInput::SetParagraphBorders(int flags, int width, int left, int right, int top, int bottom,
                                           int spacing) {
   if (ReadOnly) return;
   NextUndoGroup();
@@ -174,7 +174,7 @@ void TWPRTFTextPaint::SetParagraphBorders(int flags, int width, int left, int ri
   }
 }
 
-void TWPRTFTextPaint::CloseParagraphBorder() {
+void TWPRTFTextInput::CloseParagraphBorder() {
   if (ReadOnly || !CursorPar || !(CursorPar->BorderFlags & bfBorder)) return;
   NextUndoGroup();
   RecordUndo(CursorPar, wputBorder, wpuBorderModification);
@@ -182,7 +182,7 @@ void TWPRTFTextPaint::CloseParagraphBorder() {
   Repaint();
 }
 
-void TWPRTFTextPaint::SetCellProperties(const QString& name, const QString& command, int format, int mask) {
+void TWPRTFTextInput::SetCellProperties(const QString& name, const QString& command, int format, int mask) {
   if (ReadOnly) return;
   for (TParagraph* p : TargetParagraphs()) {
     if (!p->Has(pfTableCell)) continue;
@@ -193,7 +193,7 @@ void TWPRTFTextPaint::SetCellProperties(const QString& name, const QString& comm
   }
 }
 
-void TWPRTFTextPaint::SetTablePosition(bool noReformat, int left, int right) {
+void TWPRTFTextInput::SetTablePosition(bool noReformat, int left, int right) {
   if (ReadOnly) return;
   bool changed = false;
   for (TParagraph* p : TargetParagraphs()) {
@@ -212,7 +212,7 @@ void TWPRTFTextPaint::SetTablePosition(bool noReformat, int left, int right) {
   PostUpdate(wpuCharacterState);
 }
 
-void TWPRTFTextPaint::SetPageFormat(int left, int right, int top, int bottom, int width, int height) {
+void TWPRTFTextInput::SetPageFormat(int left, int right, int top, int bottom, int width, int height) {
   Header.BeginUpdate();
   if (width != TWPAttrChange::NoValue) Header.SetPageWidth(width);
   if (height != TWPAttrChange::NoValue) Header.SetPageHeight(height);
@@ -223,12 +223,12 @@ void TWPRTFTextPaint::SetPageFormat(int left, int right, int top, int bottom, in
   Header.EndUpdate();
 }
 
-bool TWPRTFTextPaint::ApplyAttribute(const TAttr& attr, int mode) {
+bool TWPRTFTextInput::ApplyAttribute(const TAttr& attr, int mode) {
   ChangeAttribute(attr, mode);
   return true;
 }
 
-bool TWPRTFTextPaint::ApplyParagraphTemplate(const TParagraph& tmpl, const uint8_t* borders, uint32_t mask) {
+bool TWPRTFTextInput::ApplyParagraphTemplate(const TParagraph& tmpl, const uint8_t* borders, uint32_t mask) {
   if (ReadOnly) return false;
   NextUndoGroup();
   auto bit = [&](int n) { return (mask >> n) & 1u; };

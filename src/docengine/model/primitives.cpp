@@ -62,7 +62,10 @@ bool TWPRTFText::ResizeLine(TLine* line, int capacity) {
   if (PlainFormat) std::vector<TAttr>().swap(line->Attr);
   else line->Attr.resize(size_t(capacity), TAttr());
   line->Capacity = uint16_t(capacity);
-  if (line->Length >= capacity) line->Length = uint16_t(capacity - 1);
+  if (line->Length >= capacity) {
+    line->Length = uint16_t(capacity - 1);
+    NoteTextChanged();
+  }
   line->Text[line->Length] = 0;
   return true;
 }
@@ -108,6 +111,7 @@ void TWPRTFText::NewParagraph(TParagraph*& par, int capacity) {
   }
   n->FirstLine = AllocLine(capacity);
   par = n;
+  NoteTextChanged();
 }
 
 void TWPRTFText::FreeParagraphRecord(TParagraph* par) {
@@ -136,10 +140,12 @@ void TWPRTFText::DeleteParagraph(TParagraph*& par) {
   if (FirstPar == par) FirstPar = next;
   FreeParagraphRecord(par);
   par = next;
+  NoteTextChanged();
 }
 
 void TWPRTFText::DeleteLine(TParagraph* par, TLine* line) {
   if (!par || !line) return;
+  NoteTextChanged();
   if (line->Prev) {
     line->Prev->Next = line->Next;
     if (line->Next) line->Next->Prev = line->Prev;
@@ -181,6 +187,7 @@ int TWPRTFText::ReplaceLineText(TParagraph* par, TLine* line, int index, int old
   int newCount = int(text.size());
   if (oldCount <= 0 && newCount <= 0) return 0;
   MarkForFormat(par);
+  NoteTextChanged();
   if (!line) return 0;
   index = std::clamp(index, 0, int(line->Length));
   oldCount = std::clamp(oldCount, 0, line->Length - index);

@@ -99,6 +99,21 @@ struct TWPAttrChange {
   int SpaceBefore = NoValue, SpaceAfter = NoValue, LineSpacing = NoValue;
 };
 
+// Paragraph start positions for lookups by absolute position in logarithmic
+// time: a Fenwick tree over the paragraphs' lengths (each end counting one).
+// It is valid while the engine's text version, its first paragraph and the
+// count of freed paragraphs are what it was built or last adjusted for; any
+// other change makes the next lookup rebuild it.
+struct TWPPositionIndex {
+  std::vector<TParagraph*> Pars;
+  std::vector<int> Tree;     // 1-based Fenwick tree of Lengths
+  std::vector<int> Lengths;  // characters + 1 per paragraph
+  uint64_t Version = ~uint64_t(0);
+  uint64_t Freed = 0;
+  const TParagraph* First = nullptr;
+  int Rebuilds = 0;          // for tests and statistics
+};
+
 class TWPRTFText {
  public:
   static constexpr int FirstParagraphCapacity = 40;
@@ -149,6 +164,30 @@ class TWPRTFText {
 
   int GetCursorPosition() const;
   void SetCursorPosition(int position);
+
+  // ---- Absolute positions through the paragraph start index (positions.cpp) ----
+  // Every change of a paragraph's length or of the chain bumps the version.
+  void NoteTextChanged() { ++TextVersion; }
+  // After a change of known size the index follows without a rebuild; call it
+  // right after the primitive that bumped the version once.
+  void NoteLengthChange(TParagraph* par, int delta, uint64_t versionBefore);
+  // The absolute position of a place in the text.
+  int AbsolutePosition(const TParagraph* par, const TLine* line, int index) const;
+  // The paragraph holding an absolute position and the position of its start;
+  // null for an empty chain. Positions past the end give the last paragraph.
+  TParagraph* ParagraphAtPosition(int position, int& start) const;
+  // 0-based place of a paragraph in the chain, -1 when it is not in it.
+  int ParagraphOrdinal(const TParagraph* par) const;
+  // After par was split in two (its new second half follows it), or joined
+  // with the paragraph that followed it: the index follows when it was in
+  // step before (versionBefore, freedBefore), else it is rebuilt later.
+  void NoteParagraphSplit(TParagraph* par, uint64_t versionBefore);
+  void NoteParagraphJoined(TParagraph* par, uint64_t versionBefore, uint64_t freedBefore);
+  // The last paragraph whose first line begins at or above y (layout units,
+  // document coordinates); the first paragraph when none does.
+  TParagraph* ParagraphAtY(int y) const;
+  const TWPPositionIndex& PositionIndex() const { return posIndex_; }
+  uint64_t TextVersion = 0;
 
   // Copies the text (CR between paragraphs) and the attributes into the buffers,
   // either of which may be null, at most maximum - 1 entries and a NUL; with both
@@ -400,4 +439,6 @@ class TWPRTFText {
 
  private:
   bool invalidating_ = false;
+  void SyncPositionIndex() const;
+  mutable TWPPositionIndex posIndex_;
 };

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -59,6 +60,12 @@ class TWPRTFTextIo : public TWPRTFText {
   virtual void SaveToFile(const QString& fileName);
   virtual void LoadFromFile(const QString& fileName);
   virtual int Paginate(TParagraph* start);
+  // After the paragraphs first..last changed their heights (or were made):
+  // lays out from first's page on only until the old page starts are met
+  // again, then moves the rest by the difference. Falls back to a whole
+  // Paginate where that does not hold (tables, page-layout modes, positioned
+  // objects). Returns the text height, or -1 when it is what it was.
+  int PaginateChanged(TParagraph* first, TParagraph* last);
   // The component property "Data": the text as RTF, then four zero bytes.
   virtual void ReadData(QIODevice* stream);
   virtual void WriteData(QIODevice* stream);
@@ -107,6 +114,51 @@ class TWPRTFTextIo : public TWPRTFText {
   // Outline numbers of all paragraphs, from their levels and number styles.
   void UpdateNumbering();
   std::function<void(QObject* sender)> OnUpdateNumbering;
+
+  // ---- Copying text between engines (copytext.cpp) ----
+  // The target (this engine) becomes a copy of the source: header, insert
+  // points, paragraphs, header and footer texts. Throws EConvertError for null.
+  void Assign(TWPRTFTextIo* source);
+  // Appends copies of the source paragraphs from first at the end of the text:
+  // all that follow with a null line, else that line alone, or the whole row
+  // when line is the first line of a row's first cell. The source's tables are
+  // those of CopySource (null: this engine's own).
+  void InsertParagraphs(TParagraph* first, TLine* line);
+  // Font and tab numbers of the source mapped to this engine's (identity
+  // without a source).
+  void PrepareImportMaps(TWPRTFTextIo* source);
+  // Copies the line (or row) at the source's cursor and moves that cursor on;
+  // false when the source has nothing further.
+  bool InsertFromSourceCursor(TWPRTFTextIo* source);
+  // The header or footer text of that class of pages, filled from the
+  // source's body (removed without a source).
+  void SetSpecialText(bool header, int pagesKind, TWPRTFTextIo* source);
+  // The target is cleared, takes this header and this header or footer text.
+  void CopySpecialTextTo(bool header, int pagesKind, TWPRTFTextIo* target);
+  // The character at the cursor and on; at a paragraph end 13, or 12 when the
+  // next paragraph starts a page, with that paragraph in par; false (and 0)
+  // at the end of the text.
+  bool ReadNextChar(TAttr& attr, char16_t& character, TParagraph*& par);
+  // Appends a character at the end of the text; 13 and 12 append a paragraph
+  // that takes the properties (and cell data) of props when given.
+  void AppendChar(const TAttr& attr, char16_t character, const TParagraph* props);
+  // The marked block in document order, a CR between paragraphs; either buffer
+  // may be null. At most maximum entries are written, the NUL included; with
+  // both null the whole block is counted. Returns the number of characters.
+  int GetBlockText(char16_t* text, TAttr* attrs, int maximum) const;
+  // The block's two ends in document order; false without a block.
+  bool OrderedBlock(TParagraph*& startPar, TLine*& startLine, int& startIndex, TParagraph*& endPar,
+                    TLine*& endLine, int& endIndex) const;
+
+  TWPRTFTextIo* CopySource = nullptr;  // set while a copy reads another engine
+  bool Copying = false;                // a whole engine or header/footer text is copied
+  std::array<uint8_t, TTextHeader::FontSlots> FontMap{};
+  std::array<uint8_t, TTextHeader::TabSlots> TabMap{};
+  std::array<bool, TTextHeader::TabSlots> TabMapped{};
+  int ObjectsLeftOut = 0;  // objects a copy could not clone, since the last Assign
+  // Makes a copy of an object owned by owner, null when it cannot; without
+  // it text objects copy themselves (TWPObject::Clone).
+  std::function<QObject*(QObject* object, QObject* owner)> OnCloneObject;
 
   // ---- Pagination and page lookup ----
   int FindPageStart(int pageIndex, TParagraph*& par, int& offset, TLine*& line) const;

@@ -32,8 +32,10 @@
 #include <vector>
 
 #include "docengine/model/canvas.h"
+#include "docengine/model/editbox.h"
 #include "docengine/model/measurer.h"
 #include "docengine/model/rtftextio.h"
+#include "docengine/model/spellmarks.h"
 
 // Paint-state bits of the painting layer (TWPRTFTextIo::PaintState; psPrinter,
 // psShowHidden and psNoIndents are in rtftextio.h).
@@ -201,6 +203,8 @@ class TWPRTFTextPaint : public TWPRTFTextIo {
   bool ReflowAroundObjects(TParagraph* par);
   int ReplaceText(TParagraph* par, TLine* line, int index, int oldCount, const QString& text) override;
   int Paginate(TParagraph* start) override;
+  // Pagination after the paragraphs first..last changed (PaginateChanged).
+  int PaginateAfterChange(TParagraph* first, TParagraph* last);
   void Clear() override;
 
   // ---- Painting (paint.cpp, paintlines.cpp) ----
@@ -253,6 +257,51 @@ class TWPRTFTextPaint : public TWPRTFTextIo {
   // The control's handler of the posted update: the pending bits, cleared.
   uint32_t TakePendingUpdate();
 
+  // ---- Spell-check word marking (spellmarks.cpp) ----
+  // Marks the words of a paragraph through OnSpellCheckWord; true when any
+  // misspelled mark changed. With recheck the word at the cursor is handed
+  // over again.
+  bool MarkParagraphWords(TParagraph* par, bool recheck);
+  // The recheck owed since a word waited (reset first clears the checked mark
+  // before the cursor and owes one): the cursor paragraph is marked again and
+  // its lines repainted when marks changed. The cursor moves call it.
+  void RecheckCursorParagraph(bool reset);
+  void ClearCheckedAtCursor();
+  // True while the typing layer is inside a typing call.
+  virtual bool InputInProgress() const { return false; }
+  TWPSpellState Spell;
+  TSpellCheckWordEvent OnSpellCheckWord;
+
+  // ---- Edit-box mode (editbox.cpp) ----
+  // wpemLimitTextHeight and wpemCheckTextFlow exclude each other: the one set
+  // now wins.
+  void SetEditBoxModes(uint8_t modes);
+  uint8_t EditBoxModes() const { return EditBox.Modes; }
+  void SetMaxLength(int length);  // negative: 0, no limit
+  void SetMaxParLength(int length);
+  // Creates or frees the snapshot as the modes and limits ask, and checks.
+  void UpdateEditBoxSnapshot();
+  // The control's step before a change: false when the box is full (its text
+  // already higher than the window); else the snapshot takes the text, the
+  // cursor and the current attribute. A deleting key takes no snapshot and
+  // may pull text back from the next box.
+  bool EditBoxBeforeChange(bool deletingKey = false);
+  // Whether count more characters (c being typed) may go in.
+  bool CheckMaxLength(char16_t c, int count);
+  // Sizes the box, pulls text from the next box, and lets text that does not
+  // fit flow out or undoes the change; true when the text overflowed.
+  bool CheckEditBox();
+  // Text length as MaxLength counts it: every paragraph end 2.
+  int EditBoxTextLength() const;
+  TWPEditBoxState EditBox;
+  TWPChangeBoxEvent OnEditBoxChangeWidth;
+  TWPChangeBoxEvent OnEditBoxChangeHeight;
+  TWPCursorLeavesBoxEvent OnEditBoxCursorLeaves;
+  TWPFlowTextOutOfBox OnEditBoxTextFlowsOut;
+  TWPFlowTextIntoBox OnEditBoxTextFlowsIn;
+  // The control's size follows the box (auto size): screen pixels.
+  std::function<void(int width, int height)> OnEditBoxResize;
+
   // ---- Table cells and selection helpers (tables.cpp) ----
   int CellIndexInRow(TParagraph* par) const;
   int CellCountInRow(TParagraph* par) const;
@@ -262,7 +311,20 @@ class TWPRTFTextPaint : public TWPRTFTextIo {
   bool SelectCellRange(TParagraph* p, TParagraph* q);
   void ClearParagraphSelection();
   void ClearSelectedParagraphs();
-  bool HasSelection() const { return BlockStartPar != nullptr; }
+  // A block is marked or an object is selected.
+  bool HasSelection() const { return BlockStartPar != nullptr || SelectedObjectRef != nullptr; }
+  // Before typing over selected cells: the cell selection goes and the block
+  // is deleted; false when no cells were selected.
+  bool DropCellSelection();
+  // From a cell to the cell above or below that spans its start; from just
+  // below a table up into its last row. False when the cursor stays.
+  bool MoveToAdjacentRow(bool up);
+  // A copy of the row holding par, without text, after that row (one undo step).
+  void InsertRowCopy(TParagraph* par);
+  // Selects the object of a reference (null: none); the others are deactivated.
+  void SelectObject(TTextObj* ref) override;
+  // Activates the object of a reference for editing (null: none).
+  virtual void ActivateObjectRef(TTextObj* ref);
   void SplitTableCells();
   void MergeTableCells();
   // Each setting 0 keeps, 1 switches on, 2 switches off an edge.
@@ -286,23 +348,13 @@ class TWPRTFTextPaint : public TWPRTFTextIo {
   void SetCharAttr(TLine* line, int index, const TAttr& attr, int mode) override;
   TColor PaletteColor(int index) const;
   bool AttrChangeLocked = false;
+  // The object chosen by a click (0, null when none).
+  uint16_t SelectedObjectNumber = 0;
+  TTextObj* SelectedObjectRef = nullptr;
+  QObject* SelectedObject = nullptr;
+  TTextObj* ActiveObjectRef = nullptr;
 
-  // ---- Paragraph and table commands (parcommands.cpp) ----
-  void SetAlignment(int alignment);
-  void SetIndents(bool live, int first, int left, int right);
-  void SetSpacing(bool relative, int before, int lineSpacing, int after, bool multiple);
-  void ChangeTabs(uint64_t mask, bool clear);
-  void SetParagraphBorders(int flags, int width, int left, int right, int top, int bottom, int spacing);
-  void CloseParagraphBorder();
-  void SetCellProperties(const QString& name, const QString& command, int format, int mask);
-  void SetTablePosition(bool noReformat, int left, int right);
-  void SetPageFormat(int left, int right, int top, int bottom, int width, int height);
-  bool ApplyParagraphTemplate(const TParagraph& tmpl, const uint8_t* borders, uint32_t mask);
-  bool ApplyAttribute(const TAttr& attr, int mode);
-  // The paragraphs a paragraph command works on, in text order.
-  std::vector<TParagraph*> TargetParagraphs();
   bool ReadOnly = false;
-  int DefaultLevelIndent = 360;  // twips per outline level for the next-level step
 
   // ---- State ----
   bool FormatLocked = false;
@@ -374,6 +426,7 @@ class TWPRTFTextPaint : public TWPRTFTextIo {
   std::function<void(QObject* sender, int pageNumber, QString& text)> OnGetPageGapText;
   std::function<void(QObject* sender, int x)> OnXPosChanged;
   std::function<void(QObject* sender, int y)> OnYPosChanged;
+  std::function<void(QObject* sender, TTextObj* ref, QObject* object, bool selected)> OnTextObjectSelect;
 
  protected:
   void FormatAfterLoad(bool wholeText) override { FormatText(wholeText); }
@@ -429,7 +482,6 @@ class TWPRTFTextPaint : public TWPRTFTextIo {
   int selStartAbs_ = -1, selEndAbs_ = -1;  // the block as absolute positions while painting
   int lineAbs_ = 0;                        // absolute position of the line being painted
   void NoteSelection();
-  void AfterParagraphChange(const std::vector<TParagraph*>& targets, bool cells, bool block);
   bool blockStartSet_ = false, blockLengthSet_ = false;
   int pendingBlockStart_ = 0, pendingBlockLength_ = 0;
   TParagraph* lastStylePar_ = nullptr;

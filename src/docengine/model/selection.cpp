@@ -89,9 +89,9 @@ void TWPRTFTextPaint::SetBlockLength(int length) {
 bool TWPRTFTextPaint::GetBlockRange(int& start, int& length) const {
   start = length = 0;
   if (!BlockStartPar || !BlockEndPar) return false;
-  int a = 0, b = 0, lines = 0, off = 0, number = 0;
-  GetPositionInfo(a, lines, BlockStartIndex, BlockStartLine, BlockStartPar, off, number);
-  GetPositionInfo(b, lines, BlockEndIndex, BlockEndLine, BlockEndPar, off, number);
+  int a = 0, b = 0;
+  a = AbsolutePosition(BlockStartPar, BlockStartLine, BlockStartIndex);
+  b = AbsolutePosition(BlockEndPar, BlockEndLine, BlockEndIndex);
   if (a > b) std::swap(a, b);
   start = a;
   length = b - a;
@@ -284,9 +284,9 @@ void TWPRTFTextPaint::ChangeAttribute(const TAttr& tmpl, int mode) {
     return;
   }
   if (BlockStartPar && BlockEndPar) {
-    int a = 0, b = 0, lines = 0, off = 0, number = 0;
-    GetPositionInfo(a, lines, BlockStartIndex, BlockStartLine, BlockStartPar, off, number);
-    GetPositionInfo(b, lines, BlockEndIndex, BlockEndLine, BlockEndPar, off, number);
+    int a = 0, b = 0;
+    a = AbsolutePosition(BlockStartPar, BlockStartLine, BlockStartIndex);
+    b = AbsolutePosition(BlockEndPar, BlockEndLine, BlockEndIndex);
     TParagraph* fp = a <= b ? BlockStartPar : BlockEndPar;
     TLine* fl = a <= b ? BlockStartLine : BlockEndLine;
     int fi = a <= b ? BlockStartIndex : BlockEndIndex;

@@ -83,6 +83,7 @@ void InitEngineModel() {
   WPObjInitialization();
   WPEmObjInit();
   WPOleObjInit();
+  EngineSettings().CaretAllowed = true;
 }
 
 void RunEngineUnit(void (*unit)()) {

@@ -38,6 +38,7 @@ struct TWPEngineSettings {
   // editor control installs the platform's beep, a model alone stays silent.
   std::function<void()> BeepHook;
   int MessageLanguageOffset = 0;
+  bool CaretAllowed = false;   // the engine units have started: carets may be shown
   int FontCacheSize = 50;      // entries of a new engine's font-metrics cache
   int DefaultFontSize = 10;    // points
   // 1 for codes 0-64 except the digits; 0 for digits and codes 65-255.

@@ -73,6 +73,7 @@ void TWPRTFTextPaint::ClearParagraphSelection() {
 }
 
 void TWPRTFTextPaint::ClearSelectedParagraphs() {
+  NoteTextChanged();
   for (TParagraph* p = FirstPar; p; p = p->Next) {
     if (!p->Has(pfCellSelected)) continue;
     for (TLine* l = p->FirstLine; l; l = l->Next) {
@@ -178,6 +179,7 @@ void TWPRTFTextPaint::SplitTableCells() {
 }
 
 void TWPRTFTextPaint::MergeTableCells() {
+  NoteTextChanged();
   auto merge = [&](TParagraph* cell) {
     TParagraph* next = cell->Has(pfCellHasNext) ? cell->Next : nullptr;
     if (!next || !next->Has(pfCellHasPrev)) {
@@ -289,9 +291,9 @@ void TWPRTFTextPaint::SetBorderEdges(int left, int top, int right, int bottom, i
   } else {
     std::vector<TParagraph*> targets;
     if (BlockStartPar && BlockEndPar) {
-      int a = 0, b = 0, lines = 0, off = 0, na = 0, nb = 0;
-      GetPositionInfo(a, lines, BlockStartIndex, BlockStartLine, BlockStartPar, off, na);
-      GetPositionInfo(b, lines, BlockEndIndex, BlockEndLine, BlockEndPar, off, nb);
+      int a = 0, b = 0;
+      a = AbsolutePosition(BlockStartPar, BlockStartLine, BlockStartIndex);
+      b = AbsolutePosition(BlockEndPar, BlockEndLine, BlockEndIndex);
       TParagraph* from = a <= b ? BlockStartPar : BlockEndPar;
       TParagraph* to = a <= b ? BlockEndPar : BlockStartPar;
       for (TParagraph* q = from; q; q = q->Next) {
@@ -350,4 +352,136 @@ void TWPRTFTextPaint::ApplyAttributeChange(TLine* line, TAttr& attr, uint32_t fl
       line->Ascent = std::max(line->Ascent, attr.Ascent);
     }
   }
+}
+
+// ---- Rows, row copies, objects ----
+
+bool TWPRTFTextPaint::MoveToAdjacentRow(bool up) {
+  TParagraph* cur = CursorPar;
+  if (!cur || !CursorLine) return false;
+  TParagraph* row = nullptr;  // first cell of the row to enter
+  if (cur->Has(pfTableCell)) {
+    if (up) {
+      row = RowAboveFirstCell(cur);
+    } else {
+      TParagraph* next = RowLast(cur)->Next;
+      if (next && next->Has(pfTableCell)) row = next;
+    }
+  } else if (up && cur->Prev && cur->Prev->Has(pfTableCell)) {
+    TParagraph* first = RowFirst(cur->Prev);
+    CursorPar = first;
+    CursorLine = LastLine(first);
+    CursorIndex = std::min(CursorIndex, int(CursorLine->Length));
+    return true;
+  }
+  if (!row) return false;
+  const int start = GetParObjectTable(cur)->StartShare;
+  TParagraph* target = row;
+  for (TParagraph* c = row; c; c = c->Next) {
+    const TParObjectTable* t = GetParObjectTable(c);
+    if (start >= t->StartShare && start < t->StartShare + t->WidthShare) {
+      target = c;
+      break;
+    }
+    target = c;  // past the row's right end: its last cell
+    if (!c->Has(pfCellHasNext)) break;
+  }
+  CursorPar = target;
+  CursorLine = up ? LastLine(target) : target->FirstLine;
+  CursorIndex = std::min(CursorIndex, int(CursorLine->Length));
+  return true;
+}
+
+void TWPRTFTextPaint::InsertRowCopy(TParagraph* par) {
+  if (!par || !par->Has(pfTableCell)) return;
+  constexpr int MaxCells = 51;
+  TParagraph* first = RowFirst(par);
+  std::vector<TParagraphRec> recs;
+  int tableId = 0;
+  for (TParagraph* c = first; c && int(recs.size()) < MaxCells; c = c->Next) {
+    const TParObjectTable* t = GetParObjectTable(c);
+    if (recs.empty()) tableId = t->TableId;
+    TParagraphRec r;
+    r.Mask1 = prmOnlyMasked | prmIndent | prmIndentLeft | prmIndentRight;
+    r.Mask2 = prmBorders | prmTabSet | prmColors | prmShading | prmAlign | 0x40;
+    r.Mask3 = prmProtect;
+    r.CellWidth = std::max<int>(t->WidthShare, 1);
+    r.CellName = t->CellName;
+    r.CellCommand = t->CellCommand;
+    r.CellFormat = t->CellFormat;
+    r.BorderFlags = c->BorderFlags;
+    r.BorderWidth = c->BorderWidth;
+    r.BorderColor1 = c->BorderColors[0];
+    r.BorderColor2 = c->BorderColors[1];
+    r.BorderSpacing = c->BorderSpacing;
+    r.Indent = c->Indent;
+    r.IndentLeft = c->IndentLeft;
+    r.IndentRight = c->IndentRight;
+    r.Colors = c->Colors;
+    r.Shading = c->Shading;
+    r.Align = c->Align;
+    r.Protect = c->Has(pfProtected) ? 1 : 0;
+    r.TabSet = c->TabSet;
+    r.Attr = c->EndAttr;
+    recs.push_back(std::move(r));
+    if (!c->Has(pfCellHasNext)) break;
+  }
+  const bool wasCursor = RowFirst(CursorPar) == first;
+  NextUndoGroup();
+  const bool undo = UndoTableInsert;
+  UndoTableInsert = true;
+  TParagraph* at = par;
+  InsertTableRowFromRecs(at, int(recs.size()), recs.data());
+  UndoTableInsert = undo;
+  // The new row belongs to the copied row's table.
+  TParagraph* newFirst = RowFirst(at);
+  for (TParagraph* c = newFirst; c; c = c->Next) {
+    GetParObjectTable(c)->TableId = tableId;
+    if (!c->Has(pfCellHasNext)) break;
+  }
+  if (wasCursor && par == CursorPar) {
+    CursorPar = newFirst;
+    CursorLine = newFirst->FirstLine;
+    CursorIndex = 0;
+  }
+  Reformat(1);
+  Repaint();
+}
+
+bool TWPRTFTextPaint::DropCellSelection() {
+  if (SelectedCellCount <= 0) return false;
+  ClearParagraphSelection();
+  DeleteBlock();
+  return true;
+}
+
+void TWPRTFTextPaint::ActivateObjectRef(TTextObj* ref) {
+  ActiveObjectRef = ref;
+  PaintObjects(0);
+}
+
+void TWPRTFTextPaint::SelectObject(TTextObj* ref) {
+  SelectedObjectNumber = 0;
+  if (ref && BlockStartPar) {
+    for (TParagraph* p = FirstPar; p; p = p->Next)
+      for (TLine* l = p->FirstLine; l; l = l->Next) l->Flags &= ~uint8_t(lfInBlock | lfPaintedMarked);
+    ClearBlock();
+    Repaint();
+  }
+  SelectedObject = nullptr;
+  SelectedObjectRef = nullptr;
+  if (!ref) ActivateObjectRef(nullptr);
+  for (TTextObj& r : ObjectRefs) {
+    if (&r == ref || !r.Selected) continue;
+    r.Selected = 0;
+    if (OnTextObjectSelect) OnTextObjectSelect(Owner, &r, r.Obj, false);
+  }
+  if (!ref) return;
+  SelectedObjectRef = ref;
+  SelectedObject = ref->Obj;
+  SelectedObjectNumber = ref->Number;
+  if (ref->Selected) return;  // already the active one
+  ref->Selected = 1;
+  ActivateObjectRef(ref);
+  if (OnTextObjectSelect) OnTextObjectSelect(Owner, ref, ref->Obj, true);
 }

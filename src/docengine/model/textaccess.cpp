@@ -69,37 +69,6 @@ bool TWPRTFText::IsLastPage(int pageIndex) {
   return pageIndex == LastPageIndex;
 }
 
-int TWPRTFText::GetCursorPosition() const {
-  int pos = 0;
-  for (const TParagraph* p = FirstPar; p; p = p->Next) {
-    if (p == CursorPar) {
-      for (const TLine* l = p->FirstLine; l && l != CursorLine; l = l->Next) pos += l->Length;
-      return pos + CursorIndex;
-    }
-    pos += ::ParagraphLength(*p) + 1;
-  }
-  return pos;
-}
-
-void TWPRTFText::SetCursorPosition(int position) {
-  int rest = std::max(position, 0);
-  for (TParagraph* p = FirstPar; p; p = p->Next) {
-    for (TLine* l = p->FirstLine; l; l = l->Next) {
-      if (l->Length >= rest) {
-        CursorPar = p;
-        CursorLine = l;
-        CursorIndex = rest;
-        return;
-      }
-      rest -= l->Length;
-    }
-    rest -= 1;  // the paragraph end
-  }
-  CursorPar = LastParagraph();
-  CursorLine = LastLine(CursorPar);
-  CursorIndex = CursorLine ? CursorLine->Length : 0;
-}
-
 int TWPRTFText::GetTextBuffer(char16_t* text, TAttr* attrs, int maximum) const {
   const bool countOnly = !text && !attrs;
   const int limit = countOnly ? INT32_MAX : maximum - 1;

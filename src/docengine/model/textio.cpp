@@ -263,6 +263,7 @@ void TWPRTFTextIo::ReadWith(QIODevice* stream, TWPCustomTextReader* reader) {
         }
       }
     }
+    NoteTextChanged();
     if (!PlainFormat) CurrentAttr = savedAttr;
     StepProgress(50);
     FormatAfterLoad(replace);

@@ -8,13 +8,6 @@
 
 namespace {
 
-int IndexOf(const TParagraph* first, const TParagraph* par) {
-  int i = 0;
-  for (const TParagraph* p = first; p; p = p->Next, ++i)
-    if (p == par) return i;
-  return -1;
-}
-
 // The paragraph at a 0-based index, the last one when the chain is shorter.
 TParagraph* AtIndex(TParagraph* first, int index) {
   TParagraph* p = first;
@@ -71,7 +64,7 @@ void TWPRTFText::RecordUndo(TParagraph* par, int type, int kind) {
   if (SpecialTextEdited != 0) return;
   const int before = GetUndoKind();
   if (par && UndoSuppressed <= 0 && (EditOptions & wpActivateUndo)) {
-    const int index = IndexOf(FirstPar, par);
+    const int index = ParagraphOrdinal(par);
     const bool reuse = UndoStack && UndoStack->Type == type && UndoStack->Group == UndoGroup &&
                        UndoStack->ParIndex == index && type != wputInserted && type != wputDeleted;
     if (!reuse) {
@@ -82,7 +75,7 @@ void TWPRTFText::RecordUndo(TParagraph* par, int type, int kind) {
       r->Group = UndoGroup;
       r->ParIndex = index;
       if (!TableInserting) {
-        r->CursorPar = std::max(IndexOf(FirstPar, CursorPar), 0);
+        r->CursorPar = std::max(ParagraphOrdinal(CursorPar), 0);
         int offset = 0;
         if (CursorPar)
           for (const TLine* l = CursorPar->FirstLine; l && l != CursorLine; l = l->Next) offset += l->Length;
@@ -134,6 +127,7 @@ void TWPRTFText::RecordUndo(TParagraph* par, int type, int kind) {
 }
 
 void TWPRTFText::RestoreUndoRecord(TWPUndoRecord* r) {
+  NoteTextChanged();
   TParagraph* p = AtIndex(FirstPar, r->ParIndex);
   if (r->Type == wputDeleted) {
     if (r->ParIndex < 0 || !p) {

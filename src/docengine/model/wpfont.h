@@ -9,6 +9,7 @@
 // options) set the font text is typed in.
 #pragma once
 
+#include <QFont>
 #include <QString>
 
 #include "docengine/model/attr.h"
@@ -31,6 +32,19 @@ class TWPFont {
   void SetSize(int points);
   WrtStyle Style();
   void SetStyle(WrtStyle style);
+  // Palette colours of the current attribute when bound; clNone for none.
+  TColor Color();
+  void SetColor(TColor colour);
+  TColor BKColor();  // clNone while UseBKColor is off
+  void SetBKColor(TColor colour);
+  bool UseBKColor = false;
+
+  // This font's values into another (style, size, name, colour, background).
+  void AssignTo(TWPFont& target);
+  void Assign(TWPFont& source) { source.AssignTo(*this); }
+  // The platform font: name, size and the four style bits; the colour apart.
+  void AssignTo(QFont& font, TColor& colour);
+  void Assign(const QFont& font, TColor colour);
 
  private:
   TWPRTFText* engine_;

@@ -311,3 +311,25 @@ TEST_F(LineBreakTest, PositionedObjectNarrowsTheLinesBesideIt) {
   EXPECT_EQ(Lines(Par(1)), QStringList({"cccc dddd"}));
   EXPECT_EQ(e->LineIntrusion(Par(0), nullptr), 50);
 }
+
+// A line holds at most the line capacity: a paragraph that keeps its lines
+// whole (no wrapping) and is longer than that is broken at the capacity, and
+// not one character is lost.
+TEST_F(LineBreakTest, ANoWrapParagraphLongerThanALineBreaksAtTheCapacity) {
+  Layout({"x"});
+  TParagraph* p = Par(0);
+  SplitLine(*e, p, 0);
+  const QString first(40000, u'a'), second(30000, u'b');
+  e->ReplaceLineText(p, p->FirstLine, 0, 0, first, nullptr);
+  e->ReplaceLineText(p, p->FirstLine->Next, 0, 0, second, nullptr);
+  const QString whole = ParagraphText(*p);
+  ASSERT_EQ(whole.size(), 70001);
+  p->Flags |= pfNoWordWrap;
+  e->FormatText(true);
+  EXPECT_EQ(ParagraphText(*p), whole);
+  EXPECT_GE(LineCount(p), 2);
+  for (const TLine* l = p->FirstLine; l; l = l->Next) {
+    EXPECT_LE(int(l->Length) + 1, int(l->Capacity));
+    EXPECT_LE(size_t(l->Length) + 1, l->Text.size());
+  }
+}

@@ -298,3 +298,92 @@ TEST_F(PaintTest, NumberingSequences) {
   e->GetNumberText(Par(3), text);
   EXPECT_EQ(text, "3");
 }
+
+TEST_F(PaintTest, MovingToTheRowAboveOrBelow) {
+  // Row 1: three cells; row 2: a wide cell over the first two, then one; then
+  // a paragraph below the table.
+  Doc({"a", "b", "c", "dd", "e", "below"});
+  MakeRow(*e, 0, {85, 85, 85});
+  MakeRow(*e, 3, {170, 85});
+  e->FormatText(true);
+  struct Case {
+    int From;
+    int Index;
+    bool Up;
+    bool Moves;
+    int To;
+    int ToIndex;
+  } cases[] = {
+      {1, 1, false, true, 3, 1},   // cell b starts inside the wide cell
+      {2, 0, false, true, 4, 0},
+      {3, 2, true, true, 0, 1},    // the wide cell starts where a does; index clamped
+      {4, 0, true, true, 2, 0},
+      {0, 0, true, false, 0, 0},   // no row above
+      {4, 0, false, false, 4, 0},  // no row below
+      {5, 3, true, true, 3, 2},    // from below the table into its last row's first cell
+      {5, 0, false, false, 5, 0},
+  };
+  for (const Case& c : cases) {
+    e->CursorPar = Par(c.From);
+    e->CursorLine = Par(c.From)->FirstLine;
+    e->CursorIndex = c.Index;
+    EXPECT_EQ(e->MoveToAdjacentRow(c.Up), c.Moves) << c.From << c.Up;
+    EXPECT_EQ(e->CursorPar, Par(c.To)) << c.From << c.Up;
+    EXPECT_EQ(e->CursorIndex, c.ToIndex) << c.From << c.Up;
+  }
+}
+
+TEST_F(PaintTest, ARowCopyIsEmptyKeepsTheCellsAndUndoesInOneStep) {
+  e->EditOptions |= wpActivateUndo;
+  Doc({"a", "b", "after"});
+  MakeRow(*e, 0, {100, 155});
+  e->GetParObjectTable(Par(0))->CellName = "A1";
+  Par(1)->BorderFlags = bfBorder | bfRight;
+  Par(1)->Align = paralRight;
+  e->GetParObjectTable(Par(0))->TableId = e->AddTable(QString(), 0, 0, 0);
+  e->GetParObjectTable(Par(1))->TableId = e->GetParObjectTable(Par(0))->TableId;
+  e->FormatText(true);
+  const QString before = DumpModel(*e);
+  e->CursorPar = Par(1);
+  e->CursorLine = Par(1)->FirstLine;
+  e->InsertRowCopy(Par(1));
+  ASSERT_EQ(PlainText(*e), QString("a\rb\r\r\rafter"));
+  TParagraph* c0 = Par(2);
+  TParagraph* c1 = Par(3);
+  EXPECT_TRUE(c0->Has(pfTableCell | pfCellHasNext));
+  EXPECT_TRUE(c1->Has(pfCellHasPrev));
+  EXPECT_EQ(e->GetParObjectTable(c0)->WidthShare, 100);
+  EXPECT_EQ(e->GetParObjectTable(c1)->StartShare, 100);
+  EXPECT_EQ(e->GetParObjectTable(c0)->CellName, "A1");
+  EXPECT_EQ(e->GetParObjectTable(c1)->TableId, e->GetParObjectTable(Par(1))->TableId);
+  EXPECT_EQ(c1->BorderFlags, bfBorder | bfRight);
+  EXPECT_EQ(c1->Align, paralRight);
+  EXPECT_EQ(e->CursorPar, c0) << "the cursor goes into the new row";
+  e->Undo();
+  EXPECT_EQ(DumpModel(*e), before);
+}
+
+TEST_F(PaintTest, SelectingAnObjectDeactivatesTheOthers) {
+  Doc({"x"});
+  QObject a, b;
+  TTextObj* ra = e->AddObjectRef(&a);
+  TTextObj* rb = e->AddObjectRef(&b);
+  QList<QPair<int, bool>> events;
+  e->OnTextObjectSelect = [&](QObject*, TTextObj* ref, QObject*, bool on) { events << qMakePair(int(ref->Number), on); };
+  e->SelectBlock(0, 1);
+  e->SelectObject(ra);
+  EXPECT_EQ(e->BlockStartPar, nullptr) << "the block goes";
+  EXPECT_EQ(e->SelectedObjectNumber, ra->Number);
+  EXPECT_TRUE(e->HasSelection());
+  e->SelectObject(rb);
+  EXPECT_EQ(ra->Selected, 0);
+  EXPECT_EQ(rb->Selected, 1);
+  EXPECT_EQ(e->SelectedObject, &b);
+  e->SelectObject(static_cast<TTextObj*>(nullptr));
+  EXPECT_EQ(e->SelectedObjectNumber, 0);
+  EXPECT_FALSE(e->HasSelection());
+  const QList<QPair<int, bool>> expected = {
+      {ra->Number, true}, {ra->Number, false}, {rb->Number, true}, {rb->Number, false}};
+  EXPECT_EQ(events, expected);
+  e->ObjectRefs.clear();  // the objects live on the stack
+}

@@ -17,7 +17,7 @@ class PaintTest : public testing::Test {
     ResetEngineSettings();
     InitDocFormats();
     SetPrinterDirectory(std::make_unique<TWPFixedPrinterDirectory>());
-    e = std::make_unique<TWPRTFTextPaint>();
+    e = std::make_unique<TWPRTFTextInput>();
     e->SetMeasurer(&m);
     SetTextBox(100, 100);
     e->Color = RGBValue(255, 255, 255);
@@ -54,5 +54,5 @@ class PaintTest : public testing::Test {
 
   TWPFixedMeasurer m;
   TWPRecordingCanvas canvas{QSize(300, 400), 96};
-  std::unique_ptr<TWPRTFTextPaint> e;
+  std::unique_ptr<TWPRTFTextInput> e;
 };
