@@ -51,9 +51,14 @@ struct Work {
 // One side: the engine on a database, its tables made by the engine.
 class Side {
  public:
-  Side(const QString& database, const QString& suffix) : suffix_(suffix) {
-    db_ = Session().OpenDatabase(database);
+  Side(const QString& alias, const QString& suffix) : suffix_(suffix) {
+    // A database component of its own, so that it lives between the opens.
+    db_ = new TDatabase(&Session());
+    db_->DatabaseName = alias + "_DB";
+    db_->AliasName = alias;
     db_->KeepConnection = true;
+    db_->Open();
+    const QString database = db_->DatabaseName;
     items_.DatabaseName = groups_.DatabaseName = detail_.DatabaseName = database;
     items_.TableName = detail_.TableName = "ITEMS" + suffix;
     groups_.TableName = "GROUPS" + suffix;
