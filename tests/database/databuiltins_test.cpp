@@ -125,7 +125,9 @@ TEST_F(DataBuiltins, TransactionsOnADatabaseOfTheSession) {
   for (const Case& c : cases) {
     const QString result = Eval(c.expr);
     EXPECT_EQ(State(), c.state) << c.expr;
-    if (c.state == 0) EXPECT_EQ(result, "") << c.expr;
+    if (c.state == 0) {
+      EXPECT_EQ(result, "") << c.expr;
+    }
   }
   EXPECT_FALSE(db_->InTransaction());
   EXPECT_EQ(db_->TransIsolation, tiDirtyRead) << "local tables read uncommitted";
@@ -171,7 +173,9 @@ TEST_F(DataBuiltins, LoginAndLogout) {
   for (const Case& c : cases) {
     const QString result = Eval(c.expr);
     EXPECT_EQ(State(), c.state) << c.expr;
-    if (c.state == 0) EXPECT_EQ(result, QString::fromUtf8(c.result)) << c.expr;
+    if (c.state == 0) {
+      EXPECT_EQ(result, QString::fromUtf8(c.result)) << c.expr;
+    }
   }
   EXPECT_TRUE(db_->Connected());
   EXPECT_EQ(Eval("DBLOGOUT(WORK)"), "");

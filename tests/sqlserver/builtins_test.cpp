@@ -46,7 +46,9 @@ TEST_F(ServerBuiltins, ListEditModeAndRecordState) {
   for (const Case& c : cases) {
     const QString result = Eval(c.expr);
     EXPECT_EQ(State(), c.state) << c.expr;
-    if (c.state == 0) EXPECT_EQ(result, QString::fromUtf8(c.result)) << c.expr;
+    if (c.state == 0) {
+      EXPECT_EQ(result, QString::fromUtf8(c.result)) << c.expr;
+    }
     EXPECT_EQ(t.RecNo(), 2) << c.expr;
   }
   t.Edit();
