@@ -9,6 +9,8 @@
 //   dataaccess.h    OpenDataSelect, apply/deactivate, screens for tables.
 //   records.h       MoveRecord, FindByKey, EditRecord, StoreRecord... and the
 //                   lock and find-record commands.
+//   databuiltins.h  DBLOGIN, DBLOGOUT, TRANSACTION, RECORDSTATE, EDITMODE,
+//                   OLDVALUE, LIST, FIND: the data built-ins of expressions.
 //   tabletools.h    TSysDBFormat, TSysDBSortForm, TErrorLogDisplay, TMultiUpdateSQL.
 //
 // Owns the open-data tables (DataFiles(), datafiles.h); called by the
@@ -17,6 +19,7 @@
 #pragma once
 
 #include "database/dataaccess.h"
+#include "database/databuiltins.h"
 #include "database/datafiles.h"
 #include "database/datasorcerer.h"
 #include "database/records.h"

@@ -5,6 +5,7 @@
 #include "runtime/fileresolve.h"
 #include "runtime/filenames.h"
 #include "runtime/runtime.h"
+#include "database/databuiltins.h"
 #include "database/datafiles.h"
 
 namespace {
@@ -44,8 +45,10 @@ void InstallDatabase() {
                        return selects ? DataFiles().OpenDataSelectNames : DataFiles().OpenDataFileNames;
                      }});
   RegisterDatabaseObjectKinds();
+  RegisterDataBuiltins();
   RegisterReset(ResetLayer::Features, [] {
     ResetDataFiles();
     RegisterDatabaseObjectKinds();
+    RegisterDataBuiltins();
   });
 }

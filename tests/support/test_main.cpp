@@ -36,6 +36,9 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir home;  // until the first test makes its own
   qputenv("VELMORA_HOME", home.path().toUtf8());
+  // ODBC data sources go to a file of the run, never to the user's own.
+  QTemporaryDir odbc;
+  if (qEnvironmentVariableIsEmpty("ODBCINI")) qputenv("ODBCINI", odbc.filePath("odbc.ini").toUtf8());
   QApplication app(argc, argv);
   InstallSystem();
   testing::InitGoogleTest(&argc, argv);

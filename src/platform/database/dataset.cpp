@@ -152,6 +152,10 @@ void TDataSet::SetState(TDataSetState state) {
 }
 
 void TDataSet::DataEvent(TDataEvent event, TField* field) {
+  if (dataSources_.empty()) {
+    if (disableCount_ > 0 && event == deUpdateState) stateChangedWhileDisabled_ = true;
+    return;
+  }
   if (disableCount_ > 0) {
     if (event == deUpdateState) stateChangedWhileDisabled_ = true;
     return;
@@ -214,38 +218,57 @@ void TDataSet::OpenInternal() {
   BindFields();
   FieldsBound();
   buffer_.assign(fields_.size(), QVariant());
-  BuildKeyset();
-  pos_ = keyset_.empty() ? -1 : 0;
+  rows_ = OpenRows(std::move(rows_));
   bof_ = true;
-  eof_ = keyset_.empty();
+  eof_ = rows_->Empty();
   LoadCurrent();
 }
 
 void TDataSet::CloseInternal() {
+  if (rowLocked_) {
+    rowLocked_ = false;
+    try {
+      UnlockRow();
+    } catch (...) {
+      // closing lets go of the lock all the same
+    }
+  }
+  // The rows read through the cursor's file go before the file does.
+  rows_.reset();
   CloseCursor();
   if (defaultFields_) DestroyFields();
-  keyset_.clear();
   buffer_.clear();
-  pos_ = -1;
   bof_ = eof_ = true;
   modified_ = false;
 }
 
-// ---- The keyset and the record buffer ----
+// ---- The rows and the record buffer ----
 
-void TDataSet::BuildKeyset() {
+std::unique_ptr<RowSet> TDataSet::OpenRows(std::unique_ptr<RowSet> old) {
+  old.reset();
+  return std::make_unique<KeysetRows>(FilteredKeyset(), [this](qint64 id, const std::vector<qint64>& ids) {
+    return KeysetPosition(id, ids);
+  });
+}
+
+std::vector<qint64> TDataSet::FilteredKeyset() {
   std::vector<qint64> all = FetchKeyset();
-  if (!filtered_ || (!filterExpr_ && !OnFilterRecord)) {
-    keyset_ = std::move(all);
-    return;
-  }
-  keyset_.clear();
+  if (!FilterActive()) return all;
+  std::vector<qint64> kept;
   std::vector<QVariant> columns;
+  std::vector<QVariant> saved = buffer_;
   for (qint64 id : all) {
     if (!FetchRow(id, columns)) continue;
     FillBuffer(columns);
-    if (PassesFilter()) keyset_.push_back(id);
+    if (PassesFilter()) kept.push_back(id);
   }
+  buffer_ = saved;
+  return kept;
+}
+
+void TDataSet::SetBufferValue(const TField* field, const QVariant& value) {
+  int i = IndexOfField(field);
+  if (i >= 0 && size_t(i) < buffer_.size()) buffer_[size_t(i)] = value;
 }
 
 bool TDataSet::PassesFilter() {
@@ -259,15 +282,20 @@ bool TDataSet::PassesFilter() {
 void TDataSet::ClearBuffer() { buffer_.assign(fields_.size(), QVariant()); }
 
 bool TDataSet::LoadCurrent() {
-  std::vector<QVariant> columns;
-  while (pos_ >= 0 && size_t(pos_) < keyset_.size()) {
-    if (FetchRow(keyset_[size_t(pos_)], columns)) {
+  std::vector<QVariant>& columns = fetched_;
+  while (rows_ && rows_->OnRow()) {
+    qint64 id = rows_->Id();
+    if (rows_->TakeRow(id, columns) || FetchRow(id, columns)) {
+      // One field per column: the values move into the buffer.
+      if (defaultFields_ && !hasCalcFields_) {
+        for (size_t i = 0; i < fields_.size(); ++i) buffer_[i] = std::move(columns[size_t(columnOf_[i])]);
+        return true;
+      }
       FillBuffer(columns);
       return true;
     }
-    // Another writer deleted it: drop it from the keyset.
-    keyset_.erase(keyset_.begin() + pos_);
-    if (size_t(pos_) >= keyset_.size()) pos_ = int(keyset_.size()) - 1;
+    // Another writer deleted it: drop it from the rows.
+    rows_->RemoveCurrent();
   }
   ClearBuffer();
   return false;
@@ -304,19 +332,19 @@ std::vector<QVariant> TDataSet::ColumnsFromBuffer() const {
 
 void TDataSet::Resync() {
   LoadCurrent();
-  if (keyset_.empty()) bof_ = eof_ = true;
+  if (rows_->Empty()) bof_ = eof_ = true;
 }
 
 // ---- Navigation ----
 
 void TDataSet::First() {
   CheckBrowseMode();
-  if (pos_ > 0) CheckBackward();
+  if (IsUniDirectional() && rows_->Ordinal() > 0) CheckBackward();
   Fire(BeforeScroll);
-  pos_ = keyset_.empty() ? -1 : 0;
+  rows_->First();
   LoadCurrent();
   bof_ = true;
-  eof_ = keyset_.empty();
+  eof_ = rows_->Empty();
   DataEvent(deDataSetChange);
   Fire(AfterScroll);
 }
@@ -324,10 +352,10 @@ void TDataSet::First() {
 void TDataSet::Last() {
   CheckBrowseMode();
   Fire(BeforeScroll);
-  pos_ = int(keyset_.size()) - 1;
+  rows_->Last();
   LoadCurrent();
   eof_ = true;
-  bof_ = keyset_.empty();
+  bof_ = rows_->Empty();
   DataEvent(deDataSetChange);
   Fire(AfterScroll);
 }
@@ -338,41 +366,37 @@ int TDataSet::MoveBy(int distance) {
   if (distance < 0) CheckBackward();
   Fire(BeforeScroll);
   bof_ = eof_ = false;
-  qint64 target = qint64(pos_) + distance;
-  if (target >= qint64(keyset_.size())) {
-    target = qint64(keyset_.size()) - 1;
-    eof_ = true;
+  int moved = int(rows_->Move(distance));
+  if (moved != distance) {
+    if (distance > 0) eof_ = true;
+    else bof_ = true;
   }
-  if (target < 0) {
-    target = keyset_.empty() ? -1 : 0;
-    bof_ = true;
-  }
-  int moved = int(target - pos_);
-  pos_ = int(target);
   LoadCurrent();
   DataEvent(deDataSetScroll);
   Fire(AfterScroll);
   return moved;
 }
 
-bool TDataSet::IsEmpty() const { return keyset_.empty() && state_ != dsInsert; }
+bool TDataSet::IsEmpty() const { return (!rows_ || rows_->Empty()) && state_ != dsInsert; }
 
 int TDataSet::RecordCount() const {
   CheckActive();
-  return int(keyset_.size());
+  return int(rows_->Count());
 }
 
 int TDataSet::RecNo() const {
-  if (!Active() || state_ == dsInsert || pos_ < 0) return -1;
-  return pos_ + 1;
+  if (!Active() || state_ == dsInsert || !rows_->OnRow()) return -1;
+  return int(rows_->Ordinal()) + 1;
 }
 
 void TDataSet::SetRecNo(int recNo) {
   CheckBrowseMode();
-  if (recNo < 1 || recNo > int(keyset_.size()) || recNo == pos_ + 1) return;
-  if (recNo < pos_ + 1) CheckBackward();
+  if (recNo < 1 || recNo > rows_->Count()) return;
+  qint64 current = rows_->Ordinal();
+  if (recNo == current + 1) return;
+  if (recNo < current + 1) CheckBackward();
   Fire(BeforeScroll);
-  pos_ = recNo - 1;
+  rows_->SeekOrdinal(recNo - 1);
   bof_ = eof_ = false;
   LoadCurrent();
   DataEvent(deDataSetScroll);
@@ -380,24 +404,28 @@ void TDataSet::SetRecNo(int recNo) {
 }
 
 TBookmark TDataSet::GetBookmark() const {
-  if (!Active() || state_ == dsInsert || pos_ < 0) return TBookmark();
-  return MakeBookmark(keyset_[size_t(pos_)]);
+  if (!Active() || state_ == dsInsert || !rows_->OnRow()) return TBookmark();
+  return MakeBookmark(rows_->Id());
 }
 
 bool TDataSet::BookmarkValid(const TBookmark& bookmark) const {
   qint64 id;
-  return Active() && ReadBookmark(bookmark, id) &&
-         std::find(keyset_.begin(), keyset_.end(), id) != keyset_.end();
+  return Active() && ReadBookmark(bookmark, id) && rows_->Contains(id);
 }
 
 void TDataSet::GotoBookmark(const TBookmark& bookmark) {
   CheckBrowseMode();
   qint64 id;
-  auto it = ReadBookmark(bookmark, id) ? std::find(keyset_.begin(), keyset_.end(), id) : keyset_.end();
-  if (it == keyset_.end()) EngineError(dbtext::RecordDeleted, this);
-  if (int(it - keyset_.begin()) < pos_) CheckBackward();
+  if (!ReadBookmark(bookmark, id) || !rows_->Contains(id)) EngineError(dbtext::RecordDeleted, this);
+  if (IsUniDirectional()) {
+    qint64 here = rows_->Ordinal();
+    rows_->Seek(id);
+    qint64 there = rows_->Ordinal();
+    rows_->SeekOrdinal(here);
+    if (there < here) CheckBackward();
+  }
   Fire(BeforeScroll);
-  pos_ = int(it - keyset_.begin());
+  rows_->Seek(id);
   bof_ = eof_ = false;
   if (!LoadCurrent()) EngineError(dbtext::RecordDeleted, this);
   DataEvent(deDataSetChange);
@@ -432,10 +460,11 @@ void TDataSet::BeginInsertAppend(bool append) {
   Fire(BeforeInsert);
   Fire(BeforeScroll);
   // An appended record that is cancelled leaves the cursor on the last record.
-  if (append) pos_ = int(keyset_.size()) - 1;
+  insertAppended_ = append;
   InitNewRecord();
   SetState(dsInsert);
   try {
+    NewRecordValues();
     Fire(OnNewRecord);
   } catch (...) {
     SetState(dsBrowse);
@@ -465,17 +494,23 @@ void TDataSet::Insert() { BeginInsertAppend(false); }
 void TDataSet::Edit() {
   CheckActive();
   if (state_ == dsEdit || state_ == dsInsert) return;
-  if (keyset_.empty()) {
+  if (rows_->Empty()) {
     Insert();
     return;
   }
   CheckBrowseMode();
   if (!CanModify()) Error(dbtext::DataSetReadOnly);
   Fire(BeforeEdit);
-  // Edit reads the record afresh; one another writer deleted is not replaced
-  // by its neighbour.
+  // Edit holds the record's lock and reads the record afresh under it; one
+  // another writer deleted is not replaced by its neighbour.
+  qint64 id = rows_->Id();
+  LockRow(id);
+  rowLocked_ = true;
   std::vector<QVariant> columns;
-  if (!FetchRow(keyset_[size_t(pos_)], columns)) EngineError(dbtext::RecordDeleted, this);
+  if (!FetchRow(id, columns)) {
+    ReleaseRowLock();
+    EngineError(dbtext::RecordDeleted, this);
+  }
   FillBuffer(columns);
   editOriginal_ = columns;
   SetState(dsEdit);
@@ -506,17 +541,13 @@ void TDataSet::Post() {
   std::vector<QVariant> columns = ColumnsFromBuffer();
   if (state_ == dsInsert) {
     qint64 id = InsertRow(columns);
-    size_t at = KeysetPosition(id, keyset_);
-    keyset_.insert(keyset_.begin() + qint64(at), id);
-    pos_ = int(at);
+    rows_->Place(id, columns);
   } else {
-    qint64 id = keyset_[size_t(pos_)];
+    qint64 id = rows_->Id();
     if (!UpdateRow(id, editOriginal_, columns)) EngineError(dbtext::RecordDeleted, this);
+    ReleaseRowLock();
     // A changed key moves the record to its place in the current order.
-    keyset_.erase(keyset_.begin() + pos_);
-    size_t at = KeysetPosition(id, keyset_);
-    keyset_.insert(keyset_.begin() + qint64(at), id);
-    pos_ = int(at);
+    rows_->Place(id, columns);
   }
   bool inserted = state_ == dsInsert;
   SetState(dsBrowse);
@@ -543,6 +574,8 @@ void TDataSet::Cancel() {
   Fire(BeforeCancel);
   bool scrolls = state_ == dsInsert;
   if (scrolls) Fire(BeforeScroll);
+  if (state_ == dsEdit) ReleaseRowLock();
+  if (scrolls && insertAppended_) rows_->Last();
   SetState(dsBrowse);
   bof_ = eof_ = false;
   Resync();
@@ -561,18 +594,25 @@ void TDataSet::Delete() {
     Cancel();
     return;
   }
-  if (keyset_.empty() || pos_ < 0) Error(dbtext::DataSetEmpty);
+  if (!rows_->OnRow()) Error(dbtext::DataSetEmpty);
   if (!CanModify()) Error(dbtext::DataSetReadOnly);
   DataEvent(deCheckBrowseMode);
   Fire(BeforeDelete);
+  // A record another user is editing is not deleted under them.
+  qint64 id = rows_->Id();
+  LockRow(id);
+  rowLocked_ = true;
   Fire(BeforeScroll);
-  DeleteRow(keyset_[size_t(pos_)]);  // a row another writer removed is gone all the same
-  keyset_.erase(keyset_.begin() + pos_);
-  bof_ = eof_ = false;
-  if (size_t(pos_) >= keyset_.size()) {
-    pos_ = int(keyset_.size()) - 1;
-    eof_ = true;
+  try {
+    DeleteRow(id);  // a row another writer removed is gone all the same
+  } catch (...) {
+    ReleaseRowLock();
+    throw;
   }
+  ReleaseRowLock();
+  RowSet::Removal removal = rows_->RemoveCurrent();
+  bof_ = eof_ = false;
+  if (removal != RowSet::NextRow) eof_ = true;
   SetState(dsBrowse);
   Resync();
   DataEvent(deDataSetChange);
@@ -582,46 +622,66 @@ void TDataSet::Delete() {
 
 void TDataSet::Refresh() {
   CheckBrowseMode();
-  qint64 current = pos_ >= 0 ? keyset_[size_t(pos_)] : 0;
-  BuildKeyset();
-  auto it = std::find(keyset_.begin(), keyset_.end(), current);
-  if (it != keyset_.end())
-    pos_ = int(it - keyset_.begin());
-  else
-    pos_ = std::min(pos_, int(keyset_.size()) - 1);
-  if (pos_ < 0 && !keyset_.empty()) pos_ = 0;
-  bof_ = eof_ = keyset_.empty();
+  std::unique_ptr<RowSet> old = std::move(rows_);
+  rows_ = OpenRows(nullptr);
+  rows_->Follow(*old);
+  old.reset();
+  bof_ = eof_ = rows_->Empty();
   Resync();
   DataEvent(deDataSetChange);
 }
 
-void TDataSet::GotoPosition(int position) {
+void TDataSet::GotoRow(qint64 id, const std::vector<QVariant>* row) {
   CheckBrowseMode();
-  if (position < 0 || position >= int(keyset_.size())) return;
   Fire(BeforeScroll);
-  pos_ = position;
+  rows_->Seek(id, row);
   bof_ = eof_ = false;
   LoadCurrent();
   DataEvent(deDataSetChange);
   Fire(AfterScroll);
 }
 
+void TDataSet::ReleaseRowLock() {
+  if (!rowLocked_) return;
+  rowLocked_ = false;
+  UnlockRow();
+}
+
+void TDataSet::ReopenRows() {
+  try {
+    rows_ = OpenRows(std::move(rows_));
+  } catch (...) {
+    // A set that cannot be read shows no rows rather than none at all.
+    rows_ = std::make_unique<KeysetRows>(std::vector<qint64>(), [](qint64, const std::vector<qint64>& ids) {
+      return ids.size();
+    });
+    throw;
+  }
+}
+
+void TDataSet::ReloadRows() {
+  CheckBrowseMode();
+  ReopenRows();
+  bof_ = true;
+  eof_ = rows_->Empty();
+}
+
 void TDataSet::Reorder() {
   CheckBrowseMode();
-  qint64 current = pos_ >= 0 && size_t(pos_) < keyset_.size() ? keyset_[size_t(pos_)] : 0;
-  BuildKeyset();
-  auto it = std::find(keyset_.begin(), keyset_.end(), current);
-  pos_ = it != keyset_.end() ? int(it - keyset_.begin()) : (keyset_.empty() ? -1 : 0);
-  bof_ = it == keyset_.end() || pos_ == 0;
-  eof_ = keyset_.empty();
+  bool had = rows_ && rows_->OnRow();
+  qint64 current = had ? rows_->Id() : 0;
+  ReopenRows();
+  bool found = had && rows_->Seek(current);
+  bof_ = !found;
+  eof_ = rows_->Empty();
   Resync();
   DataEvent(deDataSetChange);
-  if (!keyset_.empty()) Fire(AfterScroll);
+  if (!rows_->Empty()) Fire(AfterScroll);
 }
 
 void TDataSet::BeginKeyState(const std::vector<QVariant>& keyValues) {
   CheckBrowseMode();
-  if (pos_ < 0) ClearBuffer();
+  if (!rows_->OnRow()) ClearBuffer();
   savedRecord_ = buffer_;
   buffer_ = keyValues;
   buffer_.resize(fields_.size());
@@ -642,10 +702,6 @@ size_t TDataSet::KeysetPosition(qint64 id, const std::vector<qint64>& keyset) co
   return size_t(std::lower_bound(keyset.begin(), keyset.end(), id) - keyset.begin());
 }
 
-std::optional<std::vector<qint64>> TDataSet::FindRows(const std::vector<int>&, const std::vector<QVariant>&) {
-  return std::nullopt;
-}
-
 // ---- Filters ----
 
 void TDataSet::SetFilter(const QString& text) {
@@ -655,7 +711,7 @@ void TDataSet::SetFilter(const QString& text) {
   filterExpr_ = parsed;
   if (Active() && filtered_) {
     CheckBrowseMode();
-    BuildKeyset();
+    ReopenRows();
     First();
   }
 }
@@ -665,7 +721,7 @@ void TDataSet::SetFiltered(bool filtered) {
   if (Active()) CheckBrowseMode();
   filtered_ = filtered;
   if (Active()) {
-    BuildKeyset();
+    ReopenRows();
     First();
   }
 }
@@ -675,7 +731,7 @@ void TDataSet::SetFilterOptions(int options) {
   filterOptions_ = options;
   if (Active() && filtered_) {
     CheckBrowseMode();
-    BuildKeyset();
+    ReopenRows();
     First();
   }
 }
@@ -717,66 +773,57 @@ bool TDataSet::Locate(const QString& fieldNames, const QVariantList& values, int
   for (size_t i = 0; i < fields.size(); ++i)
     wanted << (IsTextField(fields[i]) ? values[qsizetype(i)] : fields[i]->Coerce(values[qsizetype(i)]));
 
-  int found = -1;
-  // A fast path: the driver finds the exact matches, in natural order.
-  std::vector<int> columns;
+  // The driver searches in the current order where it can.
+  std::vector<int> columns, opts;
   std::vector<QVariant> exact;
-  std::vector<TField*> rest;
-  QVariantList restValues;
-  bool scan = false;
+  bool calculated = false;
   for (size_t i = 0; i < fields.size(); ++i) {
     int column = columnOf_[size_t(IndexOfField(fields[i]))];
     if (column < 0) {
-      scan = true;
-    } else if (IsTextField(fields[i]) && options != 0) {
-      rest.push_back(fields[i]);
-      restValues << wanted[qsizetype(i)];
-    } else {
-      columns.push_back(column);
-      exact.push_back(IsTextField(fields[i]) ? fields[i]->Coerce(wanted[qsizetype(i)]) : wanted[qsizetype(i)]);
+      calculated = true;
+      break;
+    }
+    bool text = IsTextField(fields[i]);
+    columns.push_back(column);
+    opts.push_back(text ? options : 0);
+    exact.push_back(text && options == 0 ? fields[i]->Coerce(wanted[qsizetype(i)]) : wanted[qsizetype(i)]);
+  }
+  if (!calculated) {
+    qint64 id = 0;
+    std::vector<QVariant> row;
+    switch (LocateRow(columns, exact, opts, id, row)) {
+      case SearchResult::NotFound: return false;
+      case SearchResult::Found: GotoRow(id, &row); return true;
+      case SearchResult::Unsupported: break;
     }
   }
-  std::optional<std::vector<qint64>> candidates;
-  if (!scan && !columns.empty() && std::is_sorted(keyset_.begin(), keyset_.end()))
-    candidates = FindRows(columns, exact);
+  // Otherwise each record in turn, quietly; the place is put back before the move.
+  bool had = rows_->OnRow();
+  qint64 savedId = had ? rows_->Id() : 0;
   std::vector<QVariant> saved = buffer_;
-  int savedPos = pos_;
-  auto matchesAt = [&](int at, const std::vector<TField*>& fs, const QVariantList& vs) {
-    pos_ = at;
-    return LoadCurrent() && RecordMatches(fs, vs, options);
-  };
-  if (candidates) {
-    for (qint64 id : *candidates) {
-      auto it = std::lower_bound(keyset_.begin(), keyset_.end(), id);
-      if (it == keyset_.end() || *it != id) continue;
-      if (rest.empty() || matchesAt(int(it - keyset_.begin()), rest, restValues)) {
-        found = int(it - keyset_.begin());
+  qint64 found = 0;
+  bool any = false;
+  if (rows_->First()) {
+    do {
+      if (LoadCurrent() && RecordMatches(fields, wanted, options)) {
+        found = rows_->Id();
+        any = true;
         break;
       }
-    }
-  } else {
-    for (int at = 0; at < int(keyset_.size()); ++at)
-      if (matchesAt(at, fields, wanted)) {
-        found = at;
-        break;
-      }
+    } while (rows_->OnRow() && rows_->Move(1) == 1);
   }
-  pos_ = savedPos;
+  if (had) rows_->Seek(savedId);
   buffer_ = saved;
-  if (found < 0) return false;
-  Fire(BeforeScroll);
-  pos_ = found;
-  bof_ = eof_ = false;
-  LoadCurrent();
-  DataEvent(deDataSetChange);
-  Fire(AfterScroll);
+  if (!any) return false;
+  GotoRow(found);
   return true;
 }
 
 QVariant TDataSet::Lookup(const QString& keyFields, const QVariantList& keyValues, const QString& resultFields) {
   CheckActive();
   // Looks without moving: the position and events are put back as they were.
-  int savedPos = pos_;
+  bool had = rows_->OnRow();
+  qint64 savedId = had ? rows_->Id() : 0;
   bool savedBof = bof_, savedEof = eof_;
   std::vector<QVariant> saved = buffer_;
   TDataSetNotifyEvent before = std::move(BeforeScroll), after = std::move(AfterScroll);
@@ -791,7 +838,7 @@ QVariant TDataSet::Lookup(const QString& keyFields, const QVariantList& keyValue
     result = QVariant();
   }
   state_ = savedState;
-  pos_ = savedPos;
+  if (had) rows_->Seek(savedId);
   bof_ = savedBof;
   eof_ = savedEof;
   buffer_ = saved;

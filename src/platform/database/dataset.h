@@ -4,11 +4,12 @@
 // and is in one state: inactive, browse, edit or insert (and, for moments,
 // calculating fields or filtering). Moving, editing, posting, cancelling and
 // deleting fire the events the class library fires, in its order, and tell the
-// attached data sources. The rows are a keyset: the ordered row ids of the
-// current order, read once on open or refresh and kept current by this cursor's
-// own posts and deletes; the current record is read into a buffer of values by
-// id. Where the rows come from is the subclass's: the driver functions under
-// "Cursor driver" are all a table or a query has to give.
+// attached data sources. The rows are a row set (rowset.h): the cursor's place
+// among the row ids of the current order, kept current by this cursor's own
+// posts and deletes; the current record is read into a buffer of values by id.
+// Where the rows come from is the subclass's: the driver functions under
+// "Cursor driver" are all a table or a query has to give. Edit holds the
+// record's lock, where the driver has record locks, until Post or Cancel.
 #pragma once
 
 #include <QByteArray>
@@ -17,12 +18,14 @@
 #include <QVariant>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <unordered_set>
 #include <vector>
 
 #include "platform/database/fielddefs.h"
 #include "platform/database/fields.h"
+#include "platform/database/rowset.h"
 
 class TDataSource;
 struct FilterExpression;
@@ -178,22 +181,40 @@ class TDataSet : public QObject {
   virtual bool UpdateRow(qint64 id, const std::vector<QVariant>& original, const std::vector<QVariant>& columns) = 0;
   virtual bool DeleteRow(qint64 id) = 0;
   virtual bool CursorCanModify() const = 0;
-  // Row ids matching exact column values, in the current order; a driver that
-  // can search faster than reading each row overrides it. Text columns are
-  // handed back for the caller to compare (case and partial options).
-  virtual std::optional<std::vector<qint64>> FindRows(const std::vector<int>& columns,
-                                                      const std::vector<QVariant>& values);
-  // Where a posted row goes in the keyset: the position in the current order.
+  // The rows in the current order, standing on the first. By default every
+  // id of FetchKeyset that passes the filter, held in a vector; a driver that
+  // reads its rows in windows gives its own set.
+  // old: the rows being replaced, which a driver may reuse for the new ones.
+  virtual std::unique_ptr<RowSet> OpenRows(std::unique_ptr<RowSet> old);
+  // Where a posted row goes in a vector of ids: the position in the current order.
   virtual size_t KeysetPosition(qint64 id, const std::vector<qint64>& keyset) const;
+  // Locate's search by the driver: the first row in the current order whose
+  // columns match (text columns with their locate options, 0 for exact).
+  enum class SearchResult { Unsupported, NotFound, Found };
+  virtual SearchResult LocateRow(const std::vector<int>& /*columns*/, const std::vector<QVariant>& /*values*/,
+                                 const std::vector<int>& /*options*/, qint64& /*id*/,
+                                 std::vector<QVariant>& /*row*/) {
+    return SearchResult::Unsupported;
+  }
+  // Record locks: LockRow raises the driver's lock error when another holds the row.
+  virtual void LockRow(qint64 /*id*/) {}
+  virtual void UnlockRow() {}
+  // Values a new record starts with beyond the defaults (a detail's link values).
+  virtual void NewRecordValues() {}
+  void SetBufferValue(const TField* field, const QVariant& value);
 
   // ---- For key search and ranges in subclasses ----
-  const std::vector<qint64>& Keyset() const { return keyset_; }
-  int Position() const { return pos_; }
-  // Moves to a keyset position with the scroll events (-1: stays, as after a failed search).
-  void GotoPosition(int position);
-  // Reads the keyset again in the current order and range; stays on the same
+  RowSet* Rows() const { return rows_.get(); }
+  // The filter decides which rows show (the rows are then read whole).
+  bool FilterActive() const { return filtered_ && (filterExpr_ || OnFilterRecord); }
+  // Moves to a row of the set with the scroll events; row: its columns as just read.
+  void GotoRow(qint64 id, const std::vector<QVariant>* row = nullptr);
+  // Reads the rows again in the current order and range; stays on the same
   // record when it is still there, else goes to the first.
   void Reorder();
+  // Reads the rows again for a First() that follows at once (a new range or
+  // master record): no place is kept and nothing is told until then.
+  void ReloadRows();
   // The key buffer: SetKey state holds key values in the record buffer.
   // Any move, post or cancel ends it: keep says whether the key values count
   // (kept) or are dropped (cancel); the subclass hears it through KeyStateEnded.
@@ -225,7 +246,7 @@ class TDataSet : public QObject {
   void CloseInternal();
   void CreateDefaultFields();
   void BindFields();
-  void BuildKeyset();
+  std::vector<qint64> FilteredKeyset();
   bool PassesFilter();
   bool LoadCurrent();  // reads the record at pos_ into the buffer
   void ClearBuffer();
@@ -236,6 +257,8 @@ class TDataSet : public QObject {
   void BeginInsertAppend(bool append);
   void Fire(const TDataSetNotifyEvent& event) { if (event) event(this); }
   void Resync();
+  void ReleaseRowLock();
+  void ReopenRows();
   std::vector<QVariant> ColumnsFromBuffer() const;
   bool RecordMatches(const std::vector<TField*>& fields, const QVariantList& values, int options) const;
 
@@ -245,10 +268,12 @@ class TDataSet : public QObject {
   bool defaultFields_ = false;
   bool hasCalcFields_ = false;
 
-  std::vector<qint64> keyset_;
-  int pos_ = -1;  // index in keyset_ of the current record
+  std::unique_ptr<RowSet> rows_;
   bool bof_ = true, eof_ = true;
+  bool insertAppended_ = false;  // a cancelled append goes to the last record
+  bool rowLocked_ = false;
   std::vector<QVariant> buffer_;  // the current record's field values (cancel reads it again)
+  std::vector<QVariant> fetched_;  // a row as read, on its way into buffer_
   std::vector<QVariant> editOriginal_;  // the row's columns as Edit read them
   std::vector<QVariant> savedRecord_;   // the record while the key buffer is shown
   bool modified_ = false;

@@ -18,6 +18,7 @@ namespace dbcode {
 constexpr int LockConflictCategory = 0x28;  // callers map this category to their lock-conflict error
 constexpr int TableLocked = 0x2801;         // another process holds the table
 constexpr int RecordChanged = 0x2802;       // the record was changed by another since it was read
+constexpr int RecordLocked = 0x2803;        // another user holds the record's lock
 constexpr int IndexNotFound = 0x2601;
 constexpr int KeyViolation = 0x2701;
 // The file or server behind a database went away; callers report a lost connection.
@@ -52,6 +53,7 @@ inline const char* const TooManyAutoInc = "Only one auto-increment field is allo
 inline const char* const TableBusy = "Table is busy.\nFile: %1";
 inline const char* const TableLockedExclusive = "Table is locked for exclusive use by another.\nFile: %1";
 inline const char* const RecordChangedByOther = "Record changed by another user.";
+inline const char* const RecordLocked = "Record locked by another user.\nTable: %1\nUser: %2";
 inline const char* const IndexNotFound = "Index does not exist.\nIndex: %1";
 inline const char* const NoIndex = "Operation not applicable without an index";
 inline const char* const KeyViolation = "Key violation.";

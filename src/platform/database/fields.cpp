@@ -119,8 +119,9 @@ QVariant TField::Coerce(const QVariant& value) const {
   return QVariant();
 }
 
-QString TField::AsString() const {
-  QVariant v = Value();
+QString TField::AsString() const { return TextOf(Value()); }
+
+QString TField::TextOf(const QVariant& v) const {
   if (!v.isValid()) return QString();
   switch (type_) {
     case ftString: case ftMemo: case ftFmtMemo: return v.toString();

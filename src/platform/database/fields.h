@@ -59,6 +59,8 @@ class TField : public QObject {
   void Clear() { SetValue(QVariant()); }
 
   QString AsString() const;
+  // A value of this field's type as AsString shows it (old values too).
+  QString TextOf(const QVariant& value) const;
   void SetAsString(const QString& text);
   qint64 AsInteger() const;
   void SetAsInteger(qint64 value);

@@ -27,6 +27,28 @@ bool IsAscii(const char* s, int n) {
   return true;
 }
 
+// The code point at s[i] of UTF-8 text, i moved past it; a stray byte stands for itself.
+char32_t NextCodePoint(const char* s, int n, int& i) {
+  auto byte = [&](int k) { return static_cast<unsigned char>(s[k]); };
+  unsigned char c = byte(i);
+  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+  if (extra == 0 || i + extra >= n) {
+    ++i;
+    return c;
+  }
+  char32_t cp = c & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    unsigned char t = byte(i + k);
+    if ((t & 0xC0) != 0x80) {
+      ++i;
+      return c;
+    }
+    cp = (cp << 6) | (t & 0x3F);
+  }
+  i += extra + 1;
+  return cp;
+}
+
 inline unsigned char Lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
 
 int NoCaseCollate(void*, int n1, const void* p1, int n2, const void* p2) {
@@ -40,13 +62,52 @@ int NoCaseCollate(void*, int n1, const void* p1, int n2, const void* p2) {
     }
     return n1 < n2 ? -1 : n1 > n2 ? 1 : 0;
   }
-  return CompareKeyText(QString::fromUtf8(a, n1), QString::fromUtf8(b, n2), true);
+  // Code point by code point, each folded, without making strings: the same
+  // order as CompareKeyText, which folds whole strings the same way.
+  int i = 0, j = 0;
+  while (i < n1 && j < n2) {
+    char32_t x = NextCodePoint(a, n1, i), y = NextCodePoint(b, n2, j);
+    x = x < 0x80 ? Lower(static_cast<unsigned char>(x)) : QChar::toCaseFolded(x);
+    y = y < 0x80 ? Lower(static_cast<unsigned char>(y)) : QChar::toCaseFolded(y);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return i < n1 ? 1 : j < n2 ? -1 : 0;
+}
+
+QString TextArg(sqlite3_value* v) {
+  return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+}
+
+// velmora_startswith(text, prefix, nocase): a range's text end bound.
+void StartsWithFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+    sqlite3_result_int(ctx, 0);
+    return;
+  }
+  sqlite3_result_int(ctx, KeyTextStartsWith(TextArg(argv[0]), TextArg(argv[1]), sqlite3_value_int(argv[2]) != 0));
+}
+
+// velmora_locate(text, wanted, options): Locate's text test (1: without
+// regard to case, 2: the text begins with what is wanted).
+void LocateFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    sqlite3_result_int(ctx, 0);
+    return;
+  }
+  int options = sqlite3_value_int(argv[2]);
+  Qt::CaseSensitivity cs = options & 1 ? Qt::CaseInsensitive : Qt::CaseSensitive;
+  QString have = TextArg(argv[0]), want = TextArg(argv[1]);
+  sqlite3_result_int(ctx, options & 2 ? have.startsWith(want, cs) : have.compare(want, cs) == 0);
 }
 
 }  // namespace
 
 void RegisterKeyCollations(sqlite3* db) {
   sqlite3_create_collation_v2(db, NoCaseCollation, SQLITE_UTF8, nullptr, NoCaseCollate, nullptr);
+  sqlite3_create_function_v2(db, "velmora_startswith", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                             StartsWithFunction, nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(db, "velmora_locate", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LocateFunction,
+                             nullptr, nullptr, nullptr);
 }
 
 int CompareKeyText(const QString& a, const QString& b, bool noCase) {

@@ -31,6 +31,7 @@ struct KeyOrder {
   std::vector<int> columns;
   std::vector<bool> noCase;
   bool descending = false;
+  bool unique = false;  // no two rows share a key without a blank part
   bool Indexed() const { return !columns.empty(); }
 };
 

@@ -9,6 +9,7 @@
 
 #include "platform/database/datasource.h"
 #include "platform/database/dberrors.h"
+#include "platform/database/odbc.h"
 #include "platform/database/session.h"
 #include "platform/database/sqlconnection.h"
 #include "platform/database/sqltext.h"
@@ -88,14 +89,15 @@ void TQuery::OpenDatabase() {
   }
   try {
     db->Open();
-    connection_ = &db->Connection();
+    onServer_ = db->IsSQLBased();
+    if (!onServer_) connection_ = &db->Connection();
   } catch (...) {
     if (db->Temporary && db->DataSets().empty()) delete db;
     throw;
   }
   database_ = db;
   db->RegisterDataSet(this);
-  connection_->AddUser();
+  if (connection_) connection_->AddUser();
 }
 
 void TQuery::CloseDatabase() {
@@ -105,7 +107,8 @@ void TQuery::CloseDatabase() {
   SqlConnection* connection = connection_;
   database_ = nullptr;
   connection_ = nullptr;
-  connection->RemoveUser();
+  onServer_ = false;
+  if (connection) connection->RemoveUser();
   db->UnregisterDataSet(this);
   if (db->Session()) db->Session()->CloseDatabase(db);
 }
@@ -137,6 +140,23 @@ void TQuery::Prepare() {
   if (SQLText().trimmed().isEmpty()) Error(dbtext::NoSQLStatement);
   CheckSingleStatement();
   OpenDatabase();
+  if (onServer_) {
+    // The server runs the text as written, each ":name" a bound "?".
+    serverText_.clear();
+    serverParams_.clear();
+    const QString text = SQLText();
+    int at = 0;
+    for (const SqlToken& t : TokenizeSql(text)) {
+      if (t.Kind != SqlTokenKind::Param) continue;
+      serverText_ += text.mid(at, t.Start - at) + u'?';
+      serverParams_ << t.Text;
+      at = t.Start + t.Length;
+    }
+    serverText_ += text.mid(at);
+    preparedLive_ = RequestLive;
+    prepared_ = true;
+    return;
+  }
   try {
     QString text = SQLText();
     tableNames_ = SqlTableNames(text);
@@ -194,6 +214,37 @@ void TQuery::MasterChanged(TDataEvent event) {
   Open();
 }
 
+std::vector<QVariant> TQuery::ServerParams() const {
+  std::vector<QVariant> values;
+  for (const QString& name : serverParams_) {
+    const TParam* p = nullptr;
+    for (int i = 0; i < Params.Count(); ++i)
+      if (Params.Items(i).Name.compare(name, Qt::CaseInsensitive) == 0) p = &Params.Items(i);
+    if (!p) Error(QString(dbtext::ParamNotFound).arg(name));
+    if (!p->Bound() && p->DataType == ftUnknown) Error(QString(dbtext::NoParamValue).arg(p->Name));
+    values.push_back(p->BindValue());
+  }
+  return values;
+}
+
+void TQuery::ReadServerRows() {
+  OdbcConnection::Result r = database_->Server().Run(serverText_, ServerParams());
+  if (r.Columns.empty()) Error(dbtext::NoResultSet);
+  FieldDefs.Clear();
+  for (const OdbcConnection::Column& c : r.Columns) {
+    QString unique = c.Name.isEmpty() ? QStringLiteral("COLUMN%1").arg(FieldDefs.Count() + 1) : c.Name;
+    for (int n = 1; FieldDefs.IndexOf(unique) >= 0; ++n) unique = c.Name + QStringLiteral("_%1").arg(n);
+    FieldDefs.Add(unique, c.Type, c.Type == ftString ? std::max(1, c.Size) : 0);
+  }
+  rows_.clear();
+  for (auto& values : r.Rows) {
+    Row row;
+    for (size_t i = 0; i < values.size(); ++i) values[i] = StoredToValue(values[i], r.Columns[i].Type);
+    row.values = std::move(values);
+    rows_.push_back(std::move(row));
+  }
+}
+
 void TQuery::BindParams(bool reach) {
   statement_.Reset();
   // A table let go for others since the statement was prepared is reached
@@ -209,6 +260,17 @@ void TQuery::BindParams(bool reach) {
 void TQuery::ExecSQL() {
   bool own = !prepared_;
   Prepare();
+  if (onServer_) {
+    try {
+      FillFromMaster();
+      rowsAffected_ = int(database_->Server().Execute(serverText_, ServerParams()));
+    } catch (...) {
+      if (own) UnPrepare();
+      throw;
+    }
+    if (own) UnPrepare();
+    return;
+  }
   try {
     FillFromMaster();
     BindParams();
@@ -235,6 +297,14 @@ void TQuery::OpenCursor() {
   if (!prepared_) {
     Prepare();
     preparedByOpen_ = true;
+  }
+  if (onServer_) {
+    FillFromMaster();
+    ReadServerRows();
+    fetched_ = false;
+    live_ = false;
+    rowsAffected_ = -1;
+    return;
   }
   if (sqlite3_column_count(statement_.Handle()) == 0) Error(dbtext::NoResultSet);
   FillFromMaster();
@@ -320,6 +390,7 @@ void TQuery::DescribeColumns() {
 }
 
 void TQuery::ReadRows() {
+  if (onServer_) return ReadServerRows();
   rows_.clear();
   while (connection_->Step(statement_)) {
     Row row;

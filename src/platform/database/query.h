@@ -6,7 +6,8 @@
 // program left unset; the query opens again when the master moves. The rows of
 // a SELECT are read on open. A live request on a SELECT of one table (no join,
 // grouping, aggregate or DISTINCT) gives rows that edit their table through
-// each row's row id; other results are read-only (CanModify false) unless
+// each row's row id; other results are read-only (a query of an SQL database
+// runs on its server over the ODBC link and its results are read-only too) (CanModify false) unless
 // cached updates have an update object or handler to write them. A column
 // that is an expression stays read-only in a live result.
 //
@@ -104,7 +105,7 @@ class TQuery : public TDataSet {
   // A read-only result can still be edited when cached changes have a
   // handler or an update object to write them.
   bool CursorCanModify() const override {
-    return live_ || (cachedUpdates_ && (updateObject_ || OnUpdateRecord));
+    return !onServer_ && (live_ || (cachedUpdates_ && (updateObject_ || OnUpdateRecord)));
   }
   bool IsUniDirectional() const override { return UniDirectional; }
   void FieldsBound() override;
@@ -146,6 +147,13 @@ class TQuery : public TDataSet {
   QPointer<TDataSetUpdateObject> updateObject_;
   TDatabase* database_ = nullptr;
   SqlConnection* connection_ = nullptr;
+  // A query of an SQL database runs on its server: the text with "?" for
+  // each parameter, the parameters' names in their order.
+  bool onServer_ = false;
+  QString serverText_;
+  QStringList serverParams_;
+  std::vector<QVariant> ServerParams() const;
+  void ReadServerRows();
   SqlStatement statement_;
   bool prepared_ = false;
   bool preparedByOpen_ = false;

@@ -1,6 +1,9 @@
 // The session's aliases and databases.
 #include "platform/database/session.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -9,6 +12,7 @@
 
 #include "platform/database/dataset.h"
 #include "platform/database/dberrors.h"
+#include "platform/database/odbc.h"
 #include "platform/database/sqlconnection.h"
 #include "platform/database/tablepath.h"
 
@@ -65,7 +69,8 @@ TDatabase::~TDatabase() {
   for (TDataSet* dataSet : users) dataSet->DatabaseFreed(this);
   if (InTransaction()) {
     try {
-      connection_->Rollback();
+      if (server_) server_->Rollback();
+      else connection_->Rollback();
       for (auto& end : transactionEnds_) end(false);
     } catch (...) {
       // a destructor swallows what rolling back raises
@@ -75,14 +80,24 @@ TDatabase::~TDatabase() {
 
 SqlConnection& TDatabase::Connection() {
   if (!connected_) Open();
+  if (IsSQLBased()) EngineError(QString(dbtext::DriverNotAvailable).arg(EffectiveDriver()), this);
   if (!connection_) connection_ = std::make_unique<SqlConnection>(Directory());
   return *connection_;
 }
 
-bool TDatabase::InTransaction() const { return connection_ && connection_->InTransaction(); }
+OdbcConnection& TDatabase::Server() {
+  if (!connected_) Open();
+  if (!server_) EngineError(QString(dbtext::DriverNotAvailable).arg(EffectiveDriver()), this);
+  return *server_;
+}
+
+bool TDatabase::InTransaction() const {
+  return server_ ? server_->InTransaction() : connection_ && connection_->InTransaction();
+}
 
 void TDatabase::StartTransaction() {
-  Connection().Begin();
+  if (IsSQLBased()) Server().Begin();
+  else Connection().Begin();
   try {
     for (TDataSet* dataSet : std::vector<TDataSet*>(dataSets_)) dataSet->TransactionStarted();
   } catch (...) {
@@ -93,13 +108,15 @@ void TDatabase::StartTransaction() {
 
 void TDatabase::Commit() {
   if (!InTransaction()) EngineError(dbtext::NoTransaction, this);
-  connection_->Commit();
+  if (server_) server_->Commit();
+  else connection_->Commit();
   TellTransactionEnded(true);
 }
 
 void TDatabase::Rollback() {
   if (!InTransaction()) EngineError(dbtext::NoTransaction, this);
-  connection_->Rollback();
+  if (server_) server_->Rollback();
+  else connection_->Rollback();
   TellTransactionEnded(false);
 }
 
@@ -141,12 +158,31 @@ void TDatabase::SetConnected(bool connected) {
   if (connected == connected_) return;
   if (!connected) {
     connected_ = false;
+    server_.reset();
     return;
   }
   const QString aliasName = AliasName.isEmpty() ? DatabaseName : AliasName;
   if (DriverName.isEmpty() && !session_->FindAlias(aliasName))
     EngineError(QString(dbtext::UnknownAlias).arg(aliasName), this);
-  if (IsSQLBased()) EngineError(QString(dbtext::DriverNotAvailable).arg(EffectiveDriver()), this);
+  if (IsSQLBased()) {
+    // The login goes over the data source; every value is braced as needed,
+    // so none can add keys of its own to the connection string.
+    const QString dsn = Param(QStringLiteral("ODBC DSN")).trimmed();
+    if (dsn.isEmpty()) EngineError(QString(dbtext::DriverNotAvailable).arg(EffectiveDriver()), this);
+    QString text = QStringLiteral("DSN=") + OdbcValue(dsn);
+    const QString user = Param(QStringLiteral("USER NAME")), password = Param(QStringLiteral("PASSWORD")),
+                  database = Param(QStringLiteral("DATABASE NAME"));
+    if (!user.isEmpty()) text += QStringLiteral(";UID=") + OdbcValue(user);
+    if (!password.isEmpty()) text += QStringLiteral(";PWD=") + OdbcValue(password);
+    if (!database.isEmpty()) text += QStringLiteral(";DATABASE=") + OdbcValue(database);
+    try {
+      server_ = std::make_unique<OdbcConnection>(text);
+    } catch (const EDBEngineError& e) {
+      EngineError(e.Message(), this, e.ErrorCode());
+    }
+    connected_ = true;
+    return;
+  }
   QString folder = Directory();
   if (folder.isEmpty() || !QFileInfo(folder).isDir())
     EngineError(QStringLiteral("Invalid path.\nPath: %1").arg(folder), this);
@@ -158,6 +194,7 @@ void TDatabase::Close() {
   if (InTransaction()) Rollback();
   for (TDataSet* dataSet : std::vector<TDataSet*>(dataSets_)) dataSet->Close();
   connected_ = false;
+  server_.reset();
 }
 
 void TDatabase::RegisterDataSet(TDataSet* dataSet) {
@@ -170,7 +207,10 @@ void TDatabase::UnregisterDataSet(TDataSet* dataSet) {
 
 // ---- TSession ----
 
-TSession::TSession(QObject* owner) : QObject(owner) {}
+TSession::TSession(QObject* owner) : QObject(owner) {
+  if (const passwd* pw = getpwuid(getuid())) UserName = QString::fromLocal8Bit(pw->pw_name);
+  if (UserName.isEmpty()) UserName = qEnvironmentVariable("USER");
+}
 
 TSession::~TSession() {
   for (TDatabase* db : std::vector<TDatabase*>(databases_)) {
@@ -212,6 +252,12 @@ void TSession::DeleteAlias(const QString& name) {
   auto it = std::find_if(aliases_.begin(), aliases_.end(), [&](const TAliasEntry& a) { return SameName(a.Name, name); });
   if (it == aliases_.end()) EngineError(QString(dbtext::UnknownAlias).arg(name));
   aliases_.erase(it);
+}
+
+bool TSession::IsSQLDatabase(const QString& name) const {
+  if (TDatabase* db = FindDatabase(name)) return db->IsSQLBased();
+  const TAliasEntry* alias = FindAlias(name);
+  return alias && !IsStandardDriver(alias->Driver);
 }
 
 bool TSession::IsAlias(const QString& name) const { return FindAlias(name) != nullptr; }
@@ -295,6 +341,12 @@ QStringList TSession::GetTableNames(const QString& databaseName, const QString& 
     match = QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern),
                                QRegularExpression::CaseInsensitiveOption);
   QStringList names;
+  if (db->IsSQLBased()) {
+    for (const QString& table : db->Server().TableNames())
+      if (pattern.isEmpty() || match.match(table).hasMatch()) names << table;
+    CloseDatabase(db);
+    return names;
+  }
   const QStringList entries = dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
   for (const QString& entry : entries) {
     if (entry.endsWith(QLatin1String("-wal")) || entry.endsWith(QLatin1String("-shm")) ||

@@ -1,8 +1,10 @@
 // TSession and TDatabase: the engine's aliases and the databases made on them.
 //
 // An alias names a database for programs ("//ALIAS:TABLE"). A STANDARD alias is
-// a folder of the engine's own tables, given by its "PATH=..." parameter; other
-// drivers (SQL databases) come with their drivers and until then refuse to open.
+// a folder of the engine's own tables, given by its "PATH=..." parameter; an
+// alias of any other driver is an SQL database reached over ODBC (odbc.h):
+// its "ODBC DSN" names the data source, "USER NAME", "PASSWORD" and
+// "DATABASE NAME" complete the login.
 // The session holds the aliases and the database components, finds a database
 // by name and makes a temporary one for an alias that no component names yet.
 // Aliases live for the run: nothing here writes a configuration file. A
@@ -18,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+class OdbcConnection;
 class SqlConnection;
 class TDataSet;
 class TSession;
@@ -54,6 +57,8 @@ class TDatabase : public QObject {
   // The database's SQL connection over its folder, made on first use; the
   // database must be connected.
   SqlConnection& Connection();
+  // The server connection of an SQL database, made on connect.
+  OdbcConnection& Server();
   TTransIsolation TransIsolation = tiReadCommitted;  // kept for callers; SQLite reads committed data
   bool InTransaction() const;
   // Every statement of the database's queries until Commit or Rollback is one
@@ -80,6 +85,7 @@ class TDatabase : public QObject {
   bool connected_ = false;
   std::vector<TDataSet*> dataSets_;
   std::unique_ptr<SqlConnection> connection_;
+  std::unique_ptr<OdbcConnection> server_;
   std::vector<std::function<void(bool)>> transactionEnds_;
 };
 
@@ -95,6 +101,10 @@ class TSession : public QObject {
  public:
   explicit TSession(QObject* owner = nullptr);
   ~TSession() override;
+
+  // The name this session's record locks show to the users they refuse
+  // (the login name unless set).
+  QString UserName;
 
   // ---- Aliases (names compare without regard to case) ----
   void AddStandardAlias(const QString& name, const QString& path, const QString& defaultDriver);
@@ -128,6 +138,8 @@ class TSession : public QObject {
   QStringList GetTableNames(const QString& databaseName, const QString& pattern, bool extensions);
 
   const TAliasEntry* FindAlias(const QString& name) const;
+  // The database component or alias of that name is an SQL database.
+  bool IsSQLDatabase(const QString& name) const;
 
   // Used by TDatabase.
   void AddDatabase(TDatabase* database);

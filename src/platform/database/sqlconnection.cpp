@@ -11,11 +11,11 @@
 #include "platform/database/dberrors.h"
 #include "platform/database/keyorder.h"
 #include "platform/database/sqltext.h"
+#include "platform/database/tablefile.h"
 #include "platform/database/tablepath.h"
 
 namespace {
 
-constexpr int BusyTimeoutMs = 5000;
 const QString RowIdColumn = QString::fromLatin1(SqlRowIdColumn);
 enum WriteOp { OpUpdate = 0, OpInsert = 1, OpDelete = 2 };
 
@@ -58,7 +58,7 @@ SqlConnection::SqlConnection(QString folder) : folder_(std::move(folder)) {
     db_ = nullptr;
     EngineError(QStringLiteral("Cannot open an SQL connection"));
   }
-  sqlite3_busy_timeout(db_, BusyTimeoutMs);
+  sqlite3_busy_timeout(db_, LockWaitMs());
   sqlite3_extended_result_codes(db_, 1);
   RegisterKeyCollations(db_);
   sqlite3_create_function_v2(db_, "velmora_write", -1, SQLITE_UTF8, this, WriteFunction, nullptr, nullptr, nullptr);

@@ -9,6 +9,9 @@
 
 #include "platform/database/datasource.h"
 #include "platform/database/dberrors.h"
+#include "platform/database/foreigntable.h"
+#include "platform/database/odbc.h"
+#include "platform/database/servertable.h"
 #include "platform/database/session.h"
 #include "platform/database/tablefile.h"
 #include "platform/database/tablepath.h"
@@ -37,20 +40,49 @@ QString TTable::Folder() const {
 
 QString TTable::TableFilePath() const {
   if (TableName.trimmed().isEmpty()) Error(dbtext::NoTableName);
+  if (OnServer()) return QString();
   return ResolveTablePath(Folder(), TableName);
 }
 
-bool TTable::Exists() const { return QFileInfo(TableFilePath()).isFile(); }
+bool TTable::OnServer() const { return !DatabaseName.isEmpty() && Session().IsSQLDatabase(DatabaseName); }
 
-void TTable::CheckTableType() const {
+void TTable::WithServer(const std::function<void(OdbcConnection&)>& op) {
+  if (database_) return op(database_->Server());
+  TDatabase* db = Session().OpenDatabase(DatabaseName);
+  try {
+    op(db->Server());
+  } catch (...) {
+    Session().CloseDatabase(db);
+    throw;
+  }
+  Session().CloseDatabase(db);
+}
+
+bool TTable::Exists() const {
+  if (OnServer()) {
+    bool exists = false;
+    const_cast<TTable*>(this)->WithServer([&](OdbcConnection& server) { exists = server.TableExists(TableName); });
+    return exists;
+  }
+  return QFileInfo(TableFilePath()).isFile();
+}
+
+int TTable::ForeignKind() const {
   QString extension = QFileInfo(TableName).suffix().toUpper();
   TTableType type = TableType;
   if (type == ttDefault) {
     if (extension == u"DBF") type = ttDBase;
     else if (extension == u"TXT" || extension == u"ASC" || extension == u"CSV") type = ttASCII;
   }
-  if (type == ttDBase || type == ttASCII || type == ttFoxPro)
-    EngineError(QString(dbtext::DriverNotAvailable).arg(type == ttASCII ? "ASCIIDRV" : "DBASE"), this);
+  if (type == ttDBase || type == ttFoxPro) return ForeignTable::DBase;
+  if (type == ttASCII) return extension == u"CSV" ? ForeignTable::Csv : ForeignTable::Ascii;
+  return -1;
+}
+
+void TTable::CheckOwnTable(const char* what) const {
+  if (ForeignKind() >= 0)
+    EngineError(QStringLiteral("%1 is not available for this table type.\nTable: %2").arg(QLatin1String(what), TableName),
+                this);
 }
 
 void TTable::UpdateFieldDefs() {
@@ -58,7 +90,15 @@ void TTable::UpdateFieldDefs() {
     FieldDefs = file_->FieldDefs();
     return;
   }
-  CheckTableType();
+  if (OnServer()) {
+    TIndexDefs unused;
+    WithServer([&](OdbcConnection& server) { ServerTable::Describe(server, TableName, FieldDefs, unused); });
+    return;
+  }
+  if (int kind = ForeignKind(); kind >= 0) {
+    FieldDefs = ForeignTable::FieldDefsOf(TableFilePath(), ForeignTable::Kind(kind));
+    return;
+  }
   FieldDefs = TableFile::Open(TableFilePath(), true)->FieldDefs();
 }
 
@@ -67,20 +107,47 @@ void TTable::UpdateIndexDefs() {
     IndexDefs = file_->IndexDefs();
     return;
   }
-  CheckTableType();
+  if (OnServer()) {
+    TFieldDefs unused;
+    WithServer([&](OdbcConnection& server) { ServerTable::Describe(server, TableName, unused, IndexDefs); });
+    return;
+  }
+  if (ForeignKind() >= 0) {
+    IndexDefs.Clear();
+    return;
+  }
   IndexDefs = TableFile::Open(TableFilePath(), true)->IndexDefs();
 }
 
 void TTable::CreateTable() {
   CheckInactive();
-  CheckTableType();
+  if (OnServer()) {
+    if (TableName.trimmed().isEmpty()) Error(dbtext::NoTableName);
+    WithServer([&](OdbcConnection& server) { ServerTable::Create(server, TableName, FieldDefs, IndexDefs); });
+    return;
+  }
+  if (int kind = ForeignKind(); kind >= 0) {
+    ForeignTable::AsciiFormat format{AsciiVarying, AsciiDelimiter, AsciiSeparator};
+    ForeignTable::Create(TableFilePath(), ForeignTable::Kind(kind), FieldDefs, format);
+    return;
+  }
   TableFile::Create(TableFilePath(), FieldDefs, IndexDefs);
 }
 
 void TTable::DeleteTable() {
   CheckInactive();
+  if (OnServer()) {
+    WithServer([&](OdbcConnection& server) { ServerTable::Drop(server, TableName); });
+    return;
+  }
   QString path = TableFilePath();
   TableLock lock = TableLock::Acquire(path, TableLock::Exclusive);
+  if (int kind = ForeignKind(); kind >= 0) {
+    if (!QFileInfo(path).isFile()) EngineError(QString(dbtext::TableNotFound).arg(path), this);
+    ForeignTable::Remove(path, ForeignTable::Kind(kind));
+    QFile::remove(TableLock::LockPath(path));
+    return;
+  }
   TableFile::Open(path, true);  // refuses anything that is not one of our tables
   for (const QString& extra : {QStringLiteral("-wal"), QStringLiteral("-shm")}) QFile::remove(path + extra);
   if (!QFile::remove(path)) EngineError(QStringLiteral("Cannot delete the table.\nFile: %1").arg(path), this);
@@ -88,6 +155,18 @@ void TTable::DeleteTable() {
 }
 
 void TTable::OpenCursor() {
+  if (OnServer()) {
+    if (TableName.trimmed().isEmpty()) Error(dbtext::NoTableName);
+    database_ = Session().OpenDatabase(DatabaseName);
+    database_->RegisterDataSet(this);
+    server_ = ServerTable::Open(database_->Server(), TableName);
+    file_ = TableFile::Open(server_->MirrorPath(), ReadOnly);
+    FieldDefs = file_->FieldDefs();
+    IndexDefs = file_->IndexDefs();
+    ResolveOrder();
+    LinkMaster();
+    return;
+  }
   CheckTableType();
   QString path = TableFilePath();
   if (!QFileInfo(path).isFile()) EngineError(QString(dbtext::TableNotFound).arg(path), this);
@@ -100,7 +179,12 @@ void TTable::OpenCursor() {
     database_ = Session().OpenDatabase(DatabaseName);
     database_->RegisterDataSet(this);
   }
-  file_ = TableFile::Open(path, ReadOnly);
+  if (int kind = ForeignKind(); kind >= 0) {
+    foreign_ = ForeignTable::Open(path, ForeignTable::Kind(kind), ReadOnly);
+    file_ = TableFile::Open(foreign_->MirrorPath(), ReadOnly);
+  } else {
+    file_ = TableFile::Open(path, ReadOnly);
+  }
   FieldDefs = file_->FieldDefs();
   IndexDefs = file_->IndexDefs();
   ResolveOrder();
@@ -109,13 +193,22 @@ void TTable::OpenCursor() {
 }
 
 void TTable::TransactionStarted() {
-  if (!file_ || inTransaction_) return;
+  // The drivers of other table types write each change through at once.
+  if (!file_ || inTransaction_ || foreign_ || server_) return;
   if (sqlite3_exec(file_->Handle(), "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
     RaiseSqlError(file_->Handle(), QStringLiteral("begin"));
   inTransaction_ = true;
 }
 
 void TTable::TransactionEnded(bool committed) {
+  if (server_) {
+    // What the server rolled back goes from the rows shown too.
+    if (!committed && file_) {
+      server_->Reload(*file_);
+      if (State() == dsBrowse) Reorder();
+    }
+    return;
+  }
   if (!file_ || !inTransaction_) return;
   inTransaction_ = false;
   file_->DropReadAhead();
@@ -132,6 +225,7 @@ void TTable::TransactionEnded(bool committed) {
 }
 
 void TTable::CloseCursor() {
+  indexFields_.clear();
   if (masterSource_) masterSource_->RemoveDataLink(this);
   masterLinked_ = false;
   editing_ = kbNone;
@@ -148,6 +242,8 @@ void TTable::CloseCursor() {
   }
   inTransaction_ = false;
   file_.reset();
+  foreign_.reset();
+  server_.reset();
   lock_.Release();
   if (database_) {
     TDatabase* db = database_;
@@ -162,43 +258,128 @@ void TTable::FlushBuffers() {
   file_->Flush();
 }
 
+KeyBounds TTable::Bounds() const {
+  KeyBounds bounds;
+  if (masterLinked_) {
+    bounds.none = masterEmpty_;
+    for (const KeyPart& part : masterKey_) bounds.equal.push_back(part.value);
+  }
+  if (rangeActive_) {
+    bounds.ranged = true;
+    bounds.start = KeyParts(rangeStart_, 0, false);
+    bounds.end = KeyParts(rangeEnd_, 0, true);
+  }
+  return bounds;
+}
+
 std::vector<qint64> TTable::FetchKeyset() {
   file_->DropReadAhead();
-  if (masterLinked_ && masterEmpty_) return {};
-  if (!rangeActive_ && !masterLinked_) return file_->RowIds(order_, nullptr);
-  return file_->RowIds(order_, [this](const RowValues& key) {
-    return (!masterLinked_ || CompareRowToKey(key, masterKey_, order_) == 0) && (!rangeActive_ || InRange(key));
-  });
+  return TableRows(*file_, order_, Bounds()).AllIds();
+}
+
+std::unique_ptr<RowSet> TTable::OpenRows(std::unique_ptr<RowSet> old) {
+  file_->DropReadAhead();
+  // A filter sees every row, so the rows are read whole once.
+  if (FilterActive()) return TDataSet::OpenRows(std::move(old));
+  auto* reuse = dynamic_cast<TableRows*>(old.get());
+  if (reuse && reuse->Order().columns == order_.columns && reuse->Order().noCase == order_.noCase &&
+      reuse->Order().descending == order_.descending && reuse->Order().unique == order_.unique) {
+    reuse->Rebound(Bounds());
+    reuse->First();
+    return old;
+  }
+  old.reset();
+  auto rows = std::make_unique<TableRows>(*file_, order_, Bounds());
+  rows->First();
+  return rows;
+}
+
+TDataSet::SearchResult TTable::LocateRow(const std::vector<int>& columns, const std::vector<QVariant>& values,
+                                         const std::vector<int>& options, qint64& id, std::vector<QVariant>& row) {
+  if (FilterActive()) return SearchResult::Unsupported;
+  std::vector<TableRows::Match> matches;
+  for (size_t i = 0; i < columns.size(); ++i) matches.push_back(TableRows::Match{columns[i], values[i], options[i]});
+  std::optional<TableRows::Found> found = TableRows(*file_, order_, Bounds()).FindMatch(matches);
+  if (!found) return SearchResult::NotFound;
+  id = found->id;
+  row = std::move(found->row);
+  return SearchResult::Found;
+}
+
+void TTable::LockRow(qint64 id) {
+  // A server's rows are locked by the server, inside its transactions.
+  if (server_) return;
+  QString holder;
+  if (!lock_.LockRecord(id, Session().UserName, holder))
+    EngineError(QString(dbtext::RecordLocked).arg(file_->Path(), holder.isEmpty() ? QStringLiteral("?") : holder), this,
+                dbcode::RecordLocked);
+}
+
+void TTable::UnlockRow() {
+  if (!server_) lock_.UnlockRecord();
+}
+
+void TTable::NewRecordValues() {
+  // A record appended to a detail belongs to the master it was made under.
+  if (!masterLinked_ || masterEmpty_) return;
+  for (int i = 0; i < lastMasterValues_.size() && i < IndexFieldCount(); ++i)
+    if (TField* f = IndexFields(i)) SetBufferValue(f, f->Coerce(lastMasterValues_[i]));
 }
 
 bool TTable::FetchRow(qint64 id, std::vector<QVariant>& columns) { return file_->ReadRow(id, columns); }
 
-qint64 TTable::InsertRow(std::vector<QVariant>& columns) { return file_->InsertRow(columns); }
+qint64 TTable::InsertRow(std::vector<QVariant>& columns) {
+  if (server_) server_->Insert(columns);  // the server first: it numbers and checks the row
+  qint64 id = file_->InsertRow(columns);
+  if (foreign_) {
+    try {
+      foreign_->Inserted(id, columns);
+    } catch (...) {
+      file_->DeleteRow(id);  // what the table's own file did not take is not shown either
+      throw;
+    }
+  }
+  return id;
+}
 
 bool TTable::UpdateRow(qint64 id, const std::vector<QVariant>& original, const std::vector<QVariant>& columns) {
+  if (server_ && !server_->Update(original, columns))
+    EngineError(dbtext::RecordChangedByOther, this, dbcode::RecordChanged);
   switch (file_->UpdateRowIfUnchanged(id, original, columns)) {
-    case TableFile::Updated: return true;
+    case TableFile::Updated:
+      if (foreign_) {
+        try {
+          foreign_->Updated(id, columns);
+        } catch (...) {
+          file_->UpdateRow(id, original);
+          throw;
+        }
+      }
+      return true;
     case TableFile::Gone: return false;
     default: EngineError(dbtext::RecordChangedByOther, this, dbcode::RecordChanged);
   }
 }
 
-bool TTable::DeleteRow(qint64 id) { return file_->DeleteRow(id); }
+bool TTable::DeleteRow(qint64 id) {
+  if (server_) {
+    std::vector<QVariant> original;
+    if (!file_->ReadRow(id, original)) return false;
+    if (!server_->Delete(original)) EngineError(dbtext::RecordChangedByOther, this, dbcode::RecordChanged);
+  }
+  bool gone = file_->DeleteRow(id);
+  if (foreign_ && gone) foreign_->Deleted(id);
+  return gone;
+}
 
 bool TTable::CursorCanModify() const { return file_ && !file_->ReadOnly(); }
 
-std::optional<std::vector<qint64>> TTable::FindRows(const std::vector<int>& columns,
-                                                    const std::vector<QVariant>& values) {
-  SqlStatement rows = file_->SelectMatching(columns, values, {});
-  std::vector<qint64> ids;
-  while (rows.Step()) ids.push_back(rows.ColumnInt(0));
-  return ids;
-}
 
 // ---- Indexes and the current order ----
 
 void TTable::ResolveOrder() {
   order_ = KeyOrder();
+  indexFields_.clear();
   if (!file_) return;
   const TIndexDefs& defs = file_->IndexDefs();
   if (!indexFieldNames_.trimmed().isEmpty()) {
@@ -226,7 +407,10 @@ void TTable::ResolveOrder() {
         break;
       }
   }
-  if (def) order_ = TableFile::OrderOf(FieldDefs, def->Fields, def->Options);
+  if (def) {
+    order_ = TableFile::OrderOf(FieldDefs, def->Fields, def->Options);
+    order_.unique = def->Options & (ixPrimary | ixUnique);
+  }
 }
 
 void TTable::ChangeOrder() {
@@ -237,6 +421,7 @@ void TTable::ChangeOrder() {
     ResolveOrder();
   } catch (...) {
     order_ = before;
+    indexFields_.clear();
     throw;
   }
   // A range belongs to the index it was set on.
@@ -273,7 +458,12 @@ void TTable::SetIndexFieldNames(const QString& fields) {
 
 TField* TTable::IndexFields(int i) const {
   if (i < 0 || i >= IndexFieldCount()) return nullptr;
-  return FindField(FieldDefs[order_.columns[size_t(i)]].Name);
+  // Found by name once per order and open (fields live from open to close).
+  if (indexFields_.size() != order_.columns.size()) {
+    indexFields_.clear();
+    for (int column : order_.columns) indexFields_.push_back(FindField(FieldDefs[column].Name));
+  }
+  return indexFields_[size_t(i)];
 }
 
 void TTable::WithExclusiveFile(const std::function<void(TableFile&)>& op) {
@@ -297,6 +487,7 @@ void TTable::WithExclusiveFile(const std::function<void(TableFile&)>& op) {
 }
 
 void TTable::AddIndex(const QString& name, const QString& fields, int options) {
+  CheckOwnTable("Adding an index");
   WithExclusiveFile([&](TableFile& file) {
     file.AddIndex(TIndexDef{name, fields, options});
     IndexDefs = file.IndexDefs();
@@ -305,6 +496,7 @@ void TTable::AddIndex(const QString& name, const QString& fields, int options) {
 }
 
 void TTable::RegenerateIndexes() {
+  if (ForeignKind() >= 0) return;  // no indexes are kept for other table types
   WithExclusiveFile([](TableFile& file) { file.RegenerateIndexes(); });
 }
 
@@ -358,19 +550,23 @@ std::vector<KeyPart> TTable::KeyParts(const std::vector<QVariant>& buffer, int c
   return parts;
 }
 
-int TTable::SearchKeyset(const std::vector<KeyPart>& key) const {
-  TableFile::ReadScope scope(*file_);
-  const std::vector<qint64>& ids = Keyset();
-  std::vector<QVariant> row;
-  size_t lo = 0, hi = ids.size();
-  while (lo < hi) {
-    size_t mid = lo + (hi - lo) / 2;
-    if (file_->ReadKey(ids[mid], order_, row) && CompareRowToKey(row, key, order_) < 0)
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
-  return int(lo);
+std::optional<TableRows::Found> TTable::SearchKey(const std::vector<QVariant>& key, bool exact) {
+  if (auto* rows = dynamic_cast<TableRows*>(Rows())) return rows->FindKey(key, exact);
+  // Filtered: the first row in key order at or after the key that the filter keeps.
+  TableRows all(*file_, order_, Bounds());
+  std::optional<TableRows::Found> found = all.FindKey(key, false);
+  if (!found) return std::nullopt;
+  std::vector<KeyPart> parts;
+  for (const QVariant& v : key) parts.push_back(KeyPart{v, KeyBound::Value});
+  all.Seek(found->id, &found->row);
+  do {
+    qint64 id = all.Id();
+    RowValues row, keyValues;
+    if (exact && (!file_->ReadKey(id, order_, keyValues) || CompareRowToKey(keyValues, parts, order_) != 0))
+      return std::nullopt;
+    if (Rows()->Contains(id) && file_->ReadRow(id, row)) return TableRows::Found{id, row};
+  } while (all.Move(1) == 1);
+  return std::nullopt;
 }
 
 bool TTable::GotoKey() {
@@ -379,13 +575,11 @@ bool TTable::GotoKey() {
   if (!order_.Indexed()) EngineError(dbtext::NoIndex, this);
   CheckBrowseMode();
   int count = keyFieldCount_ > 0 ? keyFieldCount_ : IndexFieldCount();
-  std::vector<KeyPart> key = KeyParts(keyBuffer_, count, false);
-  int at = SearchKeyset(key);
-  std::vector<QVariant> row;
-  if (at >= int(Keyset().size()) || !file_->ReadKey(Keyset()[size_t(at)], order_, row) ||
-      CompareRowToKey(row, key, order_) != 0)
-    return false;
-  GotoPosition(at);
+  std::vector<QVariant> key;
+  for (const KeyPart& part : KeyParts(keyBuffer_, count, false)) key.push_back(part.value);
+  std::optional<TableRows::Found> found = SearchKey(key, true);
+  if (!found) return false;
+  GotoRow(found->id, &found->row);
   return true;
 }
 
@@ -395,9 +589,16 @@ void TTable::GotoNearest() {
   if (!order_.Indexed()) EngineError(dbtext::NoIndex, this);
   CheckBrowseMode();
   int count = keyFieldCount_ > 0 ? keyFieldCount_ : IndexFieldCount();
-  int at = SearchKeyset(KeyParts(keyBuffer_, count, false));
-  if (at >= int(Keyset().size())) at = int(Keyset().size()) - 1;
-  GotoPosition(at);
+  std::vector<QVariant> key;
+  for (const KeyPart& part : KeyParts(keyBuffer_, count, false)) key.push_back(part.value);
+  std::optional<TableRows::Found> found = SearchKey(key, false);
+  if (found) {
+    GotoRow(found->id, &found->row);
+  } else if (!Rows()->Empty()) {
+    // Past every key: the last record.
+    Rows()->Last();
+    GotoRow(Rows()->Id());
+  }
 }
 
 bool TTable::FindKey(const QVariantList& values) {
@@ -440,19 +641,13 @@ size_t TTable::KeysetPosition(qint64 id, const std::vector<qint64>& keyset) cons
 
 // ---- Ranges ----
 
-bool TTable::InRange(const std::vector<QVariant>& key) const {
-  std::vector<KeyPart> start = KeyParts(rangeStart_, 0, false);
-  std::vector<KeyPart> end = KeyParts(rangeEnd_, 0, true);
-  return CompareRowToKey(key, start, order_) >= 0 && CompareRowToKey(key, end, order_) <= 0;
-}
-
 void TTable::ApplyRange() {
   CheckActive();
   if (State() == dsSetKey) EndKeyState(true);
   if (!order_.Indexed()) EngineError(dbtext::NoIndex, this);
   rangeEndPrefixApplied_ = RangeEndPrefix;
   rangeActive_ = true;
-  Reorder();
+  ReloadRows();
   First();
 }
 
@@ -530,20 +725,38 @@ void TTable::MasterChanged() {
   for (const QVariant& v : values) masterKey_.push_back(KeyPart{v, KeyBound::Value});
   if (!Active()) return;  // the open reads the keyset with the link
   if (State() == dsEdit || State() == dsInsert) Cancel();
-  Reorder();
+  ReloadRows();
   First();
 }
 
 // ---- Table operations ----
 
 void TTable::EmptyTable() {
-  WithExclusiveFile([](TableFile& file) { file.Empty(); });
+  if (OnServer()) {
+    WithServer([&](OdbcConnection& server) { ServerTable::Empty(server, TableName); });
+    if (Active()) {
+      file_->Empty();
+      Reorder();
+    }
+    return;
+  }
+  if (int kind = ForeignKind(); kind >= 0 && !Active()) {
+    QString path = TableFilePath();
+    if (!QFileInfo(path).isFile()) EngineError(QString(dbtext::TableNotFound).arg(path), this);
+    TableLock lock = TableLock::Acquire(path, TableLock::Exclusive);
+    ForeignTable::Empty(path, ForeignTable::Kind(kind));
+    return;
+  }
+  WithExclusiveFile([this](TableFile& file) {
+    file.Empty();
+    if (foreign_) foreign_->Emptied();
+  });
   if (Active()) Reorder();
 }
 
 void TTable::RenameTable(const QString& newName) {
   CheckInactive();
-  CheckTableType();
+  CheckOwnTable("Renaming");
   QString path = TableFilePath();
   if (!QFileInfo(path).isFile()) EngineError(QString(dbtext::TableNotFound).arg(path), this);
   QString target = QFileInfo(newName).isAbsolute() ? newName : QFileInfo(path).absoluteDir().filePath(newName);
@@ -561,7 +774,7 @@ void TTable::RenameTable(const QString& newName) {
 }
 
 void TTable::CopyTable(const QString& targetName, bool overwrite) {
-  CheckTableType();
+  CheckOwnTable("Copying");
   QString path = Active() ? file_->Path() : TableFilePath();
   QString target = QFileInfo(targetName).isAbsolute() ? targetName : QFileInfo(path).absoluteDir().filePath(targetName);
   if (QFileInfo(target).absoluteFilePath() == QFileInfo(path).absoluteFilePath())

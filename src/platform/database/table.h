@@ -2,14 +2,19 @@
 //
 // The table is named by a path (DatabaseName empty) or by an alias or database
 // and a table name in its folder. The engine's own tables are SQLite files
-// (tablefile.h); other table types (dBASE, ASCII) are separate drivers that
-// this one refuses until they exist. The current index (by name or by field
+// (tablefile.h); dBASE, ASCII and CSV tables (chosen by TableType or by the
+// extension .DBF, .ASC or .TXT, .CSV) are held in a private engine table file
+// while open and written back to their own files (foreigntable.h). The current index (by name or by field
 // names) orders the keyset; without one the order is the primary index's, else
 // the order of entry. The key buffer (SetKey, the range buffers) is the record
-// buffer in dsSetKey state; searches are binary searches of the keyset with
-// the comparisons of keyorder.h. A detail table follows its master's data
-// source through a range on its current index. Every open holds the table's
-// lock (tablelock.h); a post refuses to overwrite another writer's change.
+// buffer in dsSetKey state. The rows are read through SQLite in windows
+// (tablecursor.h): ranges, a master's link and key searches are bounded index
+// queries. A detail table follows its master's data source through a range
+// on its current index, and a record appended to it takes the master's link
+// values. A table of an SQL database (an alias of another driver) is read and
+// written over the ODBC link (servertable.h). Every open holds the table's lock (tablelock.h); Edit takes the
+// record's lock until Post or Cancel, and a post refuses to overwrite another
+// writer's change.
 // While its database runs a transaction, the table's writes are a transaction
 // of its file that commits or rolls back with the database's.
 #pragma once
@@ -20,8 +25,12 @@
 
 #include "platform/database/dataset.h"
 #include "platform/database/keyorder.h"
+#include "platform/database/tablecursor.h"
 #include "platform/database/tablelock.h"
 
+class ForeignTable;
+class OdbcConnection;
+class ServerTable;
 class TableFile;
 class TDatabase;
 class TDataSource;
@@ -41,6 +50,11 @@ class TTable : public TDataSet {
   bool Exclusive = false;  // the open holds the table's exclusive lock
   bool ReadOnly = false;
   TIndexDefs IndexDefs;    // read on open; written by CreateTable
+  // How CreateTable lays out a new ASCII table: fixed fields, or separated
+  // fields with text in the delimiter (the ;VARYING form).
+  bool AsciiVarying = false;
+  QChar AsciiDelimiter = u'"';
+  QChar AsciiSeparator = u',';
 
   // The table's file: the folder of DatabaseName joined with TableName, found
   // without regard to case when it exists.
@@ -119,37 +133,52 @@ class TTable : public TDataSet {
   void OpenCursor() override;
   void CloseCursor() override;
   std::vector<qint64> FetchKeyset() override;
+  std::unique_ptr<RowSet> OpenRows(std::unique_ptr<RowSet> old) override;
+  SearchResult LocateRow(const std::vector<int>& columns, const std::vector<QVariant>& values,
+                         const std::vector<int>& options, qint64& id, std::vector<QVariant>& row) override;
+  void LockRow(qint64 id) override;
+  void UnlockRow() override;
+  void NewRecordValues() override;
   bool FetchRow(qint64 id, std::vector<QVariant>& columns) override;
   qint64 InsertRow(std::vector<QVariant>& columns) override;
   bool UpdateRow(qint64 id, const std::vector<QVariant>& original, const std::vector<QVariant>& columns) override;
   bool DeleteRow(qint64 id) override;
   bool CursorCanModify() const override;
-  std::optional<std::vector<qint64>> FindRows(const std::vector<int>& columns,
-                                              const std::vector<QVariant>& values) override;
 
  private:
   QString Folder() const;
-  void CheckTableType() const;
+  // The table is one of an SQL database (DatabaseName names one).
+  bool OnServer() const;
+  // Runs op on the server of the table's database, connected for op alone when closed.
+  void WithServer(const std::function<void(OdbcConnection&)>& op);
+  // The driver of the table's file: -1 for the engine's own tables, else a ForeignTable::Kind.
+  int ForeignKind() const;
+  void CheckTableType() const { ForeignKind(); }
+  void CheckOwnTable(const char* what) const;
 
   enum KeyBuffer { kbNone, kbKey, kbRangeStart, kbRangeEnd };
   void ResolveOrder();
   void ChangeOrder();
   void EnterKeyState(KeyBuffer which, bool keep);
   std::vector<KeyPart> KeyParts(const std::vector<QVariant>& buffer, int count, bool end) const;
-  int SearchKeyset(const std::vector<KeyPart>& key) const;  // first position not before key
-  bool InRange(const std::vector<QVariant>& key) const;
+  KeyBounds Bounds() const;
+  // The first row of the shown rows at or after key (exactly key with exact).
+  std::optional<TableRows::Found> SearchKey(const std::vector<QVariant>& key, bool exact);
   void MasterChanged();
   void LinkMaster();
   // Runs op on the table's file with the exclusive lock: the open file when
   // the table is open exclusively, else a file opened for op alone.
   void WithExclusiveFile(const std::function<void(TableFile&)>& op);
 
+  std::unique_ptr<ForeignTable> foreign_;  // a dBASE, ASCII or CSV table's own file
+  std::unique_ptr<ServerTable> server_;    // a table of an SQL database
   std::unique_ptr<TableFile> file_;
   TableLock lock_;
   bool inTransaction_ = false;  // file_ holds a transaction of the database's
   TDatabase* database_ = nullptr;
   QString indexName_, indexFieldNames_;
   KeyOrder order_;
+  mutable std::vector<TField*> indexFields_;  // the fields of order_, found on first use
   int keyFieldCount_ = 0;
   KeyBuffer editing_ = kbNone;
   std::vector<QVariant> keyBuffer_, rangeStart_, rangeEnd_;  // per field, as the record buffer

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/database/dberrors.h"
@@ -13,7 +14,7 @@
 namespace {
 
 constexpr int FormatVersion = 1;
-constexpr int BusyTimeoutMs = 5000;
+int lockWaitMs = 5000;
 constexpr int ReadAheadRows = 128;
 
 QString ColumnType(TFieldType type) {
@@ -26,12 +27,7 @@ QString ColumnType(TFieldType type) {
 }
 
 void Exec(sqlite3* db, const char* sql) {
-  char* message = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-    QString text = QString::fromUtf8(message ? message : "error");
-    sqlite3_free(message);
-    EngineError(text);
-  }
+  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) RaiseSqlError(db, QString::fromLatin1(sql));
 }
 
 sqlite3* OpenConnection(const QString& path, int flags) {
@@ -42,7 +38,7 @@ sqlite3* OpenConnection(const QString& path, int flags) {
     sqlite3_close(db);
     EngineError(text + QStringLiteral("\nFile: ") + path);
   }
-  sqlite3_busy_timeout(db, BusyTimeoutMs);
+  sqlite3_busy_timeout(db, lockWaitMs);
   RegisterKeyCollations(db);
   sqlite3_extended_result_codes(db, 1);
   // In write-ahead-log mode a commit survives the writer's crash without a
@@ -127,6 +123,9 @@ SqlStatement& SqlStatement::operator=(SqlStatement&& other) noexcept {
 
 SqlStatement::~SqlStatement() { sqlite3_finalize(stmt_); }
 
+int LockWaitMs() { return lockWaitMs; }
+void SetLockWaitMs(int ms) { lockWaitMs = std::max(0, ms); }
+
 void SqlStatement::Reset() {
   sqlite3_reset(stmt_);
   sqlite3_clear_bindings(stmt_);
@@ -172,6 +171,7 @@ bool SqlStatement::Step() {
   sqlite3_reset(stmt_);
   if (extended == SQLITE_CONSTRAINT_UNIQUE || extended == SQLITE_CONSTRAINT_PRIMARYKEY)
     EngineError(dbtext::KeyViolation, nullptr, dbcode::KeyViolation);
+  if (EngineCodeOf(extended) == dbcode::TableLocked) RaiseLockConflict(db_);
   EngineError(what, nullptr, EngineCodeOf(extended));
 }
 
@@ -208,7 +208,14 @@ int EngineCodeOf(int sqliteCode) {
   }
 }
 
+void RaiseLockConflict(sqlite3* db) {
+  // Another connection's transaction held the file past the wait.
+  const char* file = sqlite3_db_filename(db, "main");
+  EngineError(QString(dbtext::TableBusy).arg(QString::fromUtf8(file ? file : "")), nullptr, dbcode::TableLocked);
+}
+
 void RaiseSqlError(sqlite3* db, const QString& what) {
+  if (EngineCodeOf(sqlite3_extended_errcode(db)) == dbcode::TableLocked) RaiseLockConflict(db);
   EngineError(QString::fromUtf8(sqlite3_errmsg(db)) + QStringLiteral(" (") + what + u')', nullptr,
               EngineCodeOf(sqlite3_extended_errcode(db)));
 }
@@ -226,6 +233,8 @@ QVariant StoredToValue(const QVariant& v, TFieldType type) {
 // ---- TableFile ----
 
 TableFile::~TableFile() {
+  cache_.clear();
+  blankKey_ = SqlStatement();
   selectRow_ = SqlStatement();
   selectAhead_ = SqlStatement();
   selectKey_ = SqlStatement();
@@ -325,6 +334,86 @@ QString TableFile::ColumnName(int i) const {
   return i == autoIncColumn_ ? QStringLiteral("\"rid\"") : QuoteIdentifier(QStringLiteral("f%1").arg(i + 1));
 }
 
+SqlStatement& TableFile::CachedStatement(const QString& sql) {
+  auto it = cache_.find(sql);
+  if (it == cache_.end()) {
+    if (cache_.size() >= 512) {  // shapes enough for any cursor; a bound on odd uses
+      cache_.clear();
+      ++cacheGeneration_;
+    }
+    it = cache_.emplace(sql, std::make_unique<SqlStatement>(db_, sql)).first;
+  }
+  it->second->Reset();
+  return *it->second;
+}
+
+QString TableFile::SelectList() const {
+  QStringList all;
+  for (int i = 0; i < fields_.Count(); ++i) all << ColumnName(i);
+  return all.isEmpty() ? QStringLiteral("\"rid\"") : all.join(u',');
+}
+
+RowValues TableFile::ReadColumns(const SqlStatement& st, int first) const {
+  RowValues row(size_t(fields_.Count()));
+  sqlite3_stmt* h = st.Handle();
+  for (int i = 0; i < fields_.Count(); ++i) {
+    int c = first + i;
+    // Read by the stored type straight into the buffer's form.
+    switch (sqlite3_column_type(h, c)) {
+      case SQLITE_NULL: break;
+      case SQLITE_INTEGER:
+        switch (StorageOf(fields_[i].DataType)) {
+          case FieldStorage::Integer:
+            row[size_t(i)] = fields_[i].DataType == ftBoolean ? QVariant(sqlite3_column_int64(h, c) != 0)
+                                                              : QVariant(qint64(sqlite3_column_int64(h, c)));
+            break;
+          case FieldStorage::Real: row[size_t(i)] = double(sqlite3_column_int64(h, c)); break;
+          default: row[size_t(i)] = StoredToValue(st.Column(c), fields_[i].DataType);
+        }
+        break;
+      case SQLITE_FLOAT:
+        row[size_t(i)] = StorageOf(fields_[i].DataType) == FieldStorage::Real
+                             ? QVariant(sqlite3_column_double(h, c))
+                             : StoredToValue(st.Column(c), fields_[i].DataType);
+        break;
+      case SQLITE_TEXT:
+        if (StorageOf(fields_[i].DataType) == FieldStorage::Text) {
+          row[size_t(i)] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(h, c)),
+                                             sqlite3_column_bytes(h, c));
+          break;
+        }
+        [[fallthrough]];
+      default: row[size_t(i)] = StoredToValue(st.Column(c), fields_[i].DataType);
+    }
+  }
+  return row;
+}
+
+bool TableFile::HasBlankPrimaryKey(const RowValues& values) const {
+  for (int c : primaryColumns_)
+    if (!values[size_t(c)].isValid() || values[size_t(c)].isNull()) return true;
+  return false;
+}
+
+void TableFile::CheckBlankPrimaryKey(const RowValues& values, qint64 self) {
+  if (!blankKey_) {
+    QStringList same;
+    for (size_t i = 0; i < primaryColumns_.size(); ++i)
+      same << ColumnName(primaryColumns_[i]) +
+                  (primaryNoCase_[i] ? QStringLiteral(" COLLATE ") + QString::fromLatin1(NoCaseCollation) : QString()) +
+                  QStringLiteral(" IS ?");
+    blankKey_ = SqlStatement(db_, QStringLiteral("SELECT 1 FROM \"records\" WHERE %1 AND \"rid\" <> ? LIMIT 1")
+                                      .arg(same.join(QStringLiteral(" AND "))));
+  }
+  blankKey_.Reset();
+  int n = 1;
+  for (int c : primaryColumns_) blankKey_.Bind(n++, values[size_t(c)]);
+  blankKey_.Bind(n, self);
+  bool taken = blankKey_.Step();
+  blankKey_.Reset();
+  if (taken) EngineError(dbtext::KeyViolation, nullptr, dbcode::KeyViolation);
+}
+
 void TableFile::ReadDefinitions() {
   try {
     SqlStatement version(db_, QStringLiteral("SELECT \"value\" FROM \"velmora_table\" WHERE \"key\" = 'format'"));
@@ -344,6 +433,16 @@ void TableFile::ReadDefinitions() {
                                            "ORDER BY \"index_no\""));
   while (indexes.Step())
     indexes_.Add(indexes.Column(0).toString(), indexes.Column(1).toString(), int(indexes.ColumnInt(2)));
+  for (const TIndexDef& def : indexes_)
+    if (def.Options & ixPrimary) {
+      KeyOrder order = OrderOf(fields_, def.Fields, def.Options);
+      // An auto-increment part is never blank.
+      if (std::find(order.columns.begin(), order.columns.end(), autoIncColumn_) == order.columns.end()) {
+        primaryColumns_ = order.columns;
+        primaryNoCase_ = order.noCase;
+      }
+      break;
+    }
 
   QStringList all, written, assignments;
   for (int i = 0; i < fields_.Count(); ++i) {
@@ -524,14 +623,45 @@ bool TableFile::ReadRow(qint64 id, RowValues& values) {
   return true;
 }
 
+TableFile::BlankKeyScope::BlankKeyScope(TableFile& file, const RowValues& values, qint64 self) : db_(file.db_) {
+  if (!file.HasBlankPrimaryKey(values)) return;
+  // The look and the write are one transaction, so no other writer slips between.
+  Exec(db_, "SAVEPOINT blank_key");
+  open_ = true;
+  try {
+    file.CheckBlankPrimaryKey(values, self);
+  } catch (...) {
+    Close(false);
+    throw;
+  }
+}
+
+void TableFile::BlankKeyScope::Close(bool keep) {
+  if (!open_) return;
+  open_ = false;
+  if (!keep) sqlite3_exec(db_, "ROLLBACK TO blank_key", nullptr, nullptr, nullptr);
+  if (sqlite3_exec(db_, "RELEASE blank_key", nullptr, nullptr, nullptr) != SQLITE_OK && keep)
+    RaiseSqlError(db_, QStringLiteral("release"));
+}
+
+TableFile::BlankKeyScope::~BlankKeyScope() {
+  if (open_) {
+    open_ = false;
+    sqlite3_exec(db_, "ROLLBACK TO blank_key", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "RELEASE blank_key", nullptr, nullptr, nullptr);
+  }
+}
+
 qint64 TableFile::InsertRow(RowValues& values) {
   DropReadAhead();
+  BlankKeyScope blank(*this, values, 0);
   insertRow_.Reset();
   int n = 1;
   for (int i = 0; i < fields_.Count(); ++i)
     if (i != autoIncColumn_) insertRow_.Bind(n++, values[size_t(i)]);
   insertRow_.Run();
   qint64 id = sqlite3_last_insert_rowid(db_);
+  blank.Close(true);
   if (autoIncColumn_ >= 0) values[size_t(autoIncColumn_)] = id;
   return id;
 }
@@ -551,6 +681,7 @@ TableFile::UpdateResult TableFile::UpdateRowIfUnchanged(qint64 id, const RowValu
     updateIfSame_ = SqlStatement(db_, QStringLiteral("UPDATE \"records\" SET %1 WHERE \"rid\" = ? AND %2")
                                           .arg(assignments.join(u','), same.join(QStringLiteral(" AND "))));
   }
+  BlankKeyScope blank(*this, values, id);
   updateIfSame_.Reset();
   int n = 1;
   for (int i = 0; i < fields_.Count(); ++i)
@@ -559,7 +690,9 @@ TableFile::UpdateResult TableFile::UpdateRowIfUnchanged(qint64 id, const RowValu
   for (int i = 0; i < fields_.Count(); ++i)
     if (i != autoIncColumn_) updateIfSame_.Bind(n++, original[size_t(i)]);
   updateIfSame_.Run();
-  if (sqlite3_changes(db_) > 0) return Updated;
+  bool written = sqlite3_changes(db_) > 0;
+  blank.Close(true);
+  if (written) return Updated;
   RowValues now;
   selectRow_.Reset();
   selectRow_.Bind(1, id);
@@ -570,13 +703,16 @@ TableFile::UpdateResult TableFile::UpdateRowIfUnchanged(qint64 id, const RowValu
 
 bool TableFile::UpdateRow(qint64 id, const RowValues& values) {
   DropReadAhead();
+  BlankKeyScope blank(*this, values, id);
   updateRow_.Reset();
   int n = 1;
   for (int i = 0; i < fields_.Count(); ++i)
     if (i != autoIncColumn_) updateRow_.Bind(n++, values[size_t(i)]);
   updateRow_.Bind(n, id);
   updateRow_.Run();
-  return sqlite3_changes(db_) > 0;
+  bool written = sqlite3_changes(db_) > 0;
+  blank.Close(true);
+  return written;
 }
 
 bool TableFile::DeleteRow(qint64 id) {

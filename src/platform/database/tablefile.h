@@ -18,6 +18,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/database/fielddefs.h"
@@ -51,8 +52,14 @@ class SqlStatement {
 
 // A quoted SQL identifier: double quotes around it, inner double quotes doubled.
 QString QuoteIdentifier(const QString& name);
-// Raises EDBEngineError with the connection's last message and mapped code.
+// How long a write waits for another's transaction before it fails with the
+// engine's lock-conflict error (milliseconds; connections opened after the change).
+int LockWaitMs();
+void SetLockWaitMs(int ms);
+// Raises EDBEngineError with the connection's last message and mapped code;
+// a lock conflict in the engine's words, naming the file.
 [[noreturn]] void RaiseSqlError(sqlite3* db, const QString& what);
+[[noreturn]] void RaiseLockConflict(sqlite3* db);
 // The engine's error code for an SQLite result code: busy or locked is a lock
 // conflict, a file that cannot be read or opened a lost connection; 0 for others.
 int EngineCodeOf(int sqliteCode);
@@ -116,6 +123,16 @@ class TableFile {
   SqlStatement SelectMatching(const std::vector<int>& columns, const std::vector<QVariant>& values,
                               const std::vector<int>& textColumns);
   sqlite3* Handle() const { return db_; }
+  // The quoted column of a field, and every field's column in order, for SELECT.
+  QString ColumnName(int i) const;
+  QString SelectList() const;
+  // A statement prepared once for the file and kept (cursors over the table
+  // ask for the same few shapes again and again); reset, ready to bind.
+  SqlStatement& CachedStatement(const QString& sql);
+  // Goes up whenever cached statements were let go (holders ask again).
+  int CacheGeneration() const { return cacheGeneration_; }
+  // A row's values from a statement's columns first.. (field-definition order).
+  RowValues ReadColumns(const SqlStatement& st, int first) const;
   // Holds one read transaction over many reads (a key search's probes), so
   // that each read does not take and drop the file's locks on its own.
   class ReadScope {
@@ -133,7 +150,20 @@ class TableFile {
  private:
   TableFile() = default;
   void ReadDefinitions();
-  QString ColumnName(int i) const;
+  // A primary key with a blank part is unique too: SQLite's unique index lets
+  // NULLs repeat, so such a key is looked for before it is written.
+  bool HasBlankPrimaryKey(const RowValues& values) const;
+  void CheckBlankPrimaryKey(const RowValues& values, qint64 self);
+  class BlankKeyScope {
+   public:
+    BlankKeyScope(TableFile& file, const RowValues& values, qint64 self);
+    ~BlankKeyScope();
+    void Close(bool keep);
+
+   private:
+    sqlite3* db_;
+    bool open_ = false;
+  };
 
   sqlite3* db_ = nullptr;
   QString path_;
@@ -141,6 +171,11 @@ class TableFile {
   TFieldDefs fields_;
   TIndexDefs indexes_;
   int autoIncColumn_ = -1;
+  std::vector<int> primaryColumns_;  // the primary index's columns, when it has one
+  std::vector<bool> primaryNoCase_;
+  SqlStatement blankKey_;
+  std::unordered_map<QString, std::unique_ptr<SqlStatement>> cache_;
+  int cacheGeneration_ = 0;
   SqlStatement selectRow_, selectAhead_, insertRow_, updateRow_, deleteRow_, selectKey_, updateIfSame_;
   std::vector<int> keyColumns_;  // the columns selectKey_ reads
   std::vector<std::pair<qint64, RowValues>> ahead_;  // rows read ahead of a forward walk

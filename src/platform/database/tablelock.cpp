@@ -2,10 +2,23 @@
 #include "platform/database/tablelock.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/database/dberrors.h"
+
+namespace {
+
+// Record locks lie far past the table's byte; the user-name slots after it.
+constexpr off_t RecordLockBase = off_t(1) << 40;
+constexpr off_t SlotBase = 4096;
+constexpr int SlotSize = 64;
+constexpr int Slots = 4096;
+
+off_t SlotOf(qint64 id) { return SlotBase + off_t(quint64(id) % Slots) * SlotSize; }
+
+}  // namespace
 
 TableLock TableLock::Acquire(const QString& tablePath, Mode mode) {
   QByteArray path = LockPath(tablePath).toLocal8Bit();
@@ -38,4 +51,45 @@ TableLock TableLock::Acquire(const QString& tablePath, Mode mode) {
 void TableLock::Release() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  record_ = 0;
+}
+
+bool TableLock::SetRecordLock(qint64 id, short type) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = RecordLockBase + off_t(quint64(id) & ((quint64(1) << 40) - 1));
+  fl.l_len = 1;
+  return ::fcntl(fd_, F_OFD_SETLK, &fl) == 0;
+}
+
+bool TableLock::LockRecord(qint64 id, const QString& user, QString& holder) {
+  if (fd_ < 0 || id == record_) return true;
+  UnlockRecord();
+  if (!SetRecordLock(id, F_WRLCK)) {
+    int err = errno;
+    if (err == EBADF) return true;  // a lock file opened for reading only: no writers to keep out
+    // The holder's name, when its slot still names this record.
+    holder.clear();
+    char slot[SlotSize] = {};
+    if (::pread(fd_, slot, SlotSize, SlotOf(id)) == SlotSize) {
+      qint64 owner = 0;
+      std::memcpy(&owner, slot, sizeof owner);
+      if (owner == id) holder = QString::fromUtf8(slot + sizeof owner, int(strnlen(slot + sizeof owner, SlotSize - sizeof owner)));
+    }
+    return false;
+  }
+  record_ = id;
+  char slot[SlotSize] = {};
+  std::memcpy(slot, &id, sizeof id);
+  QByteArray name = user.toUtf8().left(SlotSize - int(sizeof id) - 1);
+  std::memcpy(slot + sizeof id, name.constData(), size_t(name.size()));
+  (void)!::pwrite(fd_, slot, SlotSize, SlotOf(id));
+  return true;
+}
+
+void TableLock::UnlockRecord() {
+  if (fd_ < 0 || record_ == 0) return;
+  SetRecordLock(record_, F_UNLCK);
+  record_ = 0;
 }

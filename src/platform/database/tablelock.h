@@ -5,7 +5,10 @@
 // regenerate indexes, copy over it), hold the exclusive lock. Open-file-
 // description locks belong to the open, not to the process, so two opens in
 // one process exclude each other as two processes do, and a lock goes away
-// with its file descriptor when a process dies.
+// with its file descriptor when a process dies. A record's lock is a lock on
+// one byte of the same file far past the table's (its row id gives the byte),
+// and the holder writes its user name into a slot of the file so that the
+// refused user is told who holds the record.
 #pragma once
 
 #include <QString>
@@ -16,12 +19,17 @@ class TableLock {
   TableLock() = default;
   TableLock(const TableLock&) = delete;
   TableLock& operator=(const TableLock&) = delete;
-  TableLock(TableLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  TableLock(TableLock&& other) noexcept : fd_(other.fd_), record_(other.record_) {
+    other.fd_ = -1;
+    other.record_ = 0;
+  }
   TableLock& operator=(TableLock&& other) noexcept {
     if (this != &other) {
       Release();
       fd_ = other.fd_;
+      record_ = other.record_;
       other.fd_ = -1;
+      other.record_ = 0;
     }
     return *this;
   }
@@ -33,8 +41,18 @@ class TableLock {
   void Release();
   bool Held() const { return fd_ >= 0; }
 
+  // Locks one record (the one this open holds is let go first) without
+  // waiting; false, with the holder's user name when known, when another
+  // open holds it. Nothing is locked where the lock file could not be opened
+  // for writing (a read-only folder has no writers).
+  bool LockRecord(qint64 id, const QString& user, QString& holder);
+  void UnlockRecord();
+  qint64 LockedRecord() const { return record_; }
+
   static QString LockPath(const QString& tablePath) { return tablePath + QStringLiteral(".lck"); }
 
  private:
+  bool SetRecordLock(qint64 id, short type);
   int fd_ = -1;
+  qint64 record_ = 0;  // the record this open holds; 0 for none
 };

@@ -70,6 +70,37 @@ TEST_F(LinksTest, DetailFollowsItsMaster) {
   EXPECT_EQ(items.RecordCount(), 6);
 }
 
+TEST_F(LinksTest, RecordAppendedToADetailTakesItsMastersLinkValues) {
+  TTable orders, items;
+  orders.TableName = Path("ORDERS.DB");
+  items.TableName = Path("ITEMS.DB");
+  TDataSource source;
+  source.SetDataSet(&orders);
+  orders.Open();
+  orders.Next();  // order 2
+  items.SetIndexName("BYORDER");
+  items.SetMasterSource(&source);
+  items.SetMasterFields("ID");
+  items.Open();
+  items.Append();
+  EXPECT_EQ(items.FieldByName("ORDERID")->AsInteger(), 2) << "the link value is there before the post";
+  items.FieldByName("ITEM")->SetValue("mug");
+  items.Post();
+  EXPECT_EQ(Column(items, "ITEM"), (QStringList{"cup", "jar", "mug", "pen"}));
+  EXPECT_EQ(items.FieldByName("ITEM")->AsString(), "mug");
+  items.Insert();
+  items.FieldByName("ITEM")->SetValue("aaa");
+  items.Post();
+  orders.Next();
+  orders.Prior();
+  EXPECT_EQ(Column(items, "ITEM"), (QStringList{"aaa", "cup", "jar", "mug", "pen"})) << "kept with its master";
+  // Without a master record there is nothing to take.
+  items.SetMasterSource(nullptr);
+  items.Append();
+  EXPECT_TRUE(items.FieldByName("ORDERID")->IsNull());
+  items.Cancel();
+}
+
 TEST_F(LinksTest, LinkWithoutIndexIsRefused) {
   TTable orders, items;
   orders.TableName = Path("ORDERS.DB");

@@ -325,7 +325,9 @@ TEST_F(TableTest, OpenAndDeleteErrors) {
 
   t.TableName = Path("DATA.CSV");
   t.FieldDefs.Add("A", ftInteger);
-  EXPECT_THROW(t.CreateTable(), EDBEngineError) << "the ASCII driver is not built yet";
+  t.CreateTable();  // the CSV driver writes its file
+  EXPECT_TRUE(QFile::exists(Path("DATA.CSV")));
+  EXPECT_THROW(t.CreateTable(), EDBEngineError) << "an existing table is not replaced";
 
   CreateEveryType("GONE.DB");
   t.TableName = Path("gone.db");
