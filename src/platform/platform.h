@@ -15,12 +15,16 @@
 //   componentclasses.h the class registry; reading and writing QObject trees
 //             through component streams (strict or lenient).
 //   secrets.h passwords in settings, enciphered under a per-user key.
+//   ftpclient.h the FTP client (libcurl); credentials belong to one host.
+//   ports.h   serial and parallel ports opened as files, and the port map.
 //   database/database.h  the database engine: sessions, tables, cursors, fields.
 #pragma once
 
 #include "platform/crypto.h"
 #include "platform/filesignature.h"
+#include "platform/ftpclient.h"
 #include "platform/inifile.h"
+#include "platform/ports.h"
 #include "platform/componentclasses.h"
 #include "platform/componentstream.h"
 #include "platform/registry.h"
