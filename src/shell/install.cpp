@@ -8,6 +8,7 @@
 #include "memfiles/memfiles.h"
 #include "runtime/runtime.h"
 #include "screens/screens.h"
+#include "shell/builtinhooks.h"
 #include "shell/config.h"
 #include "shell/environment.h"
 #include "shell/startup.h"
@@ -24,6 +25,7 @@ void InstallSystem() {
   InstallDatabase();
   InstallWordProcessor();
   InstallScreens();
+  InstallBuiltinHooks();
   RegisterReset(ResetLayer::Shell, [] {
     Env() = RunTimeEnvironment();
     ResetConfig();

@@ -10,7 +10,7 @@
 
 namespace {
 
-using DialogBuiltins = BuiltinTest;
+using DialogBuiltins = HookedBuiltinTest;
 
 const ScriptedPromptService::Asked& LastAsked() { return ScriptedPrompts().History().back(); }
 
@@ -154,7 +154,6 @@ TEST_F(DialogBuiltins, BeepCountsDoubleBeeps) {
   Ev().SyntaxCheckOnly = true;
   EXPECT_EQ(Call("BEEP", "3"), "0");
   Ev().SyntaxCheckOnly = false;
-  BuiltinHooks().Beep = nullptr;
   EXPECT_EQ(beeps, 8);
 }
 
@@ -184,7 +183,7 @@ TEST_F(DialogBuiltins, ZoomChecksItsArgumentsAndHandsOnTheChange) {
       {"ZOOM", "WINDOW, 2", "", 33},
       {"ZOOM", "MENU", "", 5},
   });
-  BuiltinHooks().Zoom = nullptr;
+  BuiltinHooks().Zoom = nullptr;  // the metrics of this platform are not changed
   EXPECT_EQ(changes, QStringList({"MENU -2", "* +10%", "CAPTION 12"}));
   Call("ZOOM", "MENU, 2");
   EXPECT_EQ(State(), 54);
@@ -200,7 +199,6 @@ TEST_F(DialogBuiltins, WindowFormsActAndLeaveTheExpression) {
   Ev().SyntaxCheckOnly = true;
   Eval("TILE()");
   Ev().SyntaxCheckOnly = false;
-  BuiltinHooks().ArrangeWindows = nullptr;
   EXPECT_EQ(arranged, std::vector<int>({0, 1, 2}));
   Eval("ARROW(1)");
   EXPECT_EQ(State(), 5);
@@ -228,9 +226,6 @@ TEST_F(DialogBuiltins, NavigationExtractAndTokensGoToTheirServices) {
   });
   EXPECT_EQ(steps, std::vector<bool>({true, false}));
   EXPECT_EQ(tokens, QStringList({"LETTER.VOT", "<<", ">>"}));
-  BuiltinHooks().Navigate = nullptr;
-  BuiltinHooks().Extract = nullptr;
-  BuiltinHooks().ReplaceTokens = nullptr;
   Ev().AssignTargetMode = true;
   EXPECT_EQ(Call("EXTRACT", "NAME, 1"), "NAME, 1");
   Ev().AssignTargetMode = false;

@@ -14,10 +14,10 @@
 
 namespace {
 
-class FileBuiltins : public BuiltinTest {
+class FileBuiltins : public HookedBuiltinTest {
  protected:
   void SetUp() override {
-    BuiltinTest::SetUp();
+    HookedBuiltinTest::SetUp();
     ASSERT_TRUE(dir_.isValid());
     Make("a.txt", "alpha");
     Make("b.TXT", "bravo");
@@ -29,7 +29,7 @@ class FileBuiltins : public BuiltinTest {
   }
   void TearDown() override {
     QFile::setPermissions(Path("r.txt"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    BuiltinTest::TearDown();
+    HookedBuiltinTest::TearDown();
   }
   QString Path(const QString& name) const { return dir_.filePath(name); }
   void Make(const QString& name, const QByteArray& bytes) {

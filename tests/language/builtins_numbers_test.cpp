@@ -172,7 +172,6 @@ TEST_F(NumberBuiltins, KeysShareTheirLettersAsTheTableSays) {
   } refused[] = {
       {"HANGUP(1)", 54},  // names of functions still to come
       {"FIND(1)", 54},
-      {"BACK(1)", 54},       // no history service installed here
       {"WRITEPORT(1)", 5},   // WRITEPORT itself: no data
       {"CANDY(1)", 54},   // the key of TAN, no name of it
       {"LINT(1)", 5},     // the key of MIN, no name of it

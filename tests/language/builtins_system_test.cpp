@@ -11,7 +11,7 @@
 
 namespace {
 
-using SystemBuiltins = BuiltinTest;
+using SystemBuiltins = HookedBuiltinTest;
 
 TEST_F(SystemBuiltins, RegistryValuesWrittenAndRead) {
   {
@@ -113,6 +113,7 @@ TEST_F(RegisterEntries, BadArguments) {
 TEST_F(SystemBuiltins, SysVarChangesLimitsAndFolders) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
+  BuiltinHooks().CheckDefaultDirectory = nullptr;  // folders that exist or can be made
   Check({
       {"SYSVAR", "'WPMAX', 3", ""},
       {"SYSVAR", "'memmax', '4'", ""},
@@ -133,7 +134,6 @@ TEST_F(SystemBuiltins, SysVarChangesLimitsAndFolders) {
   BuiltinHooks().CheckDefaultDirectory = [](const QString& key, QString&) { return key != "DefLibDir"; };
   const QString before = Rt().DefLibDir;
   Call("SYSVAR", QStringLiteral("'DEFLIBDIR', '%1'").arg(sub));
-  BuiltinHooks().CheckDefaultDirectory = nullptr;
   EXPECT_EQ(Rt().DefLibDir, before);
 }
 
