@@ -14,6 +14,8 @@
 
 #include <QString>
 
+#include "platform/ciphertext.h"  // the Base64 form of the cipher text
+
 void BuiltinWritePort(const QString& args, QString& result);
 void BuiltinReadPort(const QString& args, QString& result);
 void BuiltinSetPort(const QString& args, QString& result);
@@ -23,9 +25,3 @@ void BuiltinDecrypt(const QString& args, QString& result);
 // How long a port call given 0 seconds waits at most (milliseconds).
 int PortWaitLimitMs();
 void SetPortWaitLimitMs(int ms);
-
-// Base64 as the cipher text is written: the standard alphabet, "=" fill, no
-// line breaks. Decoding fails only for a length that is no multiple of 4;
-// a character outside the alphabet decodes as 0.
-QString CipherBase64(const QByteArray& bytes);
-bool DecodeCipherBase64(const QString& text, QByteArray& bytes);

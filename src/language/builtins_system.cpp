@@ -225,8 +225,16 @@ void BuiltinSysVar(const QString& argText, QString& result) {
   }
   for (const FolderSetting& s : kFolderSettings) {
     if (setting != QLatin1String(s.Setting)) continue;
-    if (web) Rt().*s.Field = value;
-    else if (QString folder = value; AcceptFolder(s.KeyName, folder)) Rt().*s.Field = folder;
+    if (web) {
+      Rt().*s.Field = value;
+      return;
+    }
+    // The value was upper-cased: an absolute folder's existing levels are
+    // found without regard to case, so it still names the folder meant.
+    QString folder = value;
+    if (IsPathDelimiter(value[0]) || (value.size() > 1 && value[1] == u':'))
+      folder = WithPathDelimiter(LocalFileName(value));
+    if (AcceptFolder(s.KeyName, folder)) Rt().*s.Field = folder;
     return;
   }
   int* limit = nullptr;

@@ -5,6 +5,7 @@
 // call it.
 //
 //   crypto.h  SHA-1 and text-keyed Blowfish in 8-bit cipher feedback (nettle).
+//   ciphertext.h the Base64 form of enciphered text, read leniently.
 //   inifile.h INI files with the Windows profile rules, saved atomically.
 //   registry.h the registry store: keys and values under the current-user and
 //             local-machine roots, one locked text file in the per-user folder.
@@ -20,6 +21,7 @@
 //   database/database.h  the database engine: sessions, tables, cursors, fields.
 #pragma once
 
+#include "platform/ciphertext.h"
 #include "platform/crypto.h"
 #include "platform/filesignature.h"
 #include "platform/ftpclient.h"
