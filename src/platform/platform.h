@@ -18,6 +18,7 @@
 //   secrets.h passwords in settings, enciphered under a per-user key.
 //   ftpclient.h the FTP client (libcurl); credentials belong to one host.
 //   ports.h   serial and parallel ports opened as files, and the port map.
+//   spelling.h a dictionary of one language (hunspell) that checks words.
 //   database/database.h  the database engine: sessions, tables, cursors, fields.
 #pragma once
 
@@ -31,5 +32,6 @@
 #include "platform/componentstream.h"
 #include "platform/registry.h"
 #include "platform/secrets.h"
+#include "platform/spelling.h"
 #include "platform/userfolder.h"
 #include "platform/database/database.h"
