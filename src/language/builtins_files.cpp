@@ -21,7 +21,7 @@
 #include "runtime/filedialogs.h"
 #include "runtime/filenames.h"
 #include "runtime/folders.h"
-#include "runtime/inputbox.h"
+#include "runtime/modal.h"
 #include "runtime/prompts.h"
 #include "runtime/webfetch.h"
 
@@ -442,6 +442,7 @@ void BuiltinDir(const QString& argText, QString& result) {
   if (Checking()) return;
   start = TrimBlanks(start);
   QString folder = start.isEmpty() ? QDir::currentPath() : start;
+  ModalScope modal;
   if (PickFolder(QStringLiteral("Select Folder"), folder, nullptr, true)) result = folder;
 }
 

@@ -1,6 +1,6 @@
 // The services the language's built-ins reach above their layer: the beep, the
-// arrangement of the main window's windows, the project's folder check, the
-// navigation history and the read-back of document variables.
+// arrangement of the main window's windows, the print set-up, the project's
+// folder check, the navigation history and the read-back of document variables.
 #include "shell/builtinhooks.h"
 
 #include <QApplication>
@@ -8,9 +8,11 @@
 #include "interpreter/interpstate.h"
 #include "interpreter/verbs.h"
 #include "language/builtinservices.h"
+#include "printing/utilitydialogs.h"
 #include "runtime/filenames.h"
 #include "runtime/folders.h"
 #include "runtime/mainwindow.h"
+#include "runtime/prompts.h"
 #include "runtime/windowlists.h"
 #include "shell/config.h"
 #include "shell/mainform.h"
@@ -86,6 +88,11 @@ QString Extract(const QString& variable, int occurrence) {
   return {};
 }
 
+void PrintSetup() {
+  TVOPrintSetup dialog(MainWindow());
+  Prompts().ExecDialog(dialog);
+}
+
 }  // namespace
 
 void InstallBuiltinHooks() {
@@ -95,4 +102,5 @@ void InstallBuiltinHooks() {
   hooks.CheckDefaultDirectory = CheckFolder;
   hooks.Navigate = Navigate;
   hooks.Extract = Extract;
+  hooks.PrintSetup = PrintSetup;
 }

@@ -3,6 +3,7 @@
 // navigation history.
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -65,6 +66,18 @@ TEST(BuiltinHooks, BackAndForwardStayInsideTheHistory) {
   Eval(QStringLiteral("BACK()"));  // nothing opened: the step is taken back
   EXPECT_EQ(w.NavigationIndex, 1);
   EXPECT_FALSE(w.NavigatingHistory);
+}
+
+TEST(BuiltinHooks, PriSetShowsThePrintSetupAndLeavesTheExpression) {
+  QString shown;
+  ScriptedPrompts().SetDialogHandler([&](QDialog& dialog) {
+    shown = QString::fromLatin1(dialog.metaObject()->className());
+    return 0;
+  });
+  EXPECT_EQ(Eval(QStringLiteral("PRISET() + 1")), "PRISET() + 1");
+  ScriptedPrompts().SetDialogHandler(nullptr);
+  EXPECT_EQ(Rt().StateCode, 0);
+  EXPECT_EQ(shown, "TVOPrintSetup");
 }
 
 }  // namespace
