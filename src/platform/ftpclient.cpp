@@ -3,6 +3,7 @@
 
 #include <curl/curl.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QUrl>
 #include <memory>
@@ -115,7 +116,29 @@ bool FtpClient::Transfer(bool upload, QByteArray& data) {
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteToArray);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &data);
   }
-  const CURLcode rc = curl_easy_perform(c);
+  // The transfer runs in steps with the message loop turning in between, so
+  // the windows stay alive while a slow server answers.
+  std::unique_ptr<CURLM, CURLMcode (*)(CURLM*)> multi(curl_multi_init(), curl_multi_cleanup);
+  if (!multi || curl_multi_add_handle(multi.get(), c) != CURLM_OK) {
+    ErrorText = QStringLiteral("The FTP client could not start");
+    return false;
+  }
+  int running = 1;
+  CURLcode rc = CURLE_OK;
+  while (running > 0) {
+    if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+      rc = CURLE_FAILED_INIT;
+      break;
+    }
+    if (running > 0) {
+      curl_multi_poll(multi.get(), nullptr, 0, 50, nullptr);
+      if (QCoreApplication::instance()) QCoreApplication::processEvents();
+    }
+  }
+  int queued = 0;
+  while (CURLMsg* msg = curl_multi_info_read(multi.get(), &queued))
+    if (msg->msg == CURLMSG_DONE) rc = msg->data.result;
+  curl_multi_remove_handle(multi.get(), c);
   if (rc != CURLE_OK) {
     ErrorText = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));
     return false;

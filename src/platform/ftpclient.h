@@ -1,4 +1,5 @@
-// The system's FTP client: one synchronous client over libcurl, with the
+// The system's FTP client: one synchronous client over libcurl (the message
+// loop keeps turning while a transfer waits), with the
 // settings a transfer is made from (host, port, user, password, remote folder
 // and file, local file) kept between transfers as the callers expect.
 //
