@@ -7,6 +7,8 @@
 
 #include "language/evalstate.h"
 #include "language/functable.h"
+#include "platform/ftpclient.h"
+#include "platform/ports.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -25,6 +27,11 @@ BuiltinCandidate Full(const char* name, BuiltinFunction f, int type = rtOther) {
 
 BuiltinCandidate Prefix(const char* name, BuiltinFunction f, int type = rtOther) {
   return {QString::fromLatin1(name), NameCompare::Prefix, std::move(f), type};
+}
+
+// A form that takes no argument list: it acts and the expression stays as it is.
+BuiltinCandidate NoArgs(const char* name, BuiltinFunction f) {
+  return {QString::fromLatin1(name), NameCompare::Prefix, std::move(f), rtOther, true};
 }
 
 void Single(const char letters[3], BuiltinFunction f, int type = rtOther) {
@@ -46,8 +53,8 @@ void RegisterBuiltins() {
   Single("OW", BuiltinLower);
   Single("RO", BuiltinProper);
   RegisterFunctionKey({Key("RI"),
-                       {Prefix("PRISET", NotYetBuilt), Prefix("TRIM", BuiltinTrim),
-                        Prefix("WRITEPORT", NotYetBuilt)}});
+                       {NoArgs("PRISET", BuiltinPriSet), Prefix("TRIM", BuiltinTrim),
+                        Prefix("WRITEPORT", BuiltinWritePort)}});
   RegisterFunctionKey({Key("UO"), {Full("QUOTE", BuiltinQuote)}});
 
   // Numbers.
@@ -61,7 +68,7 @@ void RegisterBuiltins() {
                         Full("FIND", NotYetBuilt)},
                        false,
                        NoMatch::SyntaxError});
-  RegisterFunctionKey({Key("AC"), {Full("BACK", NotYetBuilt), Any(BuiltinFact, rtNumber)}});
+  RegisterFunctionKey({Key("AC"), {Full("BACK", BuiltinBack), Any(BuiltinFact, rtNumber)}});
   Single("OG", BuiltinLog, rtNumber);
   RegisterFunctionKey({Key("AN"),
                        {Full("TAN", BuiltinTan, rtNumber), Full("HANGUP", NotYetBuilt),
@@ -74,4 +81,49 @@ void RegisterBuiltins() {
   Single("AT", BuiltinDate);
   Single("ER", BuiltinPeriod, rtNumber);
   Single("ON", BuiltinLongDate);
+
+  // Files, folders, the registry and the environment.
+  RegisterFunctionKey({Key("IL"),
+                       {NoArgs("TILE", BuiltinTile), Prefix("FILENAME", BuiltinFileName),
+                        Prefix("FILEEXT", BuiltinFileExt), Prefix("FILEPATH", BuiltinFilePath),
+                        Prefix("FILECOPY", BuiltinFileCopy), Prefix("FILELIST", BuiltinFileList),
+                        Prefix("FILEATTR", BuiltinFileAttr), Prefix("FILESETATTR", BuiltinFileSetAttr),
+                        Prefix("FILESETEXT", BuiltinFileSetExt), Prefix("FILEDELETE", BuiltinFileDelete),
+                        Prefix("FILEDATE", BuiltinFileDate), Prefix("FILESETDATE", BuiltinFileSetDate),
+                        Prefix("FILEEXISTS", BuiltinFileExists), Prefix("FILERENAME", BuiltinFileRename)},
+                       true});
+  RegisterFunctionKey({Key("IR"), {Prefix("DIR", BuiltinDir)}, true, NoMatch::SyntaxError});
+  RegisterFunctionKey({Key("ET"),
+                       {Prefix("GETFOLDER", BuiltinGetFolder), Prefix("GETENV", BuiltinGetEnv),
+                        Prefix("SETPORT", BuiltinSetPort)}});
+  RegisterFunctionKey({Key("EG"),
+                       {Prefix("REGAPP", BuiltinRegApp), Prefix("REGPROJECT", BuiltinRegProject),
+                        Prefix("REGREAD", BuiltinRegRead), Prefix("REGWRITE", BuiltinRegWrite)},
+                       true});
+  RegisterFunctionKey({Key("YS"), {Full("SYSVAR", BuiltinSysVar)}});
+  Single("NF", BuiltinInfoSys, rtText);
+
+  // Dialogs, ports, ciphering, windows and evaluation.
+  RegisterFunctionKey({Key("PE"), {Prefix("OPENDLG", BuiltinOpenDlg)}, true, NoMatch::SyntaxError});
+  RegisterFunctionKey({Key("AV"), {Prefix("SAVEDLG", BuiltinSaveDlg)}, true, NoMatch::SyntaxError});
+  Single("ES", BuiltinMessage);
+  Single("EE", BuiltinBeep);
+  Single("EA", BuiltinReadPort);
+  Single("NC", BuiltinEncrypt);
+  RegisterFunctionKey({Key("EC"), {Full("DECRYPT", BuiltinDecrypt), Full("RECORDSTATE", NotYetBuilt)}});
+  Single("NK", BuiltinInKey);
+  RegisterFunctionKey({Key("OO"), {Full("ZOOM", BuiltinZoom)}});
+  Single("OR", BuiltinForward);
+  Single("XT", BuiltinExtract);
+  Single("OK", BuiltinToken);
+  RegisterFunctionKey({Key("AS"), {NoArgs("CASCADE", BuiltinCascade)}});
+  RegisterFunctionKey({Key("RR"), {NoArgs("ARRANGE", BuiltinArrange)}, false, NoMatch::SyntaxError});
+  Single("VA", BuiltinEval);
+  Single("XP", BuiltinExpr);
+}
+
+void ResetBuiltinState() {
+  ResetFtpClient();
+  ResetPortMap();
+  SetPortWaitLimitMs(30000);
 }

@@ -22,4 +22,5 @@ void ResetLanguageState() {
   SetNameSources(nullptr);
   SetSystemState(nullptr);
   RegisterBuiltins();
+  ResetBuiltinState();
 }

@@ -16,6 +16,7 @@
 
 #include "language/argscan.h"     // the argument steps the built-ins share
 #include "language/builtins.h"    // the built-in functions and RegisterBuiltins
+#include "language/builtinservices.h"  // what the built-ins need from the layers above
 #include "language/conditions.h"  // EvalCondition: relations and compound conditions
 #include "language/dateunits.h"   // month and year steps of date arithmetic
 #include "language/evalstate.h"   // the evaluator's state: frames, depth, result kinds

@@ -5,6 +5,7 @@
 // call it.
 //
 //   crypto.h  SHA-1 and text-keyed Blowfish in 8-bit cipher feedback (nettle).
+//   ciphertext.h the Base64 form of enciphered text, read leniently.
 //   inifile.h INI files with the Windows profile rules, saved atomically.
 //   registry.h the registry store: keys and values under the current-user and
 //             local-machine roots, one locked text file in the per-user folder.
@@ -16,13 +17,18 @@
 //   componentclasses.h the class registry; reading and writing QObject trees
 //             through component streams (strict or lenient).
 //   secrets.h passwords in settings, enciphered under a per-user key.
+//   ftpclient.h the FTP client (libcurl); credentials belong to one host.
+//   ports.h   serial and parallel ports opened as files, and the port map.
 //   spelling.h a dictionary of one language (hunspell) that checks words.
 //   database/database.h  the database engine: sessions, tables, cursors, fields.
 #pragma once
 
+#include "platform/ciphertext.h"
 #include "platform/crypto.h"
 #include "platform/filesignature.h"
+#include "platform/ftpclient.h"
 #include "platform/inifile.h"
+#include "platform/ports.h"
 #include "platform/componentclasses.h"
 #include "platform/componentstream.h"
 #include "platform/registry.h"

@@ -9,6 +9,7 @@
 #include "memfiles/memfiles.h"
 #include "runtime/runtime.h"
 #include "screens/screens.h"
+#include "shell/builtinhooks.h"
 #include "shell/config.h"
 #include "shell/environment.h"
 #include "shell/startup.h"
@@ -26,6 +27,7 @@ void InstallSystem() {
   InstallControls();
   InstallWordProcessor();
   InstallScreens();
+  InstallBuiltinHooks();
   RegisterReset(ResetLayer::Shell, [] {
     Env() = RunTimeEnvironment();
     ResetConfig();

@@ -21,12 +21,14 @@
 //                   browser (commandbrowser.h)
 //   commandprompt.h resumes a program waiting on a window the user edits
 //   windowobjects.h named controls on file windows, screen-wide calls
+//   builtinhooks.h  the services above the language that built-ins call
 //   messagepanel.h, aboutbox.h, waitcontrol.h  the centred panel, the about box
 //                   that doubles as the splash, and its progress control
 #pragma once
 
 #include "shell/aboutbox.h"
 #include "shell/application.h"
+#include "shell/builtinhooks.h"
 #include "shell/commandprompt.h"
 #include "shell/config.h"
 #include "shell/messagepanel.h"

@@ -62,3 +62,19 @@ class BuiltinTest : public LanguageTest {
     }
   }
 };
+
+// Every test leaves the services of the built-ins as it found them.
+class HookedBuiltinTest : public BuiltinTest {
+ protected:
+  void SetUp() override {
+    BuiltinTest::SetUp();
+    saved_ = BuiltinHooks();
+  }
+  void TearDown() override {
+    BuiltinHooks() = saved_;
+    BuiltinTest::TearDown();
+  }
+
+ private:
+  BuiltinServices saved_;
+};

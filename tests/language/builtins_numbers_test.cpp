@@ -171,15 +171,14 @@ TEST_F(NumberBuiltins, KeysShareTheirLettersAsTheTableSays) {
     int Code;
   } refused[] = {
       {"HANGUP(1)", 54},  // names of functions still to come
-      {"BACK(1)", 54},
       {"FIND(1)", 54},
-      {"PRISET(1)", 54},
-      {"WRITEPORT(1)", 54},
+      {"WRITEPORT(1)", 5},   // WRITEPORT itself: no data
       {"CANDY(1)", 54},   // the key of TAN, no name of it
       {"LINT(1)", 5},     // the key of MIN, no name of it
       {"ARISE(1)", 54},   // the key of TRIM, no name of it
       {"QUOTES(1)", 54},  // QUOTE is compared in full
-      {"CASCADE(1)", 54}, // a key the table does not hold yet
+      {"CASES(1)", 54},   // the key of CASCADE, no name of it
+      {"ZZZ(1)", 54},     // a key the table does not hold
   };
   for (const auto& r : refused) {
     Eval(QString::fromLatin1(r.Expr));
