@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include "runtime/mainwindow.h"
+#include "platform/database/connector.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -461,8 +462,8 @@ void TSysIntMainForm::FormDestroy() {
   } catch (...) {
   }
   // The temporary data sources of the SQL connector are removed by the last
-  // instance; they arrive with the connector's set-up.
-  if (instance_) instance_->ReleaseAndCheckLast();
+  // instance.
+  if (instance_ && instance_->ReleaseAndCheckLast()) RemoveTemporaryDsns();
   instance_.reset();
   delete TrayIcon;
   TrayIcon = nullptr;

@@ -13,6 +13,7 @@
 #include "interpreter/interpstate.h"
 #include "language/evalstate.h"
 #include "core/errors.h"
+#include "platform/database/connector.h"
 #include "platform/inifile.h"
 #include "platform/registry.h"
 #include "platform/userfolder.h"
@@ -138,7 +139,14 @@ void ShowStartupStatus(const QString& text) {
 const QStringList& StartupStatusHistory() { return g_statusHistory; }
 void ClearStartupStatusHistory() { g_statusHistory.clear(); }
 
-bool PrepareDatabaseEngine() { return true; }
+// The SQL connector: its data source in the user's odbc.ini. Without a driver
+// the user is told and the start goes on (SQL aliases fail when opened).
+bool PrepareDatabaseEngine() {
+  QString message;
+  const bool ok = PrepareMySqlConnector(&message);
+  if (!message.isEmpty()) ShowMessageBox(message, mtWarning, mbOK);
+  return ok;
+}
 
 WorkingFolderState& WorkingFolders() { return g_working; }
 
@@ -217,6 +225,8 @@ bool StartUp() {
           QStringLiteral("\rOr the BDE installation is currupt or not installed properly.\rPlease re-run setup or contact your systems Administrator."));
     return false;
   }
+
+  if (MySqlDriverGeneration() > 0) DefineMySqlAlias();
 
   Rt().WebCacheFolder = Rt().WorkingFolder + QStringLiteral("WebCache/");
   MakeOwnerOnlyFolder(Rt().WebCacheFolder);
