@@ -9,8 +9,12 @@
 // language, the interpreter or the shell, which learn of failures by results.
 //
 //   wprichtext.h  TWPCustomRtfEdit / TWPCustomRichText / TWPRichText: the
-//                 editor control (plain-paragraph buffer until the layout
-//                 engine is wired in).
+//                 editor control over its engine object (wprichtext.cpp), with
+//                 its keyboard (wpeditkeys.cpp), mouse and drag and drop
+//                 (wpeditmouse.cpp), clipboard (wpeditclip.cpp), view, zoom
+//                 and scroll bars (wpeditview.cpp) and the text and cursor
+//                 operations (wpeditops.cpp).
+//   wpwindowcanvas.h  the control's off-screen picture that the engine paints.
 //   qtprinters.h  the printer directory over Qt's print support.
 //   wpframeobject.h  TWPFrameObject: the frame with eight handles around the
 //                 active object (resizing and moving through TWPObjectEnv).
