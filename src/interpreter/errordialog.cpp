@@ -68,7 +68,12 @@ QStringList ErrorDetailItems() {
   const ErrorReportState& info = ErrorInfo();
   if (!info.ErrorDetailLines.isEmpty()) items << info.ErrorDetailLines;
   else items << info.LastErrorDescription;
-  items << info.LastErrorDetail << QStringLiteral("HTTP Error:") + info.LastHttpError;
+  // The description before this one, when there is one and it says something
+  // else, and the HTTP failure only when there was one: an empty "HTTP Error:"
+  // line or a repeated text sends the user looking for a second failure.
+  if (!info.LastErrorDetail.isEmpty() && info.LastErrorDetail != info.LastErrorDescription)
+    items << info.LastErrorDetail;
+  if (!info.LastHttpError.isEmpty()) items << QStringLiteral("HTTP Error:") + info.LastHttpError;
   return items;
 }
 

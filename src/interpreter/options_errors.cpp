@@ -106,8 +106,9 @@ void TIM(const QString& piece) {
     TimerOption(arg, {k.TimeoutLabel, k.TimeoutProgram, k.SysTimeOutInterval, k.SysTimeOutEnabled, true});
 }
 
-// The command button doubles as the address button from start-up on; while it
-// does, Escape does not break a program.
+// ";ESC Y" lets Escape break a running program and shows the command button.
+// (The button doubles as the address button from start-up on; that does not
+// take the break away, or no program could ever be stopped with Escape.)
 void ESC(const QString& piece) {
   QString rest = piece, arg;
   if (!TakeArgument(rest, {";ESCAPE", ";ESC"}, arg)) return;
@@ -116,7 +117,7 @@ void ESC(const QString& piece) {
   if (!YesNo(arg, yes)) return Fail();
   if (!MayApply()) return;
   Kept().CommandButtonShown = yes;
-  Rt().EscapeAllowed = yes && !Rt().CommandButtonIsAddress;
+  Rt().EscapeAllowed = yes;
 }
 
 }  // namespace opt

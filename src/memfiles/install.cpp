@@ -26,6 +26,7 @@ class MemoryKind : public WindowKind {
   }
   void StoreChanges(QWidget* w) override {
     TSysMemEditor* editor = Of(w);
+    editor->CommitCellEdit();
     if (editor->Modified) editor->SaveMEM();
     editor->Modified = false;
   }

@@ -10,7 +10,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QSaveFile>
-#include <QStyledItemDelegate>
+#include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -28,25 +29,6 @@
 #include "runtime/runtime.h"
 
 // The grid's model: a narrow fixed column, the names and the values.
-// Escape ends a cell's edit keeping what was typed (the grid's own editor
-// would throw it away): Escape is how the user finishes with the window.
-class KeepOnEscapeDelegate : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-
- protected:
-  bool eventFilter(QObject* object, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-      if (auto* editor = qobject_cast<QWidget*>(object)) {
-        emit commitData(editor);
-        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-      }
-      return false;  // the key goes on to the window and the main window's hook
-    }
-    return QStyledItemDelegate::eventFilter(object, event);
-  }
-};
-
 class MemGridModel : public QAbstractTableModel {
  public:
   explicit MemGridModel(TSysMemEditor* editor) : QAbstractTableModel(editor), editor_(editor) {}
@@ -154,7 +136,6 @@ TSysMemEditor::TSysMemEditor(QWidget* owner) : QWidget(owner, Qt::Window) {
                          QAbstractItemView::AnyKeyPressed);
   view_->verticalHeader()->setSectionsMovable(true);
   view_->horizontalHeader()->setStretchLastSection(true);
-  view_->setItemDelegate(new KeepOnEscapeDelegate(view_));
   view_->installEventFilter(this);
   connect(view_, &QTableView::clicked, this, [this](const QModelIndex& index) {
     SearchPosition = 1;
@@ -451,6 +432,7 @@ bool TSysMemEditor::WriteTo(const QString& fileName) {
 }
 
 void TSysMemEditor::SaveMEM() {
+  CommitCellEdit();
   RunTimeState& rt = Rt();
   if (ReadOnlyMemory()) {
     SetError(ErrReadOnlyFile);
@@ -695,7 +677,18 @@ void TSysMemEditor::Search(const QString& text, const QString& replacement) {
   cmd.OptToValue.clear();
 }
 
+// What is being typed into a cell counts as typed: the window keeps it before
+// it saves, finishes or closes (Escape goes to the main window, not the cell).
+void TSysMemEditor::CommitCellEdit() {
+  QWidget* editor = QApplication::focusWidget();
+  if (!editor || !view_->viewport()->isAncestorOf(editor)) return;
+  QMetaObject::invokeMethod(view_, "commitData", Q_ARG(QWidget*, editor));
+  QMetaObject::invokeMethod(view_, "closeEditor", Q_ARG(QWidget*, editor),
+                            Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+}
+
 bool TSysMemEditor::CloseQuery() {
+  CommitCellEdit();
   // Only what the user typed into the grid is asked about: programs keep their
   // variables with STORE, and a program's close asks nothing.
   if (!UserChanged || SystemClose || ProgramRunsSilently()) return true;

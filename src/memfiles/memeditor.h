@@ -75,6 +75,8 @@ class TSysMemEditor : public QWidget {
   // Whether the window may close: a window the user changed asks "Save changes
   // to %s?" (Yes saves, No drops the changes, Cancel keeps it open).
   bool CloseQuery();
+  // Ends an edit open in a cell, keeping what was typed.
+  void CommitCellEdit();
   void SaveMEMAs();
   void LockFile(QChar mode);
   void UnlockFile();

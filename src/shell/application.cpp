@@ -54,7 +54,7 @@ void CreateApplicationForms() {
   g_forms.CreationOrder.clear();
   g_forms.MainForm = new TSysIntMainForm();
   g_forms.CreationOrder << g_forms.MainForm->objectName();
-  g_forms.CommandDialog = new TSysIntCommandDialog();
+  g_forms.CommandDialog = new TSysIntCommandDialog(g_forms.MainForm);
   g_forms.CommandDialog->hide();
   // The start-up script runs once, on the main window's first activation.
   SetFirstActivationHandler([] {

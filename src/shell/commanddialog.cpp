@@ -3,6 +3,7 @@
 // carries file names into commands. Its pages live in commandfiles.cpp (the
 // file browser) and commandpages.cpp (settings, utilities, commands, go).
 #include "shell/commanddialog.h"
+#include "shell/config.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -117,7 +118,8 @@ QString OpenCommandFor(const QString& name) {
   return QStringLiteral("GET [") + quoted + u']';
 }
 
-TSysIntCommandDialog::TSysIntCommandDialog(QWidget* owner) : QWidget(owner) {
+// Owned by the main window, it is a window of its own that stays above it.
+TSysIntCommandDialog::TSysIntCommandDialog(QWidget* owner) : QWidget(owner, Qt::Window) {
   setObjectName(QStringLiteral("SysIntCommandDialog"));
   BuildInputArea();
   CommandControl = new QTabWidget(this);
@@ -340,8 +342,10 @@ void TSysIntCommandDialog::PopupMenu1Popup() {
   Cut1->setEnabled(selection);
   Copy1->setEnabled(selection);
   Delete1->setEnabled(selection);
-  SingleCommand1->setEnabled(false);
-  MultiCommand1->setEnabled(false);
+  // Both stay reachable: from the address bar there is no other way back to
+  // typing commands.
+  SingleCommand1->setEnabled(true);
+  MultiCommand1->setEnabled(true);
   AddressBarMenu->setChecked(mode_ == CommandInputMode::Address);
 }
 
@@ -555,7 +559,8 @@ void TSysIntCommandDialog::FormActivate() {
     ExecuteCommandLine(script, int(script.size()));
     started = !Failed() && (Interp().Cmd.ProgramStarted || rt.ProgramRunning);
   }
-  bool exec = false;
+  // The project's start program runs unless a start file says otherwise.
+  bool exec = Config().ExecStartProgram;
   QString startFile;
   bool second = false;
   if (!env.CommandLineArg1.isEmpty()) {
@@ -577,6 +582,7 @@ void TSysIntCommandDialog::FormActivate() {
       int kind = 0;
       rt.ErrorCode = 0;
       rt.StateCode = 0;
+      exec = false;
       VerbGet(kind, u'[' + startFile);
       if (Failed()) {
         if (rt.StateCode != 0) rt.ErrorCode = rt.StateCode;
@@ -587,6 +593,7 @@ void TSysIntCommandDialog::FormActivate() {
     }
   }
   if (exec && !started) {
+    Config().ExecStartProgram = false;
     for (const QString& program : {env.StartProgram, env.StartProgram2, env.StartProgram3}) {
       if (program.isEmpty()) continue;
       rt.ErrorCode = 0;

@@ -87,6 +87,8 @@ void TSysIntCommandDialog::RunMainWindowItem(const QString& handler) {
   rt.StateCode = 0;
   if (handler == u"SysIntFileExitSysItemClick") {
     if (TSysIntMainForm* main = SysIntMainForm()) return main->SysIntFileExitSysItemClick();
+  } else if (handler == u"Stop1Click") {
+    if (TSysIntMainForm* main = SysIntMainForm()) return main->Stop1Click();
   } else if (NothingHere(handler)) {
     return ShowUnderDevelopment();
   }

@@ -131,7 +131,8 @@ void TSysIntMainForm::AdoptChild(QWidget* form) {
   connect(form, &QObject::destroyed, sub, &QObject::deleteLater);
   const QSize area = MdiArea->viewport()->size();
   QSize size = wanted.expandedTo(QSize(480, 320));
-  if (area.width() > 100 && area.height() > 100) size = size.boundedTo(area);
+  if (area.width() > 100 && area.height() > 100)
+    size = size.expandedTo(QSize(area.width() * 3 / 4, area.height() * 3 / 5)).boundedTo(area);
   sub->resize(size);
   if (hidden) sub->hide();
 }
@@ -141,6 +142,18 @@ void TSysIntMainForm::ChildActivated(QMdiSubWindow* sub) {
   if (!form || !sub->isVisible()) return;
   if (WindowKind* kind = WindowKindOf(form)) kind->Activate(form);
   Windows().CurrentWindow = form;
+}
+
+void TSysIntMainForm::Stop1Click() {
+  // The components that transfer (HTTP clients) answer "Abort()", the embedded
+  // web pages "Stop()"; from the last made to the first.
+  const QList<QObject*> components = findChildren<QObject*>();
+  for (auto it = components.rbegin(); it != components.rend(); ++it) {
+    QObject* c = *it;
+    for (const char* method : {"Abort()", "Stop()"})
+      if (c->metaObject()->indexOfMethod(method) >= 0)
+        QMetaObject::invokeMethod(c, QByteArray(method).chopped(2).constData());
+  }
 }
 
 void TSysIntMainForm::SysIntWindowCascadeItemClick() { MdiArea->cascadeSubWindows(); }
@@ -298,15 +311,22 @@ void TSysIntMainForm::FormShow() {
       d->SetCommandHistory(h.Commands);
       d->SetAddressHistory(h.Addresses);
       d->AddressBarMenuClick();
+      // Inside the screen's free area, at least as tall as its content needs.
       const ScreenInfo s = CurrentScreen();
-      d->setGeometry(KeptOnScreen(QRect(e.CommandWinLeft, e.CommandWinTop, e.CommandWinWidth, e.CommandWinHeight),
-                                  QSize(s.Width, s.Height)));
+      const QRect free = screen() ? screen()->availableGeometry() : QRect(0, 0, s.Width, s.Height);
+      const QSize least = d->minimumSizeHint();
+      const QRect wanted(e.CommandWinLeft, e.CommandWinTop, qMax(e.CommandWinWidth, least.width()),
+                         qMax(e.CommandWinHeight, least.height()));
+      d->setGeometry(KeptOnScreen(wanted.translated(-free.topLeft()), free.size()).translated(free.topLeft()));
     }
     if (SysTimeOut->interval() > 0 && Interp().Kept.SysTimeOutInterval > 0) SysTimeOut->start();
   }
   ShowStartupStatus(QStringLiteral("Scripting"));
   SetStartupStatusDisplay(nullptr);
   delete SplashBox.data();
+  // Without a window manager no activation ever arrives; the first show then
+  // stands in for it, once the window is on the screen.
+  QTimer::singleShot(0, this, [this] { FormActivate(); });
 }
 
 void TSysIntMainForm::changeEvent(QEvent* event) {
@@ -370,16 +390,15 @@ void TSysIntMainForm::FormClose() {
   RemoveMessageFilter();
   if (Windows().CurrentWindow && Windows().CurrentWindow != this) Windows().CurrentWindow = nullptr;
   QCoreApplication::processEvents();
-  // Every window the main window owns is released, the last first.
-  for (;;) {
-    QWidget* last = nullptr;
-    for (QObject* child : children())
-      if (auto* w = qobject_cast<QWidget*>(child); w && w->isWindow() && !w->testAttribute(Qt::WA_DeleteOnClose))
-        last = w;
-    if (!last) break;
-    delete last;
-    QCoreApplication::processEvents();
-  }
+  // Every window the main window owns is released, the last first. The close
+  // may come while a command of one of them runs (a program stopped by the
+  // close): they go once control is back in the message loop.
+  const QObjectList owned = children();
+  for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+    if (auto* w = qobject_cast<QWidget*>(*it); w && w->isWindow() && !w->testAttribute(Qt::WA_DeleteOnClose)) {
+      w->hide();
+      w->deleteLater();
+    }
   RemoveMessageFilter();
 }
 

@@ -61,6 +61,10 @@ class TSysIntMainForm : public QMainWindow {
   WindowState CurrentWindowState() const;
   bool StartupSucceeded() const { return startupOk_; }
 
+  // Go > Stop: every web transfer of the main window's components is aborted
+  // and every embedded web page stops loading; failures are ignored. A running
+  // program is not stopped here (Escape, or closing the main window, does that).
+  void Stop1Click();
   // The Window menu: arranging and choosing the windows of the document area.
   void SysIntWindowCascadeItemClick();
   void SysIntWindowTileItemClick();  // horizontally: the windows one above the other

@@ -139,6 +139,16 @@ TEST_F(ErrorReport, DetailsWithoutAProgram) {
                                              "File Not Found", "HTTP Error:404 Not Found"}));
 }
 
+// No empty "HTTP Error:" line and no repeated text: only what says something.
+TEST_F(ErrorReport, DetailsLeaveOutWhatSaysNothing) {
+  ErrorText(2);
+  EXPECT_EQ(ErrorDetailItems(), (QStringList{"File Not Found"}));
+  ErrorText(2);
+  EXPECT_EQ(ErrorDetailItems(), (QStringList{"File Not Found"})) << "the same failure twice is one line";
+  ErrorText(5);
+  EXPECT_EQ(ErrorDetailItems(), (QStringList{"Syntax Error", "File Not Found"}));
+}
+
 TEST_F(ErrorReport, DetailsOfARunningProgramStartWithTheLineRead) {
   TProgramPanel program;
   program.Code = QStringList{"EV A=1", "GE [NOSUCH.DAT", "QU"};
@@ -147,7 +157,7 @@ TEST_F(ErrorReport, DetailsOfARunningProgramStartWithTheLineRead) {
   Rt().ProgramRunning = true;
   ErrorText(2);
   const QStringList items = ErrorDetailItems();
-  ASSERT_EQ(items.size(), 7);
+  ASSERT_EQ(items.size(), 5);
   EXPECT_EQ(items[0], QStringLiteral("Command Line Read:         GE [NOSUCH.DAT"));
   EXPECT_EQ(items[1], QString());
   EXPECT_EQ(items[2], QStringLiteral("Gave the following errors: "));
@@ -155,7 +165,7 @@ TEST_F(ErrorReport, DetailsOfARunningProgramStartWithTheLineRead) {
   EXPECT_EQ(items[4], QStringLiteral("File Not Found"));
   // A line that cannot be read leaves those lines out and the dialog still shows.
   Programs().CurrentLine = 9;
-  EXPECT_EQ(ErrorDetailItems().size(), 3);
+  EXPECT_EQ(ErrorDetailItems().size(), 1);
   Programs().CurrentProgram = nullptr;
 }
 
@@ -198,5 +208,5 @@ TEST_F(ErrorReport, TheDialogOpensOnScreenWithItsDetails) {
   ASSERT_TRUE(opened);
   EXPECT_EQ(title, QStringLiteral("Error"));
   EXPECT_EQ(shownText, QStringLiteral("Lost connection to host On Screen: for Object Action"));
-  EXPECT_EQ(shownDetails, (QStringList{"Lost connection to host", "", "HTTP Error:"}));
+  EXPECT_EQ(shownDetails, (QStringList{"Lost connection to host"}));
 }

@@ -571,8 +571,8 @@ TEST_F(CommandBrowserTest, PopupMenuEnablingFollowsTheInput) {
   d.PopupMenu1Popup();
   EXPECT_TRUE(d.Paste1->isEnabled());
   EXPECT_FALSE(d.Cut1->isEnabled());
-  EXPECT_FALSE(d.SingleCommand1->isEnabled());
-  EXPECT_FALSE(d.MultiCommand1->isEnabled());
+  EXPECT_TRUE(d.SingleCommand1->isEnabled()) << "the way back from the address bar";
+  EXPECT_TRUE(d.MultiCommand1->isEnabled());
   EXPECT_FALSE(d.AddressBarMenu->isChecked());
   d.SelectAll1Click();
   d.PopupMenu1Popup();
