@@ -218,8 +218,10 @@ TEST_F(DragDrop, DroppedFilesLoadAsTextOrBecomeObjects) {
   edit->OnDropFile = nullptr;
 
   // A text that may not change keeps itself whatever file comes.
+  // (The program's drag-over handler lets the drop through to the control.)
   Doc({"old"});
   edit->SetReadOnly(true);
+  edit->OnDragOver = [](TWPCustomRtfEdit*, QObject*, int, int, bool& accept) { accept = true; };
   Drop(edit.get(), At(0, 1), &files);
   EXPECT_EQ(edit->GetText(), QStringLiteral("old"));
   EXPECT_FALSE(edit->Modified);
