@@ -27,7 +27,7 @@ QString BigText(int paragraphs) {
   return pars.join(u'\r');
 }
 
-constexpr int Paragraphs = 16000;
+constexpr int Paragraphs = 30000;
 
 std::unique_ptr<TWPRichText> OpenEditor(const QString& text) {
   auto edit = std::make_unique<TWPRichText>();
@@ -65,7 +65,7 @@ void BM_ScrollToTheEndPageByPage(benchmark::State& state) {
   int steps = 0;
   bool reachedEnd = true, painted = true;
   for (auto _ : state) {
-    bar->setValue(0);
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
     steps = 0;
     const int paintsBefore = edit->PaintEvents();
     while (bar->value() < bar->maximum()) {
