@@ -15,6 +15,7 @@
 //   componentclasses.h the class registry; reading and writing QObject trees
 //             through component streams (strict or lenient).
 //   secrets.h passwords in settings, enciphered under a per-user key.
+//   spelling.h a dictionary of one language (hunspell) that checks words.
 //   database/database.h  the database engine: sessions, tables, cursors, fields.
 #pragma once
 
@@ -25,5 +26,6 @@
 #include "platform/componentstream.h"
 #include "platform/registry.h"
 #include "platform/secrets.h"
+#include "platform/spelling.h"
 #include "platform/userfolder.h"
 #include "platform/database/database.h"

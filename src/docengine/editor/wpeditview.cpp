@@ -140,13 +140,12 @@ void TWPCustomRtfEdit::SetWordWrap(bool on) {
 }
 
 void TWPCustomRtfEdit::SetEditBoxModes(uint8_t modes) {
-  const uint8_t old = editBoxModes_;
-  // Limiting the height and letting text flow on exclude each other.
-  if ((modes & wpemLimitTextHeight) && !(old & wpemLimitTextHeight)) modes &= uint8_t(~wpemCheckTextFlow);
-  else if ((modes & wpemCheckTextFlow) && !(old & wpemCheckTextFlow)) modes &= uint8_t(~wpemLimitTextHeight);
-  editBoxModes_ = modes;
+  // The engine keeps the modes (limiting the height and letting text flow on
+  // exclude each other there) and its snapshot of the text before a change.
   TWPRTFTextInput& e = *engine_;
-  e.EditBoxModes = (modes & wpemBoxCheckCursorMovement) ? wpemCheckCursorMovement : 0;
+  e.SetEditBoxModes(modes);
+  editBoxModes_ = e.EditBoxModes();
+  modes = editBoxModes_;
   if (bool(modes & wpemLimitTextWidth) != e.WordWrap) e.SetWordWrap(modes & wpemLimitTextWidth);
   if (modes & wpemLimitTextHeight) {
     if (scrollBars_ == ssVertical || (e.WordWrap && scrollBars_ != ssNone)) SetScrollBars(ssNone);

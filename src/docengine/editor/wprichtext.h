@@ -51,15 +51,7 @@ enum TWPClipboardOption : uint8_t {
   wpcoDontCopyANSI = 0x10,
 };
 
-// Edit-box modes of the control (EditBoxModes).
-enum TWPControlEditBoxMode : uint8_t {
-  wpemLimitTextHeight = 0x01,
-  wpemLimitTextWidth = 0x02,
-  wpemAutoSizeWidth = 0x04,
-  wpemAutoSizeHeight = 0x08,
-  wpemBoxCheckCursorMovement = 0x10,
-  wpemCheckTextFlow = 0x20,
-};
+// Edit-box modes (EditBoxModes): TWPEditBoxMode of the engine (model/editbox.h).
 
 enum TWPAutoZoom { wpAutoZoomOff, wpAutoZoomWidth, wpAutoZoomFullPage };
 enum TWPScrollBars { ssNone, ssHorizontal, ssVertical, ssBoth };

@@ -2,6 +2,8 @@
 // search, and printing of documents through an adapter. No widgets: the editor
 // control that windows place is in docengine/editor.
 //
+//   textfinder.h  TWPTextFinder: find and replace with a wildcard, case,
+//                 whole words and attribute filters.
 //   textreader.h  TWPTextReader: plain text in (UTF-8 or Windows-1252), the
 //                 base of the RTF and HTML readers.
 //   textwriter.h  TWPTextWriter: plain text out and the document walk every
@@ -11,6 +13,7 @@
 // the word processor and whatever loads or saves documents.
 #pragma once
 
+#include "docengine/formats/textfinder.h"
 #include "docengine/formats/textreader.h"
 #include "docengine/formats/textwriter.h"
 

@@ -34,6 +34,8 @@ void TWPRTFTextInput::RememberCaretX() {
 }
 
 void TWPRTFTextInput::BeginMove(bool extend) {
+  // The word last typed is checked now that the cursor leaves it.
+  RecheckCursorParagraph(false);
   if (extend) {
     if (!BlockAnchorSet || !BlockStartPar) {
       ExtendBlockTo(CursorPar, CursorLine, CursorIndex, 0, true);
@@ -412,6 +414,7 @@ void TWPRTFTextInput::MoveCursor(int kind, bool extend) {
 
 void TWPRTFTextInput::SetCursorToPoint(int x, int y, bool scroll, bool extend) {
   if (PaintState & psNoMouseCursor) return;
+  RecheckCursorParagraph(false);
   if (!extend && BlockStartPar) ExtendBlockTo(nullptr, nullptr, 0, 0, true);
   if (extend && !BlockStartPar) ExtendBlockTo(CursorPar, CursorLine, CursorIndex, 0, false);
   TWPRTFTextPaint::SetCursorToPoint(x - ScreenToLayout(TextLeftOffset), y, scroll, extend);

@@ -74,8 +74,19 @@ bool TWPRTFTextInput::AtTextEnd() const {
 }
 
 bool TWPRTFTextInput::EditBoxHandOver(bool up, char16_t ch) {
-  if (!(EditBoxModes & wpemCheckCursorMovement) || !OnEditBoxCursorLeaves) return false;
-  return OnEditBoxCursorLeaves(up, ch);
+  if (!(EditBox.Modes & wpemCheckCursorMovement) || !OnEditBoxCursorLeaves) return false;
+  TWPRTFTextPaint* next = nullptr;
+  OnEditBoxCursorLeaves(Owner, up, next, ch);
+  auto* box = dynamic_cast<TWPRTFTextInput*>(next);
+  if (!box || box == this) return false;
+  box->TypeCharAt(up, 0, ch);
+  return true;
+}
+
+void TWPRTFTextInput::TypeCharAt(bool toEnd, int position, char16_t ch) {
+  SetCursorPosition(toEnd ? 16777215 : position);
+  ComputeCaretRect();
+  if (ch != 0 && !(ch == 8 && IsEmpty())) InputText(QString(QChar(ch)));
 }
 
 bool TWPRTFTextInput::DeleteChars(int n) {
@@ -152,6 +163,14 @@ int TWPRTFTextInput::InputString(const QString& text) {
     LastInputError.clear();
   }
   if (text.isEmpty() || !CursorPar || !CursorLine) return 0;
+  if (inputDepth_ == 0 && EditBox.Active) {
+    // The box keeps the text as it was, to go back to when the change does
+    // not fit; a box already over its height takes nothing but deletions.
+    const bool deleting = std::all_of(text.begin(), text.end(), [](QChar ch) {
+      return ch.unicode() == 8 || ch.unicode() == 127;
+    });
+    if (!EditBoxBeforeChange(deleting)) return 0;
+  }
   if (inputDepth_ == 0) NextUndoGroup();
   ++inputDepth_;
   if (text[0].unicode() != ObjectChar && ActiveObjectRef) ActivateObjectRef(nullptr);
@@ -161,6 +180,7 @@ int TWPRTFTextInput::InputString(const QString& text) {
     if (!(CurrentAttr.Style & (afsBookmark | afsHyperLink))) CurrentAttr.Number = 0;
   }
   ClearSpellMarksAtCursor();
+  Spell.Typing = true;  // the word at the cursor waits for the cursor to leave
   bool pageStartLine = false;
   if (PageDisplay != wplayNormal)
     for (const TLine* l = CursorPar->FirstLine; l; l = l->Next)
@@ -239,6 +259,11 @@ int TWPRTFTextInput::InputString(const QString& text) {
   }
   if (CursorLine) CursorLine->Flags |= lfChanged;
   TypedSinceMove = true;
+  // The box limits and auto size; text may have flowed on or been restored.
+  if (EditBox.Active) {
+    EditBox.CheckRequested = true;
+    if (CheckEditBox()) kind = wprWindow;
+  }
   LastRepaintKind = kind;
   return kind;
 }
@@ -473,6 +498,14 @@ void TWPRTFTextInput::EnterStep(char16_t c, int& kind, bool& fullRepaint) {
     return;
   }
 
+  // A band right after a table: the new paragraph goes between the table
+  // and the band, so the band keeps its first paragraph.
+  const bool afterTable = band && CursorPar->Prev && CursorPar->Prev->Has(pfTableCell);
+  if (afterTable) {
+    CursorPar = CursorPar->Prev;
+    CursorLine = LastLine(CursorPar);
+    CursorIndex = CursorLine->Length;
+  }
   TParagraph* old = CursorPar;
   RecordUndo(old, wputTextAndProps, wpuInput);
   if (CursorIndex == 0 && CursorLine == old->FirstLine) CurrentAttr = old->EndAttr;
@@ -503,6 +536,8 @@ void TWPRTFTextInput::EnterStep(char16_t c, int& kind, bool& fullRepaint) {
     np->Shading = 0;
     np->ParId = 0;
     np->BorderFlags = 0;
+    // Split off the table's last cell, it is no cell of the table.
+    if (afterTable) np->Flags &= ~uint32_t(pfTableCell | pfCellHasPrev | pfCellHasNext | pfCellSelected);
   }
   CaretX = 0;
   int change = 0;

@@ -117,6 +117,7 @@ void TWPRTFTextPaint::FormatParagraph(TParagraph* par, bool compare, int& change
     for (TLine* l = par->FirstLine; l; l = l->Next) MeasureLine(par, l);
     return;
   }
+  if (OnSpellCheckWord && !(PaintState & psPrinter)) MarkParagraphWords(par, false);
 
   // The characters of the old lines, joined.
   const bool rich = !PlainFormat && par->FirstLine->HasAttrs();

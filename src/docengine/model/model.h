@@ -55,6 +55,10 @@
 //                   (scrolling.cpp), table cells, row copies and the object
 //                   selection (tables.cpp), block and
 //                   cell selection and character styles (selection.cpp)
+//   spellmarks.h    the word-check event and its state: words marked misspelled
+//                   while paragraphs are formatted (spellmarks.cpp)
+//   editbox.h       edit-box mode: length limits, auto size, text flowing
+//                   between chained boxes, the snapshot (editbox.cpp)
 //   positions.cpp   the paragraph start index behind absolute positions
 //   rtftextinput.h  TWPRTFTextInput, the class editors create: typing and
 //                   deletion (inputtyping.cpp), cursor movement
@@ -100,6 +104,8 @@
 #include "docengine/model/qtcanvas.h"
 #include "docengine/model/recordingcanvas.h"
 #include "docengine/model/rtftextpaint.h"
+#include "docengine/model/spellmarks.h"
+#include "docengine/model/editbox.h"
 #include "docengine/model/rtftextinput.h"
 #include "docengine/model/stringlist.h"
 #include "docengine/model/wpobject.h"

@@ -182,6 +182,7 @@ void TWPRTFTextPaint::Reformat(int remeasure) {
     FormatSpecialTexts();
     FormatText(false);
   }
+  CheckEditBox();
   if (OnUpdateVertScrollBar && !(PaintState & psNoScroll)) OnUpdateVertScrollBar();
   if (!ran) Repaint();
 }

@@ -24,9 +24,6 @@
 #include "docengine/model/rtftextpaint.h"
 #include "docengine/model/wpfont.h"
 
-// Edit-box modes (TWPRTFTextInput::EditBoxModes).
-enum TWPEditBoxMode : uint8_t { wpemCheckCursorMovement = 0x1 };
-
 // Kinds of MoveCursor.
 enum TWPCursorMove {
   wpmLineStart = 0, wpmLineEnd, wpmPageUp, wpmPageDown, wpmTextStart, wpmTextEnd, wpmCharLeft,
@@ -62,6 +59,12 @@ class TWPRTFTextInput : public TWPRTFTextPaint {
   TWPFont CurrentFont{this}; // bound: reads and changes the current attribute
 
   // ---- Typing and deletion (inputtyping.cpp) ----
+  // The spell marking lets the word at the cursor wait while this is true.
+  bool InputInProgress() const override { return Typing; }
+  // The next box of an edit-box chain takes the cursor: at the end of its
+  // text (toEnd) or at position, then the character unless it is 0 (or a
+  // Backspace into an empty text).
+  void TypeCharAt(bool toEnd, int position, char16_t ch);
   // Types text at the cursor and shows the result; repaint for texts shorter
   // than two characters. False when nothing could be typed or it failed.
   virtual bool InputText(const QString& text);
@@ -120,7 +123,6 @@ class TWPRTFTextInput : public TWPRTFTextPaint {
   bool NoBlockMarking = false;
   bool BlockAnchorSet = false;    // a key extension placed the block anchor
   bool ProtectSelectedTextToo = false;  // a block with protected text inside is refused
-  uint8_t EditBoxModes = 0;
   int DBCSMode = 0;
   bool InputFailed = false;       // the last InputString failed
   QString LastInputError;
@@ -136,9 +138,6 @@ class TWPRTFTextInput : public TWPRTFTextPaint {
   std::function<void()> OnCellSelectionDelete;
   std::function<void()> OnTakeAttribute;
   std::function<void(QObject* sender)> OnNewParCreated;
-  // A move or Backspace leaving an edit box: true when another control took
-  // the character (ch 0 for moves, 8 for Backspace).
-  std::function<bool(bool up, char16_t ch)> OnEditBoxCursorLeaves;
 
  protected:
   void SaveForUndoCheck(bool always);

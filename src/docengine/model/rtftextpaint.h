@@ -32,8 +32,10 @@
 #include <vector>
 
 #include "docengine/model/canvas.h"
+#include "docengine/model/editbox.h"
 #include "docengine/model/measurer.h"
 #include "docengine/model/rtftextio.h"
+#include "docengine/model/spellmarks.h"
 
 // Paint-state bits of the painting layer (TWPRTFTextIo::PaintState; psPrinter,
 // psShowHidden and psNoIndents are in rtftextio.h).
@@ -254,6 +256,51 @@ class TWPRTFTextPaint : public TWPRTFTextIo {
   void PostUpdate(uint32_t bits);
   // The control's handler of the posted update: the pending bits, cleared.
   uint32_t TakePendingUpdate();
+
+  // ---- Spell-check word marking (spellmarks.cpp) ----
+  // Marks the words of a paragraph through OnSpellCheckWord; true when any
+  // misspelled mark changed. With recheck the word at the cursor is handed
+  // over again.
+  bool MarkParagraphWords(TParagraph* par, bool recheck);
+  // The recheck owed since a word waited (reset first clears the checked mark
+  // before the cursor and owes one): the cursor paragraph is marked again and
+  // its lines repainted when marks changed. The cursor moves call it.
+  void RecheckCursorParagraph(bool reset);
+  void ClearCheckedAtCursor();
+  // True while the typing layer is inside a typing call.
+  virtual bool InputInProgress() const { return false; }
+  TWPSpellState Spell;
+  TSpellCheckWordEvent OnSpellCheckWord;
+
+  // ---- Edit-box mode (editbox.cpp) ----
+  // wpemLimitTextHeight and wpemCheckTextFlow exclude each other: the one set
+  // now wins.
+  void SetEditBoxModes(uint8_t modes);
+  uint8_t EditBoxModes() const { return EditBox.Modes; }
+  void SetMaxLength(int length);  // negative: 0, no limit
+  void SetMaxParLength(int length);
+  // Creates or frees the snapshot as the modes and limits ask, and checks.
+  void UpdateEditBoxSnapshot();
+  // The control's step before a change: false when the box is full (its text
+  // already higher than the window); else the snapshot takes the text, the
+  // cursor and the current attribute. A deleting key takes no snapshot and
+  // may pull text back from the next box.
+  bool EditBoxBeforeChange(bool deletingKey = false);
+  // Whether count more characters (c being typed) may go in.
+  bool CheckMaxLength(char16_t c, int count);
+  // Sizes the box, pulls text from the next box, and lets text that does not
+  // fit flow out or undoes the change; true when the text overflowed.
+  bool CheckEditBox();
+  // Text length as MaxLength counts it: every paragraph end 2.
+  int EditBoxTextLength() const;
+  TWPEditBoxState EditBox;
+  TWPChangeBoxEvent OnEditBoxChangeWidth;
+  TWPChangeBoxEvent OnEditBoxChangeHeight;
+  TWPCursorLeavesBoxEvent OnEditBoxCursorLeaves;
+  TWPFlowTextOutOfBox OnEditBoxTextFlowsOut;
+  TWPFlowTextIntoBox OnEditBoxTextFlowsIn;
+  // The control's size follows the box (auto size): screen pixels.
+  std::function<void(int width, int height)> OnEditBoxResize;
 
   // ---- Table cells and selection helpers (tables.cpp) ----
   int CellIndexInRow(TParagraph* par) const;

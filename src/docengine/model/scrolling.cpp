@@ -94,7 +94,8 @@ void TWPRTFTextPaint::ScrollBy(int dy) {
 }
 
 void TWPRTFTextPaint::ScrollDown(int pixels) {
-  if (PaintState & psNoScroll) return;
+  // A box that limits its size never scrolls that way.
+  if ((PaintState & psNoScroll) || (EditBox.Modes & (wpemLimitTextHeight | wpemCheckTextFlow))) return;
   int a = ScreenToLayout(pixels);
   if (a < 0 && ScrollY + a < 0) a = -ScrollY;
   ScrollObjectFrame(0, -LayoutToScreen(a));
@@ -119,7 +120,8 @@ void TWPRTFTextPaint::ScrollDown(int pixels) {
 }
 
 void TWPRTFTextPaint::ScrollUp(int pixels) {
-  if (PaintState & psNoScroll) return;
+  // A box that limits its size never scrolls that way.
+  if ((PaintState & psNoScroll) || (EditBox.Modes & (wpemLimitTextHeight | wpemCheckTextFlow))) return;
   const int dy = std::min(ScreenToLayout(pixels), ScrollY);
   ScrollObjectFrame(0, LayoutToScreen(dy));
   if (OnHideCaret) OnHideCaret();
@@ -130,7 +132,8 @@ void TWPRTFTextPaint::ScrollUp(int pixels) {
 }
 
 void TWPRTFTextPaint::ScrollRight(int pixels) {
-  if (PaintState & psNoScroll) return;
+  // A box that limits its size never scrolls that way.
+  if ((PaintState & psNoScroll) || (EditBox.Modes & (wpemLimitTextWidth))) return;
   const int a = ScreenToLayout(pixels);
   const int furthest = std::min(0, WindowWidthLayout - (ScreenToLayout(LeftPageOffset + RightPageOffset) + WrapWidth));
   const int target = std::max(ScrollX - a, furthest);
@@ -146,7 +149,8 @@ void TWPRTFTextPaint::ScrollRight(int pixels) {
 }
 
 void TWPRTFTextPaint::ScrollLeft(int pixels) {
-  if (PaintState & psNoScroll) return;
+  // A box that limits its size never scrolls that way.
+  if ((PaintState & psNoScroll) || (EditBox.Modes & (wpemLimitTextWidth))) return;
   const int target = std::min(0, ScrollX + ScreenToLayout(pixels));
   if (target == ScrollX) return;
   ScrollObjectFrame(LayoutToScreen(target - ScrollX), 0);

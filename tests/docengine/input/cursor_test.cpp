@@ -91,6 +91,27 @@ TEST_F(InputTest, ExtendingMovesMarkABlockAndAPlainMoveDropsIt) {
   EXPECT_FALSE(Par(0)->FirstLine->Flags & lfInBlock);
 }
 
+TEST_F(InputTest, LineDownFromTheLastVisibleLineScrollsByWhatIsMissing) {
+  QStringList lines;
+  for (int i = 0; i < 20; ++i) lines << QString("line %1").arg(i);
+  Doc(lines);
+  e->SetWindowSize(300, 100);  // five lines
+  At(0);
+  for (int i = 0; i < 4; ++i) e->MoveCursor(wpmLineDown, false);
+  EXPECT_EQ(e->ScrollY, 0);
+  // Each step below the window shows exactly one more line.
+  for (int i = 1; i <= 3; ++i) {
+    e->MoveCursor(wpmLineDown, false);
+    EXPECT_EQ(e->CursorPar, Par(4 + i));
+    EXPECT_EQ(e->ScrollY, 20 * i);
+  }
+  // From a line out of view the cursor is brought into view the usual way.
+  e->ScrollY = 0;
+  e->MoveCursor(wpmLineDown, false);
+  EXPECT_EQ(e->CursorPar, Par(8));
+  EXPECT_GT(e->ScrollY, 80);
+}
+
 TEST_F(InputTest, PageMovesWithAndWithoutMovingTheCursor) {
   QStringList lines;
   for (int i = 0; i < 40; ++i) lines << QString("line %1").arg(i);

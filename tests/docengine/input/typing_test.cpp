@@ -41,6 +41,28 @@ TEST_F(TypingScripts, TheEdgeCasesOfTyping) {
        nullptr, [](InputTest& t) { EXPECT_EQ(t.e->CursorPar, t.Par(1)) << "the cursor stays"; }},
       {"enter in a cell is a line break", {"ab", "cd"}, 1, CR, QString("a") + QChar(10) + "b\rcd", 2, wpuInput,
        [](InputTest& t) { t.MakeRow(0, 2); }},
+      {"enter in a band starts a plain paragraph", {"ab", "band"}, 5, CR, "ab\rba\rnd", 6, wpuInput,
+       [](InputTest& t) {
+         t.Par(1)->Flags |= pfMergeStart;
+         t.Par(1)->Align = 2;
+       },
+       [](InputTest& t) {
+         EXPECT_TRUE(t.Par(1)->Has(pfMergeStart));
+         EXPECT_FALSE(t.Par(2)->Has(pfMergeStart));
+         EXPECT_EQ(t.Par(2)->Align, 0);
+       }},
+      {"enter in a band right after a table splits after the table", {"ab", "cd", "band"}, 8, CR,
+       "ab\rcd\r\rband", 6, wpuInput,
+       [](InputTest& t) {
+         t.MakeRow(0, 2);
+         t.Par(2)->Flags |= pfMergeStart;
+       },
+       [](InputTest& t) {
+         EXPECT_TRUE(t.Par(1)->Has(pfTableCell));
+         EXPECT_FALSE(t.Par(2)->Has(pfTableCell | pfCellHasPrev | pfCellHasNext)) << "no cell of the row";
+         EXPECT_EQ(t.e->CursorPar, t.Par(2));
+         EXPECT_TRUE(t.Par(3)->Has(pfMergeStart));
+       }},
       {"backspace joins paragraphs", {"ab", "cd"}, 3, BS, "abcd", 2, wpuDelete},
       {"backspace removes a character", {"abc"}, 2, BS, "ac", 1, wpuDelete},
       {"backspace at the text start removes the page break", {"ab"}, 0, BS, "ab", 0, wpuDelete,
