@@ -451,7 +451,8 @@ bool PaintOnePage(PaintJob& job, PaintSetup& setup, QPainter* painter, const QRe
 
   // Header and footer texts in the margins.
   const TWPPrintHeaderFooter mode = e.PrintHeaderFooter;
-  if (e.SpecialTextEdited == 0) {
+  if (e.SpecialTextEdited == 0 && e.SpecialTextCount() > 0) {
+    e.FormatSpecialTexts();
     if (params.HeaderFooterPrints(mode, true, page, last)) {
       TWPSpecialTextProperty* t = e.GetHeaderFooterForPage(page, true, last);
       if (t && !t->IsEmpty()) PaintSpecialText(e, t, page, h.MarginHeader() - top);

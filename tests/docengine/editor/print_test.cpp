@@ -278,6 +278,23 @@ TEST_F(Printing, AnAbortedJobStopsAndTheEditorKeepsItsState) {
   EXPECT_FALSE(edit->GetEngine()->PaintingSuspended);
 }
 
+TEST_F(Printing, AScreenLaidOutTextIsPrintedInPageUnitsAndComesBack) {
+  TWPRTFTextInput& e = *edit->GetEngine();
+  e.SetScreenResMode(rmNormal);
+  edit->Refresh();
+  Pages(3);
+  const QStringList lines = edit->GetLines();
+  TWPPrinterEngine params;
+  EXPECT_EQ(Printed(params), std::vector<int>({1, 2, 3}));
+  EXPECT_EQ(e.ScreenResMode, rmNormal);
+  EXPECT_EQ(edit->GetPageCount(), 3);
+  EXPECT_EQ(edit->GetLines(), lines);
+  QImage image(10, 10, QImage::Format_RGB32);
+  QPainter painter(&image);
+  EXPECT_THROW(PaintPageTo(e, params, &painter, QRect(0, 0, 10, 10), 0, 0, 100), Exception)
+      << "the page painter itself wants the page units";
+}
+
 TEST_F(Printing, MirroredMarginsSwapTheLeftEdgeOnEvenPages) {
   TTextHeader& h = edit->GetEngine()->Header;
   h.DefaultLeftMargin = 1440;   // 96 pixels
@@ -356,6 +373,36 @@ TEST_F(Printing, APdfHasEveryPageWithItsText) {
       EXPECT_EQ(text.contains(QStringLiteral("page%1").arg(other)), other == page)
           << "page " << page << ": " << text.toStdString();
   }
+}
+
+TEST_F(Printing, HeaderAndFooterTextsFollowTheLastPageRule) {
+  ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty());
+  TWPRTFTextInput& e = *edit->GetEngine();
+  e.SetMeasurer(nullptr);
+  Pages(2);
+  auto text = [&](bool header, const QString& content) {
+    TWPSpecialTextProperty* t = e.GetSpecialText(wpraOnAllPages, header);
+    TParagraph* p = nullptr;
+    e.NewParagraph(p, 40);
+    e.ReplaceLineText(p, p->FirstLine, 0, 0, content, nullptr);
+    t->SetParagraphs(p);
+  };
+  text(true, QStringLiteral("HEADTEXT"));
+  text(false, QStringLiteral("FOOTTEXT"));
+  edit->Refresh();
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("hf.pdf"));
+  TWPPrinterEngine params;
+  params.PrintHeaderFooterOnLastPage = wprFooter;
+  ASSERT_EQ(PrintToPdf(e, params, file), 2);
+  const QString first = PdfText(file, 1), last = PdfText(file, 2);
+  EXPECT_TRUE(first.contains(QStringLiteral("HEADTEXT"))) << first.toStdString();
+  EXPECT_TRUE(first.contains(QStringLiteral("FOOTTEXT"))) << first.toStdString();
+  EXPECT_FALSE(last.contains(QStringLiteral("HEADTEXT"))) << "no header on the last page";
+  EXPECT_TRUE(last.contains(QStringLiteral("FOOTTEXT"))) << last.toStdString();
+  // The header sits above the text and the footer below it.
+  EXPECT_LT(first.indexOf(QStringLiteral("HEADTEXT")), first.indexOf(QStringLiteral("page1")));
+  EXPECT_GT(first.indexOf(QStringLiteral("FOOTTEXT")), first.indexOf(QStringLiteral("page1")));
 }
 
 }  // namespace
