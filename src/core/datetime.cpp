@@ -22,7 +22,17 @@ bool TryEncodeDate(int year, int month, int day, double& date) {
   return true;
 }
 
+bool IsValidDayNumber(double dateTime) {
+  const double whole = std::trunc(dateTime);
+  return whole >= MinDayNumber && whole <= MaxDayNumber;  // false for NaN too
+}
+
 void DecodeDate(double date, int& year, int& month, int& day) {
+  // Converting an out-of-range double to an integer is undefined.
+  if (!IsValidDayNumber(date)) {
+    year = month = day = 0;
+    return;
+  }
   QDate d = kEpoch.addDays(qint64(std::trunc(date)));
   year = d.year();
   month = d.month();
@@ -37,7 +47,7 @@ bool TryEncodeTime(int hour, int minute, int second, int ms, double& time) {
 }
 
 void DecodeTime(double dateTime, int& hour, int& minute, int& second, int& ms) {
-  double frac = std::fabs(dateTime - std::trunc(dateTime));
+  double frac = std::isfinite(dateTime) ? std::fabs(dateTime - std::trunc(dateTime)) : 0.0;
   qint64 total = qint64(std::llround(frac * kMsPerDay));
   if (total >= qint64(kMsPerDay)) total = qint64(kMsPerDay) - 1;
   ms = int(total % 1000);
@@ -50,7 +60,7 @@ void DecodeTime(double dateTime, int& hour, int& minute, int& second, int& ms) {
 
 int DayOfWeek(double date) {
   // Day 0 was a Saturday.
-  qint64 d = qint64(std::trunc(date));
+  const qint64 d = IsValidDayNumber(date) ? qint64(std::trunc(date)) : 0;
   int r = int(((d + 6) % 7 + 7) % 7);  // 0 = Sunday
   return r + 1;
 }

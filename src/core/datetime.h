@@ -11,6 +11,12 @@ int DaysInMonth(int year, int month);
 
 // False, and date untouched, for a day that does not exist (year 1..9999).
 bool TryEncodeDate(int year, int month, int day, double& date);
+// Day numbers of 0001-01-01 and 9999-12-31: the dates a day number can name.
+constexpr double MinDayNumber = -693593.0;
+constexpr double MaxDayNumber = 2958465.0;
+// True when the whole part of dateTime names a date of years 1..9999.
+bool IsValidDayNumber(double dateTime);
+// A day number outside the valid range decodes as 0/0/0 (never undefined).
 void DecodeDate(double date, int& year, int& month, int& day);
 // False for hour > 23, minute or second > 59, ms > 999.
 bool TryEncodeTime(int hour, int minute, int second, int ms, double& time);

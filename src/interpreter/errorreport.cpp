@@ -67,7 +67,11 @@ void ReportError(int code, const QString& message, const QString& context) {
   } else if (HeadlessRun()) {
     // No user will read the dialog: the report goes to standard error and the
     // system ends with a failure status, so that a script learns of it.
-    WriteToStandardError(QStringLiteral("Error: ") + ComposeErrorReport(code, message, context));
+    // The details a user would open in the dialog follow the report.
+    QString report = QStringLiteral("Error: ") + ComposeErrorReport(code, message, context);
+    for (const QString& item : ErrorDetailItems())
+      if (!item.trimmed().isEmpty() && item != message) report += u'\n' + item;
+    WriteToStandardError(report);
     StopProgram();
     Rt().StateCode = ErrShuttingDown;
     RequestTermination(1);

@@ -26,13 +26,14 @@ bool ByteList(const QString& text, QString& bytes) {
   return true;
 }
 
-void NumberDisplay(QString piece, std::initializer_list<const char*> words, int& target) {
+void NumberDisplay(QString piece, std::initializer_list<const char*> words, int& target, int most) {
   QString arg;
   if (!TakeArgument(piece, words, arg)) return;
   if (arg.isEmpty()) return Fail();
   if (!EvaluateUnlessPlain(arg)) return;
   int n = 0;
-  if (!WholeNumber(arg, n) || n < 0) return Fail();
+  // More digits than a number can show would only make the picture huge.
+  if (!WholeNumber(arg, n) || n < 0 || n > most) return Fail();
   if (!MayApply()) return;
   target = n;
   SetNumberDisplay(Ev().IntegerDigits, Ev().DecimalPlaces);
@@ -116,10 +117,10 @@ void ExtDEC(const QString& piece) {
     ExtDIG(QStringLiteral(";DIG 0"));
     return;
   }
-  NumberDisplay(QStringLiteral(";DEC ") + arg, {";DEC"}, Ev().DecimalPlaces);
+  NumberDisplay(QStringLiteral(";DEC ") + arg, {";DEC"}, Ev().DecimalPlaces, MaxDecimalPlaces);
 }
 
-void ExtDIG(const QString& piece) { NumberDisplay(piece, {";DIGITS", ";DIGIT", ";DIG"}, Ev().IntegerDigits); }
+void ExtDIG(const QString& piece) { NumberDisplay(piece, {";DIGITS", ";DIGIT", ";DIG"}, Ev().IntegerDigits, MaxIntegerDigits); }
 
 namespace opt {
 

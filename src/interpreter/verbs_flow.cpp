@@ -251,8 +251,11 @@ void VerbExecute(const QString& argsIn, bool asCall, bool fromEvent) {
     if (!target && fromEvent && !HasFolderPart(runnable)) runnable = BesideCurrentScreen(runnable);
     if (!target) target = LoadRunnableProgram(runnable);
     if (!target) {
-      rt.ErrorCode = 0;
-      rt.StateCode = ErrFileNotFound;
+      // A file that is there but cannot be run keeps the loader's reason.
+      if (rt.ErrorCode == 0 || rt.ErrorCode == ErrFileNotFound) {
+        rt.ErrorCode = 0;
+        rt.StateCode = ErrFileNotFound;
+      }
       return;
     }
   }

@@ -22,11 +22,18 @@ QString Encode(int y, int m, int d, bool monthStep) {
 
 bool IsMonthUnit(const QString& unit) { return unit.compare(QStringLiteral("M"), Qt::CaseInsensitive) == 0; }
 
+// No count of months or years beyond this keeps a date inside years 1..9999,
+// and a larger one would not fit the integers the steps are counted in.
+void CheckAmount(double amount) {
+  if (!(std::fabs(amount) <= 12.0 * 10000.0)) throw EConvertError(QStringLiteral("Invalid date"));
+}
+
 }  // namespace
 
 QString DateAddUnits(const QString& date, const QString& unit, double amount) {
   // A negative month count is a step back; the forward rule alone would land
   // on month 0 or below and fail.
+  CheckAmount(amount);
   if (amount < 0 && IsMonthUnit(unit)) return DateSubUnits(date, unit, -amount);
   int y, m, d;
   DecodeDate(std::trunc(TextToDate(date)), y, m, d);
@@ -46,6 +53,7 @@ QString DateAddUnits(const QString& date, const QString& unit, double amount) {
 }
 
 QString DateSubUnits(const QString& date, const QString& unit, double amount) {
+  CheckAmount(amount);
   if (amount < 0 && IsMonthUnit(unit)) return DateAddUnits(date, unit, -amount);
   int y, m, d;
   DecodeDate(std::trunc(TextToDate(date)), y, m, d);

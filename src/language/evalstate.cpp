@@ -38,8 +38,8 @@ void ReportSyntaxWarning(int kind) {
 void SetSyntaxWarningHook(std::function<void(int)> hook) { g_syntaxWarning = std::move(hook); }
 
 QString BuildNumberPicture(int integerDigits, int decimalPlaces) {
-  QString picture(qMax(0, integerDigits), u'0');
-  if (decimalPlaces > 0) picture += u'.' + QString(decimalPlaces, u'0');
+  QString picture(qBound(0, integerDigits, MaxIntegerDigits), u'0');
+  if (decimalPlaces > 0) picture += u'.' + QString(qMin(decimalPlaces, MaxDecimalPlaces), u'0');
   return picture;
 }
 

@@ -107,6 +107,11 @@ EvaluatorState& Ev();
 // Back to the start values; the frame stack is allocated again.
 void ResetEvaluatorState();
 
+// The most digits a number shown can use: a double has at most 309 before the
+// point, and 324 after it reach its smallest value. ";DIG" and ";DEC" refuse more.
+constexpr int MaxIntegerDigits = 309;
+constexpr int MaxDecimalPlaces = 324;
+
 // The number picture of integerDigits zeros, then "." and decimalPlaces zeros
 // when there are decimals ("" for none of either: numbers as they come).
 QString BuildNumberPicture(int integerDigits, int decimalPlaces);

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "language/dateunits.h"
+#include "core/datetime.h"
 #include "language/functable.h"
 #include "language/names.h"
 #include "core/errors.h"
@@ -75,6 +76,12 @@ int64_t IntegerOrThrow(const QString& s) {
   return v;
 }
 
+// A result outside years 1..9999 is a date error, never a stored text.
+QString DayToTextOrThrow(double day) {
+  if (!IsValidDayNumber(day)) throw EConvertError(QStringLiteral("Invalid date"));
+  return DateToText(day);
+}
+
 // date + amount[unit]; throws on any conversion failure.
 QString DatePlus(const QString& left, const QString& right) {
   const double whole = std::trunc(TextToDateTime(TrimBlanks(left)));
@@ -83,7 +90,7 @@ QString DatePlus(const QString& left, const QString& right) {
   SplitUnit(right, number, unit);
   if (unit == u'M' || unit == u'Y') return DateAddUnits(DateToText(whole), QString(unit), NumberOrThrow(number));
   double days = unit == u'W' ? 7.0 * double(IntegerOrThrow(number)) : NumberOrThrow(number);
-  return DateToText(whole + days);
+  return DayToTextOrThrow(whole + days);
 }
 
 // date - amount[unit], or date - date as a number of days; throws on failure.
@@ -93,11 +100,11 @@ QString DateMinus(const QString& left, const QString& right) {
   QChar unit;
   SplitUnit(right, number, unit);
   if (unit == u'M' || unit == u'Y') return DateSubUnits(DateToText(whole), QString(unit), NumberOrThrow(number));
-  if (unit == u'W') return DateToText(whole - 7.0 * double(IntegerOrThrow(number)));
-  if (unit == u'D') return DateToText(whole - NumberOrThrow(number));
+  if (unit == u'W') return DayToTextOrThrow(whole - 7.0 * double(IntegerOrThrow(number)));
+  if (unit == u'D') return DayToTextOrThrow(whole - NumberOrThrow(number));
   const QString r = TrimBlanks(right);
   if (IsDateTimeText(r)) return FloatToText(whole - std::trunc(TextToDateTime(r)));
-  return DateToText(whole - NumberOrThrow(r));
+  return DayToTextOrThrow(whole - NumberOrThrow(r));
 }
 
 // ---------------------------------------------------------------- operators

@@ -59,9 +59,11 @@ int FirstOversizedRow(const MemVarList& vars) {
   return -1;
 }
 
-MemVarList ReadNewMemoryFile(const QByteArray& bytes) {
+MemVarList ReadNewMemoryFile(const QByteArray& bytes, bool* whole) {
   MemVarList vars;
-  qsizetype pos = NewMemoryFileMagic().size();
+  const qsizetype magic = NewMemoryFileMagic().size();
+  bool cut = bytes.size() < magic;
+  qsizetype pos = magic;
   for (;;) {
     MemVar v;
     // A row is begun for every pair; the one the end of the file leaves empty
@@ -70,11 +72,21 @@ MemVarList ReadNewMemoryFile(const QByteArray& bytes) {
       if (vars.empty()) vars.push_back(v);
       break;
     }
+    const qsizetype valueAt = pos;
     const bool more = ReadItem(bytes, pos, v.Value);
+    // Every name is written with its value, each item whole (a name cut
+    // short leaves no value after it).
+    if (!more || pos - valueAt - 1 < quint8(bytes[valueAt])) cut = true;
     vars.push_back(std::move(v));
     if (!more) break;
   }
+  if (whole) *whole = !cut;
   return vars;
+}
+
+bool IsCutMemoryFileHead(const QByteArray& bytes) {
+  const QByteArray magic = NewMemoryFileMagic();
+  return bytes.size() >= 3 && bytes.size() < magic.size() && magic.startsWith(bytes.toUpper());
 }
 
 MemVarList LoadOldMemoryFile(const QByteArray& bytes) {

@@ -56,8 +56,13 @@ bool WriteNewMemoryFile(const MemVarList& vars, QByteArray& bytes);
 // form; -1 when every row fits.
 int FirstOversizedRow(const MemVarList& vars);
 // Reads the new form (the whole file). An item cut off by the end of the file
-// is taken up to there; a file without rows gives one empty row.
-MemVarList ReadNewMemoryFile(const QByteArray& bytes);
+// is taken up to there; a file without rows gives one empty row. whole, when
+// given, tells whether the file was complete: false for a header or an item
+// cut short, or a name without its value.
+MemVarList ReadNewMemoryFile(const QByteArray& bytes, bool* whole = nullptr);
+// True for a file that is the start of the new form's header and no more
+// (a new-form file cut inside its header, which would read as the text form).
+bool IsCutMemoryFileHead(const QByteArray& bytes);
 // Reads the text-mode form: records up to a record starting with 0x1A or an
 // incomplete one; names and values trimmed of blanks.
 MemVarList LoadOldMemoryFile(const QByteArray& bytes);

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QSaveFile>
 #include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QTableView>
@@ -18,6 +17,7 @@
 #include "runtime/errorcodes.h"
 #include "interpreter/interpstate.h"
 #include "memfiles/memfileprint.h"
+#include "platform/safefile.h"
 #include "core/clock.h"
 #include "runtime/filenames.h"
 #include "runtime/folders.h"
@@ -288,14 +288,25 @@ void TSysMemEditor::SysMemEditorOpen(const QString& fileName) {
     return;
   }
   MemVarList vars;
+  bool whole = true;
   switch (form) {
-    case MemFileForm::New: vars = ReadNewMemoryFile(bytes); break;
-    case MemFileForm::TextMode: vars = LoadOldMemoryFile(bytes); break;
+    case MemFileForm::New: vars = ReadNewMemoryFile(bytes, &whole); break;
+    case MemFileForm::TextMode:
+      whole = !IsCutMemoryFileHead(bytes);
+      vars = LoadOldMemoryFile(bytes);
+      break;
     default:
       if (!ReadComponentMemoryFile(bytes, vars)) {
         SetError(ErrInvalidFormat);
         return;
       }
+  }
+  // A cut file is not taken as whole: a later save would make the loss final.
+  if (!whole) {
+    SetError(ErrInvalidFormat);
+    ErrorInfo().LastErrorDescription =
+        QStringLiteral("The memory file %1 is cut short (damaged); it was not read and is left as it is").arg(path);
+    return;
   }
   Unregister();
   FileName = fileName;
@@ -418,17 +429,13 @@ bool TSysMemEditor::WriteTo(const QString& fileName) {
     lockCaption_.clear();
   }
   // The old file stays whole until the new one is complete and renamed over it.
-  QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly)) {
-    SetError(ErrPermissionDenied);
-    return false;
+  switch (WriteFileAtomically(path, bytes)) {
+    case SafeWriteResult::Ok: return true;
+    case SafeWriteResult::CannotCreate: SetError(ErrPermissionDenied); return false;
+    case SafeWriteResult::WriteFailed: break;
   }
-  if (out.write(bytes) != bytes.size() || !out.commit()) {
-    out.cancelWriting();
-    SetError(ErrDiskFull);
-    return false;
-  }
-  return true;
+  SetError(ErrDiskFull);
+  return false;
 }
 
 void TSysMemEditor::SaveMEM() {

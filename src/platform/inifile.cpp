@@ -1,5 +1,6 @@
 // INI files with the Windows profile semantics; see inifile.h.
 #include "platform/inifile.h"
+#include "platform/safefile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -49,9 +50,9 @@ void IniFile::Reload() const {
   if (!f.exists()) return;
   if (f.size() > MaxFileSize)
     throw EIniFileException(QStringLiteral("INI file is too large: %1").arg(fileName_));
-  if (!f.open(QIODevice::ReadOnly))
+  QByteArray bytes;
+  if (!ReadFileBounded(fileName_, MaxFileSize, bytes))
     throw EIniFileException(QStringLiteral("Unable to read %1").arg(fileName_));
-  QByteArray bytes = f.read(MaxFileSize + 1);
   if (bytes.size() > MaxFileSize)
     throw EIniFileException(QStringLiteral("INI file is too large: %1").arg(fileName_));
   bom_ = bytes.startsWith("\xEF\xBB\xBF");

@@ -9,6 +9,7 @@
 //   registry.h the registry store: keys and values under the current-user and
 //             local-machine roots, one locked text file in the per-user folder.
 //   userfolder.h the per-user folder of these stores (VELMORA_HOME).
+//   safefile.h reading a file up to a limit, and writing one whole or not at all.
 //   filesignature.h tells that a file changed under us (another writer).
 //   componentstream.h the binary component form ("TPF0") as a plain tree, read
 //             with every length checked, and written back byte for byte.
@@ -25,6 +26,7 @@
 #include "platform/componentclasses.h"
 #include "platform/componentstream.h"
 #include "platform/registry.h"
+#include "platform/safefile.h"
 #include "platform/secrets.h"
 #include "platform/spelling.h"
 #include "platform/userfolder.h"

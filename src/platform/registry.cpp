@@ -11,6 +11,7 @@
 // read. A file that does not begin with the header is not ours: it is never
 // overwritten, and reads and writes fail until it is mended.
 #include "platform/registry.h"
+#include "platform/safefile.h"
 
 #include <QFile>
 #include <QSet>
@@ -280,10 +281,8 @@ void LoadLocked(Store& store, const QString& path) {
   if (store.sig.Exists) {
     if (store.sig.Size > kMaxStoreSize)
       throw ERegistryException(QStringLiteral("The registry store %1 is too large").arg(path));
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!ReadFileBounded(path, kMaxStoreSize, bytes) || bytes.size() > kMaxStoreSize)
       throw ERegistryException(QStringLiteral("Cannot read the registry store %1").arg(path));
-    bytes = f.read(kMaxStoreSize);
   }
   Parse(bytes, store);
   store.loaded = true;

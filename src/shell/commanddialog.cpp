@@ -604,6 +604,12 @@ void TSysIntCommandDialog::FormActivate() {
         started = true;
         break;
       }
+      // A start program that is missing is passed over without a word (the
+      // default one need not exist); one that is there but cannot run is told.
+      const int code = rt.StateCode != 0 ? rt.StateCode : rt.ErrorCode;
+      if (code != ErrFileNotFound && code != 0)
+        ReportError(code, ErrorText(code) + QStringLiteral(": the start program ") + program + QStringLiteral(" cannot be run"),
+                    QString());
     }
     rt.ErrorCode = 0;
     rt.StateCode = 0;

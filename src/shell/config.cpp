@@ -278,8 +278,24 @@ void ReadIniSettings(const IniFile& ini) {
 
   c.AccSetting = num(kEnvironment, "Acc", 14);
   RunOption(ExtACC, QStringLiteral(";ACC ") + QString::number(c.AccSetting));
-  RunOption(ExtDEC, QStringLiteral(";DEC ") + QString::number(num(kEnvironment, "Decimal", 2)));
-  RunOption(ExtDIG, QStringLiteral(";DIG ") + QString::number(num(kEnvironment, "Dig", 1)));
+  // A value the option refuses keeps the setting, and the user is told which.
+  struct NumberKey {
+    const char* key;
+    void (*handler)(const QString&);
+    const char* word;
+    int fallback, most;
+  };
+  for (const NumberKey& n : {NumberKey{"Decimal", ExtDEC, ";DEC ", 2, MaxDecimalPlaces},
+                             NumberKey{"Dig", ExtDIG, ";DIG ", 1, MaxIntegerDigits}}) {
+    const auto& [key, handler, word, fallback, most] = n;
+    const int value = num(kEnvironment, key, fallback);
+    RunOption(handler, QLatin1String(word) + QString::number(value));
+    if (Rt().StateCode != 0)
+      Warn(QStringLiteral("The project file's \"%1\" value %2 is outside 0 to %3 and is not used.")
+               .arg(QLatin1String(key))
+               .arg(value)
+               .arg(most));
+  }
 
   c.KeyCodeTablePath = ExpandedPath(str(kUserApp, "KeyCodeTable", QString()));
   c.ColourTablePath = ExpandedPath(str(kUserApp, "ColourTable", QString()));

@@ -139,6 +139,7 @@ TEST_F(OptionsTest, OptionsWriteTheirSettings) {
       {";DEC F", [] { return N(Ev().DecimalPlaces) + N(Ev().IntegerDigits) + Ev().NumberPicture; }, "00"},
       {";DIGITS 4", [] { return N(Ev().IntegerDigits); }, "4"},
       {";DECIMAL 1", [] { return Ev().NumberPicture; }, "0.0"},
+      {";DIG 309 ;DEC 324", [] { return N(int(Ev().NumberPicture.size())); }, "634"},
       {";ENLENGHT 20", [] { return N(Interp().Kept.AcceptFieldLength); }, "20"},
       {";ATT RED,BLUE", [] { return Interp().Kept.DosAttributeSetting; }, "RED,BLUE"},
       {";ACC anything", [] { return N(Interp().Cmd.SyntaxWarningKind); }, "1"},
@@ -241,6 +242,9 @@ TEST_F(OptionsTest, BadArgumentsGiveTheirCodesAndWriteNothing) {
       {";FTPBINARY y", 33},    {";FTPTIMEOUT", 33},    {";POP3MSGNO 3X", 33},  {";SMTPHOST", 33},
       {";HTTPTIMEOUT x", 33},  {";HTTPUSER", 33},      {";DBPARAMS SHOP", 10}, {";DBPARAMS PATH=C:\\DATA", 10},
       {";DBPARAMS ALIAS=S,VOMYSQLODBCVERSION=X", 30},  {";DBCACHE", 33},      {";DBAPPLY maybe", 33},
+      // More digits than a number can show: refused before any picture is built.
+      {";DIG 310", 33},        {";DIG 1100000000", 33}, {";DIGITS 2147483647", 33}, {";DEC 325", 33},
+      {";DECIMAL 2147483647", 33},
       {";FONTSIZE -2", 47},    {";FONTSIZE 12PT", 47}, {";FONTSTYLE", 33},     {";FONTCOLOR RGB300,0,0", 33},
       {";STYLECOLOR", 33},     {";PARTOP", 33},        {";STYLEFONTSIZE X", 47}, {";SYNCMODE DELETE", 998},
   };
@@ -248,8 +252,10 @@ TEST_F(OptionsTest, BadArgumentsGiveTheirCodesAndWriteNothing) {
     ResetInterpreterGlobals();
     ResetSystem();
     const InterpreterState before = Interp();
+    const QString picture = Ev().NumberPicture;
     Run(QString::fromLatin1(c.Line));
     EXPECT_EQ(State(), c.StateCode) << c.Line;
+    EXPECT_EQ(Ev().NumberPicture, picture) << c.Line;
     CommandOptions untouched;
     untouched.SyntaxWarningKind = Interp().Cmd.SyntaxWarningKind;  // a warning may be marked first
     EXPECT_EQ(Interp().Cmd, untouched) << c.Line;

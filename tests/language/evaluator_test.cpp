@@ -225,6 +225,8 @@ TEST_F(EvaluatorTest, DateArithmetic) {
       {"D-F", "30"},                {"F-D", "-30"},             {"D-1M", "12/31/2019"},
       {"D-1W", "1/24/2020"},        {"D-10", "1/21/2020"},      {"D-1Y", "1/31/2019"},
       {"K+12M", "2/28/2021"},
+      // The ends of the years a date can have.
+      {"D+2914604", "12/31/9999"},  {"D-737454", "1/1/0001"},   {"D+7979Y", "1/31/9999"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Eval(QString::fromLatin1(c.expr)), QString::fromLatin1(c.result)) << c.expr;
@@ -236,7 +238,12 @@ TEST_F(EvaluatorTest, FailedDateArithmeticIsAnErrorNotText) {
   SetVar(QStringLiteral("D"), QStringLiteral("1/31/2020"));
   SetVar(QStringLiteral("K"), QStringLiteral("2/29/2020"));
   SetVar(QStringLiteral("X"), QStringLiteral("abc"));
-  const ErrorCase cases[] = {{"D+X", 15, ""}, {"K+1Y", 15, ""}, {"D+1.5W", 15, ""}, {"D-X", 15, ""}};
+  const ErrorCase cases[] = {{"D+X", 15, ""}, {"K+1Y", 15, ""}, {"D+1.5W", 15, ""}, {"D-X", 15, ""},
+                             // Counts that leave years 1..9999 or any integer.
+                             {"D-7577757777Y", 15, ""}, {"D+7577757777Y", 15, ""}, {"D-99999999M", 15, ""},
+                             {"D+120001M", 15, ""}, {"D-175777577777777777777", 15, ""},
+                             {"D+99999999999999999999D", 15, ""}, {"D-1e300", 15, ""}, {"D+4000000D", 15, ""},
+                             {"D+9999999999999W", 15, ""}, {"D-737455", 15, ""}, {"D+2914605", 15, ""}};
   for (const ErrorCase& c : cases) {
     EXPECT_EQ(Eval(QString::fromLatin1(c.expr)), QString::fromLatin1(c.result)) << c.expr;
     EXPECT_EQ(State(), c.stateCode) << c.expr;

@@ -53,18 +53,35 @@ TEST(MemFileFormat, ItemsOfTwoHundredFiftyFiveBytesFitAndLongerAreRefused) {
   EXPECT_EQ(bytes, QByteArray("unchanged"));
 }
 
-TEST(MemFileFormat, CutOffItemsRunToTheEndOfTheFile) {
+TEST(MemFileFormat, CutOffItemsRunToTheEndOfTheFileAndTellTheFileIsCut) {
   const QByteArray magic = NewMemoryFileMagic();
   struct Case {
     QByteArray Tail;
     MemVarList Expected;
+    bool Whole;
   } cases[] = {
-      {Bytes({1, 'A', 9}) + "abc", {{"A", "abc"}}},             // value cut
-      {Bytes({1, 'A'}), {{"A", ""}}},                            // value length missing
-      {Bytes({1, 'A', 1, 'x', 5}) + "BC", {{"A", "x"}, {"BC", ""}}},  // name cut, no value
-      {Bytes({1, 'A', 1, 'x'}), {{"A", "x"}}},                  // ends cleanly: no extra row
+      {Bytes({1, 'A', 9}) + "abc", {{"A", "abc"}}, false},             // value cut
+      {Bytes({1, 'A'}), {{"A", ""}}, false},                            // value length missing
+      {Bytes({1, 'A', 1, 'x', 5}) + "BC", {{"A", "x"}, {"BC", ""}}, false},  // name cut, no value
+      {Bytes({1, 'A', 1, 'x'}), {{"A", "x"}}, true},                   // ends cleanly: no extra row
+      {Bytes({0, 0}), {{}}, true},                                      // one empty row
+      {QByteArray(), {{}}, true},                                       // no rows at all
   };
-  for (const Case& c : cases) EXPECT_EQ(ReadNewMemoryFile(magic + c.Tail), c.Expected) << c.Tail.toHex().constData();
+  for (const Case& c : cases) {
+    bool whole = !c.Whole;
+    EXPECT_EQ(ReadNewMemoryFile(magic + c.Tail, &whole), c.Expected) << c.Tail.toHex().constData();
+    EXPECT_EQ(whole, c.Whole) << c.Tail.toHex().constData();
+  }
+  // Cut inside the header.
+  for (qsizetype n : {3, 10, 19, 22}) {
+    bool whole = true;
+    ReadNewMemoryFile(magic.left(n), &whole);
+    EXPECT_FALSE(whole) << n;
+    EXPECT_TRUE(IsCutMemoryFileHead(magic.left(n).toLower())) << n;
+  }
+  EXPECT_FALSE(IsCutMemoryFileHead(magic));
+  EXPECT_FALSE(IsCutMemoryFileHead(QByteArray("NEWS")));
+  EXPECT_FALSE(IsCutMemoryFileHead(QByteArray()));
 }
 
 TEST(MemFileFormat, TextModeRecordsEndAtTheEndMarkAndMapThePound) {
