@@ -27,6 +27,9 @@ TEST_F(Clipboard, CopyPutsTheBlockAsPlainTextAndLeavesTheClipboardWithoutOne) {
   edit->SelectBlock(6, 8);
   edit->CopyToClipboard();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("line\nsec"));
+  const QByteArray rtf = QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/rtf"));
+  EXPECT_TRUE(rtf.startsWith("{\\rtf")) << "RTF and plain text both";
+  EXPECT_TRUE(rtf.contains("line")) << rtf.constData();
   edit->ClipboardOptions = wpcoDontCopyANSI;
   edit->CopyToClipboard();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QString()) << "the plain entry is empty";
@@ -67,7 +70,7 @@ TEST_F(Clipboard, PasteOptionsAndOrder) {
     int objects;
   } cases[] = {
       {wpcoDontPasteRTF, true, "aPLAINb", 0},   // RTF refused: the plain text
-      {0, true, "aPLAINb", 0},                  // text and a bitmap: only the text
+      {0, true, "aRICHb", 0},                   // RTF first; with a bitmap only the text
       {wpcoDontPasteANSI | wpcoDontPasteRTF, true, "a\x01" "b", 1},  // no text taken: the bitmap
       {wpcoDontPasteGraphics, false, "ab", 0},  // only a bitmap, refused
   };
