@@ -9,9 +9,16 @@
 // language, the interpreter or the shell, which learn of failures by results.
 //
 //   wprichtext.h  TWPCustomRtfEdit / TWPCustomRichText / TWPRichText: the
-//                 editor control (plain-paragraph buffer until the layout
-//                 engine is wired in).
+//                 editor control over its engine object (wprichtext.cpp), with
+//                 its keyboard (wpeditkeys.cpp), mouse and drag and drop
+//                 (wpeditmouse.cpp), clipboard (wpeditclip.cpp), view, zoom
+//                 and scroll bars (wpeditview.cpp) and the text and cursor
+//                 operations (wpeditops.cpp).
+//   wpwindowcanvas.h  the control's off-screen picture that the engine paints.
 //   qtprinters.h  the printer directory over Qt's print support.
+//   wpprint.h     printing: the printer adapter (QPrinter, QPdfWriter, or a
+//                 test's fake), the paper format, the print parameters, the
+//                 print job and the page painter (preview, PDF).
 //   wpframeobject.h  TWPFrameObject: the frame with eight handles around the
 //                 active object (resizing and moving through TWPObjectEnv).
 //   wpembedded.h  the window controls of embedded objects (edit, combo box,
@@ -21,6 +28,7 @@
 #include "docengine/editor/qtprinters.h"
 #include "docengine/editor/wpembedded.h"
 #include "docengine/editor/wpframeobject.h"
+#include "docengine/editor/wpprint.h"
 #include "docengine/editor/wprichtext.h"
 
 // Every engine unit's initialisation in start-up order; the program calls it

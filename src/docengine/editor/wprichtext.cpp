@@ -1,256 +1,452 @@
-// The editor control over its plain-paragraph buffer (see wprichtext.h).
+// The editor control: construction, the links into the engine, painting, size,
+// focus and caret, locks and refresh, the change protocol and the whole-text
+// operations (see wprichtext.h).
 #include "docengine/editor/wprichtext.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QKeyEvent>
+#include <QBuffer>
+#include <QFileInfo>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <algorithm>
 
+#include "core/convert.h"
 #include "core/errors.h"
+#include "docengine/editor/editor.h"
+#include "docengine/editor/wpframeobject.h"
+#include "docengine/model/settings.h"
+#include "docengine/model/wpobject.h"
 
-namespace {
-}
+bool TWPCustomRtfEdit::EditLock = false;
 
-TWPCustomRtfEdit::TWPCustomRtfEdit(QWidget* parent) : QWidget(parent) {
+TWPCustomRtfEdit::TWPCustomRtfEdit(QWidget* parent)
+    : QAbstractScrollArea(parent), engine_(std::make_unique<TWPRTFTextInput>(this)) {
+  // The control reads and writes through the engine's registered classes.
+  if (!IsWPClassRegistered(EngineSettings().DefaultReaderWriter.TextReader)) InitDocEngine();
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
+  setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  viewport()->setMouseTracking(true);
+  viewport()->setCursor(Qt::IBeamCursor);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  horizontalScrollBar()->setRange(0, 0);
+  verticalScrollBar()->setRange(0, 0);
+  connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+          [this](int action) { ScrollBarAction(false, action); });
+  connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this,
+          [this](int action) { ScrollBarAction(true, action); });
+
+  TWPRTFTextInput& e = *engine_;
+  e.Owner = this;
+  e.EditOptions = 0xB3FD;
+  e.Color = RGBValue(255, 255, 255);
+  e.HighLightColor = RGBValue(51, 102, 204);
+  e.HighLightTextColor = RGBValue(255, 255, 255);
+  objectEnv_ = std::make_unique<TWPObjectEnv>(e);
+  objectEnv_->InsertAllowed = [this] { return BeforeChange(); };
+  frame_ = new TWPFrameObject(*objectEnv_, viewport());
+  objectEnv_->SetFrameView(frame_);
+  lines_ = std::make_unique<TWPRtfStrings>(&e);
+  InstallEngineLinks();
+
+  canvas_.OnChanged = [this] { viewport()->update(); };
+  canvas_.Resize(viewport()->size());
+  e.SetCanvas(&canvas_);
+  ApplyWidgetFont();
+  SyncWindowSize();
+  e.ReformatAll();
 }
 
-QString TWPCustomRtfEdit::GetText() const { return paragraphs_.join(u'\r'); }
-
-int TWPCustomRtfEdit::GetTextLen() const {
-  int len = int(paragraphs_.size()) - 1;
-  for (const QString& p : paragraphs_) len += int(p.size());
-  return len;
+TWPCustomRtfEdit::~TWPCustomRtfEdit() {
+  // The engine's links point back here: cut them before the parts go.
+  TWPRTFTextInput& e = *engine_;
+  e.SetCanvas(nullptr);
+  e.OnHideCaret = nullptr;
+  e.OnShowCaret = nullptr;
+  e.OnCaretPlaced = nullptr;
+  e.OnCaretChanged = nullptr;
+  e.OnUpdateHorzScrollBar = nullptr;
+  e.OnUpdateVertScrollBar = nullptr;
+  e.OnCursorMoved = nullptr;
+  e.OnPrepareObject = nullptr;
+  e.SwitchToSpecialText(0);
+  canvas_.OnChanged = nullptr;
+  objectEnv_->SetFrameView(nullptr);
+  delete frame_;
+  frame_ = nullptr;
+  objectEnv_.reset();
+  lines_.reset();
+  engine_.reset();
 }
 
-void TWPCustomRtfEdit::SetText(const QString& text) {
-  paragraphs_ = {QString()};
-  pageStarts_ = {false};
-  caret_ = anchor_ = 0;
-  InsertText(text);
-  caret_ = anchor_ = 0;
-  topParagraph_ = 0;
-  Modified = false;
+void TWPCustomRtfEdit::InstallEngineLinks() {
+  TWPRTFTextInput& e = *engine_;
+  e.OnCaretPlaced = [this](int) { UpdateCaretGeometry(); };
+  e.OnCaretChanged = [this] { UpdateCaretGeometry(); };
+  e.OnShowCaret = [this] { UpdateCaretGeometry(); };
+  e.OnUpdateHorzScrollBar = [this] { UpdateHorzScrollBar(); };
+  e.OnUpdateVertScrollBar = [this] { return UpdateVertScrollBar(); };
+  e.OnCursorMoved = [this] {
+    UpdateCaretGeometry();
+    if (OnPosition) OnPosition(this);
+  };
+  e.OnPrepareObject = [this](QObject* object, bool& again) { PrepareObject(object, again); };
 }
 
-int TWPCustomRtfEdit::ParagraphStart(int paragraph) const {
-  int pos = 0;
-  for (int i = 0; i < paragraph; ++i) pos += int(paragraphs_[i].size()) + 1;
-  return pos;
+// The widget's font is the font new text is typed in while the text has no
+// formatting of its own (the command window's fixed font, a memo's font).
+void TWPCustomRtfEdit::ApplyWidgetFont() {
+  TWPRTFTextInput& e = *engine_;
+  const QFont f = font();
+  const int slot = e.Header.AddFont(f.family());
+  if (slot >= TTextHeader::UsableFontSlots) return;
+  TAttr a = e.CurrentAttr;
+  a.Font = uint8_t(slot);
+  a.Size = uint8_t(std::clamp(f.pointSize() > 0 ? f.pointSize() : DefaultAttrSize, 1, 255));
+  e.CurrentAttr = a;
+  if (e.FirstPar && !e.FirstPar->Next && e.FirstPar->FirstLine->Length == 0) e.FirstPar->EndAttr = a;
 }
 
-int TWPCustomRtfEdit::ParagraphAt(int position) const {
-  int end = 0;
-  for (int i = 0; i < paragraphs_.size(); ++i) {
-    end += int(paragraphs_[i].size());
-    if (position <= end) return i;
-    ++end;
-  }
-  return int(paragraphs_.size()) - 1;
-}
-
-bool TWPCustomRtfEdit::StartsPage(int paragraph) const {
-  return paragraph >= 0 && paragraph < pageStarts_.size() && pageStarts_[paragraph];
-}
-
-void TWPCustomRtfEdit::PlaceCaret(int pos) { MoveCaret(pos, false); }
-
-void TWPCustomRtfEdit::MoveCaret(int pos, bool extend) {
-  caret_ = qBound(0, pos, GetTextLen());
-  if (!extend) anchor_ = caret_;
-  ScrollToCaret();
-  if (OnPosition) OnPosition(this);
-  update();
-}
-
-void TWPCustomRtfEdit::ScrollToCaret() {
-  const int visible = qMax(1, (height() - 4) / fontMetrics().lineSpacing());
-  const int para = CaretParagraph();
-  if (para < topParagraph_) topParagraph_ = para;
-  else if (para >= topParagraph_ + visible) topParagraph_ = para - visible + 1;
-  topParagraph_ = qBound(0, topParagraph_, int(paragraphs_.size()) - 1);
-}
-
-void TWPCustomRtfEdit::SetCursorPosition(int pos) { PlaceCaret(pos); }
-
-QString TWPCustomRtfEdit::SelectedText() const {
-  return GetText().mid(qMin(caret_, anchor_), GetSelLength());
-}
-
-void TWPCustomRtfEdit::SetSelection(int start, int length) {
-  int len = GetTextLen();
-  anchor_ = qBound(0, start, len);
-  caret_ = qBound(0, start + qMax(0, length), len);
-  update();
-}
-
-void TWPCustomRtfEdit::DeleteSelection() {
-  if (!HasSelection()) return;
-  InsertText(QString());
-}
-
-void TWPCustomRtfEdit::InsertText(const QString& s) {
-  // Work on the flat text, then split it again; page marks follow their paragraph.
-  const int from = qMin(caret_, anchor_);
-  const int to = qMax(caret_, anchor_);
-  const int firstPara = ParagraphAt(from);
-  QString flat = GetText();
-  QString inserted;
-  QList<bool> newPageMarks;  // for each paragraph break in the inserted text
-  for (int i = 0; i < s.size(); ++i) {
-    QChar c = s[i];
-    if (c == u'\r' || c == u'\n' || c == u'\f') {
-      if (c == u'\r' && i + 1 < s.size() && s[i + 1] == u'\n') ++i;
-      inserted += u'\r';
-      newPageMarks.append(c == u'\f');
-    } else {
-      inserted += c;
-    }
-  }
-  // Page marks of the paragraphs that survive: those before the block's first
-  // paragraph, the first one itself, the inserted ones, then those after the block.
-  int lastPara = firstPara + int(flat.mid(from, to - from).count(u'\r'));
-  QList<bool> marks = pageStarts_.mid(0, firstPara + 1);
-  marks += newPageMarks;
-  marks += pageStarts_.mid(lastPara + 1);
-  flat.replace(from, to - from, inserted);
-  paragraphs_ = flat.split(u'\r');
-  pageStarts_ = marks;
-  while (pageStarts_.size() < paragraphs_.size()) pageStarts_.append(false);
-  Modified = true;
-  PlaceCaret(from + int(inserted.size()));
-}
-
-void TWPCustomRtfEdit::CutToClipboard() {
-  if (!HasSelection()) return;
-  CopyToClipboard();
-  DeleteSelection();
-}
-
-void TWPCustomRtfEdit::CopyToClipboard() const {
-  if (HasSelection()) QGuiApplication::clipboard()->setText(SelectedText().replace(u'\r', u'\n'));
-}
-
-void TWPCustomRtfEdit::PasteFromClipboard() {
-  QString text = QGuiApplication::clipboard()->text();
-  if (!text.isEmpty()) InsertText(text);
-}
-
-bool TWPCustomRtfEdit::InsertHyperlink(const QString&, const QString&) {
-  return false;  // hidden text and links need the engine
-}
-
-TWPFont* TWPCustomRtfEdit::GetCurrentFont() { return nullptr; }
-
-QObject* TWPCustomRtfEdit::GetEngine() { return nullptr; }
-
-void TWPCustomRtfEdit::BeginRepaintLock() {
-  if (repaintLock_++ == 0) setUpdatesEnabled(false);
-}
-
-void TWPCustomRtfEdit::EndRepaintLock() {
-  if (repaintLock_ == 0) return;
-  if (--repaintLock_ == 0) {
-    setUpdatesEnabled(true);
-    update();
+void TWPCustomRtfEdit::changeEvent(QEvent* ev) {
+  QAbstractScrollArea::changeEvent(ev);
+  if (ev->type() == QEvent::FontChange && IsEmpty()) {
+    ApplyWidgetFont();
+    engine_->ReformatAll();
   }
 }
 
-// The plain buffer has nothing to format: the scroll position and the repaint
-// at 0 are all there is to an update bracket.
+// ---- Size and painting ----
+
+void TWPCustomRtfEdit::SyncWindowSize() {
+  TWPRTFTextInput& e = *engine_;
+  const QSize s = viewport()->size();
+  canvas_.Resize(s);
+  e.TextAreaLeft = e.TextAreaTop = 0;
+  e.TextAreaRight = e.TextAreaBottom = 0;
+  e.SetWindowHeight(s.height());
+  e.SetWindowWidth(s.width());
+  e.UpdateTextAreaOffsets();
+}
+
+void TWPCustomRtfEdit::resizeEvent(QResizeEvent* ev) {
+  QAbstractScrollArea::resizeEvent(ev);
+  SyncWindowSize();
+  engine_->Paginate(nullptr);
+  if (autoZoom_ != wpAutoZoomOff && !engine_->WordWrap) AutoZoomTo(true, autoZoom_ == wpAutoZoomFullPage);
+  UpdateVertScrollBar();
+  UpdateHorzScrollBar();
+  PaintIntoPicture();
+}
+
+void TWPCustomRtfEdit::PaintIntoPicture() {
+  if (repaintLock_ > 0) return;
+  engine_->Repaint();
+  UpdateCaretGeometry();
+}
+
+void TWPCustomRtfEdit::RepaintText() { PaintIntoPicture(); }
+
+bool TWPCustomRtfEdit::viewportEvent(QEvent* ev) {
+  if (ev->type() == QEvent::Show) PaintIntoPicture();
+  return QAbstractScrollArea::viewportEvent(ev);
+}
+
+void TWPCustomRtfEdit::paintEvent(QPaintEvent* ev) {
+  ++paintEvents_;
+  TWPRTFTextInput& e = *engine_;
+  if (repaintLock_ <= 0 && e.ReformatPending && !e.DeferReformat) e.ReformatAll();
+  if (!Transparent && scrollBarInUse_) SetScrollBarInUse(false);
+  QPainter p(viewport());
+  const QRect r = ev->rect();
+  p.drawImage(r, canvas_.Image(), r);
+  if (CaretVisible()) p.fillRect(caretRect_, palette().text());
+  canvas_.TakeChanged();
+}
+
+bool TWPCustomRtfEdit::CaretVisible() const {
+  if (!hasFocus() || caretRect_.isEmpty() || repaintLock_ > 0) return false;
+  int start = 0, length = 0;
+  if (engine_->GetBlockRange(start, length) && length > 0) return false;
+  return !objectEnv_->FrameVisible;
+}
+
+void TWPCustomRtfEdit::UpdateCaretGeometry() {
+  const TWPRTFTextInput& e = *engine_;
+  QRect next;
+  if (e.CursorLine) {
+    const QRect c = e.CaretRect;
+    const int x = e.LayoutToScreen(c.left() + e.ScrollX) + e.TextLeftOffset;
+    const int y = e.LayoutToScreen(c.top() - e.ScrollY);
+    const int h = std::max(1, e.LayoutToScreen(c.height()));
+    const int w = std::max(1, e.Inserting ? 1 : e.LayoutToScreen(c.width()));
+    next = QRect(x, y, w, h);
+  }
+  if (next == caretRect_) return;
+  viewport()->update(caretRect_.adjusted(-1, -1, 1, 1));
+  caretRect_ = next;
+  viewport()->update(caretRect_.adjusted(-1, -1, 1, 1));
+}
+
+void TWPCustomRtfEdit::focusInEvent(QFocusEvent* ev) {
+  QAbstractScrollArea::focusInEvent(ev);
+  if (engine_->CursorPar) engine_->UpdateCaret();
+  UpdateCaretGeometry();
+  viewport()->update(caretRect_);
+  UpdateEditState();
+}
+
+void TWPCustomRtfEdit::focusOutEvent(QFocusEvent* ev) {
+  QAbstractScrollArea::focusOutEvent(ev);
+  viewport()->update(caretRect_);
+}
+
+int TWPCustomRtfEdit::TopParagraph() const {
+  const TWPRTFTextInput& e = *engine_;
+  TParagraph* p = e.ParagraphAtY(e.ScrollY);
+  return p ? std::max(0, e.ParagraphOrdinal(p)) : 0;
+}
+
+// ---- Locks, update and refresh ----
+
+int TWPCustomRtfEdit::BeginRepaintLock() {
+  TWPRTFTextInput& e = *engine_;
+  if (repaintLock_ == 0) savedPaintingSuspended_ = e.PaintingSuspended;
+  ++repaintLock_;
+  if (repaintLock_ > 0) {
+    e.PaintState |= psNoCanvas;
+    e.PaintingSuspended = true;
+  }
+  return repaintLock_;
+}
+
+int TWPCustomRtfEdit::EndRepaintLock() {
+  TWPRTFTextInput& e = *engine_;
+  if (repaintLock_ <= 0) {
+    repaintLock_ = 0;
+    return 0;
+  }
+  --repaintLock_;
+  if (repaintLock_ == 0) {
+    e.PaintState &= ~uint32_t(psNoCanvas);
+    e.PaintingSuspended = savedPaintingSuspended_;
+    Refresh();
+  }
+  return repaintLock_;
+}
+
 void TWPCustomRtfEdit::BeginUpdate() {
-  if (updateLock_++ == 0) savedTopParagraph_ = topParagraph_;
+  TWPRTFTextInput& e = *engine_;
+  if (updateCount_ == 0) {
+    savedScrollX_ = e.ScrollX;
+    savedScrollY_ = e.ScrollY;
+    savedFormatLocked_ = e.FormatLocked;
+  }
+  ++updateCount_;
+  e.FormatLocked = true;
 }
 
 void TWPCustomRtfEdit::EndUpdate(bool restoreScroll) {
-  if (updateLock_ == 0) return;
-  if (--updateLock_ == 0) {
-    if (restoreScroll) topParagraph_ = qBound(0, savedTopParagraph_, int(paragraphs_.size()) - 1);
-    update();
+  TWPRTFTextInput& e = *engine_;
+  if (updateCount_ <= 0) {
+    updateCount_ = 0;
+    return;
+  }
+  if (--updateCount_ > 0) return;
+  if (restoreScroll) {
+    e.ScrollX = savedScrollX_;
+    e.ScrollY = savedScrollY_;
+  }
+  if (savedFormatLocked_) return;
+  e.FormatLocked = false;
+  // What changed meanwhile was only marked: format it, keeping the view.
+  const int sx = e.ScrollX, sy = e.ScrollY;
+  e.CaretSuspended = true;
+  e.FormatText(false);
+  e.CaretSuspended = false;
+  if (restoreScroll) {
+    e.ScrollX = sx;
+    e.ScrollY = sy;
+  }
+  UpdateVertScrollBar();
+  PaintIntoPicture();
+}
+
+void TWPCustomRtfEdit::Refresh() {
+  if (repaintLock_ > 0 || inRefresh_) return;
+  inRefresh_ = true;
+  TWPRTFTextInput& e = *engine_;
+  const int position = e.GetCursorPosition();
+  const bool locked = e.FormatLocked;
+  e.FormatLocked = false;
+  e.CheckObjectProperties();
+  e.UpdateNumbering();
+  e.FormatText(true);
+  if (!isVisible()) e.SetCursorPosition(position);
+  e.FormatLocked = locked;
+  UpdateVertScrollBar();
+  PaintIntoPicture();
+  inRefresh_ = false;
+}
+
+// ---- Change protocol ----
+
+bool TWPCustomRtfEdit::ChangeAllowed() const {
+  if (EditLock || engine_->ReadOnly) return false;
+  if ((editBoxModes_ & wpemLimitTextHeight) && !deleteKey_ &&
+      engine_->TextHeightValue > engine_->WindowHeightLayout + 4)
+    return false;
+  return true;
+}
+
+bool TWPCustomRtfEdit::BeforeChange() {
+  if (!ChangeAllowed()) return false;
+  if (scrollBarInUse_) SetScrollBarInUse(false);
+  deleteKey_ = false;
+  TextChanged = true;
+  Modified = true;
+  return true;
+}
+
+void TWPCustomRtfEdit::Changed() {
+  if (OnChange) OnChange(this);
+}
+
+bool TWPCustomRtfEdit::OutsideTable() const {
+  const TWPRTFTextInput& e = *engine_;
+  return (e.EditOptions & wpNoEditOutsideTable) && (!e.CursorPar || !e.CursorPar->Has(pfTableCell));
+}
+
+// ---- Whole text ----
+
+namespace {
+
+QString ParagraphString(const TParagraph* p) {
+  QString s;
+  for (const TLine* l = p->FirstLine; l; l = l->Next) s += l->Chars();
+  return s;
+}
+
+}  // namespace
+
+QString TWPCustomRtfEdit::GetText() const {
+  const int n = engine_->GetTextBuffer(nullptr, nullptr, 0);
+  QString s(n, QChar(0));
+  if (n > 0) engine_->GetTextBuffer(reinterpret_cast<char16_t*>(s.data()), nullptr, n + 1);
+  return s;
+}
+
+int TWPCustomRtfEdit::GetTextLen() const { return engine_->GetTextBuffer(nullptr, nullptr, 0); }
+
+QStringList TWPCustomRtfEdit::GetLines() const {
+  QStringList out;
+  for (const TParagraph* p = engine_->FirstPar; p; p = p->Next) out << ParagraphString(p);
+  if (out.isEmpty()) out << QString();
+  return out;
+}
+
+bool TWPCustomRtfEdit::IsEmpty() const { return engine_->IsEmpty(); }
+
+void TWPCustomRtfEdit::Clear() {
+  TWPRTFTextInput& e = *engine_;
+  objectEnv_->DeactivateObject();
+  const bool suspended = e.PaintingSuspended;
+  e.PaintingSuspended = true;
+  e.Clear();
+  ApplyWidgetFont();
+  UpdateBackgroundBitmap();
+  e.ScrollX = 0;
+  e.ScrollY = 0;
+  e.PaintingSuspended = suspended;
+  if (!suspended) {
+    e.ReformatAll();
+    UpdateVertScrollBar();
+    PaintIntoPicture();
   }
 }
 
-void TWPCustomRtfEdit::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.fillRect(rect(), palette().base());
-  const QFontMetrics metrics = fontMetrics();
-  const int lineHeight = metrics.lineSpacing();
-  const int from = qMin(caret_, anchor_), to = qMax(caret_, anchor_);
-  int start = ParagraphStart(topParagraph_);
-  for (int i = topParagraph_; i < paragraphs_.size(); ++i) {
-    const QString& p = paragraphs_[i];
-    const int top = 2 + (i - topParagraph_) * lineHeight;
-    if (top > height()) break;
-    const int selFrom = qBound(0, from - start, int(p.size()));
-    const int selTo = qBound(0, to - start, int(p.size()));
-    if (selTo > selFrom)
-      painter.fillRect(2 + metrics.horizontalAdvance(p.left(selFrom)), top,
-                       metrics.horizontalAdvance(p.mid(selFrom, selTo - selFrom)), lineHeight,
-                       palette().highlight());
-    painter.setPen(palette().text().color());
-    painter.drawText(2, top + metrics.ascent(), p);
-    if (hasFocus() && caret_ >= start && caret_ <= start + p.size()) {
-      const int x = 2 + metrics.horizontalAdvance(p.left(caret_ - start));
-      painter.drawLine(x, top, x, top + lineHeight - 1);
-    }
-    start += int(p.size()) + 1;
+void TWPCustomRtfEdit::SetText(const QString& text) {
+  TWPRTFTextInput& e = *engine_;
+  if (text.isEmpty()) {
+    Clear();
+    Changed();
+    return;
   }
-}
-
-void TWPCustomRtfEdit::keyPressEvent(QKeyEvent* event) {
-  const bool shift = event->modifiers() & Qt::ShiftModifier;
-  const bool ctrl = event->modifiers() & Qt::ControlModifier;
-  if (event == QKeySequence::SelectAll) return SetSelection(0, GetTextLen());
-  if (event == QKeySequence::Copy) return CopyToClipboard();
-  if (event == QKeySequence::Cut) return ReadOnly ? void() : CutToClipboard();
-  if (event == QKeySequence::Paste) return ReadOnly ? void() : PasteFromClipboard();
-  const int para = CaretParagraph();
-  const int column = caret_ - ParagraphStart(para);
-  switch (event->key()) {
-    case Qt::Key_Left: return MoveCaret(caret_ - 1, shift);
-    case Qt::Key_Right: return MoveCaret(caret_ + 1, shift);
-    case Qt::Key_Home: return MoveCaret(ctrl ? 0 : ParagraphStart(para), shift);
-    case Qt::Key_End:
-      return MoveCaret(ctrl ? GetTextLen() : ParagraphStart(para) + int(paragraphs_[para].size()), shift);
-    case Qt::Key_Up:
-    case Qt::Key_Down: {
-      const int target = para + (event->key() == Qt::Key_Up ? -1 : 1);
-      if (target < 0 || target >= paragraphs_.size()) return;
-      return MoveCaret(ParagraphStart(target) + qMin(column, int(paragraphs_[target].size())), shift);
-    }
-    default: break;
+  const QString saved = e.TextLoadFormat;
+  QByteArray bytes = text.toUtf8();
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  e.TextLoadFormat = QStringLiteral("AUTO");
+  // A content that names a reader this program lacks is read as plain text.
+  if (!IsWPClassRegistered(e.ReaderClassFor(&buffer))) e.TextLoadFormat = QStringLiteral("ANSI");
+  Clear();
+  try {
+    e.LoadFromStream(&buffer);
+  } catch (...) {
+    e.TextLoadFormat = saved;
+    Changed();
+    Refresh();
+    throw;
   }
-  if (ReadOnly) return QWidget::keyPressEvent(event);
-  switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return InsertText(QStringLiteral("\r"));
-    case Qt::Key_Backspace:
-      if (!HasSelection() && caret_ > 0) anchor_ = caret_ - 1;
-      return DeleteSelection();
-    case Qt::Key_Delete:
-      if (!HasSelection() && caret_ < GetTextLen()) anchor_ = caret_ + 1;
-      return DeleteSelection();
-    default: break;
+  e.TextLoadFormat = saved;
+  e.SetCursorPosition(0);
+  e.ScrollY = 0;
+  Changed();
+  Refresh();
+}
+
+bool TWPCustomRtfEdit::LoadFromFile(const QString& fileName) {
+  TWPRTFTextInput& e = *engine_;
+  if (!QFileInfo(fileName).isFile() || !QFileInfo(fileName).isReadable()) return false;
+  Clear();
+  try {
+    e.LoadFromFile(fileName);
+  } catch (...) {
+    e.LastIOResult = ioFailed;
   }
-  const QString text = event->text();
-  if (!text.isEmpty() && !ctrl && text[0].isPrint()) return InsertText(text);
-  QWidget::keyPressEvent(event);
+  e.FileName = fileName;
+  e.SetCursorPosition(0);
+  e.ScrollY = 0;
+  Refresh();
+  return e.LastIOResult == ioOK;
 }
 
-void TWPCustomRichText::ReplaceTokens(const QString&, const QString&) {
-  throw Exception(QStringLiteral("Automatic text is not available in this editor"));
+// ---- Dropped files and linked object contents ----
+
+void TWPCustomRtfEdit::DropFile(const QString& fileName, int x, int y) {
+  if (fileName.isEmpty() || !BeforeChange()) return;
+  engine_->SetCursorToPoint(LayoutX(x), LayoutY(y), true, false);
+  bool proceed = true;
+  if (OnDropFile) OnDropFile(this, fileName, proceed);
+  if (!proceed) return;
+  const QString ext = QFileInfo(fileName).suffix().toUpper();
+  if (ext == QLatin1String("RTF") || ext == QLatin1String("HTM") || ext == QLatin1String("HTML") ||
+      ext == QLatin1String("TXT")) {
+    LoadFromFile(fileName);
+  } else if (TWPObject* object = CreateObjectForFile(this, fileName, false)) {
+    object->SetWriteRTFMode(wobBoth);
+    object->SetParentColor(false);
+    object->SetParentFont(false);
+    objectEnv_->InsertComponent(object);
+    Refresh();
+  }
+  Changed();
 }
 
-int TWPCustomRichText::CountParagraphsFromCursor() const {
-  return int(paragraphs_.size()) - CaretParagraph();
-}
-
-void TWPCustomRichText::GoToParagraph(int n) {
-  int index = qBound(1, n, int(paragraphs_.size())) - 1;
-  PlaceCaret(ParagraphStart(index));
-}
-
-void TWPCustomRichText::SelectAll() {
-  SetSelection(0, GetTextLen());
+void TWPCustomRtfEdit::PrepareObject(QObject* object, bool&) {
+  auto* o = qobject_cast<TWPObject*>(object);
+  if (!o || o->ContentsLoaded() || o->GetStreamName().isEmpty()) return;
+  // A linked file is taken from the document's folder only: the folder of
+  // HTMLFilePath, else the folder the text was last loaded from. A pasted or
+  // dropped text names files relative to the same folder.
+  QString folder = !HTMLFilePath.isEmpty() ? HTMLFilePath : engine_->HTMLFilePath;
+  if (folder.isEmpty()) folder = engine_->LastLoadDirectory;
+  if (folder.isEmpty()) return;
+  try {
+    o->LoadLinkedFile(folder);
+  } catch (...) {
+  }
 }

@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QApplication>
 #include <QTest>
 
 #include "docengine/editor/wprichtext.h"
@@ -26,7 +27,7 @@ TEST_P(RichTextInsert, LineBreaksStartParagraphsAndTheCaretFollowsTheText) {
   EXPECT_EQ(edit.GetLines().size(), c.paragraphs);
   EXPECT_EQ(edit.GetTextLen(), edit.GetText().size());
   EXPECT_EQ(edit.CursorPosition(), c.caret);
-  EXPECT_TRUE(edit.Modified);
+  EXPECT_EQ(edit.Modified, c.caret > 0) << "inserting nothing changes nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RichTextInsert,
@@ -109,20 +110,22 @@ TEST(RichText, ParagraphsAreCountedFromTheCursorAndReachedFromOne) {
 
 TEST(RichText, TheCaretsParagraphIsScrolledIntoViewAndAnUpdateCanRestoreIt) {
   TWPRichText edit;
-  edit.resize(200, 4 + 3 * edit.fontMetrics().lineSpacing());  // three lines in view
-  edit.SetText(QStringLiteral("1\r2\r3\r4\r5\r6\r7\r8"));
+  edit.resize(300, 120);
+  edit.show();
+  QStringList many;
+  for (int i = 0; i < 40; ++i) many << QString::number(i);
+  edit.SetText(many.join(u'\r'));
   EXPECT_EQ(edit.TopParagraph(), 0);
   edit.MoveCaretToEnd();
-  EXPECT_EQ(edit.TopParagraph(), 5);
-  edit.GoToParagraph(4);
-  EXPECT_EQ(edit.TopParagraph(), 3);
-  edit.GoToParagraph(5);
-  EXPECT_EQ(edit.TopParagraph(), 3) << "already in view";
+  const int bottom = edit.TopParagraph();
+  EXPECT_GT(bottom, 20) << "the last paragraph is in view";
+  edit.GoToParagraph(1);
+  EXPECT_EQ(edit.TopParagraph(), 0);
+  edit.MoveCaretToEnd();
   edit.BeginUpdate();
   edit.SetCursorPosition(0);
-  EXPECT_EQ(edit.TopParagraph(), 0);
   edit.EndUpdate(true);
-  EXPECT_EQ(edit.TopParagraph(), 3);
+  EXPECT_EQ(edit.TopParagraph(), bottom) << "the view of the outermost BeginUpdate";
   edit.BeginUpdate();
   edit.SetCursorPosition(0);
   edit.EndUpdate(false);
@@ -131,13 +134,10 @@ TEST(RichText, TheCaretsParagraphIsScrolledIntoViewAndAnUpdateCanRestoreIt) {
 
 TEST(RichText, LocksCountAndAnUnbalancedEndIsHarmless) {
   TWPRichText edit;
-  edit.BeginRepaintLock();
-  edit.BeginRepaintLock();
-  EXPECT_FALSE(edit.updatesEnabled());
-  edit.EndRepaintLock();
-  EXPECT_FALSE(edit.updatesEnabled());
-  edit.EndRepaintLock();
-  EXPECT_TRUE(edit.updatesEnabled());
+  EXPECT_EQ(edit.BeginRepaintLock(), 1);
+  EXPECT_EQ(edit.BeginRepaintLock(), 2);
+  EXPECT_EQ(edit.EndRepaintLock(), 1);
+  EXPECT_EQ(edit.EndRepaintLock(), 0);
   edit.EndRepaintLock();
   EXPECT_EQ(edit.RepaintLockCount(), 0);
   edit.BeginUpdate();
@@ -153,18 +153,28 @@ TEST(RichText, SaveFormatIsAPublishedProperty) {
   EXPECT_EQ(edit.GetTextSaveFormat(), QStringLiteral("RTF"));
 }
 
-TEST(RichText, EngineServicesReportThatTheyAreNotAvailable) {
+TEST(RichText, EngineServicesAreThere) {
   TWPRichText edit;
   edit.SetText(QStringLiteral("see <<NAME>>"));
-  EXPECT_FALSE(edit.InsertHyperlink(QStringLiteral("http://x"), QStringLiteral("x")));
-  EXPECT_EQ(edit.GetText(), QStringLiteral("see <<NAME>>")) << "nothing inserted";
-  EXPECT_EQ(edit.GetCurrentFont(), nullptr);
-  EXPECT_EQ(edit.GetEngine(), nullptr);
-  EXPECT_THROW(edit.ReplaceTokens(QStringLiteral("<<"), QStringLiteral(">>")), Exception);
+  ASSERT_NE(edit.GetEngine(), nullptr);
+  ASSERT_NE(edit.GetCurrentFont(), nullptr);
+  edit.GetCurrentFont()->SetSize(14);
+  EXPECT_EQ(edit.GetEngine()->CurrentAttr.Size, 14);
+  edit.ReplaceTokens(QStringLiteral("<<"), QStringLiteral(">>"));
+  EXPECT_FALSE(edit.GetText().contains(QStringLiteral("<<")));
+  EXPECT_GT(edit.GetEngine()->InsertPoints.Count(), 0);
+  edit.MoveCaretToEnd();
+  EXPECT_TRUE(edit.InsertHyperlink(QStringLiteral("x"), QStringLiteral("http://x")));
+  EXPECT_TRUE(edit.GetText().endsWith(QStringLiteral("xhttp://x")));
 }
 
 TEST(RichTextKeys, TypingEditingAndMarkingWithTheKeyboard) {
   TWPRichText edit;
+  edit.show();
+  edit.activateWindow();
+  edit.setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(edit.hasFocus());
   QTest::keyClicks(&edit, QStringLiteral("USE A"));
   QTest::keyClick(&edit, Qt::Key_Return);
   QTest::keyClicks(&edit, QStringLiteral("GO"));
@@ -181,7 +191,7 @@ TEST(RichTextKeys, TypingEditingAndMarkingWithTheKeyboard) {
   EXPECT_EQ(edit.GetText(), QStringLiteral("\rG"));
   QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(edit.GetSelLength(), 2);
-  edit.ReadOnly = true;
+  edit.SetReadOnly(true);
   QTest::keyClicks(&edit, QStringLiteral("x"));
   QTest::keyClick(&edit, Qt::Key_Backspace);
   EXPECT_EQ(edit.GetText(), QStringLiteral("\rG")) << "a read-only editor takes no edits";
