@@ -76,9 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzCheck(again.ReadString(QStringLiteral("Fuzz")) == QStringLiteral("a \"quoted\" \\ value"),
               "a written value reads back");
     QStringList after = Everything();
-    after.removeIf([](const QString& v) { return v.startsWith(QStringLiteral("Software\\Fuzz\n")); });
+    after.removeIf([](const QString& v) { return v.startsWith(QStringLiteral("Software\\Fuzz\n"), Qt::CaseInsensitive); });
     QStringList expected = before;
-    expected.removeIf([](const QString& v) { return v.startsWith(QStringLiteral("Software\\Fuzz\n")); });
+    expected.removeIf([](const QString& v) { return v.startsWith(QStringLiteral("Software\\Fuzz\n"), Qt::CaseInsensitive); });
     FuzzCheck(after == expected, "a write keeps the other values");
   }
   TakeRegistryDamage();
