@@ -4,6 +4,7 @@
 // record), so the difference is the engine's own cost. The appends alternate
 // between the two sides in rounds, so that a busy disk weighs on both alike;
 // "ratio" is the engine's total time over SQLite's (the goal: at most 1.5).
+#include "benchsize.h"
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int Records = 1000000;
+const int Records = BenchSize(1000000, 10000);
 constexpr int Rounds = 10;
 
 using Clock = std::chrono::steady_clock;

@@ -3,6 +3,7 @@
 // folder (the engine creates it with its index; the records go in through one
 // SQLite transaction, since the appends have their own benchmark); every search
 // is checked to land on the record whose key it asked for.
+#include "benchsize.h"
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -15,8 +16,8 @@
 
 namespace {
 
-constexpr int Records = 1000000;
-constexpr int Searches = 100000;
+const int Records = BenchSize(1000000, 10000);
+const int Searches = BenchSize(100000, 1000);
 
 QString Code(int n) { return QStringLiteral("Kéy%1").arg(n, 7, 10, QLatin1Char('0')); }
 

@@ -2,6 +2,7 @@
 // prepared query, each with a new parameter value, each result checked. The
 // same lookups straight on the table's SQLite file give the floor; "ratio" is
 // the engine's time over SQLite's, "engine_us_per_query" the figure to watch.
+#include "benchsize.h"
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -14,7 +15,7 @@
 namespace {
 
 constexpr int Rows = 10000;
-constexpr int Queries = 100000;
+const int Queries = BenchSize(100000, 1000);
 
 using Clock = std::chrono::steady_clock;
 

@@ -3,6 +3,7 @@
 // its own (a new undo group, a text snapshot of its paragraph), as typing and
 // deleting make them. The resulting text is checked against a shadow copy
 // edited the same way, and undoing every action must give the document back.
+#include "benchsize.h"
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -13,7 +14,7 @@
 namespace {
 
 constexpr int kParagraphs = 2000;
-constexpr int kOperations = 100000;
+const int kOperations = BenchSize(100000, 2000);
 
 QString ParagraphTextFor(int i) { return QStringLiteral("Line %1 of the edited document.").arg(i); }
 

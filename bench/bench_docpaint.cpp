@@ -3,6 +3,8 @@
 // the QPainter canvas as glyph runs with the layout's own advances. Reported
 // as pages per second at three image sizes (the page at 50 %, 100 % and 200 %);
 // every run checks that each page put ink on the image.
+#include "benchsize.h"
+
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
@@ -38,7 +40,7 @@ Document& Shared() {
     e.CurrentAttr.Size = 10;
     e.Color = RGBValue(255, 255, 255);
     QByteArray text;
-    for (int i = 0; i < 30000; ++i)
+    for (int i = 0, n = BenchSize(30000, 1000); i < n; ++i)
       text += "Paragraph " + QByteArray::number(i) +
               ": caf\xE9 words of the document engine wrap at blanks and the right edge; "
               "justified and plain lines alike fill the page before the next.\r\n";
@@ -70,7 +72,7 @@ void BM_PaintEveryPage(benchmark::State& state) {
   const int width = 816 * zoom / 100, height = 1056 * zoom / 100;
   QImage image(width, height, QImage::Format_RGB32);
   const int pages = int(d.PageTops.size());
-  if (pages < 1000) state.SkipWithError("fewer than 1,000 pages");
+  if (pages < BenchSize(1000, 30)) state.SkipWithError("fewer pages than the text makes");
   int inked = 0;
   for (auto _ : state) {
     QPainter painter(&image);
@@ -97,7 +99,9 @@ void BM_PaintEveryPage(benchmark::State& state) {
   state.counters["pages/s"] =
       benchmark::Counter(double(pages) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_PaintEveryPage)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PaintEveryPage)->Apply([](benchmark::internal::Benchmark* b) {
+  for (int64_t zoom : SizesUpTo({50, 100, 200})) b->Arg(zoom);
+})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

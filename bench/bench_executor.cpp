@@ -3,7 +3,7 @@
 // then execute). The results are checked so a broken executor cannot look fast.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include "benchsystem.h"
 
 #include "interpreter/interpreter.h"
 #include "language/language.h"
@@ -22,14 +22,14 @@ const Line Mix[] = {
     {"GET CUSTOMER[ORDERS.SCR ;KEY CUSTNO ;PARTIAL Y ;FIRST ;REL N", 2},
     {"EC X ;DEC 2 ;DIG 3 ;LOK N-M ;IF 1=1", 0},
     {"PRINT [REPORT.VOT ;LEN L1-20 ;CPY 2 ;PRINTER LASER", 2},
-    {"EV A = 'x;y' ;ASK 'Sure?' ;ERR FIX ;REM checked by hand", 2},
+    {"EV A = 'x;y' ;ASK 'Sure?' ;ERR FIX ;REM checked by hand", 0},
     {";EMLSUBJECT Orders ;EMLFROM shop ;SMTPHOST mail ;SMTPPORT 25", 0},
     {"QUIT ;IF 1=2 ;OR 2=2", 50},
     {"EC ;TIMER 30 ;ESC Y ;SHOW N ;VARYING ~,|", 0},
 };
 
 void BM_ExecuteCommandLine(benchmark::State& state) {
-  ResetSystem();
+  FreshSystemWithMemoryFile(QStringLiteral("BENCH.MEM"), {});
   ResetInterpreterGlobals();
   SetExpressionService(nullptr);  // the language's own evaluator
   int64_t lines = 0;
@@ -44,7 +44,9 @@ void BM_ExecuteCommandLine(benchmark::State& state) {
       ++lines;
     }
   }
-  if (Ev().DecimalPlaces != 2 || Interp().Kept.HdrSubject != u"Orders")
+  QString a;
+  GetVariableValue(QStringLiteral("A"), a);
+  if (Ev().DecimalPlaces != 2 || Interp().Kept.HdrSubject != u"Orders" || a != u"x;y")
     state.SkipWithError("options did not apply");
   state.SetItemsProcessed(lines);
   SetExpressionService(nullptr);
@@ -53,10 +55,4 @@ BENCHMARK(BM_ExecuteCommandLine);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+VELMORA_BENCHMARK_MAIN()

@@ -3,6 +3,7 @@
 // the run loop fetches it. Also the two layers apart: unpacking and deciphering
 // the body, and the per-line cipher. Every result is checked, so a broken codec
 // cannot look fast.
+#include "benchsize.h"
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr int Lines = 20000;
+const int Lines = BenchSize(20000, 2000);
 
 QStringList PlainLines() {
   QStringList lines;

@@ -1,24 +1,116 @@
-// The toolbar control (see toolbar.h).
+// The toolbar and its sub-panels (see toolbar.h); reading toolbar files is
+// toolbarfile.cpp.
 #include "controls/toolbar.h"
 
-#include <QFileInfo>
+#include <QPaintEvent>
+#include <algorithm>
 
-#include "core/errors.h"
-#include "runtime/folders.h"
+#include "controls/scaling.h"
 #include "core/numeric.h"
 
-TVOToolbar::TVOToolbar(QWidget* parent) : QWidget(parent), mainPanel_(new TVOPanel(this)) {
+// ---- Sub-panels ----
+
+TVOToolSubPanel::TVOToolSubPanel(QWidget* parent) : TSizeGripPanel(parent), VOControl(this, false) {
+  resize(width(), 30);
+}
+
+namespace {
+
+int TagOf(QWidget* w) {
+  if (const VOControl* vo = AsVOControl(w)) return vo->Tag;
+  return w->property("Tag").toInt();
+}
+
+bool Aligned(QWidget* w) {
+  const QVariant align = w->property("Align");
+  return align.isValid() && align.toInt() != ControlTypes::alNone;
+}
+
+}  // namespace
+
+void TVOToolSubPanel::ArrangeControls() {
+  SetCaption(QString());
+  if (QWidget* parent = parentWidget()) resize(width(), parent->contentsRect().height());
+  QList<QWidget*> controls;
+  for (QWidget* c : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!ControlVisible(c)) continue;
+    if (qobject_cast<TSizeGripPanel*>(c) && TagOf(c) == 9999) continue;
+    controls << c;
+  }
+  std::stable_sort(controls.begin(), controls.end(), [](QWidget* a, QWidget* b) { return TagOf(a) < TagOf(b); });
+  const int clientHeight = contentsRect().height();
+  int x = 4;
+  for (QWidget* c : controls) {
+    if (!Aligned(c)) c->move(x, (clientHeight - c->height()) / 2);
+    x += c->width();
+  }
+  if (ParentWidth) {
+    if (parentWidget() && width() != parentWidget()->width()) resize(parentWidget()->width(), height());
+  } else if (width() != x + 4) {
+    resize(x + 4, height());
+  }
+}
+
+void TVOToolSubPanel::paintEvent(QPaintEvent* event) {
+  TSizeGripPanel::paintEvent(event);
+  ArrangeControls();
+}
+
+// ---- The toolbar ----
+
+TVOToolbar::TVOToolbar(QWidget* parent)
+    : QWidget(parent), mainPanel_(new TVOPanel(this)), left_(new QToolButton(this)), right_(new QToolButton(this)) {
+  left_->setObjectName(QStringLiteral("ScrollyLeftButton"));
+  left_->setArrowType(Qt::LeftArrow);
+  right_->setObjectName(QStringLiteral("ScrollyRightButton"));
+  right_->setArrowType(Qt::RightArrow);
+  for (QToolButton* b : {left_, right_}) {
+    b->setAutoRaise(true);
+    b->hide();
+  }
+  connect(left_, &QToolButton::clicked, this, &TVOToolbar::ScrollLeft);
+  connect(right_, &QToolButton::clicked, this, &TVOToolbar::ScrollRight);
   mainPanel_->setObjectName(QStringLiteral("MainPanel"));
+  mainPanel_->BevelOuter = ControlTypes::bvNone;
+  mainPanel_->BevelInner = ControlTypes::bvNone;
+  mainPanel_->SetAlign(ControlTypes::alClient);
+  resize(width(), 30);
+  PlaceChildren();
+}
+
+TVOToolbar::~TVOToolbar() {
+  // Lent sub-panels go back before this toolbar's children are freed, and its
+  // own lent ones go with it.
+  for (TVOToolSubPanel* p : SubPanels()) {
+    if (!p->Merged || !p->OldParent) continue;
+    const bool shown = ControlVisible(p);
+    p->Merged = false;
+    p->setParent(p->OldParent);
+    if (shown) p->show();
+    if (auto* owner = qobject_cast<TVOToolbar*>(p->OldParent->parentWidget())) owner->lent_.removeAll(p);
+  }
+  for (const auto& p : lent_) delete p.data();
 }
 
 QList<TVOToolSubPanel*> TVOToolbar::SubPanels() const {
   return mainPanel_->findChildren<TVOToolSubPanel*>(Qt::FindDirectChildrenOnly);
 }
 
+void TVOToolbar::PlaceChildren() {
+  const int h = height();
+  const int lw = left_->isHidden() ? 0 : 15;
+  const int rw = right_->isHidden() ? 0 : 15;
+  left_->setGeometry(0, 0, 15, h);
+  right_->setGeometry(width() - 15, 0, 15, h);
+  mainPanel_->setGeometry(lw, 0, qMax(0, width() - lw - rw), h);
+}
+
 TVOToolSubPanel* TVOToolbar::AddSubPanel(const QString& name, int groupIndex) {
   auto taken = [this](const QString& n) {
     for (TVOToolSubPanel* p : SubPanels())
-      if (p->objectName().compare(n, Qt::CaseInsensitive) == 0) return true;
+      if (!p->Merged && p->objectName().compare(n, Qt::CaseInsensitive) == 0) return true;
+    for (const auto& p : lent_)
+      if (p && p->objectName().compare(n, Qt::CaseInsensitive) == 0) return true;
     return false;
   };
   QString panelName = name;
@@ -26,76 +118,160 @@ TVOToolSubPanel* TVOToolbar::AddSubPanel(const QString& name, int groupIndex) {
     int n = 1;
     while (taken(QStringLiteral("SubPanel%1").arg(n))) ++n;
     panelName = QStringLiteral("SubPanel%1").arg(n);
-  } else if (taken(panelName)) {
-    throw Exception(QStringLiteral("A sub-panel called %1 already exists").arg(panelName));
+  }
+  if (Merging) panelName.prepend(QStringLiteral("MergedPanel"));
+  if (taken(panelName)) {
+    if (!Merging) throw eVOToolbarError(QStringLiteral("A sub-panel called %1 already exists").arg(panelName));
+    panelName.prepend(QStringLiteral("MergedPanel"));
   }
   auto* panel = new TVOToolSubPanel(mainPanel_);
   panel->setObjectName(panelName);
+  panel->move(panel->x(), 0);
   panel->GroupIndex = groupIndex;
-  panel->show();
   LayoutSubPanels();
   return panel;
 }
 
-void TVOToolbar::ScaleTo(int percent) {
-  zoom_ = qMax(1, percent);
-  LayoutSubPanels();
+void TVOToolbar::LayoutSubPanels() {
+  if (LayingOut) return;
+  LayingOut = true;
+  mainPanel_->SetCaption(QString());
+  const int remembered = ScrollOffset;
+  ScrollTo(0);
+  ScrollRange = 0;
+  SortedPanels.clear();
+  for (TVOToolSubPanel* p : SubPanels()) {
+    if (!ControlVisible(p)) continue;
+    p->ArrangeControls();
+    SortedPanels << p;
+  }
+  std::stable_sort(SortedPanels.begin(), SortedPanels.end(),
+                   [](const TVOToolSubPanel* a, const TVOToolSubPanel* b) { return a->GroupIndex < b->GroupIndex; });
+  int x = 0;
+  for (TVOToolSubPanel* p : SortedPanels) {
+    p->move(x, p->y());
+    x += p->width();
+  }
+  const bool scrolls = width() < x;
+  left_->setHidden(!scrolls);
+  right_->setHidden(!scrolls);
+  PlaceChildren();
+  // The range runs to where the last sub-panel shows whole between the arrows.
+  ScrollRange = qMax(0, x - mainPanel_->width());
+  if (remembered == 0 && !SortedPanels.isEmpty()) FirstPanel = SortedPanels.first();
+  ScrollTo(remembered);
+  LayingOut = false;
 }
 
-void TVOToolbar::LayoutSubPanels() {
-  int x = 0, height = 0;
-  for (TVOToolSubPanel* p : SubPanels()) {
-    if (p->isHidden()) continue;
-    const int w = MulDiv(p->UnscaledSize.width(), zoom_, 100);
-    const int h = MulDiv(p->UnscaledSize.height(), zoom_, 100);
-    p->setGeometry(x, 0, w, h);
-    x += w;
-    height = qMax(height, h);
+void TVOToolbar::ScrollTo(int offset) {
+  if (ReadingFile) {
+    ScrollOffset = offset;
+    return;
   }
-  mainPanel_->setGeometry(0, 0, x, height);
+  const int clamped = qBound(0, offset, ScrollRange);
+  if (clamped == ScrollOffset) return;
+  const int delta = ScrollOffset - clamped;
+  ScrollOffset = clamped;
+  for (QWidget* c : mainPanel_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) c->move(c->x() + delta, c->y());
+}
+
+void TVOToolbar::ScrollLeft() {
+  if (SortedPanels.isEmpty()) return;
+  ScrollTo(ScrollOffset - qMin(ScrollOffset, mainPanel_->width()));
+}
+
+void TVOToolbar::ScrollRight() {
+  if (SortedPanels.isEmpty()) return;
+  ScrollTo(ScrollOffset + qMin(ScrollRange - ScrollOffset, mainPanel_->width()));
+}
+
+void TVOToolbar::ScaleTo(int percent) {
+  if (!ScalingEnabled) return;
+  if (!OriginalGeometry.Saved) SaveOriginalBounds(this, OriginalGeometry, font().pointSize());
+  ScalePercent = percent;
+  ApplyScale(this, OriginalGeometry, percent);
+  if (testAttribute(Qt::WA_SetFont) && OriginalGeometry.FontSize > 0) {
+    QFont f = font();
+    f.setPointSize(qMax(1, MulDiv(OriginalGeometry.FontSize, percent, 100)));
+    setFont(f);
+  }
+  PlaceChildren();
+  LayoutSubPanels();
 }
 
 void TVOToolbar::Clear() {
-  Merge(nullptr);
-  for (TVOToolSubPanel* p : SubPanels()) delete p;
+  for (TVOToolSubPanel* p : SubPanels())
+    if (!p->Merged) delete p;
+  for (const auto& p : lent_) delete p.data();
+  lent_.clear();
   LayoutSubPanels();
-}
-
-void TVOToolbar::LoadFromFile(const QString& fileName) {
-  const QFileInfo info(FullPathName(fileName));
-  if (!info.isFile()) throw EInOutError(QStringLiteral("File not found"));
-  if (!info.isReadable()) throw EInOutError(QStringLiteral("Access denied"));
-  throw EReadError(QStringLiteral("Toolbar files cannot be read: ") + fileName);
 }
 
 void TVOToolbar::Merge(TVOToolbar* other) {
-  for (const Lent& lent : merged_) {
-    if (!lent.Panel) continue;
-    if (lent.From) {
-      lent.Panel->setParent(lent.From->MainPanel());
-      lent.Panel->show();
-      lent.From->LayoutSubPanels();
-    } else {
-      delete lent.Panel.data();  // its toolbar is gone
+  Merging = true;
+  FirstPanel = nullptr;
+  const QList<TVOToolSubPanel*> panels = SubPanels();
+  for (auto it = panels.rbegin(); it != panels.rend(); ++it) {
+    TVOToolSubPanel* p = *it;
+    if (!p->Merged) continue;
+    p->Merged = false;
+    if (!p->OldParent) {
+      delete p;  // its toolbar is gone
+      continue;
+    }
+    const bool shown = ControlVisible(p);
+    p->setParent(p->OldParent);
+    if (shown) p->show();
+    if (auto* owner = qobject_cast<TVOToolbar*>(p->OldParent->parentWidget())) {
+      owner->lent_.removeAll(p);
+      owner->LayoutSubPanels();
     }
   }
-  merged_.clear();
-  for (const auto& own : overwritten_)
-    if (own) own->show();
-  overwritten_.clear();
-  if (other && other != this) {
-    const QList<TVOToolSubPanel*> own = SubPanels();
-    for (TVOToolSubPanel* p : other->SubPanels()) {
-      for (TVOToolSubPanel* mine : own)
-        if (mine->GroupIndex == p->GroupIndex && !mine->isHidden()) {
-          mine->hide();
-          overwritten_.append(mine);
-        }
-      p->setParent(mainPanel_);
+  for (TVOToolSubPanel* p : SubPanels())
+    if (p->OverWritten) {
       p->show();
-      merged_.append({p, other});
+      p->OverWritten = false;
+    }
+  if (ScalePercent == 100) resize(width(), NormalHeight);
+  if (other && other != this) {
+    if (other->height() > NormalHeight) resize(width(), other->height());
+    const QList<TVOToolSubPanel*> own = SubPanels();
+    const QList<TVOToolSubPanel*> theirs = other->SubPanels();
+    for (auto it = theirs.rbegin(); it != theirs.rend(); ++it) {
+      TVOToolSubPanel* p = *it;
+      if (p->Merged) continue;
+      for (TVOToolSubPanel* mine : own)
+        if (!mine->Merged && ControlVisible(mine) && mine->GroupIndex == p->GroupIndex) {
+          mine->OverWritten = true;
+          mine->hide();
+        }
+      const bool shown = ControlVisible(p);
+      p->OldParent = other->MainPanel();
+      p->setParent(mainPanel_);
+      if (shown) p->show();
+      p->Merged = true;
+      other->lent_ << p;
     }
     other->LayoutSubPanels();
   }
+  MergedToolbar = other;
   LayoutSubPanels();
+  Merging = false;
+}
+
+void TVOToolbar::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  LayoutSubPanels();
+}
+
+void TVOToolbar::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (!Merging && ScalePercent == 100) NormalHeight = height();
+  PlaceChildren();
+  LayoutSubPanels();
+}
+
+QStringList ToolbarFallbackClasses() {
+  return {QStringLiteral("TVONewButton"), QStringLiteral("TVOEdit"), QStringLiteral("TVOComboBox"),
+          QStringLiteral("TVOTabSet32"), QStringLiteral("TVOTreeView")};
 }

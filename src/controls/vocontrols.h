@@ -1,10 +1,11 @@
-// The control classes of screens and toolbars whose events the shell and the
-// screens wire: each keeps, per standard event, an assignable handler
-// (VOControlEvents) and the program and label it runs (published properties).
+// The control classes of screens and toolbars. Each is a Qt widget that
+// publishes, in file order, the common control properties, its VoParams, its
+// event program pairs and its own further properties (vocontrol.h). The
+// controls run nothing themselves: the screen window and the main window read
+// the pairs and VoParams and run the programs.
 //
-// Calling the handlers from the widgets' own signals, data links and drawing
-// come with the control set; the tree view's named nodes, the lookup combo's
-// close-up and the memos' text operations (their editor) work now.
+// The rich-text memos are in vomemos.h, the gauge in gauge.h, the panel with
+// the size grip in sizegrip.h, menus in menuitem.h.
 #pragma once
 
 #include <QCheckBox>
@@ -14,410 +15,456 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
-#include <functional>
 
-#include "controls/controlevents.h"
-#include "docengine/editor/wprichtext.h"
+#include "controls/sizegrip.h"
+#include "controls/vocontrol.h"
+#include "platform/componentclasses.h"
 
-class TVOButton : public QPushButton, public VOControlEvents, public VOEventPrograms {
+// ---- Buttons ----
+
+class TVOButton : public QPushButton, public VOControl {
   Q_OBJECT
-  Q_PROPERTY(QString OnClickProg MEMBER OnClickProg)
-  Q_PROPERTY(QString OnClickLabel MEMBER OnClickLabel)
-  Q_PROPERTY(QString OnDblClickProg MEMBER OnDblClickProg)
-  Q_PROPERTY(QString OnDblClickLabel MEMBER OnDblClickLabel)
-  Q_PROPERTY(QString OnEnterProg MEMBER OnEnterProg)
-  Q_PROPERTY(QString OnEnterLabel MEMBER OnEnterLabel)
-  Q_PROPERTY(QString OnExitProg MEMBER OnExitProg)
-  Q_PROPERTY(QString OnExitLabel MEMBER OnExitLabel)
-  Q_PROPERTY(QString OnKeyProg MEMBER OnKeyProg)
-  Q_PROPERTY(QString OnKeyLabel MEMBER OnKeyLabel)
+  VO_CONTROL_PROPERTIES
+  Q_PROPERTY(QString Caption READ text WRITE setText)
+  VO_PARAMS
+  VO_EVENT_PAIR(Click)
  public:
-  explicit TVOButton(QWidget* parent = nullptr) : QPushButton(parent) {}
+  explicit TVOButton(QWidget* parent = nullptr) : QPushButton(parent), VOControl(this) {}
 };
 
-class TVONewButton : public QPushButton, public VOControlEvents, public VOEventPrograms {
+class TVONewButton : public QPushButton, public VOControl {
   Q_OBJECT
-  Q_PROPERTY(QString OnClickProg MEMBER OnClickProg)
-  Q_PROPERTY(QString OnClickLabel MEMBER OnClickLabel)
-  Q_PROPERTY(QString OnDblClickProg MEMBER OnDblClickProg)
-  Q_PROPERTY(QString OnDblClickLabel MEMBER OnDblClickLabel)
-  Q_PROPERTY(QString OnEnterProg MEMBER OnEnterProg)
-  Q_PROPERTY(QString OnEnterLabel MEMBER OnEnterLabel)
-  Q_PROPERTY(QString OnExitProg MEMBER OnExitProg)
-  Q_PROPERTY(QString OnExitLabel MEMBER OnExitLabel)
-  Q_PROPERTY(QString OnKeyProg MEMBER OnKeyProg)
-  Q_PROPERTY(QString OnKeyLabel MEMBER OnKeyLabel)
+  VO_CONTROL_PROPERTIES
+  Q_PROPERTY(QString Caption READ text WRITE setText)
+  VO_PARAMS
+  VO_EVENT_PAIR(Click)
+  Q_PROPERTY(MethodName OnMouseDown MEMBER OnMouseDown)
+  Q_PROPERTY(MethodName OnMouseUp MEMBER OnMouseUp)
  public:
-  explicit TVONewButton(QWidget* parent = nullptr) : QPushButton(parent) {}
+  explicit TVONewButton(QWidget* parent = nullptr) : QPushButton(parent), VOControl(this) {}
+  MethodName OnMouseDown, OnMouseUp;
 };
 
-class TVOPlainButton : public QPushButton, public VOControlEvents, public VOEventPrograms {
+class TVOPlainButton : public QPushButton, public VOControl {
   Q_OBJECT
-  Q_PROPERTY(QString OnClickProg MEMBER OnClickProg)
-  Q_PROPERTY(QString OnClickLabel MEMBER OnClickLabel)
-  Q_PROPERTY(QString OnDblClickProg MEMBER OnDblClickProg)
-  Q_PROPERTY(QString OnDblClickLabel MEMBER OnDblClickLabel)
-  Q_PROPERTY(QString OnEnterProg MEMBER OnEnterProg)
-  Q_PROPERTY(QString OnEnterLabel MEMBER OnEnterLabel)
-  Q_PROPERTY(QString OnExitProg MEMBER OnExitProg)
-  Q_PROPERTY(QString OnExitLabel MEMBER OnExitLabel)
-  Q_PROPERTY(QString OnKeyProg MEMBER OnKeyProg)
-  Q_PROPERTY(QString OnKeyLabel MEMBER OnKeyLabel)
+  VO_CONTROL_PROPERTIES
+  Q_PROPERTY(QString Caption READ text WRITE setText)
+  Q_PROPERTY(ControlTypes::TAlign Align MEMBER Align)
+  VO_PARAMS
+  VO_EVENT_PAIR(Click)
  public:
-  explicit TVOPlainButton(QWidget* parent = nullptr) : QPushButton(parent) {}
+  explicit TVOPlainButton(QWidget* parent = nullptr) : QPushButton(parent), VOControl(this) {}
+  ControlTypes::TAlign Align = ControlTypes::alNone;
 };
 
-class TVOCheckBox : public QCheckBox, public VOControlEvents, public VOEventPrograms {
+// ---- Check boxes and radio buttons ----
+
+class TVOCheckBox : public QCheckBox, public VOControl {
   Q_OBJECT
-  Q_PROPERTY(QString OnClickProg MEMBER OnClickProg)
-  Q_PROPERTY(QString OnClickLabel MEMBER OnClickLabel)
-  Q_PROPERTY(QString OnDblClickProg MEMBER OnDblClickProg)
-  Q_PROPERTY(QString OnDblClickLabel MEMBER OnDblClickLabel)
-  Q_PROPERTY(QString OnEnterProg MEMBER OnEnterProg)
-  Q_PROPERTY(QString OnEnterLabel MEMBER OnEnterLabel)
-  Q_PROPERTY(QString OnExitProg MEMBER OnExitProg)
-  Q_PROPERTY(QString OnExitLabel MEMBER OnExitLabel)
-  Q_PROPERTY(QString OnKeyProg MEMBER OnKeyProg)
-  Q_PROPERTY(QString OnKeyLabel MEMBER OnKeyLabel)
+  VO_CONTROL_PROPERTIES
+  Q_PROPERTY(QString Caption READ text WRITE setText)
+  Q_PROPERTY(bool Checked READ isChecked WRITE setChecked)
+  VO_PARAMS
+  VO_EVENT_PAIR(Click)
  public:
-  explicit TVOCheckBox(QWidget* parent = nullptr) : QCheckBox(parent) {}
+  explicit TVOCheckBox(QWidget* parent = nullptr) : QCheckBox(parent), VOControl(this) {}
 };
 
-class TVODBCheckBox : public QCheckBox, public VOControlEvents, public VOEventPrograms {
+class TVODBCheckBox : public QCheckBox, public VOControl {
   Q_OBJECT
-  Q_PROPERTY(QString OnClickProg MEMBER OnClickProg)
-  Q_PROPERTY(QString OnClickLabel MEMBER OnClickLabel)
-  Q_PROPERTY(QString OnDblClickProg MEMBER OnDblClickProg)
-  Q_PROPERTY(QString OnDblClickLabel MEMBER OnDblClickLabel)
-  Q_PROPERTY(QString OnEnterProg MEMBER OnEnterProg)
-  Q_PROPERTY(QString OnEnterLabel MEMBER OnEnterLabel)
-  Q_PROPERTY(QString OnExitProg MEMBER OnExitProg)
-  Q_PROPERTY(QString OnExitLabel MEMBER OnExitLabel)
-  Q_PROPERTY(QString OnKeyProg MEMBER OnKeyProg)
-  Q_PROPERTY(QString OnKeyLabel MEMBER OnKeyLabel)
+  VO_CONTROL_PROPERTIES
+  Q_PROPERTY(QString Caption READ text WRITE setText)
+  Q_PROPERTY(QString DataField MEMBER DataField)
+  Q_PROPERTY(QString DataSource MEMBER DataSource)
+  VO_PARAMS
+  VO_EVENT_PAIR(Click)
  public:
-  explicit TVODBCheckBox(QWidget* parent = nullptr) : QCheckBox(parent) {}
+  explicit TVODBCheckBox(QWidget* parent = nullptr) : QCheckBox(parent), VOControl(this) {}
+  QString DataField, DataSource;
 };
 
-class TVORadioButton : public QRadioButton, public VOControlEvents, public VOEventPrograms {
+class TVORadioButton : public QRadioButton, public VOControl {
   Q_OBJECT
-  Q_PROPERTY(QString OnClickProg MEMBER OnClickProg)
-  Q_PROPERTY(QString OnClickLabel MEMBER OnClickLabel)
-  Q_PROPERTY(QString OnDblClickProg MEMBER OnDblClickProg)
-  Q_PROPERTY(QString OnDblClickLabel MEMBER OnDblClickLabel)
-  Q_PROPERTY(QString OnEnterProg MEMBER OnEnterProg)
-  Q_PROPERTY(QString OnEnterLabel MEMBER OnEnterLabel)
-  Q_PROPERTY(QString OnExitProg MEMBER OnExitProg)
-  Q_PROPERTY(QString OnExitLabel MEMBER OnExitLabel)
-  Q_PROPERTY(QString OnKeyProg MEMBER OnKeyProg)
-  Q_PROPERTY(QString OnKeyLabel MEMBER OnKeyLabel)
+  VO_CONTROL_PROPERTIES
+  Q_PROPERTY(QString Caption READ text WRITE setText)
+  Q_PROPERTY(bool Checked READ isChecked WRITE setChecked)
+  VO_PARAMS
+  VO_EVENT_PAIR(Click)
  public:
-  explicit TVORadioButton(QWidget* parent = nullptr) : QRadioButton(parent) {}
+  explicit TVORadioButton(QWidget* parent = nullptr) : QRadioButton(parent), VOControl(this) {}
 };
 
-class TVODBRadioGroup : public QGroupBox, public VOControlEvents, public VOEventPrograms {
+class TVODBRadioGroup : public QGroupBox, public VOControl {
   Q_OBJECT
-  Q_PROPERTY(QString OnClickProg MEMBER OnClickProg)
-  Q_PROPERTY(QString OnClickLabel MEMBER OnClickLabel)
-  Q_PROPERTY(QString OnDblClickProg MEMBER OnDblClickProg)
-  Q_PROPERTY(QString OnDblClickLabel MEMBER OnDblClickLabel)
-  Q_PROPERTY(QString OnEnterProg MEMBER OnEnterProg)
-  Q_PROPERTY(QString OnEnterLabel MEMBER OnEnterLabel)
-  Q_PROPERTY(QString OnExitProg MEMBER OnExitProg)
-  Q_PROPERTY(QString OnExitLabel MEMBER OnExitLabel)
-  Q_PROPERTY(QString OnKeyProg MEMBER OnKeyProg)
-  Q_PROPERTY(QString OnKeyLabel MEMBER OnKeyLabel)
+  VO_CONTROL_PROPERTIES
+  Q_PROPERTY(QString Caption READ title WRITE setTitle)
+  Q_PROPERTY(QString DataField MEMBER DataField)
+  Q_PROPERTY(QString DataSource MEMBER DataSource)
+  Q_PROPERTY(QStringList Items MEMBER Items)
+  VO_PARAMS
+  VO_EVENT_PAIR(Click)
+  VO_EVENT_PAIR(Enter)
+  VO_EVENT_PAIR(Exit)
  public:
-  explicit TVODBRadioGroup(QWidget* parent = nullptr) : QGroupBox(parent) {}
+  explicit TVODBRadioGroup(QWidget* parent = nullptr) : QGroupBox(parent), VOControl(this) {}
+  QString DataField, DataSource;
+  QStringList Items;
 };
 
-class TVOComboBox : public QComboBox, public VOControlEvents, public VOEventPrograms {
+// ---- Edits ----
+
+class TVOEdit : public QLineEdit, public VOControl {
   Q_OBJECT
-  Q_PROPERTY(QString OnClickProg MEMBER OnClickProg)
-  Q_PROPERTY(QString OnClickLabel MEMBER OnClickLabel)
-  Q_PROPERTY(QString OnDblClickProg MEMBER OnDblClickProg)
-  Q_PROPERTY(QString OnDblClickLabel MEMBER OnDblClickLabel)
-  Q_PROPERTY(QString OnEnterProg MEMBER OnEnterProg)
-  Q_PROPERTY(QString OnEnterLabel MEMBER OnEnterLabel)
-  Q_PROPERTY(QString OnExitProg MEMBER OnExitProg)
-  Q_PROPERTY(QString OnExitLabel MEMBER OnExitLabel)
-  Q_PROPERTY(QString OnKeyProg MEMBER OnKeyProg)
-  Q_PROPERTY(QString OnKeyLabel MEMBER OnKeyLabel)
+  VO_CONTROL_PROPERTIES
+  Q_PROPERTY(QString Text READ text WRITE setText)
+  VO_PARAMS
+  VO_EVENT_PAIR(Key)
+  VO_EVENT_PAIR(Enter)
+  VO_EVENT_PAIR(Exit)
+  VO_EVENT_PAIR(DblClick)
+  Q_PROPERTY(bool WantReturns MEMBER WantReturns)
+  Q_PROPERTY(bool WordWrap MEMBER WordWrap)
  public:
-  explicit TVOComboBox(QWidget* parent = nullptr) : QComboBox(parent) {}
+  explicit TVOEdit(QWidget* parent = nullptr) : QLineEdit(parent), VOControl(this) {}
+  bool WantReturns = false, WordWrap = false;
 };
 
-class TVODBComboBox : public QComboBox, public VOControlEvents, public VOEventPrograms {
+class TVODBEdit : public QLineEdit, public VOControl {
   Q_OBJECT
-  Q_PROPERTY(QString OnClickProg MEMBER OnClickProg)
-  Q_PROPERTY(QString OnClickLabel MEMBER OnClickLabel)
-  Q_PROPERTY(QString OnDblClickProg MEMBER OnDblClickProg)
-  Q_PROPERTY(QString OnDblClickLabel MEMBER OnDblClickLabel)
-  Q_PROPERTY(QString OnEnterProg MEMBER OnEnterProg)
-  Q_PROPERTY(QString OnEnterLabel MEMBER OnEnterLabel)
-  Q_PROPERTY(QString OnExitProg MEMBER OnExitProg)
-  Q_PROPERTY(QString OnExitLabel MEMBER OnExitLabel)
-  Q_PROPERTY(QString OnKeyProg MEMBER OnKeyProg)
-  Q_PROPERTY(QString OnKeyLabel MEMBER OnKeyLabel)
+  VO_CONTROL_PROPERTIES
+  Q_PROPERTY(QString DataField MEMBER DataField)
+  Q_PROPERTY(QString DataSource MEMBER DataSource)
+  VO_PARAMS
+  VO_EVENT_PAIR(Key)
+  VO_EVENT_PAIR(Enter)
+  VO_EVENT_PAIR(Exit)
+  VO_EVENT_PAIR(DblClick)
+  Q_PROPERTY(bool HideSelection MEMBER HideSelection)
+  Q_PROPERTY(bool Wordwrap MEMBER Wordwrap)
+  Q_PROPERTY(bool WantReturns MEMBER WantReturns)
+  Q_PROPERTY(bool WantTabs MEMBER WantTabs)
+  Q_PROPERTY(ControlTypes::TAlignment Alignment READ GetAlignment WRITE SetAlignment)
  public:
-  explicit TVODBComboBox(QWidget* parent = nullptr) : QComboBox(parent) {}
+  explicit TVODBEdit(QWidget* parent = nullptr) : QLineEdit(parent), VOControl(this) {}
+  QString DataField, DataSource;
+  bool HideSelection = true, Wordwrap = false, WantReturns = false, WantTabs = false;
+  ControlTypes::TAlignment GetAlignment() const;
+  void SetAlignment(ControlTypes::TAlignment a);
 };
 
-class TVODBListBox : public QListWidget, public VOControlEvents, public VOEventPrograms {
+// ---- Lists and combo boxes ----
+
+// The entries of a list or combo box as the Items property.
+#define VO_ITEMS Q_PROPERTY(QStringList Items READ VoItems WRITE VoSetItems)
+
+class TVOComboBox : public QComboBox, public VOControl {
   Q_OBJECT
-  Q_PROPERTY(QString OnClickProg MEMBER OnClickProg)
-  Q_PROPERTY(QString OnClickLabel MEMBER OnClickLabel)
-  Q_PROPERTY(QString OnDblClickProg MEMBER OnDblClickProg)
-  Q_PROPERTY(QString OnDblClickLabel MEMBER OnDblClickLabel)
-  Q_PROPERTY(QString OnEnterProg MEMBER OnEnterProg)
-  Q_PROPERTY(QString OnEnterLabel MEMBER OnEnterLabel)
-  Q_PROPERTY(QString OnExitProg MEMBER OnExitProg)
-  Q_PROPERTY(QString OnExitLabel MEMBER OnExitLabel)
-  Q_PROPERTY(QString OnKeyProg MEMBER OnKeyProg)
-  Q_PROPERTY(QString OnKeyLabel MEMBER OnKeyLabel)
+  VO_CONTROL_PROPERTIES
+  Q_PROPERTY(QString Text READ currentText WRITE setEditText)
+  VO_ITEMS
+  VO_PARAMS
+  VO_EVENT_PAIR(Key)
+  VO_EVENT_PAIR(Click)
+  VO_EVENT_PAIR(Enter)
+  VO_EVENT_PAIR(Exit)
+  Q_PROPERTY(bool AllowNonListed MEMBER AllowNonListed)
  public:
-  explicit TVODBListBox(QWidget* parent = nullptr) : QListWidget(parent) {}
+  explicit TVOComboBox(QWidget* parent = nullptr);
+  bool AllowNonListed = false;
+  QStringList VoItems() const;
+  void VoSetItems(const QStringList& items);
+  bool FixedHeight() const override { return true; }
+  // Resizing may make the box put a list entry in place of the typed text: it is kept.
+  void ScaleTo(int percent) override;
 };
 
-class TVODBLookupCombo : public QComboBox, public VOControlEvents, public VOEventPrograms {
+class TVODBComboBox : public QComboBox, public VOControl {
   Q_OBJECT
-  Q_PROPERTY(QString OnClickProg MEMBER OnClickProg)
-  Q_PROPERTY(QString OnClickLabel MEMBER OnClickLabel)
-  Q_PROPERTY(QString OnDblClickProg MEMBER OnDblClickProg)
-  Q_PROPERTY(QString OnDblClickLabel MEMBER OnDblClickLabel)
-  Q_PROPERTY(QString OnEnterProg MEMBER OnEnterProg)
-  Q_PROPERTY(QString OnEnterLabel MEMBER OnEnterLabel)
-  Q_PROPERTY(QString OnExitProg MEMBER OnExitProg)
-  Q_PROPERTY(QString OnExitLabel MEMBER OnExitLabel)
-  Q_PROPERTY(QString OnKeyProg MEMBER OnKeyProg)
-  Q_PROPERTY(QString OnKeyLabel MEMBER OnKeyLabel)
+  VO_CONTROL_PROPERTIES
+  Q_PROPERTY(QString DataField MEMBER DataField)
+  Q_PROPERTY(QString DataSource MEMBER DataSource)
+  VO_ITEMS
+  VO_PARAMS
+  VO_EVENT_PAIR(Click)
+  VO_EVENT_PAIR(Enter)
+  VO_EVENT_PAIR(Exit)
+  Q_PROPERTY(bool AllowNonListed MEMBER AllowNonListed)
  public:
-  explicit TVODBLookupCombo(QWidget* parent = nullptr) : QComboBox(parent) {}
+  explicit TVODBComboBox(QWidget* parent = nullptr);
+  QString DataField, DataSource;
+  bool AllowNonListed = false;
+  QStringList VoItems() const;
+  void VoSetItems(const QStringList& items);
+  bool FixedHeight() const override { return true; }
+};
+
+class TVODBLookupCombo : public QComboBox, public VOControl {
+  Q_OBJECT
+  VO_CONTROL_PROPERTIES
+  Q_PROPERTY(QString DataField MEMBER DataField)
+  Q_PROPERTY(QString DataSource MEMBER DataSource)
+  VO_PARAMS
+  VO_EVENT_PAIR(Click)
+  VO_EVENT_PAIR(Enter)
+  VO_EVENT_PAIR(Exit)
+ public:
+  explicit TVODBLookupCombo(QWidget* parent = nullptr) : QComboBox(parent), VOControl(this) {}
+  QString DataField, DataSource;
+  bool FixedHeight() const override { return true; }
   bool ListVisible = false;
   // Closes the drop-down list: true accepts the highlighted entry, false cancels.
   void CloseUp(bool accept);
   int Highlighted = -1;  // the entry under the cursor in the open list
 };
 
-class TVODBLookupList : public QListWidget, public VOControlEvents, public VOEventPrograms {
+class TVODBLookupList : public QListWidget, public VOControl {
   Q_OBJECT
-  Q_PROPERTY(QString OnClickProg MEMBER OnClickProg)
-  Q_PROPERTY(QString OnClickLabel MEMBER OnClickLabel)
-  Q_PROPERTY(QString OnDblClickProg MEMBER OnDblClickProg)
-  Q_PROPERTY(QString OnDblClickLabel MEMBER OnDblClickLabel)
-  Q_PROPERTY(QString OnEnterProg MEMBER OnEnterProg)
-  Q_PROPERTY(QString OnEnterLabel MEMBER OnEnterLabel)
-  Q_PROPERTY(QString OnExitProg MEMBER OnExitProg)
-  Q_PROPERTY(QString OnExitLabel MEMBER OnExitLabel)
-  Q_PROPERTY(QString OnKeyProg MEMBER OnKeyProg)
-  Q_PROPERTY(QString OnKeyLabel MEMBER OnKeyLabel)
+  VO_CONTROL_PROPERTIES
+  Q_PROPERTY(QString DataField MEMBER DataField)
+  Q_PROPERTY(QString DataSource MEMBER DataSource)
+  VO_PARAMS
+  VO_EVENT_PAIR(Click)
+  VO_EVENT_PAIR(Enter)
+  VO_EVENT_PAIR(Exit)
  public:
-  explicit TVODBLookupList(QWidget* parent = nullptr) : QListWidget(parent) {}
+  explicit TVODBLookupList(QWidget* parent = nullptr) : QListWidget(parent), VOControl(this) {}
+  QString DataField, DataSource;
 };
 
-class TVOTabSet : public QTabBar, public VOControlEvents, public VOEventPrograms, public VOTabEventPrograms {
+// List boxes keep their place and size at every zoom.
+class TVOListBox : public QListWidget, public VOControl {
   Q_OBJECT
-  Q_PROPERTY(QString OnClickProg MEMBER OnClickProg)
-  Q_PROPERTY(QString OnClickLabel MEMBER OnClickLabel)
-  Q_PROPERTY(QString OnDblClickProg MEMBER OnDblClickProg)
-  Q_PROPERTY(QString OnDblClickLabel MEMBER OnDblClickLabel)
-  Q_PROPERTY(QString OnEnterProg MEMBER OnEnterProg)
-  Q_PROPERTY(QString OnEnterLabel MEMBER OnEnterLabel)
-  Q_PROPERTY(QString OnExitProg MEMBER OnExitProg)
-  Q_PROPERTY(QString OnExitLabel MEMBER OnExitLabel)
-  Q_PROPERTY(QString OnKeyProg MEMBER OnKeyProg)
-  Q_PROPERTY(QString OnKeyLabel MEMBER OnKeyLabel)
-  Q_PROPERTY(QString OnAfterChangeProg MEMBER OnAfterChangeProg)
-  Q_PROPERTY(QString OnAfterChangeLabel MEMBER OnAfterChangeLabel)
-  Q_PROPERTY(QString OnBeforeChangeProg MEMBER OnBeforeChangeProg)
-  Q_PROPERTY(QString OnBeforeChangeLabel MEMBER OnBeforeChangeLabel)
-  Q_PROPERTY(bool AllowChange MEMBER AllowChange)
+  VO_CONTROL_PROPERTIES
+  VO_ITEMS
+  VO_PARAMS
+  VO_EVENT_PAIR(Key)
+  VO_EVENT_PAIR(Click)
+  VO_EVENT_PAIR(Enter)
+  VO_EVENT_PAIR(Exit)
  public:
-  explicit TVOTabSet(QWidget* parent = nullptr) : QTabBar(parent) {}
+  explicit TVOListBox(QWidget* parent = nullptr) : QListWidget(parent), VOControl(this, false) {}
+  QStringList VoItems() const;
+  void VoSetItems(const QStringList& items);
 };
 
-class TVOTabSet32 : public QTabBar, public VOControlEvents, public VOEventPrograms, public VOTabEventPrograms {
+class TVODBListBox : public QListWidget, public VOControl {
   Q_OBJECT
-  Q_PROPERTY(QString OnClickProg MEMBER OnClickProg)
-  Q_PROPERTY(QString OnClickLabel MEMBER OnClickLabel)
-  Q_PROPERTY(QString OnDblClickProg MEMBER OnDblClickProg)
-  Q_PROPERTY(QString OnDblClickLabel MEMBER OnDblClickLabel)
-  Q_PROPERTY(QString OnEnterProg MEMBER OnEnterProg)
-  Q_PROPERTY(QString OnEnterLabel MEMBER OnEnterLabel)
-  Q_PROPERTY(QString OnExitProg MEMBER OnExitProg)
-  Q_PROPERTY(QString OnExitLabel MEMBER OnExitLabel)
-  Q_PROPERTY(QString OnKeyProg MEMBER OnKeyProg)
-  Q_PROPERTY(QString OnKeyLabel MEMBER OnKeyLabel)
-  Q_PROPERTY(QString OnAfterChangeProg MEMBER OnAfterChangeProg)
-  Q_PROPERTY(QString OnAfterChangeLabel MEMBER OnAfterChangeLabel)
-  Q_PROPERTY(QString OnBeforeChangeProg MEMBER OnBeforeChangeProg)
-  Q_PROPERTY(QString OnBeforeChangeLabel MEMBER OnBeforeChangeLabel)
-  Q_PROPERTY(bool AllowChange MEMBER AllowChange)
+  VO_CONTROL_PROPERTIES
+  Q_PROPERTY(QString DataField MEMBER DataField)
+  Q_PROPERTY(QString DataSource MEMBER DataSource)
+  VO_ITEMS
+  VO_PARAMS
+  VO_EVENT_PAIR(Click)
+  VO_EVENT_PAIR(Enter)
+  VO_EVENT_PAIR(Exit)
  public:
-  explicit TVOTabSet32(QWidget* parent = nullptr) : QTabBar(parent) {}
+  explicit TVODBListBox(QWidget* parent = nullptr) : QListWidget(parent), VOControl(this, false) {}
+  QString DataField, DataSource;
+  QStringList VoItems() const;
+  void VoSetItems(const QStringList& items);
 };
 
-class TVOPageControl : public QTabWidget, public VOControlEvents, public VOEventPrograms, public VOTabEventPrograms {
+// ---- Grid ----
+
+class TVODBGrid : public QTableView, public VOControl {
   Q_OBJECT
-  Q_PROPERTY(QString OnClickProg MEMBER OnClickProg)
-  Q_PROPERTY(QString OnClickLabel MEMBER OnClickLabel)
-  Q_PROPERTY(QString OnDblClickProg MEMBER OnDblClickProg)
-  Q_PROPERTY(QString OnDblClickLabel MEMBER OnDblClickLabel)
-  Q_PROPERTY(QString OnEnterProg MEMBER OnEnterProg)
-  Q_PROPERTY(QString OnEnterLabel MEMBER OnEnterLabel)
-  Q_PROPERTY(QString OnExitProg MEMBER OnExitProg)
-  Q_PROPERTY(QString OnExitLabel MEMBER OnExitLabel)
-  Q_PROPERTY(QString OnKeyProg MEMBER OnKeyProg)
-  Q_PROPERTY(QString OnKeyLabel MEMBER OnKeyLabel)
-  Q_PROPERTY(QString OnAfterChangeProg MEMBER OnAfterChangeProg)
-  Q_PROPERTY(QString OnAfterChangeLabel MEMBER OnAfterChangeLabel)
-  Q_PROPERTY(QString OnBeforeChangeProg MEMBER OnBeforeChangeProg)
-  Q_PROPERTY(QString OnBeforeChangeLabel MEMBER OnBeforeChangeLabel)
-  Q_PROPERTY(bool AllowChange MEMBER AllowChange)
+  VO_CONTROL_PROPERTIES
+  Q_PROPERTY(QString DataSource MEMBER DataSource)
+  VO_PARAMS
+  VO_EVENT_PAIR(Key)
+  VO_EVENT_PAIR(Enter)
+  VO_EVENT_PAIR(Exit)
+  VO_EVENT_PAIR(ColEnter)
+  VO_EVENT_PAIR(EditButtonClick)
+  VO_EVENT_PAIR(RowEnter)
+  VO_EVENT_PAIR(RowExit)
+  VO_EVENT_PAIR(ColExit)
+  VO_EVENT_PAIR(DblClick)
+  VO_EVENT_PAIR(Click)
+  Q_PROPERTY(MethodName OnClick MEMBER OnClickMethod)
  public:
-  explicit TVOPageControl(QWidget* parent = nullptr) : QTabWidget(parent) {}
+  explicit TVODBGrid(QWidget* parent = nullptr) : QTableView(parent), VOControl(this) {}
+  QString DataSource;
+  MethodName OnClickMethod;
+  int TitleFontSize = 0;  // the title font's size at 100 %
+  int GridZoom = 100;     // the zoom the grid's column widths follow
+  // The title font scales whether or not the grid takes its parent's font.
+  void ScaleTo(int percent) override;
 };
 
-class TVODBGrid : public QTableView, public VOControlEvents, public VOEventPrograms {
+// ---- Labels and images (drawn on their parent: a zoom moves only themselves) ----
+
+#define VO_LABEL_PROPERTIES                                              \
+  Q_PROPERTY(bool AutoSize MEMBER AutoSize)                              \
+  Q_PROPERTY(bool WordWrap READ wordWrap WRITE setWordWrap)              \
+  Q_PROPERTY(ControlTypes::TAlignment Alignment READ GetAlignment WRITE SetAlignment) \
+  Q_PROPERTY(bool Transparent MEMBER Transparent)                        \
+  Q_PROPERTY(int Color MEMBER Color)                                     \
+  Q_PROPERTY(ControlTypes::TAlign Align MEMBER Align)
+
+// What every label keeps besides its caption.
+class VOLabelBase : public QLabel, public VOControl {
   Q_OBJECT
-  Q_PROPERTY(QString OnClickProg MEMBER OnClickProg)
-  Q_PROPERTY(QString OnClickLabel MEMBER OnClickLabel)
-  Q_PROPERTY(QString OnDblClickProg MEMBER OnDblClickProg)
-  Q_PROPERTY(QString OnDblClickLabel MEMBER OnDblClickLabel)
-  Q_PROPERTY(QString OnEnterProg MEMBER OnEnterProg)
-  Q_PROPERTY(QString OnEnterLabel MEMBER OnEnterLabel)
-  Q_PROPERTY(QString OnExitProg MEMBER OnExitProg)
-  Q_PROPERTY(QString OnExitLabel MEMBER OnExitLabel)
-  Q_PROPERTY(QString OnKeyProg MEMBER OnKeyProg)
-  Q_PROPERTY(QString OnKeyLabel MEMBER OnKeyLabel)
  public:
-  explicit TVODBGrid(QWidget* parent = nullptr) : QTableView(parent) {}
+  explicit VOLabelBase(QWidget* parent, bool scalable);
+  bool AutoSize = true, Transparent = false;
+  int Color;
+  ControlTypes::TAlign Align = ControlTypes::alNone;
+  ControlTypes::TAlignment GetAlignment() const;
+  void SetAlignment(ControlTypes::TAlignment a);
+  bool GraphicControl() const override { return true; }
 };
 
-class TVOImage : public QLabel, public VOControlEvents, public VOEventPrograms {
+// The class library's plain label: toolbar files may hold one, and the toolbar
+// puts a TVOLabel in its place.
+class TLabel : public VOLabelBase {
   Q_OBJECT
-  Q_PROPERTY(QString OnClickProg MEMBER OnClickProg)
-  Q_PROPERTY(QString OnClickLabel MEMBER OnClickLabel)
-  Q_PROPERTY(QString OnDblClickProg MEMBER OnDblClickProg)
-  Q_PROPERTY(QString OnDblClickLabel MEMBER OnDblClickLabel)
-  Q_PROPERTY(QString OnEnterProg MEMBER OnEnterProg)
-  Q_PROPERTY(QString OnEnterLabel MEMBER OnEnterLabel)
-  Q_PROPERTY(QString OnExitProg MEMBER OnExitProg)
-  Q_PROPERTY(QString OnExitLabel MEMBER OnExitLabel)
-  Q_PROPERTY(QString OnKeyProg MEMBER OnKeyProg)
-  Q_PROPERTY(QString OnKeyLabel MEMBER OnKeyLabel)
+  VO_CONTROL_PROPERTIES
+  Q_PROPERTY(QString Caption READ text WRITE setText)
+  VO_LABEL_PROPERTIES
  public:
-  explicit TVOImage(QWidget* parent = nullptr) : QLabel(parent) {}
+  explicit TLabel(QWidget* parent = nullptr) : VOLabelBase(parent, false) {}
 };
 
-class TVODBImage : public QLabel, public VOControlEvents, public VOEventPrograms {
+class TVOLabel : public VOLabelBase {
   Q_OBJECT
-  Q_PROPERTY(QString OnClickProg MEMBER OnClickProg)
-  Q_PROPERTY(QString OnClickLabel MEMBER OnClickLabel)
-  Q_PROPERTY(QString OnDblClickProg MEMBER OnDblClickProg)
-  Q_PROPERTY(QString OnDblClickLabel MEMBER OnDblClickLabel)
-  Q_PROPERTY(QString OnEnterProg MEMBER OnEnterProg)
-  Q_PROPERTY(QString OnEnterLabel MEMBER OnEnterLabel)
-  Q_PROPERTY(QString OnExitProg MEMBER OnExitProg)
-  Q_PROPERTY(QString OnExitLabel MEMBER OnExitLabel)
-  Q_PROPERTY(QString OnKeyProg MEMBER OnKeyProg)
-  Q_PROPERTY(QString OnKeyLabel MEMBER OnKeyLabel)
+  VO_CONTROL_PROPERTIES
+  Q_PROPERTY(QString Caption READ text WRITE setText)
+  VO_LABEL_PROPERTIES
+  VO_PARAMS
+  VO_EVENT_PAIR(Click)
+  Q_PROPERTY(bool HoverEffect MEMBER HoverEffect)
+  Q_PROPERTY(int HoverFontColor MEMBER HoverFontColor)
+  Q_PROPERTY(ControlTypes::TFontStyles HoverFontStyle MEMBER HoverFontStyle)
  public:
-  explicit TVODBImage(QWidget* parent = nullptr) : QLabel(parent) {}
+  explicit TVOLabel(QWidget* parent = nullptr) : VOLabelBase(parent, true) {}
+  bool HoverEffect = true;
+  int HoverFontColor = 0;
+  ControlTypes::TFontStyles HoverFontStyle;
 };
 
-class TVOEdit : public QLineEdit, public VOControlEvents, public VOEventPrograms {
+class TVODBLabel : public VOLabelBase {
   Q_OBJECT
-  Q_PROPERTY(QString OnClickProg MEMBER OnClickProg)
-  Q_PROPERTY(QString OnClickLabel MEMBER OnClickLabel)
-  Q_PROPERTY(QString OnDblClickProg MEMBER OnDblClickProg)
-  Q_PROPERTY(QString OnDblClickLabel MEMBER OnDblClickLabel)
-  Q_PROPERTY(QString OnEnterProg MEMBER OnEnterProg)
-  Q_PROPERTY(QString OnEnterLabel MEMBER OnEnterLabel)
-  Q_PROPERTY(QString OnExitProg MEMBER OnExitProg)
-  Q_PROPERTY(QString OnExitLabel MEMBER OnExitLabel)
-  Q_PROPERTY(QString OnKeyProg MEMBER OnKeyProg)
-  Q_PROPERTY(QString OnKeyLabel MEMBER OnKeyLabel)
+  VO_CONTROL_PROPERTIES
+  Q_PROPERTY(QString DataField MEMBER DataField)
+  Q_PROPERTY(QString DataSource MEMBER DataSource)
+  VO_LABEL_PROPERTIES
+  VO_PARAMS
+  VO_EVENT_PAIR(Click)
+  Q_PROPERTY(bool HoverEffect MEMBER HoverEffect)
+  Q_PROPERTY(int HoverFontColor MEMBER HoverFontColor)
+  Q_PROPERTY(ControlTypes::TFontStyles HoverFontStyle MEMBER HoverFontStyle)
  public:
-  explicit TVOEdit(QWidget* parent = nullptr) : QLineEdit(parent) {}
+  explicit TVODBLabel(QWidget* parent = nullptr) : VOLabelBase(parent, true) {}
+  QString DataField, DataSource;
+  bool HoverEffect = true;
+  int HoverFontColor = 0;
+  ControlTypes::TFontStyles HoverFontStyle;
 };
 
-class TVODBEdit : public QLineEdit, public VOControlEvents, public VOEventPrograms {
+class TVOImage : public QLabel, public VOControl {
   Q_OBJECT
-  Q_PROPERTY(QString OnClickProg MEMBER OnClickProg)
-  Q_PROPERTY(QString OnClickLabel MEMBER OnClickLabel)
-  Q_PROPERTY(QString OnDblClickProg MEMBER OnDblClickProg)
-  Q_PROPERTY(QString OnDblClickLabel MEMBER OnDblClickLabel)
-  Q_PROPERTY(QString OnEnterProg MEMBER OnEnterProg)
-  Q_PROPERTY(QString OnEnterLabel MEMBER OnEnterLabel)
-  Q_PROPERTY(QString OnExitProg MEMBER OnExitProg)
-  Q_PROPERTY(QString OnExitLabel MEMBER OnExitLabel)
-  Q_PROPERTY(QString OnKeyProg MEMBER OnKeyProg)
-  Q_PROPERTY(QString OnKeyLabel MEMBER OnKeyLabel)
+  VO_CONTROL_PROPERTIES
+  VO_PARAMS
+  VO_EVENT_PAIR(Key)
+  VO_EVENT_PAIR(Enter)
+  VO_EVENT_PAIR(Exit)
+  VO_EVENT_PAIR(DblClick)
+  VO_EVENT_PAIR(Click)
  public:
-  explicit TVODBEdit(QWidget* parent = nullptr) : QLineEdit(parent) {}
+  explicit TVOImage(QWidget* parent = nullptr) : QLabel(parent), VOControl(this) {}
+  bool GraphicControl() const override { return true; }
 };
 
-class TVOMemo : public TWPCustomRichText, public VOControlEvents, public VOEventPrograms {
+class TVODBImage : public QLabel, public VOControl {
   Q_OBJECT
-  Q_PROPERTY(QString OnClickProg MEMBER OnClickProg)
-  Q_PROPERTY(QString OnClickLabel MEMBER OnClickLabel)
-  Q_PROPERTY(QString OnDblClickProg MEMBER OnDblClickProg)
-  Q_PROPERTY(QString OnDblClickLabel MEMBER OnDblClickLabel)
-  Q_PROPERTY(QString OnEnterProg MEMBER OnEnterProg)
-  Q_PROPERTY(QString OnEnterLabel MEMBER OnEnterLabel)
-  Q_PROPERTY(QString OnExitProg MEMBER OnExitProg)
-  Q_PROPERTY(QString OnExitLabel MEMBER OnExitLabel)
-  Q_PROPERTY(QString OnKeyProg MEMBER OnKeyProg)
-  Q_PROPERTY(QString OnKeyLabel MEMBER OnKeyLabel)
+  VO_CONTROL_PROPERTIES
+  Q_PROPERTY(QString DataField MEMBER DataField)
+  Q_PROPERTY(QString DataSource MEMBER DataSource)
+  VO_PARAMS
+  VO_EVENT_PAIR(Key)
+  VO_EVENT_PAIR(Enter)
+  VO_EVENT_PAIR(Exit)
+  VO_EVENT_PAIR(DblClick)
  public:
-  explicit TVOMemo(QWidget* parent = nullptr) : TWPCustomRichText(parent) {}
-  std::function<void(QObject* memo, const QString& target)> OnHyperlinkClick;
-  std::function<void(QObject* memo)> OnTextChange;
+  explicit TVODBImage(QWidget* parent = nullptr) : QLabel(parent), VOControl(this) {}
+  QString DataField, DataSource;
 };
 
-class TVODBMemo : public TWPCustomRichText, public VOControlEvents, public VOEventPrograms {
+// ---- Tabs, pages and trees ----
+
+class TVOTabSet : public QTabBar, public VOControl {
   Q_OBJECT
-  Q_PROPERTY(QString OnClickProg MEMBER OnClickProg)
-  Q_PROPERTY(QString OnClickLabel MEMBER OnClickLabel)
-  Q_PROPERTY(QString OnDblClickProg MEMBER OnDblClickProg)
-  Q_PROPERTY(QString OnDblClickLabel MEMBER OnDblClickLabel)
-  Q_PROPERTY(QString OnEnterProg MEMBER OnEnterProg)
-  Q_PROPERTY(QString OnEnterLabel MEMBER OnEnterLabel)
-  Q_PROPERTY(QString OnExitProg MEMBER OnExitProg)
-  Q_PROPERTY(QString OnExitLabel MEMBER OnExitLabel)
-  Q_PROPERTY(QString OnKeyProg MEMBER OnKeyProg)
-  Q_PROPERTY(QString OnKeyLabel MEMBER OnKeyLabel)
+  VO_CONTROL_PROPERTIES
+  Q_PROPERTY(QStringList Tabs READ VoTabs WRITE VoSetTabs)
+  VO_PARAMS
+  VO_EVENT_PAIR(Click)
  public:
-  explicit TVODBMemo(QWidget* parent = nullptr) : TWPCustomRichText(parent) {}
-  std::function<void(QObject* memo, const QString& target)> OnHyperlinkClick;
-  std::function<void(QObject* memo)> OnTextChange;
+  explicit TVOTabSet(QWidget* parent = nullptr) : QTabBar(parent), VOControl(this) {}
+  QStringList VoTabs() const;
+  void VoSetTabs(const QStringList& tabs);
 };
 
-class TVOTreeView : public QTreeWidget, public VOControlEvents, public VOEventPrograms {
+// The tab control and the page control answer a change request with
+// AllowChange once the screen has run their BeforeChange pair; a program sets
+// it through the object property ALLOWCHANGE.
+class TVOTabSet32 : public QTabBar, public VOControl {
   Q_OBJECT
-  Q_PROPERTY(QString OnClickProg MEMBER OnClickProg)
-  Q_PROPERTY(QString OnClickLabel MEMBER OnClickLabel)
-  Q_PROPERTY(QString OnDblClickProg MEMBER OnDblClickProg)
-  Q_PROPERTY(QString OnDblClickLabel MEMBER OnDblClickLabel)
-  Q_PROPERTY(QString OnEnterProg MEMBER OnEnterProg)
-  Q_PROPERTY(QString OnEnterLabel MEMBER OnEnterLabel)
-  Q_PROPERTY(QString OnExitProg MEMBER OnExitProg)
-  Q_PROPERTY(QString OnExitLabel MEMBER OnExitLabel)
-  Q_PROPERTY(QString OnKeyProg MEMBER OnKeyProg)
-  Q_PROPERTY(QString OnKeyLabel MEMBER OnKeyLabel)
-  Q_PROPERTY(QString OnChangeProg MEMBER OnChangeProg)
-  Q_PROPERTY(QString OnChangeLabel MEMBER OnChangeLabel)
+  VO_CONTROL_PROPERTIES
+  Q_PROPERTY(QStringList Tabs READ VoTabs WRITE VoSetTabs)
+  VO_PARAMS
+  VO_EVENT_PAIR(BeforeChange)
+  VO_EVENT_PAIR(AfterChange)
  public:
-  explicit TVOTreeView(QWidget* parent = nullptr) : QTreeWidget(parent) {}
-  QString OnChangeProg, OnChangeLabel;
+  explicit TVOTabSet32(QWidget* parent = nullptr) : QTabBar(parent), VOControl(this) {}
+  bool AllowChange = true;
+  QStringList VoTabs() const;
+  void VoSetTabs(const QStringList& tabs);
+};
+
+class TVOPageControl : public QTabWidget, public VOControl {
+  Q_OBJECT
+  VO_CONTROL_PROPERTIES
+  VO_PARAMS
+  VO_EVENT_PAIR(BeforeChange)
+  VO_EVENT_PAIR(AfterChange)
+ public:
+  explicit TVOPageControl(QWidget* parent = nullptr) : QTabWidget(parent), VOControl(this) {}
+  bool AllowChange = true;
+};
+
+class TVONoteBook : public QStackedWidget, public VOControl {
+  Q_OBJECT
+  VO_CONTROL_PROPERTIES
+  VO_PARAMS
+  VO_EVENT_PAIR(PageChanged)
+ public:
+  explicit TVONoteBook(QWidget* parent = nullptr) : QStackedWidget(parent), VOControl(this) {}
+};
+
+class TVOTreeView : public QTreeWidget, public VOControl {
+  Q_OBJECT
+  VO_CONTROL_PROPERTIES
+  VO_PARAMS
+  VO_EVENT_PAIR(Key)
+  VO_EVENT_PAIR(Enter)
+  VO_EVENT_PAIR(Exit)
+  VO_EVENT_PAIR(DblClick)
+  VO_EVENT_PAIR(Change)
+  Q_PROPERTY(QStringList NodeList MEMBER NodeList)
+  Q_PROPERTY(QStringList NodeList2 MEMBER NodeList2)
+ public:
+  explicit TVOTreeView(QWidget* parent = nullptr) : QTreeWidget(parent), VOControl(this) {}
+  QStringList NodeList, NodeList2;
   // Adds a node named Name (upper-cased) under the node named Parent ("ROOT" =
   // top level) with Text and ImageIndex as every image index; nothing when the
   // name is taken or no node has the parent's name.
@@ -430,18 +477,65 @@ class TVOTreeView : public QTreeWidget, public VOControlEvents, public VOEventPr
   QHash<QString, QTreeWidgetItem*> nodes_;
 };
 
-class TVOScrollPanel : public QScrollArea, public VOControlEvents, public VOEventPrograms {
+// ---- Panels ----
+
+// The screen panel: keeps its unscaled bounds in step with the user's moves
+// and resizes, so a later zoom starts from where the user put it.
+class TVOPanel : public TSizeGripPanel, public VOControl {
   Q_OBJECT
-  Q_PROPERTY(QString OnClickProg MEMBER OnClickProg)
-  Q_PROPERTY(QString OnClickLabel MEMBER OnClickLabel)
-  Q_PROPERTY(QString OnDblClickProg MEMBER OnDblClickProg)
-  Q_PROPERTY(QString OnDblClickLabel MEMBER OnDblClickLabel)
-  Q_PROPERTY(QString OnEnterProg MEMBER OnEnterProg)
-  Q_PROPERTY(QString OnEnterLabel MEMBER OnEnterLabel)
-  Q_PROPERTY(QString OnExitProg MEMBER OnExitProg)
-  Q_PROPERTY(QString OnExitLabel MEMBER OnExitLabel)
-  Q_PROPERTY(QString OnKeyProg MEMBER OnKeyProg)
-  Q_PROPERTY(QString OnKeyLabel MEMBER OnKeyLabel)
+  VO_CONTROL_PROPERTIES
+  VO_PARAMS
+  VO_EVENT_PAIR(Click)
  public:
-  explicit TVOScrollPanel(QWidget* parent = nullptr) : QScrollArea(parent) {}
+  explicit TVOPanel(QWidget* parent = nullptr) : TSizeGripPanel(parent), VOControl(this) {}
+  void RememberBounds();
+  TOriginalGeometry GetOriginalBounds();
+  void EndMoveSize() override;
 };
+
+class TVOScrollPanel : public QScrollArea, public VOControl {
+  Q_OBJECT
+  VO_CONTROL_PROPERTIES
+  VO_PARAMS
+  VO_EVENT_PAIR(Click)
+ public:
+  explicit TVOScrollPanel(QWidget* parent = nullptr);
+};
+
+// ---- Data components ----
+
+class TVOTable : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(QString DatabaseName MEMBER DatabaseName)
+  Q_PROPERTY(QString TableName MEMBER TableName)
+  Q_PROPERTY(int Tag MEMBER Tag)
+  VO_PARAMS
+ public:
+  explicit TVOTable(QObject* owner = nullptr) : QObject(owner) {}
+  QString DatabaseName, TableName;
+  int Tag = 0;
+  QStringList VoParams;
+};
+
+class TVOQuery : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(QString DatabaseName MEMBER DatabaseName)
+  Q_PROPERTY(QStringList SQL MEMBER SQL)
+  Q_PROPERTY(int Tag MEMBER Tag)
+  VO_PARAMS
+  Q_PROPERTY(bool AsSelect MEMBER AsSelect)
+  Q_PROPERTY(QString LinkedDSFileName MEMBER LinkedDSFileName)
+  Q_PROPERTY(QString DSFileName MEMBER DSFileName)
+ public:
+  explicit TVOQuery(QObject* owner = nullptr) : QObject(owner) {}
+  QString DatabaseName;
+  QStringList SQL;
+  int Tag = 0;
+  QStringList VoParams;
+  bool AsSelect = false;
+  QString LinkedDSFileName, DSFileName;
+};
+
+// Registers every class of the set (and the plain label toolbar files may
+// hold) with the component-stream reader.
+void RegisterControlClasses();

@@ -8,7 +8,8 @@ QList<TVODatabase*>& TVODatabaseList::List() {
 
 TVODatabase* TVODatabaseList::FindDatabase(const QString& name) {
   for (TVODatabase* db : List())
-    if (db->DatabaseName.compare(name, Qt::CaseInsensitive) == 0) return db;
+    if ((!db->DatabaseName.isEmpty() || db->Temporary) && db->DatabaseName.compare(name, Qt::CaseInsensitive) == 0)
+      return db;
   return nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class TVODatabase : public QObject {
   Q_OBJECT
@@ -17,8 +18,11 @@ class TVODatabase : public QObject {
   ~TVODatabase() override;
 
   QString DatabaseName;
+  bool Temporary = false;  // made by the engine for a data source of its own
   QString MySQLPort;
   int ODBCVersion = 0;
+  bool Flag = false;
+  QStringList Params;
   QString DriverFile, ODBCDriverName, OptionValue, ServerHost;
 
   void SetMySQLPort(const QString& port) { MySQLPort = port; }
@@ -27,7 +31,8 @@ class TVODatabase : public QObject {
 
 class TVODatabaseList {
  public:
-  // The registered database whose DatabaseName equals name, case ignored.
+  // The first database in list order whose DatabaseName equals name, case
+  // ignored; one without a name counts only when it is temporary.
   static TVODatabase* FindDatabase(const QString& name);
   static int Count() { return int(List().size()); }
 

@@ -3,6 +3,8 @@
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <QVarLengthArray>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -124,35 +126,105 @@ bool TryStrToInt(const QString& s, int& value) {
   return true;
 }
 
-bool TryStrToFloat(const QString& s, double& value) {
-  const QChar dec = Formats().DecimalSeparator;
-  QString t = TrimSpaces(s);
-  if (t.isEmpty()) return false;
-  QByteArray c;
-  c.reserve(t.size());
-  qsizetype i = 0, n = t.size();
-  if (t[i] == u'+' || t[i] == u'-') c += char(t[i++].unicode());
+namespace {
+
+// Texts already read as numbers, by the identity of their characters. An entry
+// holds a reference to its text, so while it is here the characters cannot
+// change or be freed and reused: the same address and length mean the same
+// text. A value that is read again and again (a variable's "3.00") is so read
+// once; a result formatted from an exact whole number is noted at once.
+struct NumberMemo {
+  QString Text;
+  double Value = 0;
+  char16_t Separator = 0;
+};
+constexpr size_t NumberMemoSlots = 1024;  // 2^10, as MemoSlot gives
+NumberMemo g_numberMemo[NumberMemoSlots];
+
+size_t MemoSlot(const QChar* p) {
+  const auto a = quint64(reinterpret_cast<quintptr>(p));
+  return size_t(((a >> 4) * 0x9E3779B97F4A7C15ull) >> 54);  // 10 bits
+}
+
+// The texts kept last, whatever their slots: a loop's few values are made
+// anew on every pass at addresses the allocator hands round, and two of them
+// may share a slot pass after pass.
+constexpr size_t RecentNumbers = 8;
+NumberMemo g_recentNumbers[RecentNumbers];
+size_t g_recentNext = 0;
+
+bool Holds(const NumberMemo& m, const QString& s, char16_t dec) {
+  return m.Text.constData() == s.constData() && m.Text.size() == s.size() && m.Separator == dec;
+}
+
+const NumberMemo* FindNumber(const QString& s, char16_t dec) {
+  const NumberMemo& slot = g_numberMemo[MemoSlot(s.constData())];
+  if (Holds(slot, s, dec)) return &slot;
+  for (const NumberMemo& m : g_recentNumbers)
+    if (Holds(m, s, dec)) return &m;
+  return nullptr;
+}
+
+void KeepNumber(const QString& s, double value, char16_t dec) {
+  g_numberMemo[MemoSlot(s.constData())] = {s, value, dec};
+  g_recentNumbers[g_recentNext] = {s, value, dec};
+  g_recentNext = (g_recentNext + 1) % RecentNumbers;
+}
+
+// Texts over raw data are not owned and could change behind the memo.
+bool Memoisable(const QString& s) { return !s.isEmpty() && const_cast<QString&>(s).data_ptr().d_ptr() != nullptr; }
+
+bool ReadFloat(const QString& s, QChar dec, double& value) {
+  qsizetype i = 0, n = s.size();
+  while (i < n && s[i] == u' ') ++i;
+  while (n > i && s[n - 1] == u' ') --n;
+  if (i == n) return false;
+  QVarLengthArray<char, 64> c;
+  if (s[i] == u'+' || s[i] == u'-') c.append(char(s[i++].unicode()));
   int digits = 0;
-  while (i < n && t[i].isDigit() && t[i].unicode() < 128) { c += char(t[i++].unicode()); ++digits; }
-  if (i < n && t[i] == dec) {
-    c += '.';
+  auto digit = [&](qsizetype k) { return s[k].unicode() >= '0' && s[k].unicode() <= '9'; };
+  while (i < n && digit(i)) { c.append(char(s[i++].unicode())); ++digits; }
+  if (i < n && s[i] == dec) {
+    c.append('.');
     ++i;
-    while (i < n && t[i].isDigit() && t[i].unicode() < 128) { c += char(t[i++].unicode()); ++digits; }
+    while (i < n && digit(i)) { c.append(char(s[i++].unicode())); ++digits; }
   }
   if (digits == 0) return false;
-  if (i < n && (t[i] == u'E' || t[i] == u'e')) {
-    c += 'e';
+  if (i < n && (s[i] == u'E' || s[i] == u'e')) {
+    c.append('e');
     ++i;
-    if (i < n && (t[i] == u'+' || t[i] == u'-')) c += char(t[i++].unicode());
+    if (i < n && (s[i] == u'+' || s[i] == u'-')) c.append(char(s[i++].unicode()));
     int ed = 0;
-    while (i < n && t[i].isDigit() && t[i].unicode() < 128) { c += char(t[i++].unicode()); ++ed; }
+    while (i < n && digit(i)) { c.append(char(s[i++].unicode())); ++ed; }
     if (ed == 0) return false;
   }
   if (i != n) return false;
+  c.append('\0');
   double v = std::strtod(c.constData(), nullptr);
   if (!std::isfinite(v)) return false;
   value = v;
   return true;
+}
+
+}  // namespace
+
+bool TryStrToFloat(const QString& s, double& value) {
+  const QChar dec = Formats().DecimalSeparator;
+  const bool memo = Memoisable(s);
+  if (memo)
+    if (const NumberMemo* m = FindNumber(s, dec.unicode())) {
+      value = m->Value;
+      return true;
+    }
+  if (!ReadFloat(s, dec, value)) return false;
+  if (memo) KeepNumber(s, value, dec.unicode());
+  return true;
+}
+
+void NoteNumberText(const QString& text, double value) {
+  const QChar dec = Formats().DecimalSeparator;
+  if (!Memoisable(text) || (dec != u'.' && dec != u',')) return;
+  KeepNumber(text, value + 0.0, dec.unicode());
 }
 
 bool IsFloatText(const QString& s) {
@@ -280,38 +352,101 @@ Picture ParsePicture(const QString& sec) {
 
 // Digits of |v| rounded half away from zero to `frac` decimals, as text "123.45".
 // The value is first taken to 15 significant digits, so 2.675 rounds as written.
-QString FixedDigits(double v, int frac) {
+using DigitBuffer = QVarLengthArray<char, 64>;
+
+void FixedDigitsInto(double v, int frac, DigitBuffer& out) {
   v = std::fabs(v);
-  QString all;  // integer digits then `frac` decimals, no point
+  if (v < 1e15 && v == std::trunc(v)) {
+    // A whole number of up to 15 digits is its own 15 significant digits:
+    // nothing to round.
+    char b[24];
+    const std::to_chars_result r = std::to_chars(b, b + sizeof b, static_cast<unsigned long long>(v));
+    out.clear();
+    out.append(b, r.ptr - b);
+    if (frac > 0) {
+      out.append('.');
+      for (int k = 0; k < frac; ++k) out.append('0');
+    }
+    return;
+  }
+  DigitBuffer all;  // integer digits then `frac` decimals, no point
   if (v == 0) {
-    all = QString(frac + 1, u'0');
+    for (int k = 0; k <= frac; ++k) all.append('0');
   } else {
     char buf[48];
     const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
-    QString m = QString::fromLatin1(buf, r.ptr - buf);
-    qsizetype e = m.indexOf(u'e');
-    int exp = m.mid(e + 1).toInt();
-    QString digits = m.left(e).remove(u'.');  // 15 digits, value = 0.d1d2... * 10^(exp+1)
-    // Place the point: digits before it = exp + 1.
+    const char* e = std::find(buf, r.ptr, 'e');
+    int exp = 0;
+    std::from_chars(e + 1 + (e[1] == '+'), r.ptr, exp);
+    DigitBuffer digits;  // 15 digits, value = 0.d1d2... * 10^(exp+1)
     int intCount = exp + 1;
     if (intCount <= 0) {
-      digits.prepend(QString(-intCount + 1, u'0'));
+      for (int k = 0; k < -intCount + 1; ++k) digits.append('0');
       intCount = 1;
     }
-    if (digits.size() < intCount + frac + 1) digits += QString(intCount + frac + 1 - digits.size(), u'0');
-    bool up = digits[intCount + frac] >= u'5';
-    all = digits.left(intCount + frac);
+    for (const char* p = buf; p < e; ++p)
+      if (*p != '.') digits.append(*p);
+    while (digits.size() < intCount + frac + 1) digits.append('0');
+    const bool up = digits[intCount + frac] >= '5';
+    all.append(digits.constData(), intCount + frac);
     if (up) {
       qsizetype k = all.size() - 1;
-      while (k >= 0 && all[k] == u'9') all[k--] = u'0';
-      if (k < 0) all.prepend(u'1');
-      else all[k] = QChar(all[k].unicode() + 1);
+      while (k >= 0 && all[k] == '9') all[k--] = '0';
+      if (k < 0) all.insert(all.cbegin(), '1');
+      else ++all[k];
     }
   }
-  QString intPart = all.left(all.size() - frac), fracPart = all.right(frac);
-  while (intPart.size() > 1 && intPart.startsWith(u'0')) intPart.remove(0, 1);
-  if (intPart.isEmpty()) intPart = QStringLiteral("0");
-  return frac > 0 ? intPart + u'.' + fracPart : intPart;
+  qsizetype intEnd = all.size() - frac, start = 0;
+  while (intEnd - start > 1 && all[start] == '0') ++start;
+  out.clear();
+  if (intEnd <= start) out.append('0');
+  else out.append(all.constData() + start, intEnd - start);
+  if (frac > 0) {
+    out.append('.');
+    out.append(all.constData() + intEnd, frac);
+  }
+}
+
+QString FixedDigits(double v, int frac) {
+  DigitBuffer d;
+  FixedDigitsInto(v, frac, d);
+  return QString::fromLatin1(d.constData(), d.size());
+}
+
+// A picture of zeros with an optional point and zeros after it (what the
+// number display builds): its counts, or false for any other picture.
+bool SimplePicture(const QString& picture, int& intZeros, int& fracZeros) {
+  intZeros = fracZeros = 0;
+  qsizetype i = 0, n = picture.size();
+  while (i < n && picture[i] == u'0') ++i;
+  intZeros = int(i);
+  if (i < n) {
+    if (picture[i] != u'.') return false;
+    for (++i; i < n && picture[i] == u'0'; ++i) ++fracZeros;
+    if (i < n || fracZeros == 0) return false;
+  }
+  return n > 0;
+}
+
+// FormatFloat for a simple picture, built in one buffer.
+QString FormatSimple(double value, int intZeros, int frac) {
+  DigitBuffer d;
+  FixedDigitsInto(value, frac, d);
+  bool zero = true;
+  for (char c : d)
+    if (c != '0' && c != '.') zero = false;
+  const qsizetype dot = frac > 0 ? d.size() - frac - 1 : d.size();
+  qsizetype ipStart = 0, ipLen = dot;
+  if (ipLen == 1 && d[0] == '0' && intZeros == 0) ipLen = 0;
+  QVarLengthArray<char16_t, 64> out;
+  if (value < 0 && !zero) out.append(u'-');
+  for (qsizetype k = ipLen; k < intZeros; ++k) out.append(u'0');
+  for (qsizetype k = 0; k < ipLen; ++k) out.append(char16_t(d[ipStart + k]));
+  if (frac > 0) {
+    out.append(Formats().DecimalSeparator.unicode());
+    for (qsizetype k = dot + 1; k < d.size(); ++k) out.append(char16_t(d[k]));
+  }
+  return QString(reinterpret_cast<const QChar*>(out.constData()), out.size());
 }
 
 QString FormatSection(const Picture& p, double v, bool withSign) {
@@ -365,8 +500,15 @@ QString FormatSection(const Picture& p, double v, bool withSign) {
 
 }  // namespace
 
+bool IsSimpleNumberPicture(const QString& picture) {
+  int intZeros, fracZeros;
+  return SimplePicture(picture, intZeros, fracZeros);
+}
+
 QString FormatFloat(const QString& picture, double value) {
   if (!std::isfinite(value)) return std::isnan(value) ? QStringLiteral("NAN") : (value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF"));
+  int intZeros, fracZeros;
+  if (SimplePicture(picture, intZeros, fracZeros)) return FormatSimple(value, intZeros, fracZeros);
   // Split into up to three sections outside quotes.
   QStringList sections;
   QString cur;

@@ -31,6 +31,10 @@ bool TryStrToInt(const QString& s, int& value);
 // The platform's float reading: blanks around, sign, digits with the decimal
 // separator, optional exponent.
 bool TryStrToFloat(const QString& s, double& value);
+// Tells the reading above that text reads as value, so that reading it back
+// costs nothing; only for a text that reads exactly so (a whole number written
+// with a number picture).
+void NoteNumberText(const QString& text, double value);
 bool IsFloatText(const QString& s);
 bool IsNumberText(const QString& s);
 QString RoundNumberText(const QString& s);
@@ -40,6 +44,9 @@ QString FloatToText(double value);
 // Formats with a number picture ("0.00", "#,##0", "0.###E+00", sections split
 // by ";"); halves round away from zero.
 QString FormatFloat(const QString& picture, double value);
+// True for a picture of zeros with an optional point and zeros after it, as
+// the number display builds them: its texts read back as the numbers written.
+bool IsSimpleNumberPicture(const QString& picture);
 
 // ---- Font styles: Bold bit 0, Italic bit 1, Underline bit 2, Strikeout bit 3 ----
 enum FontStyleFlag { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };

@@ -7,6 +7,10 @@
 // the verb from running.
 #include "interpreter/executor.h"
 
+#include <QHash>
+#include <memory>
+#include <vector>
+
 #include "interpreter/interpstate.h"
 #include "interpreter/options.h"
 #include "interpreter/verbs.h"
@@ -17,24 +21,6 @@
 namespace {
 
 constexpr QChar Blank = u' ';
-
-// Runs a cut piece through the executor's own routing, then the option table.
-void RoutePiece(const QString& piece) {
-  InterpreterState& in = Interp();
-  const QString head = piece.left(4).toUpper();
-  const bool allowed = in.OptIfResult || in.OrResult;
-  if (head.startsWith(u";IF")) {
-    OptionIF(piece);
-  } else if (head.startsWith(u";OR")) {
-    OptionOR(piece);
-  } else if (head.startsWith(u";AS") && head != u";ASK") {
-    if (allowed) OptionAS(piece);
-  } else if (head.startsWith(u";TO") && head != u";TOP") {
-    if (allowed) OptionTO(piece);
-  } else if (allowed) {
-    DispatchExtension(OptionCodeOfPiece(piece), piece);
-  }
-}
 
 // Leaves the line to run: the prefix removed and, when what follows it is an
 // expression, its value. False when that evaluation failed.
@@ -49,6 +35,18 @@ bool StripScriptPrefix(QString& line) {
   if (Rt().StateCode == 0) ex.Evaluate();
   if (Rt().StateCode != 0 || Rt().ErrorCode != errorBefore) return false;
   line = Ev().ExpressionString;
+  return true;
+}
+
+// The "VOSCRIPT:" prefix, compared as StripScriptPrefix does.
+bool IsScriptLine(const QString& line) {
+  static const char prefix[] = "VOSCRIPT:";
+  if (line.size() < 9) return false;
+  for (int i = 0; i < 9; ++i) {
+    const char16_t c = line[i].unicode();
+    if (c >= 128) return line.left(9).toUpper() == u"VOSCRIPT:";
+    if ((c >= u'a' && c <= u'z' ? c - 32 : c) != char16_t(prefix[i])) return false;
+  }
   return true;
 }
 
@@ -100,50 +98,136 @@ int FindPieceStart(const QString& text, int end) {
   return -1;
 }
 
-void ExecuteCommandLine(const QString& lineIn, int lineLength) {
-  DepthGuard depth;
-  QString line = lineLength >= 0 && lineLength < lineIn.size() ? lineIn.left(lineLength) : lineIn;
-  if (!StripScriptPrefix(line)) return;
+namespace {
 
+// A command line cut once: its verb, its option pieces in the order they run
+// (from the right end), and its argument. The cut depends on the text alone,
+// so a line that runs many times is cut on its first run.
+struct CutLine {
+  enum class Route : unsigned char { If, Or, As, To, Extension };
+  struct Piece {
+    QString Text;
+    Route Kind = Route::Extension;
+    uint32_t Code = 0;        // the extension's option code
+    bool WordTaken = false;   // ";IF"/";OR" stands there as written: Body follows it
+    QString Body;
+  };
+  bool Blank = false;
+  int VerbCode = NoVerbCode;
+  std::vector<Piece> Pieces;
+  QString Argument;
+};
+
+CutLine::Piece CutPiece(const QString& piece) {
+  CutLine::Piece p;
+  p.Text = piece;
+  const QString head = piece.left(4).toUpper();
+  if (head.startsWith(u";IF")) p.Kind = CutLine::Route::If;
+  else if (head.startsWith(u";OR")) p.Kind = CutLine::Route::Or;
+  else if (head.startsWith(u";AS") && head != u";ASK") p.Kind = CutLine::Route::As;
+  else if (head.startsWith(u";TO") && head != u";TOP") p.Kind = CutLine::Route::To;
+  else p.Code = OptionCodeOfPiece(piece);
+  if (p.Kind == CutLine::Route::If || p.Kind == CutLine::Route::Or) {
+    p.WordTaken = piece.startsWith(p.Kind == CutLine::Route::If ? u";IF" : u";OR", Qt::CaseInsensitive);
+    if (p.WordTaken) p.Body = piece.mid(3);
+  }
+  return p;
+}
+
+// line: the command line with the blank the reading needs appended.
+std::shared_ptr<const CutLine> Cut(QString line) {
+  auto cut = std::make_shared<CutLine>();
   const int length = int(line.size());
   line.append(Blank);
-  Rt().StateCode = 0;
-
   int pos = 0;
   while (pos < length && line[pos] == Blank) ++pos;
-  if (pos >= length) return;
-
-  int verbCode = NoVerbCode;
+  if (pos >= length) {
+    cut->Blank = true;
+    return cut;
+  }
   if (line[pos] != u';') {
-    verbCode = MakeVerbCode(line[pos].toUpper().unicode(), line[pos + 1].toUpper().unicode());
+    cut->VerbCode = MakeVerbCode(line[pos].toUpper().unicode(), line[pos + 1].toUpper().unicode());
     while (pos < length && line[pos] != Blank) ++pos;
     while (pos < length && line[pos] == Blank) ++pos;
   }
   const QString options = line.mid(pos, length - pos);
-
-  InterpreterState& in = Interp();
-  in.OptIfResult = true;
-  in.OrResult = false;
-  in.LineExpressionCount = 0;
-
-  QString argument;
   int at = int(options.size()) - 1;
   while (at >= 0) {
-    if (Rt().StateCode != 0) return;
     if (options[at] == Blank) {
       --at;
       continue;
     }
     const int start = FindPieceStart(options, at);
     if (start < 0) {
-      argument = options.left(at + 1);
+      cut->Argument = options.left(at + 1);
       break;
     }
-    RoutePiece(options.mid(start, at - start + 1));
+    cut->Pieces.push_back(CutPiece(options.mid(start, at - start + 1)));
     at = start - 1;
   }
+  return cut;
+}
 
-  if (verbCode != NoVerbCode && (in.OptIfResult || in.OrResult) && Rt().StateCode == 0 &&
+constexpr qsizetype CutLineCacheLimit = 4096;
+constexpr qsizetype CutLineTextLimit = 4096;
+QHash<QString, std::shared_ptr<const CutLine>> g_cutLines;
+
+std::shared_ptr<const CutLine> CutOnce(const QString& line) {
+  if (line.size() > CutLineTextLimit) return Cut(line);
+  if (auto it = g_cutLines.constFind(line); it != g_cutLines.constEnd()) return *it;
+  std::shared_ptr<const CutLine> cut = Cut(line);
+  if (g_cutLines.size() >= CutLineCacheLimit) g_cutLines.clear();
+  g_cutLines.insert(line, cut);
+  return cut;
+}
+
+void RunPiece(const CutLine::Piece& p) {
+  InterpreterState& in = Interp();
+  const bool allowed = in.OptIfResult || in.OrResult;
+  switch (p.Kind) {
+    case CutLine::Route::If:
+      if (p.WordTaken) OptionIFCondition(p.Body);
+      else OptionIF(p.Text);
+      break;
+    case CutLine::Route::Or:
+      if (p.WordTaken) OptionORCondition(p.Body);
+      else OptionOR(p.Text);
+      break;
+    case CutLine::Route::As:
+      if (allowed) OptionAS(p.Text);
+      break;
+    case CutLine::Route::To:
+      if (allowed) OptionTO(p.Text);
+      break;
+    case CutLine::Route::Extension:
+      if (allowed) DispatchExtension(p.Code, p.Text);
+      break;
+  }
+}
+
+}  // namespace
+
+void ExecuteCommandLine(const QString& lineIn, int lineLength) {
+  DepthGuard depth;
+  QString line = lineLength >= 0 && lineLength < lineIn.size() ? lineIn.left(lineLength) : lineIn;
+  const bool script = IsScriptLine(line);
+  if (script && !StripScriptPrefix(line)) return;
+
+  // A line whose text came out of an evaluation is cut afresh.
+  const std::shared_ptr<const CutLine> cut = script ? Cut(line) : CutOnce(line);
+  Rt().StateCode = 0;
+  if (cut->Blank) return;
+
+  InterpreterState& in = Interp();
+  in.OptIfResult = true;
+  in.OrResult = false;
+  in.LineExpressionCount = 0;
+
+  for (const CutLine::Piece& piece : cut->Pieces) {
+    if (Rt().StateCode != 0) return;
+    RunPiece(piece);
+  }
+  if (cut->VerbCode != NoVerbCode && (in.OptIfResult || in.OrResult) && Rt().StateCode == 0 &&
       Rt().ErrorCode == 0)
-    DispatchVerb(verbCode, argument);
+    DispatchVerb(cut->VerbCode, cut->Argument);
 }

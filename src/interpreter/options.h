@@ -35,6 +35,10 @@ bool TakeExtensionWord(const QString& word, QString& piece);
 // Handlers the executor routes to itself.
 void OptionIF(const QString& piece);
 void OptionOR(const QString& piece);
+// The same for a piece whose word has been taken off already: condition is
+// the text after ";IF" or ";OR".
+void OptionIFCondition(const QString& condition);
+void OptionORCondition(const QString& condition);
 void OptionAS(const QString& piece);
 void OptionTO(const QString& piece);
 

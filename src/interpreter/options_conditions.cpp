@@ -76,20 +76,37 @@ void WholeNumberSetting(QString piece, const char* word, int& target) {
 }  // namespace
 
 void OptionIF(const QString& piece) {
-  InterpreterState& in = Interp();
-  if (!in.OptIfResult) return;  // the line already failed a condition
+  if (!Interp().OptIfResult) return;  // the line already failed a condition
   QString rest = piece;
   if (!TakeExtensionWord(QStringLiteral(";IF"), rest)) return;
-  if (Trim(rest).isEmpty()) return Fail();
-  const bool result = Expressions().EvalCondition(rest);
+  OptionIFCondition(rest);
+}
+
+namespace {
+bool AllBlanks(const QString& s) {
+  for (QChar c : s)
+    if (c != u' ') return false;
+  return true;
+}
+}  // namespace
+
+void OptionIFCondition(const QString& condition) {
+  InterpreterState& in = Interp();
+  if (!in.OptIfResult) return;
+  if (AllBlanks(condition)) return Fail();
+  const bool result = Expressions().EvalCondition(condition);
   in.OptIfResult = result;
 }
 
 void OptionOR(const QString& piece) {
   QString rest = piece;
   if (!TakeExtensionWord(QStringLiteral(";OR"), rest)) return;
-  if (Trim(rest).isEmpty()) return Fail();
-  if (Expressions().EvalCondition(rest)) Interp().OrResult = true;
+  OptionORCondition(rest);
+}
+
+void OptionORCondition(const QString& condition) {
+  if (AllBlanks(condition)) return Fail();
+  if (Expressions().EvalCondition(condition)) Interp().OrResult = true;
 }
 
 void OptionTO(const QString& piece) {

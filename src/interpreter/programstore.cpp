@@ -106,9 +106,20 @@ ProgramDocumentReader& DocumentReader() {
 
 }  // namespace
 
-ProgramKeySettings& ProgramKeys() { return KeyStore(); }
+namespace {
+int g_keysGeneration = 0;
+}  // namespace
+
+// Whoever takes the keys to change may change them.
+ProgramKeySettings& ProgramKeys() {
+  ++g_keysGeneration;
+  return KeyStore();
+}
+
+int ProgramKeysGeneration() { return g_keysGeneration; }
 
 void ResetProgramKeys() {
+  ++g_keysGeneration;
   ProgramKeySettings& k = KeyStore();
   SecureWipe(k.Piece1);
   SecureWipe(k.Piece2);

@@ -35,6 +35,10 @@ struct ProgramKeySettings {
 };
 ProgramKeySettings& ProgramKeys();
 void ResetProgramKeys();  // back to the defaults, the old values wiped
+// Changes whenever the keys may have changed (put back, or taken through
+// ProgramKeys()), so that lines deciphered before are not taken as lines of
+// the new keys.
+int ProgramKeysGeneration();
 
 // The keys, built when needed; callers wipe them (SecureWipe) when done.
 QByteArray ProgramBodyKey(const QByteArray& password);  // kinds "P" and "X"

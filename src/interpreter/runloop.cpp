@@ -134,6 +134,41 @@ bool AfterLine() {
   return !rt.ProgramRunning;
 }
 
+// Clears a deciphered line's characters before it is let go.
+void WipeLine(QString& text) {
+  if (!text.isEmpty() && !text.data_ptr()->isShared()) std::fill(text.data(), text.data() + text.size(), QChar());
+  text.clear();
+}
+
+bool SameStoredLine(const QString& a, const QString& b) {
+  return a.isSharedWith(b) && a.constData() == b.constData() && a.size() == b.size();
+}
+
+// The line at index as the loop runs it: cleaned, and deciphered first when the
+// program is protected.
+const QString& FetchLine(TProgramPanel* program, int index, const QString& stored) {
+  auto& fetched = RunLoop().Fetched;
+  if (fetched.size() <= size_t(index)) fetched.resize(size_t(program->Code.size()) > size_t(index) ? size_t(program->Code.size()) : size_t(index) + 1);
+  RunLoopState::FetchedLine& e = fetched[size_t(index)];
+  const bool isProtected = program->Tag == ProtectedLinesTag;
+  if (e.Program == program && e.Protected == isProtected && SameStoredLine(e.Stored, stored) &&
+      (!isProtected || e.KeyGeneration == ProgramKeysGeneration()))
+    return e.Text;
+  if (e.Protected) WipeLine(e.Text);
+  e.Program = program;
+  e.Stored = stored;
+  e.Protected = isProtected;
+  e.KeyGeneration = ProgramKeysGeneration();
+  if (isProtected) {
+    QString plain = DecipherProgramLine(index, stored);
+    e.Text = CleanCommandLine(plain);
+    WipeLine(plain);
+  } else {
+    e.Text = CleanCommandLine(stored);
+  }
+  return e.Text;
+}
+
 struct HoldScope {
   explicit HoldScope(TProgramPanel* p) {
     ++RunLoop().ActiveLoops;
@@ -142,6 +177,13 @@ struct HoldScope {
   ~HoldScope() {
     --RunLoop().ActiveLoops;
     RunLoop().Held.pop_back();
+    // Deciphered lines are kept only while some program runs.
+    if (RunLoop().ActiveLoops == 0)
+      for (RunLoopState::FetchedLine& e : RunLoop().Fetched)
+        if (e.Protected) {
+          WipeLine(e.Text);
+          e.Program = nullptr;
+        }
   }
 };
 
@@ -153,6 +195,11 @@ RunLoopState& RunLoop() {
 }
 
 void ResetRunLoop() { g_loop = std::make_unique<RunLoopState>(); }
+
+RunLoopState::~RunLoopState() {
+  for (FetchedLine& e : Fetched)
+    if (e.Protected) WipeLine(e.Text);
+}
 
 FlowLevel& FlowOf(TCallLevel& level) {
   if (!level.SavedState.has_value() || level.SavedState.type() != typeid(FlowLevel)) level.SavedState = FlowLevel();
@@ -212,10 +259,9 @@ void RunProgramLoop() {
     // A protected program's lines are deciphered one at a time, as they run;
     // traces show them as stored.
     const QString stored = program->Code[Programs().CurrentLine];
-    const QString line = program->Tag == ProtectedLinesTag ? DecipherProgramLine(Programs().CurrentLine, stored) : stored;
+    RunLoop().CurrentLineText = FetchLine(program, Programs().CurrentLine, stored);
     ++Programs().CurrentLine;
     const int lineNumber = Programs().CurrentLine;
-    RunLoop().CurrentLineText = CleanCommandLine(line);
     if (RunLoop().CurrentLineText.isEmpty() || RunLoop().CurrentLineText.startsWith(u'\'')) continue;
 
     ResetInterpreterState();

@@ -7,6 +7,7 @@
 // action pushed it, the action's saved per-command state and its parameters.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -47,6 +48,18 @@ struct RunLoopState {
   // target, and every transfer to another program, once each.
   bool CallTraceOn = false;
   QStringList CallTraceList;
+  // The cleaned (and, for a protected program, deciphered) text of each line
+  // index as last fetched, kept while the program and the stored line are the
+  // same, so a line that runs again is neither cleaned nor deciphered again.
+  struct FetchedLine {
+    QPointer<TProgramPanel> Program;
+    QString Stored;
+    QString Text;
+    int KeyGeneration = 0;
+    bool Protected = false;
+  };
+  std::vector<FetchedLine> Fetched;
+  ~RunLoopState();
 };
 RunLoopState& RunLoop();
 void ResetRunLoop();

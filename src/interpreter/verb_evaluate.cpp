@@ -9,8 +9,11 @@
 // value goes: a memory variable, a field, an object property or a variable of
 // the current document. A target ending in "~" names the family of variables
 // that begin with it. The first failing statement ends the command.
+#include <QHash>
 #include <QPointer>
 #include <exception>
+#include <memory>
+#include <vector>
 
 #include "runtime/errorcodes.h"
 #include "interpreter/objectkinds.h"
@@ -164,16 +167,32 @@ void StoreDataField(const Handles& target) {
   HandlerFor(okTable).EvaluateInto(into);
 }
 
+// A statement read into its parts; they depend on its text alone.
+struct StatementParts {
+  QString Target, Value, Prefix;
+  bool Bare = false, Family = false;
+};
+
+StatementParts PartsOf(const QString& statement) {
+  StatementParts p;
+  const qsizetype eq = statement.indexOf(u'=');
+  p.Bare = eq < 0;
+  p.Target = TrimBlanks(p.Bare ? statement : statement.left(eq));
+  p.Value = p.Bare ? p.Target : TrimBlanks(statement.mid(eq + 1));
+  p.Family = p.Target.endsWith(u'~');
+  if (p.Family) p.Prefix = p.Target.left(p.Target.size() - 1);
+  return p;
+}
+
 // Runs one statement; false when the command is to end.
-bool RunStatement(const QString& statement) {
+bool RunStatement(const StatementParts& parts) {
   RunTimeState& rt = Rt();
   EvaluatorState& ev = Ev();
-  const qsizetype eq = statement.indexOf(u'=');
-  const bool bare = eq < 0;
-  QString target = TrimBlanks(bare ? statement : statement.left(eq));
-  QString value = bare ? target : TrimBlanks(statement.mid(eq + 1));
-  const bool family = target.endsWith(u'~');
-  const QString prefix = family ? target.left(target.size() - 1) : QString();
+  const bool bare = parts.Bare;
+  QString target = parts.Target;
+  QString value = parts.Value;
+  const bool family = parts.Family;
+  const QString& prefix = parts.Prefix;
 
   const QString resolved = EvaluateAsTarget(target);
   if (rt.ErrorCode != 0 && rt.StateCode == 0) rt.StateCode = rt.ErrorCode;
@@ -258,17 +277,85 @@ bool RunStatement(const QString& statement) {
 
 }  // namespace
 
+namespace {
+
+// Runs the statements of rest in turn, cutting each as it comes.
+void RunStatementsOf(QString rest, bool inSingle, bool inDouble) {
+  while (!rest.isEmpty()) {
+    const QString statement = CutStatement(rest, inSingle, inDouble);
+    if (!RunStatement(PartsOf(statement))) return;
+  }
+}
+
+// An argument cut into its statements, as RunStatementsOf cuts it while no
+// ENTER assignment is active; each keeps what was left to cut before it, so
+// that the reading can go on from there should that change.
+struct CutArgument {
+  struct Statement {
+    StatementParts Parts;
+    QString RestBefore;
+    bool InSingleBefore = false, InDoubleBefore = false;
+  };
+  std::vector<Statement> Statements;
+};
+
+std::shared_ptr<const CutArgument> CutArgumentOf(const QString& trimmed) {
+  auto cut = std::make_shared<CutArgument>();
+  QString rest = trimmed;
+  bool inSingle = false, inDouble = false;
+  while (!rest.isEmpty()) {
+    CutArgument::Statement s;
+    s.RestBefore = rest;
+    s.InSingleBefore = inSingle;
+    s.InDoubleBefore = inDouble;
+    s.Parts = PartsOf(CutStatement(rest, inSingle, inDouble));
+    cut->Statements.push_back(std::move(s));
+  }
+  return cut;
+}
+
+// Arguments already cut, by their text, and the last few by the identity of
+// their text (an entry holds it, so the same address and length are the same
+// characters).
+constexpr qsizetype CutArgumentLimit = 4096;
+constexpr qsizetype CutArgumentTextLimit = 4096;
+QHash<QString, std::shared_ptr<const CutArgument>> g_cutArguments;
+struct RecentArgument {
+  QString Text;
+  std::shared_ptr<const CutArgument> Cut;
+};
+RecentArgument g_recentArguments[16];
+
+std::shared_ptr<const CutArgument> CutArgumentOnce(const QString& trimmed) {
+  const auto a = quint64(reinterpret_cast<quintptr>(trimmed.constData()));
+  RecentArgument& recent = g_recentArguments[size_t(((a >> 4) * 0x9E3779B97F4A7C15ull) >> 60)];
+  if (recent.Text.constData() == trimmed.constData() && recent.Text.size() == trimmed.size()) return recent.Cut;
+  std::shared_ptr<const CutArgument> cut;
+  if (auto it = g_cutArguments.constFind(trimmed); it != g_cutArguments.constEnd()) {
+    cut = *it;
+  } else {
+    cut = CutArgumentOf(trimmed);
+    if (g_cutArguments.size() >= CutArgumentLimit) g_cutArguments.clear();
+    g_cutArguments.insert(trimmed, cut);
+  }
+  if (const_cast<QString&>(trimmed).data_ptr().d_ptr() != nullptr) recent = {trimmed, cut};
+  return cut;
+}
+
+}  // namespace
+
 bool& EnterAssignActive() { return g_enterAssignActive; }
 
 void VerbEvaluate(const QString& args) {
-  QString rest = TrimBlanks(args);
+  const QString rest = TrimBlanks(args);
   if (rest.isEmpty()) {
     Rt().StateCode = ErrSyntax;
     return;
   }
-  bool inSingle = false, inDouble = false;
-  while (!rest.isEmpty()) {
-    const QString statement = CutStatement(rest, inSingle, inDouble);
-    if (!RunStatement(statement)) return;
+  if (g_enterAssignActive || rest.size() > CutArgumentTextLimit) return RunStatementsOf(rest, false, false);
+  const std::shared_ptr<const CutArgument> cut = CutArgumentOnce(rest);
+  for (const CutArgument::Statement& s : cut->Statements) {
+    if (g_enterAssignActive) return RunStatementsOf(s.RestBefore, s.InSingleBefore, s.InDoubleBefore);
+    if (!RunStatement(s.Parts)) return;
   }
 }

@@ -164,25 +164,40 @@ bool ActionLevelActive() {
 
 }  // namespace
 
+namespace {
+// An argument whose first character is a plain ASCII one that begins none of
+// the words SYS, DOS, WIN, OBJ and ERRORLINE (a label, "[", "#"): it can only
+// be a reference, and the word checks are skipped.
+bool PlainReference(const QString& args) {
+  if (args.isEmpty()) return false;
+  const char16_t c = args[0].unicode();
+  if (c <= u' ' || c >= 127) return false;
+  const char16_t upper = c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+  return upper != u'S' && upper != u'D' && upper != u'W' && upper != u'O' && upper != u'E';
+}
+}  // namespace
+
 void VerbExecute(const QString& argsIn, bool asCall, bool fromEvent) {
   RunTimeState& rt = Rt();
   QString args = argsIn;
   while (args.endsWith(u' ')) args.chop(1);
-  const QString keyword = args.size() >= 3 ? args.left(3).toUpper().trimmed() : QString();
-  if (args.trimmed().toUpper() == u"SYS") {
-    if (Ev().SyntaxCheckOnly) return;
-    rt.StateCode = ErrShuttingDown;
-    if (RunLoop().ExitSystem) RunLoop().ExitSystem();
-    return;
+  if (!PlainReference(args)) {
+    const QString keyword = args.size() >= 3 ? args.left(3).toUpper().trimmed() : QString();
+    if (args.trimmed().toUpper() == u"SYS") {
+      if (Ev().SyntaxCheckOnly) return;
+      rt.StateCode = ErrShuttingDown;
+      if (RunLoop().ExitSystem) RunLoop().ExitSystem();
+      return;
+    }
+    const QString head = args.toUpper();
+    if (keyword == u"DOS" && (args.size() == 3 || args[3] == u' ')) {
+      Interp().Cmd.SyntaxWarningKind = 4;
+      return ExecuteOutside(args.mid(3), true);
+    }
+    if (keyword == u"WIN" && args.size() > 3 && args[3] == u' ') return ExecuteOutside(args.mid(4), false);
+    if (keyword == u"OBJ" && args.size() > 3 && args[3] == u' ') return ExecuteObjectAction(args.mid(4).trimmed());
+    if (head.startsWith(u"ERRORLINE")) return ExecuteErrorLine(args);
   }
-  const QString head = args.toUpper();
-  if (keyword == u"DOS" && (args.size() == 3 || args[3] == u' ')) {
-    Interp().Cmd.SyntaxWarningKind = 4;
-    return ExecuteOutside(args.mid(3), true);
-  }
-  if (keyword == u"WIN" && args.size() > 3 && args[3] == u' ') return ExecuteOutside(args.mid(4), false);
-  if (keyword == u"OBJ" && args.size() > 3 && args[3] == u' ') return ExecuteObjectAction(args.mid(4).trimmed());
-  if (head.startsWith(u"ERRORLINE")) return ExecuteErrorLine(args);
   if (Ev().SyntaxCheckOnly) {
     QString name, spec, fileName;
     int kind = 0;

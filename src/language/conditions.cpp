@@ -3,10 +3,14 @@
 // turn, and what is left before the first clause is the head relation.
 #include "language/conditions.h"
 
+#include <QHash>
 #include <cmath>
+#include <memory>
 #include <cstdlib>
 
 #include "language/evaluator.h"
+#include "core/convert.h"
+#include "core/formatsettings.h"
 #include "language/names.h"
 #include "runtime/runtime.h"
 #include "language/evalstate.h"
@@ -58,18 +62,44 @@ bool ComparableNumber(const QString& s, double& v) {
   return ReadsAsNumber(s, true, v);
 }
 
-bool Relation(const QString& op, const QString& leftValue, const QString& rightValue) {
-  const QString l = leftValue.toUpper(), r = rightValue.toUpper();
+enum class RelOp { Eq, Lt, Gt, Ne, Le, Ge };
+
+RelOp RelOpOf(const QString& op) {
+  if (op == QLatin1String("=")) return RelOp::Eq;
+  if (op == QLatin1String("<")) return RelOp::Lt;
+  if (op == QLatin1String(">")) return RelOp::Gt;
+  if (op == QLatin1String("<>")) return RelOp::Ne;
+  if (op == QLatin1String("<=") || op == QLatin1String("=<")) return RelOp::Le;
+  return RelOp::Ge;  // >= and =>
+}
+
+// A value wholly in the standard notation (its upper-case form reads the same),
+// read through the shared number reading, which keeps what it has read.
+bool StandardNumber(const QString& s, double& v) {
+  if (s.isEmpty() || s[0] == u'E' || s[0] == u'e' || Formats().DecimalSeparator != u'.') return false;
+  if (StandardNumberLength(s, true) != s.size()) return false;
+  return TryStrToFloat(s, v);
+}
+
+bool Relation(RelOp op, const QString& leftValue, const QString& rightValue) {
   int cmp;
   double a, b;
-  if (ComparableNumber(l, a) && ComparableNumber(r, b)) cmp = a < b ? -1 : a > b ? 1 : 0;
-  else cmp = l.compare(r) < 0 ? -1 : l.compare(r) > 0 ? 1 : 0;
-  if (op == QLatin1String("=")) return cmp == 0;
-  if (op == QLatin1String("<")) return cmp < 0;
-  if (op == QLatin1String(">")) return cmp > 0;
-  if (op == QLatin1String("<>")) return cmp != 0;
-  if (op == QLatin1String("<=") || op == QLatin1String("=<")) return cmp <= 0;
-  return cmp >= 0;  // >= and =>
+  if (StandardNumber(leftValue, a) && StandardNumber(rightValue, b)) {
+    cmp = a < b ? -1 : a > b ? 1 : 0;
+  } else {
+    const QString l = leftValue.toUpper(), r = rightValue.toUpper();
+    if (ComparableNumber(l, a) && ComparableNumber(r, b)) cmp = a < b ? -1 : a > b ? 1 : 0;
+    else cmp = l.compare(r) < 0 ? -1 : l.compare(r) > 0 ? 1 : 0;
+  }
+  switch (op) {
+    case RelOp::Eq: return cmp == 0;
+    case RelOp::Lt: return cmp < 0;
+    case RelOp::Gt: return cmp > 0;
+    case RelOp::Ne: return cmp != 0;
+    case RelOp::Le: return cmp <= 0;
+    case RelOp::Ge: return cmp >= 0;
+  }
+  return false;
 }
 
 bool EvaluateSide(const QString& text, QString& value, QPointer<QObject>& field, int& kind) {
@@ -85,8 +115,14 @@ bool Condition(const QString& text, bool secondTry);
 
 // The relation form; false with StateCode 5 when no operator is found even in
 // the text's value.
-bool RelationForm(QString t, bool secondTry) {
-  EvaluatorState& ev = Ev();
+// Where a relation's text is cut: found false when it holds no operator.
+struct RelationCut {
+  bool Found = false;
+  RelOp Op = RelOp::Eq;
+  QString Left, Right;
+};
+
+RelationCut CutRelation(QString t) {
   if (t.startsWith(u'(') && MatchParenQuoted(t) == t.size()) t = TrimBlanks(t.mid(1, t.size() - 2));
   static const char* const pairs[] = {"<=", "=<", ">=", "=>", "<>"};
   static const char* const singles[] = {"<", ">", "="};
@@ -97,32 +133,60 @@ bool RelationForm(QString t, bool secondTry) {
   if (pos == 0)
     for (const char* candidate : singles)
       if ((pos = PosOutsideQuotesAndParens(QLatin1String(candidate), t)) > 0) { op = QLatin1String(candidate); break; }
+  RelationCut cut;
   if (pos == 0) {
+    cut.Left = t;  // the text whose value may be the relation
+    return cut;
+  }
+  cut.Found = true;
+  cut.Op = RelOpOf(op);
+  cut.Left = TrimBlanks(t.left(pos - 1));
+  cut.Right = TrimBlanks(t.mid(pos - 1 + op.size()));
+  return cut;
+}
+
+// Relations already cut, by their text; a text beginning with "(" is cut
+// afresh (its group is matched with the status words as they stand).
+constexpr qsizetype RelationCacheLimit = 4096;
+QHash<QString, std::shared_ptr<const RelationCut>> g_relations;
+
+std::shared_ptr<const RelationCut> CutRelationOnce(const QString& t) {
+  if (t.startsWith(u'(') || t.size() > 1024) return std::make_shared<const RelationCut>(CutRelation(t));
+  if (auto it = g_relations.constFind(t); it != g_relations.constEnd()) return *it;
+  auto cut = std::make_shared<const RelationCut>(CutRelation(t));
+  if (g_relations.size() >= RelationCacheLimit) g_relations.clear();
+  g_relations.insert(t, cut);
+  return cut;
+}
+
+// The relation form; false with StateCode 5 when no operator is found even in
+// the text's value.
+bool RelationForm(const QString& t, bool secondTry) {
+  EvaluatorState& ev = Ev();
+  const std::shared_ptr<const RelationCut> cut = CutRelationOnce(t);
+  if (!cut->Found) {
     if (secondTry) {
       Rt().StateCode = ErrSyntax;
       return false;
     }
     // A variable may hold the relation itself.
     QString value;
-    if (!EvaluateText(t, value)) return false;
+    if (!EvaluateText(cut->Left, value)) return false;
     return Condition(value, true);
   }
-  const QString leftText = TrimBlanks(t.left(pos - 1));
-  const QString rightText = TrimBlanks(t.mid(pos - 1 + op.size()));
-
   ev.AssignTargetMode = false;
   QString leftValue, rightValue;
   QPointer<QObject> leftField, rightField;
   int leftKind = vkOther, rightKind = vkOther;
-  if (!EvaluateSide(leftText, leftValue, leftField, leftKind)) return false;
+  if (!EvaluateSide(cut->Left, leftValue, leftField, leftKind)) return false;
   ev.LastVariableKind = vkOther;
-  if (!rightText.isEmpty() && !EvaluateSide(rightText, rightValue, rightField, rightKind)) return false;
+  if (!cut->Right.isEmpty() && !EvaluateSide(cut->Right, rightValue, rightField, rightKind)) return false;
   if (leftKind == vkDataField && rightKind == vkDataField && SpecialFieldPair(leftField, rightField, rightValue)) {
     Rt().StateCode = ErrSpecialFieldCompare;
     return false;
   }
   if (ev.SyntaxCheckOnly) return false;
-  return Relation(op, leftValue, rightValue);
+  return Relation(cut->Op, leftValue, rightValue);
 }
 
 bool Condition(const QString& text, bool secondTry) {

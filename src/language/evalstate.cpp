@@ -13,15 +13,21 @@ void AllocateFrames(EvaluatorState& ev) {
 }
 }  // namespace
 
-EvaluatorState& Ev() {
+namespace evalstate_detail {
+EvaluatorState* g_state = nullptr;
+
+EvaluatorState& Create() {
   if (!g_eval) {
     g_eval = std::make_unique<EvaluatorState>();
     AllocateFrames(*g_eval);
   }
+  g_state = g_eval.get();
   return *g_eval;
 }
+}  // namespace evalstate_detail
 
 void ResetEvaluatorState() {
+  evalstate_detail::g_state = nullptr;
   g_eval.reset();
   Ev();
 }

@@ -103,7 +103,13 @@ struct EvaluatorState {
   bool LabelNotFound = false;
 };
 
-EvaluatorState& Ev();
+namespace evalstate_detail {
+extern EvaluatorState* g_state;
+EvaluatorState& Create();
+}  // namespace evalstate_detail
+inline EvaluatorState& Ev() {
+  return evalstate_detail::g_state ? *evalstate_detail::g_state : evalstate_detail::Create();
+}
 // Back to the start values; the frame stack is allocated again.
 void ResetEvaluatorState();
 

@@ -8,7 +8,9 @@
 // user sees "3.00".
 #include "language/evaluator.h"
 
+#include <QHash>
 #include <cmath>
+#include <memory>
 
 #include "language/dateunits.h"
 #include "core/datetime.h"
@@ -16,6 +18,7 @@
 #include "language/names.h"
 #include "core/errors.h"
 #include "core/convert.h"
+#include "core/formatsettings.h"
 #include "runtime/runtime.h"
 #include "language/evalstate.h"
 
@@ -31,7 +34,14 @@ Outcome SyntaxError() {
 }
 
 QString NumberText(double value, int depth) {
-  return depth == 1 ? FormatFloat(Ev().NumberPicture, value) : FloatToText(value);
+  if (depth != 1) return FloatToText(value);
+  const QString& picture = Ev().NumberPicture;
+  QString text = FormatFloat(picture, value);
+  // A whole number written with a plain picture reads back as itself: the
+  // next reading of this text need not parse it.
+  if (value == std::trunc(value) && std::fabs(value) < 1e15 && IsSimpleNumberPicture(picture))
+    NoteNumberText(text, value);
+  return text;
 }
 
 bool ToNumber(const QString& s, double& value) { return TryStrToFloat(TrimBlanks(s), value); }
@@ -470,6 +480,281 @@ void EvaluateLevel(EvalFrame& f, int depth) {
   }
 }
 
+
+// ---------------------------------------------------------------- compiled levels
+//
+// A level reads its text in a fixed way: the first operand, then nothing, a
+// bracketed part, or one operator with the rest of the text as the right
+// operand. What it reads depends on the text alone (and on the decimal
+// separator, which decides what a number token is), so each text is cut once
+// into an ExprNode: its tokens, and a node for each nested text (a group's
+// inside, the right operand, a signed operand). Running a node does what
+// reading its text does, step by step, with the same status words, result
+// kinds, depth and in/out text; a level of any other shape (a function call,
+// a subscripted name, anything that fails while being read) keeps its text and
+// is read from it as before.
+
+struct ExprNode {
+  enum class Shape : unsigned char { Text, Empty, Single, Suffix, Binary };
+  Shape Form = Shape::Text;
+  TokenKind First = TokenKind::None;  // Group, Name, Number, TextLiteral or Operator (a sign)
+  bool QuotedInRewrite = false;       // the outermost rewrite met a quoted text
+  bool PlainName = false;             // a name of the memory-variable fast path
+  QChar Op;
+  QString Source;     // the text as handed to the level
+  QString Token;      // a number's or quoted text's value, a name upper-cased
+  QString Suffix;     // the bracketed part of Shape::Suffix
+  QString RightText;  // the right operand's text trimmed (for date units)
+  std::unique_ptr<ExprNode> Inner;  // a group's inside, or the signed text
+  std::unique_ptr<ExprNode> Right;
+};
+
+constexpr int CompileDepthLimit = EvalStackFrames + 2;
+constexpr qsizetype CompiledTextLimit = 1024;
+constexpr qsizetype CompiledCacheLimit = 4096;
+
+bool PlainNameText(const QString& name) {
+  if (name.isEmpty()) return false;
+  for (QChar c : name) {
+    switch (c.unicode()) {
+      case '@': case '%': case '[': case ']': case '~': case '"': case '\'': case ' ': case '(': case ')':
+        return false;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+std::unique_ptr<ExprNode> Compile(const QString& text, bool outermost, int level);
+
+// Cuts text as EvaluateLevel reads it; leaves a node of Shape::Text when the
+// level is of a shape that is read from its text. The status words and the
+// result type are left as they were.
+void CutLevel(ExprNode& n, bool outermost, int level) {
+  QString rest = n.Source;
+  if (outermost) {
+    if (!BracketPrecedence(n.Source, rest)) return;
+    n.QuotedInRewrite = Ev().LastResultType == rtText;
+  }
+  if (TrimBlanks(rest).isEmpty()) {
+    n.Form = ExprNode::Shape::Empty;
+    return;
+  }
+  QString token;
+  const TokenKind kind = NextToken(rest, token);
+  switch (kind) {
+    case TokenKind::Operator: {
+      if (token != QLatin1String("+") && token != QLatin1String("-")) return;
+      n.Inner = Compile(QStringLiteral("(0") + token + rest + u')', false, level + 1);
+      n.First = kind;
+      n.Form = ExprNode::Shape::Single;
+      return;
+    }
+    case TokenKind::Group: {
+      const int pos = MatchParenQuoted(rest);
+      if (Rt().StateCode != 0) return;
+      QString inner;
+      ExtractGroup(pos, rest, inner);
+      n.Inner = Compile(inner, false, level + 1);
+      break;
+    }
+    case TokenKind::TextLiteral:
+    case TokenKind::Number:
+      n.Token = token;
+      break;
+    case TokenKind::Name:
+      n.Token = token.toUpper();
+      n.PlainName = PlainNameText(n.Token);
+      break;
+    default:
+      return;  // function calls and subscripted names read their own text
+  }
+  rest = TrimLeadingBlanks(rest);
+  if (rest.isEmpty()) {
+    n.First = kind;
+    n.Form = ExprNode::Shape::Single;
+    return;
+  }
+  QString op;
+  const TokenKind opKind = NextToken(rest, op);
+  const bool last = TrimBlanks(rest).isEmpty();
+  if (last && opKind == TokenKind::Name && op.size() >= 2 && op.startsWith(u'[') && op.endsWith(u']')) {
+    n.Suffix = op;
+    n.First = kind;
+    n.Form = ExprNode::Shape::Suffix;
+    return;
+  }
+  if (opKind != TokenKind::Operator || last) return;
+  n.Op = op[0];
+  n.RightText = TrimBlanks(rest);
+  n.Right = Compile(rest, false, level + 1);
+  n.First = kind;
+  n.Form = ExprNode::Shape::Binary;
+}
+
+std::unique_ptr<ExprNode> Compile(const QString& text, bool outermost, int level) {
+  auto n = std::make_unique<ExprNode>();
+  n->Source = text;
+  if (level > CompileDepthLimit) return n;
+  CutLevel(*n, outermost, level);
+  return n;
+}
+
+struct CompiledCache {
+  QHash<QString, std::shared_ptr<const ExprNode>> Outermost, Nested;
+  QChar Separator;
+  // Nodes found lately, by the identity of their text (an entry holds its
+  // text, so the same address and length are the same characters): the texts
+  // of nodes run again and again are found without hashing.
+  struct Recent {
+    QString Text;
+    bool Outermost = false;
+    std::shared_ptr<const ExprNode> Node;
+  };
+  static constexpr size_t RecentSlots = 64;  // 2^6, as RecentSlot gives
+  Recent Recents[RecentSlots];
+  static size_t RecentSlot(const QString& text) {
+    const auto a = quint64(reinterpret_cast<quintptr>(text.constData()));
+    return size_t(((a >> 4) * 0x9E3779B97F4A7C15ull) >> 58);
+  }
+  void Clear() {
+    Outermost.clear();
+    Nested.clear();
+    for (Recent& r : Recents) r = Recent();
+  }
+};
+CompiledCache g_compiled;
+
+bool OwnsItsText(const QString& s) { return const_cast<QString&>(s).data_ptr().d_ptr() != nullptr; }
+
+// The node of text, made on first sight; nullptr for a text read as it stands.
+std::shared_ptr<const ExprNode> CompiledNode(const QString& text, bool outermost) {
+  if (text.size() > CompiledTextLimit) return nullptr;
+  CompiledCache& c = g_compiled;
+  if (c.Separator != Formats().DecimalSeparator) {
+    c.Clear();
+    c.Separator = Formats().DecimalSeparator;
+  }
+  const bool owned = !text.isEmpty() && OwnsItsText(text);
+  CompiledCache::Recent* recent = owned ? &c.Recents[CompiledCache::RecentSlot(text)] : nullptr;
+  if (recent && recent->Outermost == outermost && recent->Text.constData() == text.constData() &&
+      recent->Text.size() == text.size())
+    return recent->Node;
+  auto& table = outermost ? c.Outermost : c.Nested;
+  if (auto it = table.constFind(text); it != table.constEnd()) {
+    if (recent) *recent = {text, outermost, *it};
+    return *it;
+  }
+  // Cutting scans the text as reading it would: the scanners' marks on the
+  // status words and the result type are not the evaluation's own.
+  RunTimeState& rt = Rt();
+  const int state = rt.StateCode, error = rt.ErrorCode, type = Ev().LastResultType;
+  rt.StateCode = rt.ErrorCode = 0;
+  Ev().LastResultType = rtOther;
+  std::shared_ptr<const ExprNode> node = Compile(text, outermost, 1);
+  rt.StateCode = state;
+  rt.ErrorCode = error;
+  Ev().LastResultType = type;
+  if (table.size() >= CompiledCacheLimit) table.clear();
+  table.insert(text, node);
+  if (recent) *recent = {text, outermost, node};
+  return node;
+}
+
+void RunNode(const ExprNode& n);
+
+// EvaluateText for a nested node.
+bool RunNested(const ExprNode& n, QString& result) {
+  Ev().ExpressionString = n.Source;
+  RunNode(n);
+  result = Ev().ExpressionString;
+  return Rt().StateCode == 0 && Rt().ErrorCode == 0 && !Ev().EvaluationEnded;
+}
+
+Outcome LookUpNode(const ExprNode& n, QString& value) {
+  if (n.PlainName && GetPlainVariableValue(n.Token, value)) return Failed() ? Outcome::Failed : Outcome::Ok;
+  return LookUp(n.Token, value, 5);
+}
+
+void RunLevel(EvalFrame& f, int depth, const ExprNode& n) {
+  if (n.Form == ExprNode::Shape::Text) return EvaluateLevel(f, depth);
+  EvaluatorState& ev = Ev();
+  f.Left.clear();
+  f.Right.clear();
+  f.ArgText.clear();
+  f.RightBeforeDate.clear();
+  ev.LastResultType = depth == 1 && n.QuotedInRewrite ? rtText : rtOther;
+  if (n.Form == ExprNode::Shape::Empty) {
+    ev.ExpressionString.clear();
+    return;
+  }
+  switch (n.First) {
+    case TokenKind::Operator:
+      if (!RunNested(*n.Inner, f.Left)) return;
+      if (depth == 1) ev.LastVariableKind = vkOther;
+      break;
+    case TokenKind::Group:
+      if (!RunNested(*n.Inner, f.Left)) return;
+      break;
+    case TokenKind::TextLiteral:
+      ev.LastResultType = rtText;
+      f.Left = n.Token;
+      break;
+    case TokenKind::Number:
+      f.Left = n.Token;
+      break;
+    case TokenKind::Name:
+      if (LookUpNode(n, f.Left) != Outcome::Ok) return;
+      break;
+    default:
+      return;
+  }
+  if (n.Form == ExprNode::Shape::Single) return EndWithOperand(f, depth);
+  f.LeftVariableKind = ev.LastVariableKind;
+  f.LeftResultType = ev.LastResultType;
+  f.LeftField = ev.LastVariableField;
+  if (n.Form == ExprNode::Shape::Suffix) {
+    f.Left += n.Suffix;
+    ev.LastVariableKind = vkExpression;
+    return EndWithOperand(f, depth);
+  }
+  ev.LastVariableKind = vkExpression;
+  f.RightBeforeDate = n.RightText;
+  if (!RunNested(*n.Right, f.Right)) return;
+  const int rightType = ev.LastResultType;
+  if (f.LeftVariableKind == vkDataField && ev.LastVariableKind == vkDataField) {
+    f.SameType = Names().KindOfField(f.LeftField) == Names().KindOfField(ev.LastVariableField);
+    f.CompatibleTypes = SameOrCompatibleFields(f.LeftField, ev.LastVariableField);
+    if (!f.CompatibleTypes) {
+      Rt().StateCode = ErrNumericOverload;
+      return;
+    }
+  }
+  switch (n.Op.unicode()) {
+    case '+': return Plus(f, rightType, depth);
+    case '-': return Minus(f, rightType, depth);
+    case '*': case '/': case '^': return TimesDividePower(n.Op, f, depth);
+    default:
+      ev.ExpressionString.clear();
+      Rt().StateCode = ErrSyntax;
+  }
+}
+
+// Evaluate for a nested node: ExpressionString holds its text.
+void RunNode(const ExprNode& n) {
+  EvaluatorState& ev = Ev();
+  ++ev.EvalDepth;
+  const int depth = ev.EvalDepth;
+  if (depth > ev.Capacity || (ev.SyntaxCheckOnly && depth > SyntaxCheckDepth)) {
+    if (!ev.SyntaxCheckOnly) Rt().StateCode = ErrIllegalCommand;
+    PopEvalLevel();
+    return;
+  }
+  RunLevel(ev.Frames[size_t(depth - 1)], depth, n);
+  PopEvalLevel();
+}
+
 }  // namespace
 
 bool ToReal48(long double v, double& out) {
@@ -497,12 +782,18 @@ void Evaluate() {
     PopEvalLevel();
     return;
   }
+  // A status already set makes the scanners stop early: such a text is read as it stands.
+  std::shared_ptr<const ExprNode> node;
+  if (!Failed()) node = CompiledNode(ev.ExpressionString, depth == 1);
+  EvalFrame& frame = ev.Frames[size_t(depth - 1)];
   if (depth > 1) {
-    EvaluateLevel(ev.Frames[size_t(depth - 1)], depth);
+    if (node) RunLevel(frame, depth, *node);
+    else EvaluateLevel(frame, depth);
   } else {
     const QString original = Ev().ExpressionString;
     ev.EvaluationEnded = false;
-    EvaluateLevel(ev.Frames[0], depth);
+    if (node) RunLevel(frame, depth, *node);
+    else EvaluateLevel(frame, depth);
     if (ev.EvaluationEnded) {
       Ev().ExpressionString = original;
       ev.EvaluationEnded = false;
@@ -510,6 +801,8 @@ void Evaluate() {
   }
   PopEvalLevel();
 }
+
+void ClearCompiledExpressions() { g_compiled.Clear(); }
 
 void PopEvalLevel() {
   EvaluatorState& ev = Ev();

@@ -1,6 +1,30 @@
 // The rows of a memory file; see memfilegrid.h.
 #include "language/memfilegrid.h"
 
+namespace {
+bool AllAscii(const QString& s, bool& lower) {
+  lower = false;
+  for (QChar c : s) {
+    if (c.unicode() >= 128) return false;
+    if (c >= u'a' && c <= u'z') lower = true;
+  }
+  return true;
+}
+
+QString AsciiUpper(QString s) {
+  for (QChar& c : s)
+    if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - 32);
+  return s;
+}
+}  // namespace
+
+QString MemGrid::Key(const QString& name) {
+  bool lower = false;
+  if (AllAscii(name, lower)) return lower ? AsciiUpper(name) : name;
+  const QString folded = name.toCaseFolded();
+  return AllAscii(folded, lower) ? AsciiUpper(folded) : folded;
+}
+
 void MemGrid::BuildIndex() const {
   index_.clear();
   index_.reserve(qsizetype(rows_.size()));
@@ -24,8 +48,17 @@ void MemGrid::Assign(MemVarList rows) {
 
 int MemGrid::Find(const QString& name) const {
   if (name.isEmpty()) return -1;
+  const auto at = reinterpret_cast<quintptr>(name.constData());
+  RecentFind& recent = recent_[size_t((quint64(at >> 4) * 0x9E3779B97F4A7C15ull) >> 60)];
+  if (recent.Generation == generation_ && recent.Name.constData() == name.constData() &&
+      recent.Name.size() == name.size())
+    return recent.Row;
   if (!indexed_) BuildIndex();
-  return index_.value(Key(name), -1);
+  const int row = index_.value(Key(name), -1);
+  // Only owned texts are kept (raw data could change under the entry), and
+  // only rows found: a row added later cannot come before the first one.
+  if (row >= 0 && const_cast<QString&>(name).data_ptr().d_ptr() != nullptr) recent = {name, row, generation_};
+  return row;
 }
 
 int MemGrid::FindPrefix(const QString& prefix) const {

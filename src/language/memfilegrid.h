@@ -44,11 +44,28 @@ class MemGrid {
   int ClearAllStartingWith(const QString& prefix);
 
  private:
-  static QString Key(const QString& name) { return name.toCaseFolded(); }
-  void Invalidate() { indexed_ = false; }
+  // Names are the same when their case-folded forms are; an all-ASCII form is
+  // kept in upper case, so that an upper-case name is its own key.
+  static QString Key(const QString& name);
+  void Invalidate() {
+    indexed_ = false;
+    ++generation_;
+  }
   void BuildIndex() const;
 
   MemVarList rows_;
   mutable QHash<QString, int> index_;
   mutable bool indexed_ = false;
+  // Rows found lately, by the identity of the name's text (the entry holds the
+  // text, so the same address means the same name): a name an expression
+  // reads again and again is found without hashing. Valid while no row has
+  // moved or been renamed (generation_).
+  struct RecentFind {
+    QString Name;
+    int Row = -1;
+    quint64 Generation = 0;
+  };
+  static constexpr size_t RecentFinds = 16;  // 2^4, as Find picks a slot
+  mutable RecentFind recent_[RecentFinds];
+  quint64 generation_ = 1;
 };

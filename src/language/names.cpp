@@ -415,3 +415,19 @@ bool GetVariableValue(const QString& name, QString& value) {
   }
   return NotFound(s);
 }
+
+bool GetPlainVariableValue(const QString& name, QString& value) {
+  EvaluatorState& ev = Ev();
+  if (ev.SyntaxCheckOnly) return false;
+  VariableStore& vars = Vars();
+  VariableCell cell;
+  QString v;
+  if (!vars.FindCurrentVar(name, cell, v)) return false;
+  v = Strip(v);
+  if (v.isEmpty()) return false;  // a field or property of that name may win
+  if (Outermost()) ev.LastVariableKind = vkMemoryVariable;
+  ev.LastVariableCells = std::move(cell);
+  if (ev.AssignTargetMode) vars.MarkModified(ev.LastVariableCells.MemoryFile);
+  value = std::move(v);
+  return true;
+}

@@ -77,3 +77,8 @@ void SetNameSources(std::unique_ptr<NameSources> sources);
 // set when it resolved; false otherwise, with StateCode or ErrorCode set when
 // the failure has a code.
 bool GetVariableValue(const QString& name, QString& value);
+// The same for a plain name (upper case, none of @ % [ ] ~ quotes, blanks or
+// parentheses) when it is a memory variable of the current memory file that
+// holds a value, reached without taking the name apart; false, with nothing
+// changed, when the whole search must decide.
+bool GetPlainVariableValue(const QString& name, QString& value);

@@ -4,7 +4,11 @@
 // a first pass closes the groups of * and / (and ^) against + and -, a second
 // pass (LeftAssociate) makes each level associate to the left. Argument lists
 // of calls and subscripts are copied unchanged; their owners rewrite them.
+#include <QHash>
 #include <vector>
+
+#include "core/formatsettings.h"
+#include "language/evalstate.h"
 
 #include "language/evaluator.h"
 #include "runtime/runtime.h"
@@ -183,7 +187,9 @@ bool LeftAssociate(const QString& text, QString& result) {
 
 }  // namespace
 
-bool BracketPrecedence(const QString& expr, QString& result) {
+namespace {
+
+bool Rewrite(const QString& expr, QString& result) {
   if (!HasOperatorChar(expr)) {
     result = expr;
     return true;
@@ -196,4 +202,80 @@ bool BracketPrecedence(const QString& expr, QString& result) {
   QString first;
   if (!FirstPass(expr, first)) return false;
   return LeftAssociate(first, result);
+}
+
+// Rewrites already made, by their text. The rewrite depends on the text alone,
+// apart from what the scanner leaves behind: a quoted text among the tokens
+// makes the result type text, which is repeated from the entry.
+struct Rewritten {
+  QString Text;
+  bool QuotedText = false;
+};
+constexpr qsizetype RewriteCacheLimit = 4096;
+constexpr qsizetype CachedTextLimit = 1024;
+QHash<QString, Rewritten> g_rewrites;
+QChar g_rewriteSeparator;
+// The last few rewrites by the identity of their text (an entry holds it, so
+// the same address and length are the same characters): a statement's text,
+// kept by the command that runs it again and again, is found without hashing.
+struct RecentRewrite {
+  QString Expr;
+  Rewritten Result;
+};
+RecentRewrite g_recentRewrites[16];
+
+RecentRewrite& RecentSlot(const QString& expr) {
+  const auto a = quint64(reinterpret_cast<quintptr>(expr.constData()));
+  return g_recentRewrites[size_t(((a >> 4) * 0x9E3779B97F4A7C15ull) >> 60)];
+}
+
+void ClearRecentRewrites() {
+  for (RecentRewrite& r : g_recentRewrites) r = RecentRewrite();
+}
+
+}  // namespace
+
+bool BracketPrecedence(const QString& expr, QString& result) {
+  // Inside a rewrite, with a status already set (the scanner then stops at the
+  // first group), or for a long text, the rewrite is made afresh.
+  if (g_rewriteDepth > 0 || Rt().StateCode != 0 || expr.size() > CachedTextLimit) return Rewrite(expr, result);
+  if (!HasOperatorChar(expr)) {
+    result = expr;
+    return true;
+  }
+  if (g_rewriteSeparator != Formats().DecimalSeparator) {
+    g_rewrites.clear();
+    ClearRecentRewrites();
+    g_rewriteSeparator = Formats().DecimalSeparator;
+  }
+  const bool owned = const_cast<QString&>(expr).data_ptr().d_ptr() != nullptr;
+  RecentRewrite& recent = RecentSlot(expr);
+  if (owned && recent.Expr.constData() == expr.constData() && recent.Expr.size() == expr.size()) {
+    if (recent.Result.QuotedText) Ev().LastResultType = rtText;
+    result = recent.Result.Text;
+    return true;
+  }
+  if (auto it = g_rewrites.constFind(expr); it != g_rewrites.constEnd()) {
+    if (it->QuotedText) Ev().LastResultType = rtText;
+    result = it->Text;
+    if (owned) recent = {expr, *it};
+    return true;
+  }
+  const int typeBefore = Ev().LastResultType;
+  Ev().LastResultType = rtOther;
+  if (!Rewrite(expr, result)) {
+    if (Ev().LastResultType != rtText) Ev().LastResultType = typeBefore;
+    return false;
+  }
+  const bool quoted = Ev().LastResultType == rtText;
+  if (!quoted) Ev().LastResultType = typeBefore;
+  if (g_rewrites.size() >= RewriteCacheLimit) g_rewrites.clear();
+  g_rewrites.insert(expr, {result, quoted});
+  if (owned) RecentSlot(expr) = {expr, {result, quoted}};
+  return true;
+}
+
+void ClearRewriteCache() {
+  g_rewrites.clear();
+  ClearRecentRewrites();
 }

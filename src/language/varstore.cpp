@@ -36,6 +36,16 @@ std::unique_ptr<VariableStore> MadeStore() {
 
 }  // namespace
 
+bool VariableStore::FindCurrentVar(const QString& name, VariableCell& cell, QString& value) const {
+  const QString file = CurrentMemoryFile();
+  if (file.isEmpty()) return false;
+  const int row = FindVar(file, name);
+  if (row < 0) return false;
+  cell = {file.toUpper(), row};
+  value = VarValue(file, row);
+  return true;
+}
+
 VariableStore& Vars() {
   if (!g_store) g_store = MadeStore();
   return *g_store;

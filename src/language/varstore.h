@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+#include "language/evalstate.h"
+
 class VariableStore {
  public:
   virtual ~VariableStore() = default;
@@ -40,6 +42,12 @@ class VariableStore {
   virtual void MarkModified(const QString& memoryFile) = 0;
   // Removes every variable whose name begins with prefix (any case).
   virtual void ClearAllStartingWith(const QString& memoryFile, const QString& prefix) = 0;
+
+  // The variable named name (any case) in the current memory file: its cell
+  // (the file's upper-case name and the row) and value; false when no memory
+  // file is open or it has no such variable. The path every bare name takes
+  // first, so a store may answer it without the look-ups by file name.
+  virtual bool FindCurrentVar(const QString& name, VariableCell& cell, QString& value) const;
 };
 
 VariableStore& Vars();

@@ -4,14 +4,51 @@
 #include "memfiles/memeditor.h"
 #include "runtime/runtime.h"
 
-TSysMemEditor* MemoryFileStore::Editor(const QString& memoryFile) {
-  if (memoryFile.isEmpty()) return nullptr;
-  return FindMemoryEditor(memoryFile);
+namespace {
+// The window registered under an upper-case name.
+TSysMemEditor* EditorOfUpper(const QString& upper) {
+  return qobject_cast<TSysMemEditor*>(Windows().OpenMemoryFileList.Find(upper));
 }
 
-QString MemoryFileStore::CurrentMemoryFile() const {
+bool IsUpperAscii(const QString& s) {
+  for (QChar c : s)
+    if (c.unicode() >= 128 || (c >= u'a' && c <= u'z')) return false;
+  return true;
+}
+}  // namespace
+
+TSysMemEditor* MemoryFileStore::Editor(const QString& memoryFile) {
+  if (memoryFile.isEmpty()) return nullptr;
+  // The names callers pass are mostly upper case already.
+  return IsUpperAscii(memoryFile) ? EditorOfUpper(memoryFile) : FindMemoryEditor(memoryFile);
+}
+
+TSysMemEditor* MemoryFileStore::CurrentEditor() const {
   const QString& name = Rt().CurrentMemoryFile;
-  return Editor(name) ? name.toUpper() : QString();
+  if (name.isEmpty()) return nullptr;
+  if (!name.isSharedWith(currentName_) && name != currentName_) {
+    currentName_ = name;
+    currentUpper_ = name.toUpper();
+  }
+  QWidget* w = Windows().OpenMemoryFileList.Find(currentUpper_);
+  if (w != lastWindow_.data() || !w) {
+    lastWindow_ = w;
+    lastEditor_ = qobject_cast<TSysMemEditor*>(w);
+  }
+  return lastEditor_;
+}
+
+QString MemoryFileStore::CurrentMemoryFile() const { return CurrentEditor() ? currentUpper_ : QString(); }
+
+bool MemoryFileStore::FindCurrentVar(const QString& name, VariableCell& cell, QString& value) const {
+  const TSysMemEditor* e = CurrentEditor();
+  if (!e) return false;
+  const int row = e->Grid().Find(name);
+  if (row < 0) return false;
+  cell.MemoryFile = currentUpper_;
+  cell.Row = row;
+  value = e->Grid().Row(row).Value;
+  return true;
 }
 
 bool MemoryFileStore::IsOpen(const QString& memoryFile) const { return Editor(memoryFile) != nullptr; }

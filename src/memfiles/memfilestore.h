@@ -8,6 +8,9 @@
 // another is installed.
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
+
 #include "language/varstore.h"
 #include "runtime/windowlists.h"
 #include "runtime/runtime.h"
@@ -27,10 +30,19 @@ class MemoryFileStore : public VariableStore {
   QString CreateMemoryFile() override;
   void MarkModified(const QString& memoryFile) override;
   void ClearAllStartingWith(const QString& memoryFile, const QString& prefix) override;
+  bool FindCurrentVar(const QString& name, VariableCell& cell, QString& value) const override;
 
   // Makes the memory file of that name current, opening a new hidden window
   // that starts a file of that name (NewOne) when none is open.
   void Open(const QString& memoryFile);
   // The window of a memory file (any case); nullptr when it is not open.
   static TSysMemEditor* Editor(const QString& memoryFile);
+
+ private:
+  // The current memory file's window, found by the upper-case form of
+  // Rt().CurrentMemoryFile, which is made again only when that name changes.
+  TSysMemEditor* CurrentEditor() const;
+  mutable QString currentName_, currentUpper_;
+  mutable QPointer<QWidget> lastWindow_;
+  mutable TSysMemEditor* lastEditor_ = nullptr;
 };

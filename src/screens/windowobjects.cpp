@@ -81,7 +81,7 @@ QObject* FindObjectOnWindow(const QString& fileName, const QString& objectName) 
       if (auto* bar = main->findChild<TVOToolbar*>(QStringLiteral("MainToolbar"))) {
         QList<TVOToolSubPanel*> panels;
         for (TVOToolSubPanel* panel : bar->SubPanels())
-          if (!panel->ToolbarFile.isEmpty() && SameFileName(fileName, panel->ToolbarFile)) panels << panel;
+          if (!panel->FileName.isEmpty() && SameFileName(fileName, panel->FileName)) panels << panel;
         found = OnSubPanels(panels, objectName);
       }
       // The user menu panel's caption names the menu file it was loaded from.

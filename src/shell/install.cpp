@@ -2,6 +2,7 @@
 // of the reset.
 #include "shell/shell.h"
 
+#include "controls/controls.h"
 #include "database/database.h"
 #include "interpreter/interpreterservices.h"
 #include "language/language.h"
@@ -22,6 +23,7 @@ void InstallSystem() {
   InstallInterpreter();
   InstallMemoryFiles();
   InstallDatabase();
+  InstallControls();
   InstallWordProcessor();
   InstallScreens();
   RegisterReset(ResetLayer::Shell, [] {

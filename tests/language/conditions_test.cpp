@@ -44,6 +44,22 @@ TEST_F(ConditionsTest, Relations) {
   }
 }
 
+TEST_F(ConditionsTest, NumbersBeyondTheRangeCompareAsTextsAndSignsAsNumbers) {
+  struct Case {
+    const char* text;
+    bool holds;
+  };
+  const Case cases[] = {
+      {"'1E999'>'2'", false}, {"'1E999'='1E999'", true}, {"'-0'='0'", true},   {"'+5'=5", true},
+      {"'5.'=5", true},       {"'.5'<'0.6'", true},      {"'00010'=10", true}, {"'1e1'='1E1'", true},
+      {"Y<10", true},         {"'9'<'10'", true},        {"'9 '<'10'", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Holds(QString::fromLatin1(c.text)), c.holds) << c.text;
+    EXPECT_EQ(Rt().StateCode, 0) << c.text;
+  }
+}
+
 TEST_F(ConditionsTest, CompoundConditions) {
   struct Case {
     const char* text;

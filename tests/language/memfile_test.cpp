@@ -206,4 +206,27 @@ TEST(MemGridRows, RemovingEveryRowLeavesOneEmptyRow) {
   EXPECT_EQ(g.RowCount(), 2);
 }
 
+TEST(MemGridRows, TheSameNameTextLooksUpAgainAfterRowsChange) {
+  MemGrid g;
+  g.Assign({{"A", "1"}, {"B", "2"}, {"C", "3"}});
+  // One text held and looked up again and again, as a parsed expression does.
+  const QString b = QString::fromLatin1("b");
+  EXPECT_EQ(g.Find(b), 1);
+  EXPECT_EQ(g.Find(b), 1);
+  g.InsertRow(0);
+  EXPECT_EQ(g.Find(b), 2);
+  g.MoveRow(2, 0);
+  EXPECT_EQ(g.Find(b), 0);
+  g.SetName(0, QStringLiteral("X"));
+  EXPECT_EQ(g.Find(b), -1);
+  EXPECT_EQ(g.MakeVar(QStringLiteral("B"), QStringLiteral("4")), 4);
+  EXPECT_EQ(g.Find(b), 4);
+  g.RemoveRows(0, 1);
+  EXPECT_EQ(g.Find(b), 2);
+  g.ClearAllStartingWith(QStringLiteral("B"));
+  EXPECT_EQ(g.Find(b), -1);
+  g.Assign({{"b", "5"}});
+  EXPECT_EQ(g.Find(b), 0);
+}
+
 }  // namespace

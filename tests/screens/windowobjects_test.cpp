@@ -65,7 +65,7 @@ TEST(WindowObjectsOfTheMainWindow, TheMainToolBarAndTheUserMenuByTheirFiles) {
   auto* bar = new TVOToolbar(&main);
   bar->setObjectName("MainToolbar");
   TVOToolSubPanel* panel = bar->AddSubPanel("Nav", 0);
-  panel->ToolbarFile = "/tb/MAIN.TBR";
+  panel->FileName = "/tb/MAIN.TBR";
   auto* go = new QPushButton(panel);
   go->setObjectName("Go");
   auto* menus = new TMenuPanel(&main);

@@ -6,5 +6,9 @@
 void InitDocFormats() {
   InitEngineModel();
   RunEngineUnit(Wpread2Initialization);
+  RunEngineUnit(WpReaderInitialization);
   RunEngineUnit(Wpwrite2Initialization);
+  RunEngineUnit(WPwrtRTFInitialization);
+  RunEngineUnit(WPWrtHTInitialization);
+  RunEngineUnit(WPReadHTInitialization);
 }

@@ -199,6 +199,19 @@ class TWPRTFTextIo : public TWPRTFText {
   bool SingleCell = false;
   int SelectedCellCount = 0;  // paragraphs with pfCellSelected
   int InsertSourceKind = 0;
+  // What the RTF writer adds beyond the text.
+  bool WriteFormattedRTF = false;      // line ends and heights as "\wplin"
+  bool WriteSectionPageWords = false;  // "\pgwsxn" and "\marglsxn" instead of "\paperw" and "\margl"
+  bool WriteLeadingTabs = false;       // a single decimal tab that starts a line as "\wptab"
+  bool NoOutlineTable = false;         // no outline-level table in the prologue
+  // Which forms of its objects the RTF writer writes (TWPObjectWriteRTFModeGlobal,
+  // rtfwriter.h); 3 lets each object's own mode decide.
+  int WriteObjectMode = 3;
+  // The background picture's file: loaded from a document's body tag, written
+  // back into it (the readers and writers take the picture from the paint layer).
+  bool BackgroundLoadFromFile = false;
+  bool BackgroundSaveToFile = false;
+  QString BackgroundFileName;
   std::function<void(QObject* sender, bool& doIt, TParagraph* par)> OnBeforePaste;
 
   // ---- Layout state the metrics read ----

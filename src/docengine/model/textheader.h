@@ -80,6 +80,7 @@ class TTextHeader {
   TStoreOptions StoreOptions = 0;
   TLoadOptions LoadOptions = 0;
   QString Title, Subject, Comment;
+  QString InitCode, DataFiles;  // the document's initialisation code and data-file list
   TWPUnit UsedUnit = UnitCm;
   bool RoundTabs = true;
   int RoundTabsDivForInch = 90;

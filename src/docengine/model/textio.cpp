@@ -195,6 +195,8 @@ void TWPRTFTextIo::ReadWith(QIODevice* stream, TWPCustomTextReader* reader) {
         Header.Title.clear();
         Header.Subject.clear();
         Header.Comment.clear();
+        Header.InitCode.clear();
+        Header.DataFiles.clear();
       }
       reader->ParTemplate = static_cast<const TParagraphProps&>(*CursorPar);
       reader->CurPar = CursorPar;

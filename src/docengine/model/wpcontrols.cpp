@@ -14,7 +14,20 @@ namespace {
 
 void Write(QIODevice& s, const QString& text) { s.write(codec::toAnsi(text)); }
 
-QString Quoted(const QString& v) { return u'"' + v + u'"'; }
+// Document text in HTML, as content or as an attribute value: never markup.
+QString HtmlText(const QString& v) {
+  QString out;
+  for (QChar c : v) {
+    if (c == u'&') out += QStringLiteral("&amp;");
+    else if (c == u'"') out += QStringLiteral("&quot;");
+    else if (c == u'<') out += QStringLiteral("&lt;");
+    else if (c == u'>') out += QStringLiteral("&gt;");
+    else out += c;
+  }
+  return out;
+}
+
+QString Quoted(const QString& v) { return u'"' + HtmlText(v) + u'"'; }
 
 QString AttributeValue(TWPHTMLTagSource& source, const char* name) {
   const QString raw = source.Attribute(QString::fromLatin1(name));
@@ -253,7 +266,7 @@ void TWPOComboBox::WriteContents(QIODevice& stream) { stream.write(LinesToBytes(
 
 void TWPOComboBox::WriteHTML(QIODevice& stream, const QString&) {
   QString s = QStringLiteral("<SELECT NAME=") + Quoted(GetObjName()) + QStringLiteral(" TYPE=text>");
-  for (const QString& item : items_) s += QStringLiteral("<OPTION>") + item + QStringLiteral("\n\r");
+  for (const QString& item : items_) s += QStringLiteral("<OPTION>") + HtmlText(item) + QStringLiteral("\n\r");
   s += QStringLiteral("</SELECT>");
   Write(stream, s);
 }
@@ -317,7 +330,7 @@ void TWPOMemo::WriteHTML(QIODevice& stream, const QString&) {
   const int size = FontPoints(GetFont());
   QString s = QStringLiteral("<TEXTAREA NAME=") + Quoted(GetObjName()) +
               QStringLiteral(" ROWS=%1 COLS=%2>").arg(HeightTW / (size * 28)).arg(WidthTW / (size * 7));
-  for (const QString& l : lines_) s += l + QStringLiteral("\r\n");
+  for (const QString& l : lines_) s += HtmlText(l) + QStringLiteral("\r\n");
   s += QStringLiteral("</TEXTAREA>");
   Write(stream, s);
 }

@@ -402,12 +402,24 @@ void TWPOImage::WriteHTML(QIODevice& stream, const QString& htmlFilePath) {
   QString name;
   MakeRelativePath(htmlFilePath, HTMLImageName, name);
   const int ppi = ScreenPPI(OwnerText());
+  // Names and texts from the document are attribute values, never markup.
+  auto escaped = [](const QString& v) {
+    QString out;
+    for (QChar c : v) {
+      if (c == u'&') out += QStringLiteral("&amp;");
+      else if (c == u'"') out += QStringLiteral("&quot;");
+      else if (c == u'<') out += QStringLiteral("&lt;");
+      else if (c == u'>') out += QStringLiteral("&gt;");
+      else out += c;
+    }
+    return out;
+  };
   QString tag = QStringLiteral("<IMG SRC=\"%1\" WIDTH=\"%2\" HEIGHT=\"%3\"")
-                    .arg(name)
+                    .arg(escaped(name))
                     .arg(MulDiv(WidthTW, ppi, 1440))
                     .arg(MulDiv(HeightTW, ppi, 1440));
   if (TTextObj* ref = CurrentRef()) {
-    if (!ref->FieldText.isEmpty()) tag += QStringLiteral(" ALT=\"%1\"").arg(ref->FieldText);
+    if (!ref->FieldText.isEmpty()) tag += QStringLiteral(" ALT=\"%1\"").arg(escaped(ref->FieldText));
     if (ref->PositionMode == tpParagraphRelative)
       tag += ref->RelX < 2880 ? QStringLiteral(" ALIGN=left") : QStringLiteral(" ALIGN=right");
   }

@@ -268,6 +268,10 @@ TEST_F(PlainTextTest, PlainMemoryFormatLoadsLaysOutAndSaves) {
 
 TEST_F(PlainTextTest, DataPropertyNeedsTheRtfClasses) {
   Load("x");
+  // A registry that holds only the plain-text classes.
+  ClearWPClassRegistry();
+  Wpread2Initialization();
+  Wpwrite2Initialization();
   QByteArray out;
   QBuffer b(&out);
   b.open(QIODevice::WriteOnly);

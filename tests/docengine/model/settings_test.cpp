@@ -65,16 +65,16 @@ class TestWriter : public TWPPersistent {};
 }  // namespace
 
 TEST_F(SettingsTest, ClassesAreFoundByNameIgnoringAsciiCase) {
-  EXPECT_TRUE(RegisterClassOnce<TestReader>("TWPRtfReader"));
-  EXPECT_FALSE(RegisterClassOnce<TestWriter>("TWPRTFREADER")) << "the first registration wins";
-  EXPECT_TRUE(IsWPClassRegistered("twprtfreader"));
-  EXPECT_EQ(RegisteredClassName("TWPRTFReader"), "TWPRtfReader");
-  EXPECT_NE(CreateWPClassAs<TestReader>("TWPRTFReader"), nullptr);
-  EXPECT_EQ(CreateWPClassAs<TestWriter>("TWPRTFReader"), nullptr) << "wrong class";
+  EXPECT_TRUE(RegisterClassOnce<TestReader>("TWPTestReader"));
+  EXPECT_FALSE(RegisterClassOnce<TestWriter>("TWPTESTREADER")) << "the first registration wins";
+  EXPECT_TRUE(IsWPClassRegistered("twptestreader"));
+  EXPECT_EQ(RegisteredClassName("TWPTESTReader"), "TWPTestReader");
+  EXPECT_NE(CreateWPClassAs<TestReader>("TWPTESTReader"), nullptr);
+  EXPECT_EQ(CreateWPClassAs<TestWriter>("TWPTESTReader"), nullptr) << "wrong class";
   EXPECT_EQ(CreateWPClass("TWPNothing"), nullptr);
-  EXPECT_FALSE(IsWPClassRegistered(QString::fromUtf8("twprtfr\u00C9ader")));
+  EXPECT_FALSE(IsWPClassRegistered(QString::fromUtf8("twptestr\u00C9ader")));
   ResetEngineSettings();
-  EXPECT_FALSE(IsWPClassRegistered("TWPRtfReader"));
+  EXPECT_FALSE(IsWPClassRegistered("TWPTestReader"));
 }
 
 // ---- Reference printer ----

@@ -127,10 +127,10 @@ TEST_F(TextIoTest, FileExtensionPicksTheReader) {
   const QString path = dir.filePath("a.Rtf");
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("plain");
+  f.write("{\\b x}");  // no RTF start: only the extension chooses the RTF reader
   f.close();
-  // No RTF reader is registered: the choice shows in the error.
-  EXPECT_THROW(e->LoadFromFile(path), Exception);
+  e->LoadFromFile(path);
+  EXPECT_EQ(PlainText(*e), "x");
   EXPECT_TRUE(e->IOExtension.isEmpty());
   EXPECT_THROW(e->LoadFromFile(dir.filePath("missing.txt")), EInOutError);
 }

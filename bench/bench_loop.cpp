@@ -1,0 +1,197 @@
+// The interpreter's speed on the simplest loop, beside CPython and Tcl running
+// the same loop in the same run: add to a sum, count, and jump back while the
+// count is below N, three program lines through the run loop:
+//
+//   LOOP  EV S=S+I
+//         EV I=I+1
+//         EX LOOP;IF I<N
+//
+// The benchmark part times the loop at several sizes (its cost must grow in
+// proportion to N); every run checks the sum. After it, unless the run is the
+// quick one of the tests (VELMORA_BENCH_SMALLEST set), the loop of 1,000,000
+// runs once more here and in python3 and tclsh, each timing its own loop, and
+// the three times per iteration and the ratios are printed. A peer that is not
+// installed is named as missing; Velmora's figure is reported all the same.
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <cstdio>
+
+#include "benchsize.h"
+#include "benchsystem.h"
+#include "interpreter/interpreter.h"
+#include "interpreter/programstate.h"
+#include "interpreter/programstore.h"
+#include "interpreter/runloop.h"
+#include "language/language.h"
+
+namespace {
+
+QStringList LoopProgram(int64_t n) {
+  return {QStringLiteral("\tEV S=0"),
+          QStringLiteral("\tEV I=0"),
+          QStringLiteral("LOOP\tEV S=S+I"),
+          QStringLiteral("\tEV I=I+1"),
+          QStringLiteral("\tEX LOOP;IF I<") + QString::number(n),
+          QStringLiteral("\tQUIT")};
+}
+
+// The sum 0 + 1 + ... + (n-1) as the default number display writes it.
+QString ExpectedSum(int64_t n) { return QString::number(n * (n - 1) / 2) + QStringLiteral(".00"); }
+
+// Runs the loop of n iterations from its first line; false when it did not
+// end at QUIT with the right sum.
+bool RunLoopProgram(TProgramPanel* program, int64_t n) {
+  Programs().CurrentProgram = program;
+  Programs().CurrentLine = 0;
+  Rt().ProgramRunning = true;
+  RunProgramLoop();
+  QString sum;
+  Rt().StateCode = Rt().ErrorCode = 0;
+  Ev().EvalDepth = 0;
+  GetVariableValue(QStringLiteral("S"), sum);
+  return !Rt().ProgramRunning && Rt().ReportedError == 50 && sum == ExpectedSum(n);
+}
+
+TProgramPanel* LoadLoop(int64_t n) {
+  FreshSystemWithMemoryFile(QStringLiteral("LOOP.MEM"), {});
+  ResetRunLoop();
+  RunLoop().PumpInterval = 1 << 30;  // no events to look at here
+  auto panel = std::make_unique<TProgramPanel>();
+  FillProgramPanel(*panel, LoopProgram(n));
+  panel->Caption = QStringLiteral("/BENCH/LOOP.PRX");
+  TProgramPanel* program = panel.get();
+  Programs().LoadedPrograms.push_back(std::move(panel));
+  return program;
+}
+
+void BM_Loop(benchmark::State& state) {
+  const int64_t n = state.range(0);
+  TProgramPanel* program = LoadLoop(n);
+  for (auto _ : state) {
+    if (!RunLoopProgram(program, n)) {
+      state.SkipWithError("the loop did not run as written");
+      return;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  state.counters["ns_per_iteration"] =
+      benchmark::Counter(double(state.iterations() * n), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Loop)->Apply([](benchmark::internal::Benchmark* b) {
+  for (int64_t n : SizesUpTo({1000, 100000, 1000000})) b->Arg(n);
+})->Unit(benchmark::kMillisecond);
+
+// --- the peers
+
+constexpr int64_t PeerIterations = 1000000;
+
+const char* PythonLoop = R"(import time
+def loop(n):
+    s = 0
+    i = 0
+    while i < n:
+        s = s + i
+        i = i + 1
+    return s
+n = 1000000
+t = time.perf_counter()
+s = loop(n)
+t = time.perf_counter() - t
+assert s == n * (n - 1) // 2
+print(t)
+)";
+
+const char* TclLoop = R"(proc loop {n} {
+  set s 0
+  set i 0
+  while {$i < $n} {
+    set s [expr {$s + $i}]
+    incr i
+  }
+  return $s
+}
+set t [clock microseconds]
+set s [loop 1000000]
+set t [expr {[clock microseconds] - $t}]
+if {$s != 499999500000} { error "wrong sum $s" }
+puts [expr {$t / 1e6}]
+)";
+
+// Seconds the peer's loop took, by its own clock; a negative value when the
+// program is missing or failed (why goes into note).
+double RunPeer(const QString& program, const QStringList& args, const char* script, QString& note) {
+  const QString path = QStandardPaths::findExecutable(program);
+  if (path.isEmpty()) {
+    note = program + QStringLiteral(" is not installed");
+    return -1;
+  }
+  QProcess p;
+  p.start(path, args);
+  if (!p.waitForStarted(10000)) {
+    note = program + QStringLiteral(" did not start");
+    return -1;
+  }
+  p.write(script);
+  p.closeWriteChannel();
+  if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+    note = program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+    return -1;
+  }
+  bool ok = false;
+  const double seconds = QString::fromLatin1(p.readAllStandardOutput()).trimmed().toDouble(&ok);
+  if (!ok) {
+    note = program + QStringLiteral(" gave no time");
+    return -1;
+  }
+  return seconds;
+}
+
+void ComparePeers() {
+  TProgramPanel* program = LoadLoop(PeerIterations);
+  QElapsedTimer timer;
+  timer.start();
+  const bool ok = RunLoopProgram(program, PeerIterations);
+  const double velmora = double(timer.nsecsElapsed()) / 1e9;
+  std::printf("\nThe loop of %lld iterations, time per iteration:\n", static_cast<long long>(PeerIterations));
+  if (!ok) {
+    std::printf("  Velmora  the loop did not run as written\n");
+    return;
+  }
+  const double perVelmora = velmora * 1e9 / double(PeerIterations);
+  std::printf("  Velmora   %10.1f ns\n", perVelmora);
+  struct Peer {
+    const char* Name;
+    QString Program;
+    QStringList Args;
+    const char* Script;
+  };
+  const Peer peers[] = {{"CPython", QStringLiteral("python3"), {QStringLiteral("-")}, PythonLoop},
+                        {"Tcl", QStringLiteral("tclsh"), {}, TclLoop}};
+  for (const Peer& peer : peers) {
+    QString note;
+    const double seconds = RunPeer(peer.Program, peer.Args, peer.Script, note);
+    if (seconds <= 0) {
+      std::printf("  %-8s  not measured: %s\n", peer.Name, qPrintable(note));
+      continue;
+    }
+    const double per = seconds * 1e9 / double(PeerIterations);
+    std::printf("  %-8s  %10.1f ns   Velmora / %s = %.1f\n", peer.Name, per, peer.Name, perVelmora / per);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir home;
+  qputenv("VELMORA_HOME", home.path().toUtf8());
+  QApplication app(argc, argv);
+  InstallSystem();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (!SmallestSizesOnly()) ComparePeers();
+  return 0;
+}

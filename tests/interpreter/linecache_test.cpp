@@ -1,0 +1,155 @@
+// Lines that run again and again are read once: a line edited while its
+// program runs runs its new text, a failing line keeps its number and text on
+// every pass, and a protected program's lines follow its keys.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "interpreter/interpreter.h"
+#include "interpreter/programstate.h"
+#include "interpreter/programstore.h"
+#include "interpreter/runloop.h"
+#include "language/language.h"
+#include "memfiles/memfiles.h"
+#include "prxtestpack.h"
+#include "runtime/errorcodes.h"
+#include "runtime/prompts.h"
+#include "runtime/runtime.h"
+#include "support/testenv.h"
+
+namespace {
+
+class LineCacheTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    auto& store = static_cast<MemoryFileStore&>(Vars());
+    store.Open(QStringLiteral("CACHE.MEM"));
+    ResetRunLoop();
+    ResetProgramKeys();
+  }
+  void TearDown() override {
+    ResetRunLoop();
+    ResetProgramKeys();
+  }
+
+  // The loop of every test: N counts up while it is below 3.
+  static QStringList CountingLines() { return {"EV N=0", "EV N=N+1", "EX LOOP;IF N<3", "QUIT"}; }
+
+  TProgramPanel* Load(const QStringList& code, bool protect = false) {
+    auto panel = std::make_unique<TProgramPanel>();
+    for (int i = 0; i < code.size(); ++i)
+      panel->Code << (protect ? prxtest::EncipherLine(code[i], ProgramLineKey(i)) : code[i]);
+    panel->Labels = QStringList{"LOOP"};
+    panel->LabelLines = QStringList{"1"};
+    if (protect) panel->Tag = ProtectedLinesTag;
+    panel->Caption = QStringLiteral("/CACHE/LOOP.PRX");
+    TProgramPanel* program = panel.get();
+    Programs().LoadedPrograms.push_back(std::move(panel));
+    return program;
+  }
+
+  static void Run(TProgramPanel* program) {
+    Programs().CurrentProgram = program;
+    Programs().CurrentLine = 0;
+    Rt().ProgramRunning = true;
+    Rt().StateCode = Rt().ErrorCode = 0;
+    RunProgramLoop();
+  }
+
+  static QString Value(const QString& name) {
+    Rt().StateCode = Rt().ErrorCode = 0;
+    Ev().EvalDepth = 0;
+    QString value;
+    GetVariableValue(name, value);
+    return value;
+  }
+
+  // Calls edit once, after the first pass through the test line.
+  void AfterFirstPass(const QString& line, std::function<void()> edit) {
+    Interp().TraceOn = true;
+    RunLoop().TraceOutput = [line, edit, done = false](const QString& text) mutable {
+      if (!done && text.endsWith(line)) {
+        done = true;
+        edit();
+      }
+    };
+  }
+};
+
+TEST_F(LineCacheTest, ALineEditedWhileItsProgramRunsRunsItsNewText) {
+  struct Case {
+    const char* name;
+    std::function<void(QStringList&)> edit;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"replaced", [](QStringList& code) { code[1] = QStringLiteral("EV N=N+10"); }, "11.00"},
+      {"changed in place", [](QStringList& code) { code[1][7] = u'5'; }, "6.00"},
+      {"replaced by the same text", [](QStringList& code) { code[1] = QString::fromLatin1("EV N=N+1"); }, "3.00"},
+  };
+  for (const Case& c : cases) {
+    TProgramPanel* program = Load(CountingLines());
+    AfterFirstPass(QStringLiteral("EX LOOP;IF N<3"), [&] { c.edit(program->Code); });
+    Run(program);
+    EXPECT_EQ(Value(QStringLiteral("N")), QString::fromLatin1(c.result)) << c.name;
+    EXPECT_EQ(int(ScriptedPrompts().History().size()), 0) << c.name;
+  }
+}
+
+TEST_F(LineCacheTest, TheSameTextRunsAgainWithTheValuesOfItsTime) {
+  // Two programs share every line's text; the second starts N elsewhere.
+  Run(Load(CountingLines()));
+  EXPECT_EQ(Value(QStringLiteral("N")), QStringLiteral("3.00"));
+  QStringList other = CountingLines();
+  other[0] = QStringLiteral("EV N=-5");
+  Run(Load(other));
+  EXPECT_EQ(Value(QStringLiteral("N")), QStringLiteral("3.00"));
+  other[0] = QStringLiteral("EV N=7");
+  Run(Load(other));
+  EXPECT_EQ(Value(QStringLiteral("N")), QStringLiteral("8.00"));
+}
+
+TEST_F(LineCacheTest, ALineThatFailsOnALaterPassReportsItsNumberAndText) {
+  QStringList code = CountingLines();
+  code.insert(2, QStringLiteral("EX NOWHERE;IF N=2"));
+  Run(Load(code));
+  ASSERT_EQ(int(ScriptedPrompts().History().size()), 1);
+  EXPECT_EQ(Value(QStringLiteral("N")), QStringLiteral("2.00"));
+  EXPECT_EQ(ErrorInfo().ErrorLine, 3);
+  EXPECT_EQ(ErrorInfo().ErrorCommandLine, QStringLiteral("EX NOWHERE;IF N=2"));
+}
+
+TEST_F(LineCacheTest, StatementsOfALineRunInTurnOnEveryPass) {
+  // The colon inside quotes does not cut; every pass runs both statements.
+  Run(Load({"EV B=0:A='-'", "EV A=A+'a:b':B=B+1", "EX LOOP;IF B<3", "QUIT"}));
+  EXPECT_EQ(Value(QStringLiteral("A")), QStringLiteral("-a:ba:ba:b"));
+  EXPECT_EQ(Value(QStringLiteral("B")), QStringLiteral("3.00"));
+  EXPECT_EQ(int(ScriptedPrompts().History().size()), 0);
+  // A statement that fails ends the line there, on the pass it fails.
+  Run(Load({"EV B=0:A='-'", "EV B=B+1:A=A+'x':C=NOWHERE[NOSUCH.MEM]:A=A+'y'", "EX LOOP;IF B<3", "QUIT"}));
+  EXPECT_EQ(Value(QStringLiteral("B")), QStringLiteral("1.00"));
+  EXPECT_EQ(Value(QStringLiteral("A")), QStringLiteral("-x"));
+  EXPECT_EQ(int(ScriptedPrompts().History().size()), 1);
+}
+
+TEST_F(LineCacheTest, AProtectedProgramRunsAgainAndFollowsItsKeys) {
+  TProgramPanel* program = Load(CountingLines(), true);
+  for (int run = 0; run < 2; ++run) {
+    Run(program);
+    EXPECT_EQ(Value(QStringLiteral("N")), QStringLiteral("3.00")) << run;
+    EXPECT_EQ(int(ScriptedPrompts().History().size()), 0) << run;
+    // Nothing deciphered stays behind once no program runs.
+    for (const RunLoopState::FetchedLine& line : RunLoop().Fetched) {
+      if (line.Protected) {
+        EXPECT_TRUE(line.Text.isEmpty()) << run;
+      }
+    }
+  }
+  // Keys changed after the first line: the lines read from then on are
+  // deciphered with the new keys, and are no longer the program's.
+  AfterFirstPass(QString(), [] { ProgramKeys().Piece1 += "x"; });
+  Run(program);
+  EXPECT_NE(Value(QStringLiteral("N")), QStringLiteral("3.00"));
+}
+
+}  // namespace
