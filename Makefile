@@ -40,7 +40,7 @@ FUZZ_TARGETS ?=
 # libraries under Qt keep for the process's life stay out of the leak report.
 export ASAN_OPTIONS ?= detect_leaks=1
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS ?= suppressions=$(CURDIR)/fuzz/lsan.supp:print_suppressions=0
+export LSAN_OPTIONS ?= suppressions=$(CURDIR)/fuzz/lsan-fonts.supp:print_suppressions=0
 
 clang-configure: deps
 	@[ -f $(FUZZ_BUILD)/build.ninja ] || cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

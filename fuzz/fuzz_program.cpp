@@ -18,6 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes = FuzzBytes(data, size);
 
   const char kind = ProgramFileKind(bytes);
+  // A plain packed body declares its unpacked size first; large ones only make
+  // a run slow (the unpacker's bound is unit-tested, fuzz_lzhunpack covers it).
+  if (size >= 25 && data[20] == 'Z' && kind != 'P' && kind != 'X' && kind != 'A' && (data[23] != 0 || data[24] != 0))
+    return 0;
   for (const QByteArray& password : {QByteArray(), QByteArray("pw")}) {
     QByteArray body;
     if (!DecodeProgramFile(bytes, password, body)) continue;
