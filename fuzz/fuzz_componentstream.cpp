@@ -1,6 +1,7 @@
 // libFuzzer target for the component-stream reader: any input either reads or
 // raises EReadError, and what reads writes back to an image that reads the same.
-// Build and run with fuzz/run (clang, libFuzzer, AddressSanitizer).
+// Runs with make fuzz; make test replays fuzz/corpus/componentstream.
+// Links: velmora_platform
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,7 @@
 // libFuzzer target for the lh5 unpacker of packed program files: any input
 // either expands to exactly its declared size or raises ECorruptFile.
-// Build and run with fuzz/run-lzhunpack (clang, libFuzzer, AddressSanitizer).
+// Runs with make fuzz; make test replays fuzz/corpus/lzhunpack.
+// Links: velmora_interpreter
 #include <cstdint>
 #include <cstdlib>
 

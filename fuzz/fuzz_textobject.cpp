@@ -1,7 +1,8 @@
 // libFuzzer target for the object stream reader: any bytes either give no
 // object or an object that writes itself back to a stream that reads again;
 // the bitmap decoder sees the same bytes as a file and as a DIB.
-// Build and run with fuzz/run-textobject (clang, libFuzzer, AddressSanitizer).
+// Runs with make fuzz; make test replays fuzz/corpus/textobject.
+// Links: velmora_docmodel
 #include <QBuffer>
 #include <QImage>
 #include <cstdint>
