@@ -1,12 +1,12 @@
 // Opening, linking, applying and closing data files and data selects, and the
 // screens that show data tables.
 //
-// Each needs the database engine (sessions, tables, queries) or the screen
-// loader, which are not in yet: until then each reports its failure code
-// (ErrorCode 2 for a data select file that does not exist, 30 for one that
-// cannot be opened or updates that cannot be applied, 998 "Operation not
-// supported" where there is no other) and answers false. Names that are not
-// open are answered now, as the look-ups of datafiles.h give them.
+// Data files open, commit and deactivate on the engine's tables; until the
+// screens install a window for them, OpenScreenForDataFile opens the table
+// without one and makes it current. Data selects and the screen side still
+// report their failure code (ErrorCode 2 for a data select file that does not
+// exist, 30 for one that cannot be opened, 998 "Operation not supported"
+// where there is no other) and answer false.
 #pragma once
 
 #include <QString>

@@ -4,7 +4,8 @@
 //
 //   datafiles.h     SplitDataFileName, MakeDataFileName, FindDataFile,
 //                   FindDataSelect, GetDataFileTable, Get...Sorcerer,
-//                   FindDataFileField.
+//                   FindDataFileField; OpenDataFile, CloseDataFile,
+//                   ReleaseDataFile, SelectCurrentDataFile, UpdateCurrentRecNo.
 //   datasorcerer.h  TDataSorcerer: data source with calculated fields and actions.
 //   dataaccess.h    OpenDataSelect, apply/deactivate, screens for tables.
 //   records.h       MoveRecord, FindByKey, EditRecord, StoreRecord... and the

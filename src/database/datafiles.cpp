@@ -1,15 +1,64 @@
 // Names and look-ups of open data files and data selects (see datafiles.h).
 #include "database/datafiles.h"
 
+#include "core/errors.h"
+#include "database/dataaccess.h"
 #include "database/datasorcerer.h"
+#include "database/records.h"
+#include "platform/database/table.h"
+#include "runtime/errorcodes.h"
+#include "runtime/prompts.h"
 #include "runtime/runtime.h"
+
+namespace {
+
+// "SysDBTable" + the first number no object of the owner has.
+QString UniqueName(const QObject& owner, const QString& stem) {
+  for (int n = 1;; ++n) {
+    const QString name = stem + QString::number(n);
+    if (!owner.findChild<QObject*>(name, Qt::FindDirectChildrenOnly)) return name;
+  }
+}
+
+QString UpperDataFileName(const QString& alias, const QString& table) {
+  QString name;
+  MakeDataFileName(alias, table, name);
+  return name.toUpper();
+}
+
+// The data source goes before its table, so it never points at a freed one.
+void FreeTableObjects(QObject* sorcerer, QObject* table) {
+  delete sorcerer;
+  delete table;
+}
+
+void RemoveDataFileEntry(int i) {
+  DataFileState& st = DataFiles();
+  auto& files = st.OpenDataFileTable;
+  const TSysDataFileInfo& e = files.At(i);
+  const QString name = UpperDataFileName(e.Alias, e.TableName);
+  st.OpenDataFileNames.removeOne(name);
+  RunTimeState& rt = Rt();
+  rt.CurrentDataFileName = st.OpenDataFileNames.isEmpty() ? QString() : st.OpenDataFileNames.last();
+  if (rt.CurrentFileName.compare(name, Qt::CaseInsensitive) == 0) rt.CurrentFileName = rt.CurrentDataFileName;
+  if (i != files.Count()) files.At(i) = files.At(files.Count());
+  files.Remove(files.Count());
+}
+
+}  // namespace
 
 DataFileState& DataFiles() {
   static DataFileState state;
   return state;
 }
 
-void ResetDataFiles() { DataFiles() = DataFileState(); }
+void ResetDataFiles() {
+  DataFileState& st = DataFiles();
+  // Only what the layer made itself; others own the objects they entered.
+  auto own = [&](QObject* o) { return o && o->parent() == st.Owner.get() ? o : nullptr; };
+  for (TSysDataFileInfo& e : st.OpenDataFileTable) FreeTableObjects(own(e.Sorcerer.data()), own(e.Table.data()));
+  st = DataFileState();
+}
 
 int FindDataFile(const QString& alias, const QString& table) {
   const auto& files = DataFiles().OpenDataFileTable;
@@ -44,8 +93,142 @@ TDataSorcerer* GetDataSelectSorcerer(const QString& name) {
   return i ? qobject_cast<TDataSorcerer*>(DataFiles().OpenDataSelectTable.At(i).Sorcerer.data()) : nullptr;
 }
 
-// The engine's tables are not in yet, so no open table can give a field.
-QObject* FindDataFileField(const QString&, const QString&) {
-  Rt().ErrorCode = ErrLabelNotFound;
+QObject* FindDataFileField(const QString& fieldName, const QString& dataFileName) {
+  Rt().ErrorCode = 0;
+  QString alias, table;
+  SplitDataFileName(dataFileName, alias, table);
+  auto* t = qobject_cast<TDataSet*>(GetDataFileTable(alias, table));
+  TField* field = t && t->Active() ? t->FindField(fieldName) : nullptr;
+  if (!field) Rt().ErrorCode = ErrLabelNotFound;
+  return field;
+}
+
+bool OpenDataFile(const QString& alias, const QString& table, bool exclusive) {
+  DataFileState& st = DataFiles();
+  if (const int i = FindDataFile(alias, table)) {
+    TSysDataFileInfo& e = st.OpenDataFileTable.At(i);
+    try {
+      auto* t = qobject_cast<TTable*>(e.Table.data());
+      if (!t) throw EDatabaseError(QStringLiteral("Table is missing"));
+      t->Open();
+    } catch (const std::exception&) {
+      Rt().ErrorCode = ErrPermissionDenied;
+      return false;
+    }
+    if (exclusive) e.Exclusive = true;
+    else ++e.UseCount;
+    ShowDataFileState();
+    return true;
+  }
+  auto* t = new TTable(st.Owner.get());
+  t->setObjectName(UniqueName(*st.Owner, QStringLiteral("SysDBTable")));
+  t->DatabaseName = alias;
+  t->TableName = table;
+  const QString ext = table.section(u'.', -1).toUpper();
+  if (table.contains(u'.') && (ext == QLatin1String("ASC") || ext == QLatin1String("CSV"))) t->TableType = ttASCII;
+  try {
+    t->Open();
+    if (!t->Active()) throw EDatabaseError(QStringLiteral("Table not opened"));
+  } catch (const std::exception&) {
+    delete t;
+    Rt().ErrorCode = ErrPermissionDenied;
+    return false;
+  }
+  auto* sorcerer = new TDataSorcerer(st.Owner.get());
+  sorcerer->setObjectName(UniqueName(*st.Owner, QStringLiteral("SysDBSorc")));
+  sorcerer->SetDataSet(t);
+  TSysDataFileInfo entry;
+  entry.Alias = alias;
+  entry.TableName = table;
+  entry.UseCount = exclusive ? 0 : 1;
+  entry.Exclusive = exclusive;
+  entry.Table = t;
+  entry.Sorcerer = sorcerer;
+  if (st.OpenDataFileTable.Full()) {
+    Prompts().MessageBox(QStringLiteral("Warning"), QStringLiteral("Too many data files open!"), mtWarning, mbOK, mbOK);
+    FreeTableObjects(sorcerer, t);
+    ShowDataFileState();
+    return false;
+  }
+  st.OpenDataFileTable.Add(entry);
+  st.OpenDataFileNames << UpperDataFileName(alias, table);
+  // The new table stands on a blank new record in the order ";KEY" names.
+  QPointer<TDataSorcerer> previous = st.CurrentDataSource;
+  st.CurrentDataSource = sorcerer;
+  const int savedError = Rt().ErrorCode;
+  GotoRecordNumber(0);
+  if (Rt().ErrorCode != ErrIndexNotFound) Rt().ErrorCode = savedError;
+  st.CurrentDataSource = previous;
+  ShowDataFileState();
+  return true;
+}
+
+void ReleaseDataFile(int i) {
+  DataFileState& st = DataFiles();
+  TSysDataFileInfo& e = st.OpenDataFileTable.At(i);
+  RunTimeState& rt = Rt();
+  if (e.Sorcerer && e.Sorcerer == st.CurrentDataSource) {
+    st.CurrentDataSource = nullptr;
+    if (rt.CurrentFileName == rt.CurrentDataFileName) rt.CurrentFileName.clear();
+    rt.CurrentDataFileName.clear();
+  }
+  QPointer<QObject> sorcerer = e.Sorcerer, table = e.Table;
+  if (auto* t = qobject_cast<TDataSet*>(table.data())) {
+    try {
+      if (t->State() == dsEdit || t->State() == dsInsert) t->Cancel();
+    } catch (const std::exception&) {
+    }
+  }
+  RemoveDataFileEntry(i);
+  FreeTableObjects(sorcerer.data(), table.data());
+}
+
+bool CloseDataFile(const QString& alias, const QString& table) {
+  int i = FindDataFile(alias, table);
+  if (!i) return false;
+  --DataFiles().OpenDataFileTable.At(i).UseCount;
+  ApplyDataFileUpdates(alias, table);
+  i = FindDataFile(alias, table);  // the commit may run other events
+  if (i) {
+    const TSysDataFileInfo& e = DataFiles().OpenDataFileTable.At(i);
+    if (e.UseCount < 1 && !e.Exclusive) ReleaseDataFile(i);
+  }
+  ShowDataFileState();
+  return true;
+}
+
+bool SelectCurrentDataFile(const QString& alias, const QString& table) {
+  const int i = FindDataFile(alias, table);
+  if (!i) return false;
+  DataFiles().CurrentDataSource = qobject_cast<TDataSorcerer*>(DataFiles().OpenDataFileTable.At(i).Sorcerer.data());
+  MakeDataFileName(alias, table, Rt().CurrentDataFileName);
+  Rt().CurrentFileName = Rt().CurrentDataFileName;
+  return true;
+}
+
+bool SetDataFileForm(const QString& alias, const QString& table, QWidget* form) {
+  const int i = FindDataFile(alias, table);
+  if (!i) return false;
+  DataFiles().OpenDataFileTable.At(i).Form = form;
+  return true;
+}
+
+TSysDataFileInfo* CurrentDataFileEntry() {
+  DataFileState& st = DataFiles();
+  if (!st.CurrentDataSource) return nullptr;
+  for (TSysDataFileInfo& e : st.OpenDataFileTable)
+    if (e.Sorcerer == st.CurrentDataSource) return &e;
   return nullptr;
+}
+
+void UpdateCurrentRecNo() {
+  DataFileState& st = DataFiles();
+  TDataSet* ds = st.CurrentDataSource ? st.CurrentDataSource->DataSet() : nullptr;
+  if (!st.CurrentDataSource) return;
+  if (ds && ds->Tag == 1 && (!ds->Active() || ds->State() == dsInsert)) {
+    st.CurrentRecNo = 0;
+    return;
+  }
+  TField* f = ds && ds->Active() ? ds->FindField(QStringLiteral("_RecNo")) : nullptr;
+  st.CurrentRecNo = f ? int(f->AsInteger()) : -1;
 }

@@ -3,8 +3,9 @@
 // A data file is named "//" + alias + ":" + table, or by the table alone; the
 // open ones are the entries of DataFiles().OpenDataFileTable and the open data
 // selects those of DataFiles().OpenDataSelectTable. Positions are 1-based,
-// 0 is "not open"; names compare without regard to case. These work now, on the
-// tables as the layer fills them.
+// 0 is "not open"; names compare without regard to case, and an entry keeps
+// the spelling it was opened with. Removing an entry moves the last one into
+// its slot, so an index is valid only until the next removal.
 #pragma once
 
 #include <QObject>
@@ -12,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 
 #include "core/fixedtable.h"
 #include "runtime/filenames.h"  // SplitDataFileName, MakeDataFileName
@@ -52,6 +54,11 @@ struct DataFileState {
   FixedTable<TSysDSFileInfo> OpenDataSelectTable{DSFileInfoSize};
   QStringList OpenDataFileNames;    // "//ALIAS:TABLE", upper case
   QStringList OpenDataSelectNames;  // upper case
+  // The data source the record commands work on; CurrentRecNo is RECNO.
+  QPointer<TDataSorcerer> CurrentDataSource;
+  int CurrentRecNo = 0;
+  // Owns the tables and data sources of the entries.
+  std::unique_ptr<QObject> Owner = std::make_unique<QObject>();
 };
 DataFileState& DataFiles();
 void ResetDataFiles();
@@ -63,6 +70,23 @@ QObject* GetDataFileTable(const QString& alias, const QString& table);
 TDataSorcerer* GetDataFileSorcerer(const QString& alias, const QString& table);
 TDataSorcerer* GetDataSelectSorcerer(const QString& name);
 // The field of an open table: clears ErrorCode, then sets 16 and gives nullptr
-// when the table is not open or has no such field. Field look-up needs the
-// engine's tables, so until they are in every open table answers 16 too.
+// when the table is not open or has no such field.
 QObject* FindDataFileField(const QString& fieldName, const QString& dataFileName);
+
+// Opens the table or reuses its entry (the use count goes up, or with
+// exclusive the entry is held). A new table stands on a blank new record.
+// ErrorCode 30 and false when the engine refuses; a full table shows "Too many
+// data files open!" and gives false. Nothing is left behind on failure.
+bool OpenDataFile(const QString& alias, const QString& table, bool exclusive);
+// Lowers the use count; the entry goes at 0 unless held. False when not open.
+bool CloseDataFile(const QString& alias, const QString& table);
+// Makes the open data file current (CurrentDataSource, the current names).
+bool SelectCurrentDataFile(const QString& alias, const QString& table);
+bool SetDataFileForm(const QString& alias, const QString& table, QWidget* form);
+// Frees the table and data source of entry i and removes it.
+void ReleaseDataFile(int i);
+// The entry of the current data source; nullptr when there is none.
+TSysDataFileInfo* CurrentDataFileEntry();
+// CurrentRecNo from the current record: 0 on the blank new record, else the
+// "_RecNo" field, -1 without one.
+void UpdateCurrentRecNo();

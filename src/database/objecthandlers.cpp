@@ -104,6 +104,11 @@ class TableHandler final : public ObjectKindHandler {
         kind->CloseFlushed(screen);
         return;
       }
+      // Without a screen the opener's use is the one FLUSH gives back.
+      if (!screen && FindDataFile(alias, table) && DataFiles().OpenDataFileTable.At(FindDataFile(alias, table)).UseCount > 0) {
+        CloseDataFile(alias, table);
+        return;
+      }
       if (!DeactivateDataFile(alias, table) && !StatusSet()) {
         ErrorInfo().LastErrorDescription = QStringLiteral("File Already Inactive");
         FailState(ErrFileNotFound);

@@ -2,12 +2,11 @@
 // moving, finding, editing, storing, deleting, clearing, searching, locking and
 // linking, and the "Find Record" dialog.
 //
-// They need the database engine's tables, which are not in yet. Until then each
-// sets the failure code its callers know (the general one the command has: 30
-// for EditRecord and CreateRecord, 71 for EmptyCurrentDataFile, 999 with the
-// exception raised again for EditDataSet; 998 "Operation not supported" where
-// the command has only specific codes), and the lock commands show their own
-// failure messages. Nothing is moved or written.
+// Each works on DataFiles().CurrentDataSource and reports through ErrorCode.
+// The blank new record (an append the system made itself) is marked by the
+// data set's Tag = 1. Still to come: deleting a whole table (";ALL"), a ";TO"
+// key limit, emptying, searching, locking and linking (998, or the lock
+// commands' own failure messages).
 #pragma once
 
 #include <QString>
@@ -15,7 +14,11 @@
 
 class QObject;
 
+bool IsOnBlankRecord();
+void SetBlankRecordFlag(bool flag);
 void MoveRecord();
+void FirstRecord();
+void LastRecord();
 void GotoRecordNumber(int n);
 void FindByKey(const QString& value, const QString& indexName);
 void EditRecord();

@@ -84,25 +84,27 @@ TEST(DataSorcerer, WithoutADataSetItAnswersAsAClosedOne) {
   EXPECT_THROW(s.FieldByIndex(0), EDatabaseError);
 }
 
+// Without a current data file the record commands do nothing; what is still
+// to come reports its failure code.
 TEST(RecordCommands, EachReportsItsFailureCode) {
   struct { const char* what; void (*op)(); int code; } cases[] = {
-      {"MoveRecord", [] { MoveRecord(); }, 998},
-      {"GotoRecordNumber", [] { GotoRecordNumber(4); }, 998},
-      {"FindByKey", [] { FindByKey(QStringLiteral("1"), QStringLiteral("ID")); }, 998},
-      {"EditRecord", [] { EditRecord(); }, 30},
-      {"CreateRecord", [] { CreateRecord(); }, 30},
-      {"StoreRecord", [] { StoreRecord(); }, 998},
-      {"CancelRecord", [] { CancelRecord(); }, 998},
-      {"DeleteRecordOrFile", [] { DeleteRecordOrFile(); }, 998},
+      {"MoveRecord", [] { MoveRecord(); }, 0},
+      {"GotoRecordNumber", [] { GotoRecordNumber(4); }, 0},
+      {"FindByKey", [] { FindByKey(QStringLiteral("1"), QStringLiteral("ID")); }, 0},
+      {"EditRecord", [] { EditRecord(); }, 0},
+      {"CreateRecord", [] { CreateRecord(); }, 0},
+      {"StoreRecord", [] { StoreRecord(); }, 0},
+      {"CancelRecord", [] { CancelRecord(); }, 0},
+      {"DeleteRecordOrFile", [] { DeleteRecordOrFile(); }, 0},
       {"ClearRecordsRange", [] { ClearRecordsRange(); }, 998},
       {"EmptyCurrentDataFile", [] { EmptyCurrentDataFile(); }, 71},
       {"SearchRecords", [] { SearchRecords(QStringLiteral("a"), QString()); }, 998},
       {"LinkMasterDetail", [] { LinkMasterDetail(QStringLiteral("ID"), QStringLiteral("M")); }, 998},
       {"FindRecordDialog", [] { FindRecordDialog(); }, 998},
-      {"OpenScreenForDataFile", [] { OpenScreenForDataFile(QStringLiteral("A")); }, 998},
+      {"OpenScreenForDataFile", [] { OpenScreenForDataFile(QStringLiteral("A")); }, 30},
       {"ValidateDataConnections", [] { ValidateDataConnections(nullptr); }, 30},
       {"LinkDataSelect", [] { LinkDataSelect(nullptr, nullptr); }, 30},
-      {"ApplyDataFileUpdates", [] { ApplyDataFileUpdates(QString(), QStringLiteral("A")); }, 30},
+      {"ApplyDataFileUpdates", [] { ApplyDataFileUpdates(QString(), QStringLiteral("A")); }, 0},
       {"ApplyDataSelectUpdates", [] { ApplyDataSelectUpdates(QStringLiteral("A.DS")); }, 30},
       {"RebuildFromFormatFile", [] { RebuildFromFormatFile(QStringLiteral("A.FOR")); }, 998}};
   for (const auto& c : cases) {
@@ -149,9 +151,9 @@ TEST(DataSelects, DeactivatingWhatIsNotOpenIsAPlainFalse) {
   TSysDataFileInfo open;
   open.TableName = QStringLiteral("A.DB");
   DataFiles().OpenDataFileTable.Add(open);
-  EXPECT_FALSE(DeactivateDataFile(QString(), QStringLiteral("a.db")));
-  EXPECT_EQ(Rt().ErrorCode, ErrPermissionDenied);
-  EXPECT_EQ(DataFiles().OpenDataFileTable.Count(), 1) << "the entry stays until it can be closed";
+  EXPECT_FALSE(DeactivateDataFile(QString(), QStringLiteral("a.db")));  // no active table
+  EXPECT_EQ(Rt().ErrorCode, 0);
+  EXPECT_EQ(DataFiles().OpenDataFileTable.Count(), 1);
 }
 
 TEST(TableTools, ANewFormatTakesTheFirstFreeNonameName) {

@@ -255,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CreateCodeCase{"CREATE [ORDERS.DS", 2, 0},   // data select not open
                     CreateCodeCase{"CREATE [CUST.SCR", 2, 0},    // screen not open
                     CreateCodeCase{"CREATE NAME[X.OBJ", 5, 0},   // no object is open, so none is current
-                    CreateCodeCase{"CREATE [ORDERS.DAT", 0, 998}));  // the table's screen cannot be shown yet
+                    CreateCodeCase{"CREATE [ORDERS.DAT", 0, 30}));  // not a table the engine opens
 
 // A call with parameters runs in a memory file of its own, which RE flushes;
 // RE's own parameters are then assigned in the caller's memory file.

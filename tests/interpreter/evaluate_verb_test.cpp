@@ -228,7 +228,7 @@ TEST_F(EvaluateVerbTest, FieldTargetsNeedAnActiveDataSet) {
   EXPECT_EQ(Error(), ErrLostConnection);
   sources->dataSet.setProperty("Active", true);
   Run(QStringLiteral("EV PRICE=2"));
-  EXPECT_EQ(Error(), ErrPermissionDenied);  // the record cannot be put into edit state yet
+  EXPECT_EQ(Error(), ErrNotSupported);  // the field's value is not handed to the table yet
 }
 
 }  // namespace

@@ -424,13 +424,13 @@ TEST_F(DataSelectGet, LocatesOnSeveralKeyFieldsIgnoringCase) {
 }
 
 // A record number on the current screen reaches the data service with the
-// screen's table; showing a table's screen comes with the data subsystem.
+// screen's table: ORDERS has three records, so number 5 is not found.
 TEST_F(DataSelectGet, ARecordNumberOnTheCurrentScreenGoesToItsTable) {
   Rt().CurrentFileName = Rt().CurrentScreenFile = Path("CUST.SCR");
   Rt().CurrentDataFileName = Path("ORDERS.DB");
   EXPECT_EQ(Get("#5.7"), okTable);
   EXPECT_EQ(State(), 0);
-  EXPECT_EQ(Error(), ErrNotSupported);
+  EXPECT_EQ(Error(), ErrRecordNotFound);
 }
 
 TEST_F(DataSelectGet, ALocateThatRaisesIsASyntaxError) {

@@ -105,6 +105,10 @@ class TDataSet : public QObject {
   // ---- Changing ----
   bool CanModify() const;
   bool Modified() const { return modified_; }
+  // Counts the record in edit or insert state as changed without touching a field.
+  void MarkModified() {
+    if (state_ == dsEdit || state_ == dsInsert) modified_ = true;
+  }
   void Append();
   void Insert();
   void Edit();
