@@ -35,6 +35,7 @@ class UnbuiltKind final : public ObjectKindHandler {
   void ReadTransfer(QWidget*, TransferList&) override { Refuse(); }
   void WriteTransfer(QWidget*, const TransferList&) override { Refuse(); }
   void Sort(const QString&, const QString&) override { Refuse(); }
+  void Merge(const QString&) override { Refuse(); }
 
  private:
   static bool Refuse() {
@@ -67,6 +68,7 @@ void ObjectKindHandler::UnlockAll() {}
 void ObjectKindHandler::ReadTransfer(QWidget*, TransferList&) { ReportNotSupported(); }
 void ObjectKindHandler::WriteTransfer(QWidget*, const TransferList&) { ReportNotSupported(); }
 void ObjectKindHandler::Sort(const QString&, const QString&) { ReportNotSupported(); }
+void ObjectKindHandler::Merge(const QString&) { ReportNotSupported(); }
 
 void RegisterObjectKind(int kind, std::unique_ptr<ObjectKindHandler> handler) {
   Handlers()[kind] = std::move(handler);

@@ -116,6 +116,8 @@ class ObjectKindHandler {
   // nullptr for the current table), and their writing into it by name.
   virtual void ReadTransfer(QWidget* window, TransferList& list);
   virtual void WriteTransfer(QWidget* window, const TransferList& list);
+  // MERGE: the file inserted at the cursor of the kind's current window.
+  virtual void Merge(const QString& fileName);
   // SORT: the current table sorted by the keys into target ("" in place).
   virtual void Sort(const QString& keys, const QString& target);
 };

@@ -11,6 +11,7 @@
 #include "interpreter/options_internal.h"
 #include "interpreter/verbs.h"
 #include "language/evalstate.h"
+#include "runtime/fileresolve.h"
 #include "runtime/filenames.h"
 #include "runtime/runtime.h"
 #include "runtime/windowlists.h"
@@ -144,4 +145,33 @@ void VerbSort(const QString& args) {
   target = opt::Trim(target);
   if (SameFileName(target, Rt().CurrentDataFileName)) target.clear();
   HandlerFor(okTable).Sort(keys, target);
+}
+
+// [file: inserts a document or program file into the current one of its kind.
+void VerbMerge(const QString& args) {
+  CommandOptions& cmd = Interp().Cmd;
+  if (!cmd.OptReloadGiven) cmd.OptReload = false;
+  QString name, spec, fileName;
+  int kind = 0;
+  if (!ParseObjectReference(args, name, spec, fileName, kind) || Ev().SyntaxCheckOnly || StatusSet()) return;
+  if (kind == okNone) {
+    QString full, word;
+    ResolveOpenOrFile(fileName, full, word);
+    if (full.isEmpty()) {
+      FailState(ErrFileNotFound);
+      return;
+    }
+    fileName = full;
+    kind = KindFromWord(word);
+  }
+  if (kind != okDocument && kind != okProgram) {
+    FailState(ErrInvalidFormat);
+    return;
+  }
+  const QString& current = kind == okDocument ? Rt().CurrentDocumentFile : Rt().CurrentProgramFile;
+  if (current.isEmpty()) {
+    FailState(ErrNotFound);
+    return;
+  }
+  HandlerFor(kind).Merge(fileName);
 }

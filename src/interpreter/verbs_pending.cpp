@@ -22,7 +22,6 @@ void VerbDR(const QString&) { NotAvailable(); }
 void VerbEnter(const QString&) { NotAvailable(); }
 void VerbFormat(const QString&) { NotAvailable(); }
 void VerbLink(const QString&) { NotAvailable(); }
-void VerbMerge(const QString&) { NotAvailable(); }
 void VerbVE(const QString&) { NotAvailable(); }
 
 // SHOW opens the configuration editor, which comes with the settings dialogs.

@@ -57,7 +57,7 @@ TEST_F(ExecutorTest, VerbsAreFoundByTheirFirstTwoLetters) {
       {"SORT X", ErrFileNotFound},  // no current table to sort
       {"FORMAT [X ;TO \"x\"", 0, ErrNotSupported},
       {"VE X", 0, ErrNotSupported},
-      {"MERGE [X", 0, ErrNotSupported},
+      {"MERGE [X", ErrFileNotFound},
       {"LINK X[Y", 0, ErrNotSupported},
       {"ACCEPT X", 0, ErrNotSupported},
   };

@@ -84,4 +84,20 @@ TEST_F(FillTest, SortOfAMissingTableStopsAtGet) {
   EXPECT_EQ(State(), ErrFileNotFound);
 }
 
+TEST_F(FillTest, MergeTakesOnlyDocumentsAndPrograms) {
+  struct Case {
+    const char* Line;
+    int StateCode;
+  };
+  const Case cases[] = {
+      {"MERGE [.MEM", ErrInvalidFormat},
+      {"MERGE [SOURCE.MEM", ErrInvalidFormat},  // found open, as a memory file
+      {"MERGE [NONE.VOT", ErrFileNotFound},
+  };
+  for (const Case& c : cases) {
+    RunInProgram(QString::fromLatin1(c.Line));
+    EXPECT_EQ(State(), c.StateCode) << c.Line;
+  }
+}
+
 }  // namespace
