@@ -29,6 +29,13 @@ class UnbuiltKind final : public ObjectKindHandler {
   void EvaluateInto(const Assignment&) override { Refuse(); }
   void Print(QWidget*) override { Refuse(); }
   bool PrepareEdit(QWidget*, int) override { return Refuse(); }
+  void Search(QWidget*, const QString&, const QString&) override { Refuse(); }
+  void LockFile(const ObjectTarget&, bool) override { Refuse(); }
+  void LockRecord(bool) override { Refuse(); }
+  void ReadTransfer(QWidget*, TransferList&) override { Refuse(); }
+  void WriteTransfer(QWidget*, const TransferList&) override { Refuse(); }
+  void Sort(const QString&, const QString&) override { Refuse(); }
+  void Merge(const QString&) override { Refuse(); }
 
  private:
   static bool Refuse() {
@@ -53,6 +60,15 @@ void ObjectKindHandler::Print(QWidget*) {}
 bool ObjectKindHandler::ShowsRecords(QWidget*) const { return false; }
 bool ObjectKindHandler::PrepareEdit(QWidget*, int) { return true; }
 void ObjectKindHandler::EditHandedOver(QWidget*) {}
+// A kind whose window search, file lock or record lock is not wired yet says so.
+void ObjectKindHandler::Search(QWidget*, const QString&, const QString&) { ReportNotSupported(); }
+void ObjectKindHandler::LockFile(const ObjectTarget&, bool) { ReportNotSupported(); }
+void ObjectKindHandler::LockRecord(bool) { ReportNotSupported(); }
+void ObjectKindHandler::UnlockAll() {}
+void ObjectKindHandler::ReadTransfer(QWidget*, TransferList&) { ReportNotSupported(); }
+void ObjectKindHandler::WriteTransfer(QWidget*, const TransferList&) { ReportNotSupported(); }
+void ObjectKindHandler::Sort(const QString&, const QString&) { ReportNotSupported(); }
+void ObjectKindHandler::Merge(const QString&) { ReportNotSupported(); }
 
 void RegisterObjectKind(int kind, std::unique_ptr<ObjectKindHandler> handler) {
   Handlers()[kind] = std::move(handler);

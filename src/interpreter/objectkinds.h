@@ -14,7 +14,9 @@
 #pragma once
 
 #include <QObject>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QWidget;
@@ -44,6 +46,20 @@ struct ObjectTarget {
   QString FileName;  // the file; its full name once resolved
   int Kind = 0;
   bool Resolved = false;  // found among the open files already
+};
+
+// What FILL carries from a source to a target: names and values in order; a
+// value read from a field also carries the field, so that a field of the same
+// type can be copied whole.
+struct TransferList {
+  QStringList Names;
+  QStringList Values;
+  QList<QObject*> Fields;
+  void Add(const QString& name, const QString& value, QObject* field = nullptr) {
+    Names << name;
+    Values << value;
+    Fields << field;
+  }
 };
 
 class ObjectKindHandler {
@@ -83,6 +99,27 @@ class ObjectKindHandler {
   virtual bool PrepareEdit(QWidget* window, int kindAsked);
   // EDIT handed the window to the user.
   virtual void EditHandedOver(QWidget* window);
+  // SEARCH in the kind's window: finds the text (and puts the replacement in
+  // its place when one is given).
+  virtual void Search(QWidget* window, const QString& text, const QString& replacement);
+
+  // LOCK FILE and UNLOCK FILE of an open file of the kind (target resolved):
+  // locked, the file stays open with no sharing.
+  virtual void LockFile(const ObjectTarget& target, bool lock);
+  // LOCK RECORD and UNLOCK RECORD: the current record of the kind's current
+  // table goes into edit state, or its edit is cancelled.
+  virtual void LockRecord(bool lock);
+  // UNLOCK ALL: every open file of the kind released; failures are ignored.
+  virtual void UnlockAll();
+
+  // FILL: the name and value pairs of the kind's object (window: its window,
+  // nullptr for the current table), and their writing into it by name.
+  virtual void ReadTransfer(QWidget* window, TransferList& list);
+  virtual void WriteTransfer(QWidget* window, const TransferList& list);
+  // MERGE: the file inserted at the cursor of the kind's current window.
+  virtual void Merge(const QString& fileName);
+  // SORT: the current table sorted by the keys into target ("" in place).
+  virtual void Sort(const QString& keys, const QString& target);
 };
 
 // Registers the handler of an object kind (okDocument, okTable, ...), replacing

@@ -335,3 +335,34 @@ bool FileWindowHandler::Create(ObjectTarget& t) {
   HandToUser(form);
   return true;
 }
+
+void FileWindowHandler::LockForm(QWidget*, bool) { ReportNotSupported(); }
+
+// A window that cannot be opened, or a lock that raises, is 33.
+void FileWindowHandler::LockFile(const ObjectTarget& t, bool lock) {
+  try {
+    QWidget* form = OpenWindowInBackgroundRule(t.Kind, t.FileName);
+    if (!form) {
+      FailState(ErrInvalidArgument);
+      return;
+    }
+    LockForm(form, lock);
+  } catch (const Exception&) {
+    FailState(ErrInvalidArgument);
+  }
+}
+
+// From the last window to the first, as the windows were opened.
+void FileWindowHandler::UnlockAll() {
+  WindowKind* kind = WindowKindFor(WindowWordOfKind(kind_));
+  if (!kind) return;
+  NamedList<QWidget>& list = kind->List();
+  for (int i = list.Count() - 1; i >= 0; --i) {
+    QWidget* form = list[i].Object.data();
+    if (!form) continue;
+    try {
+      LockForm(form, false);
+    } catch (const Exception&) {
+    }
+  }
+}

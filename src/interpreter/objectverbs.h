@@ -104,6 +104,8 @@ class FileWindowHandler : public ObjectKindHandler {
   void Flush(ObjectTarget& target) override;
   void Hide(ObjectTarget& target) override;
   bool Create(ObjectTarget& target) override;
+  void LockFile(const ObjectTarget& target, bool lock) override;
+  void UnlockAll() override;
 
  protected:
   int Kind() const { return kind_; }
@@ -117,6 +119,8 @@ class FileWindowHandler : public ObjectKindHandler {
   virtual void NameNew(QWidget* form, const QString& name) = 0;
   // Edit mode of a new edit begins (after the flags, before the hand-over).
   virtual void BeginNewEdit(QWidget* form) {}
+  // Locks or unlocks the window's file; the kinds without a lock say so.
+  virtual void LockForm(QWidget* form, bool lock);
   // Whether a full list is cleared for a new named window first.
   virtual bool MakesRoomForNew() const { return false; }
 

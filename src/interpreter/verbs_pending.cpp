@@ -18,20 +18,10 @@ void NotAvailable() {
 }  // namespace
 
 void VerbAccept(const QString&) { NotAvailable(); }
-void VerbCD(const QString&) { NotAvailable(); }
-void VerbDI(const QString&) { NotAvailable(); }
 void VerbDR(const QString&) { NotAvailable(); }
 void VerbEnter(const QString&) { NotAvailable(); }
-void VerbFill(const QString&) { NotAvailable(); }
 void VerbFormat(const QString&) { NotAvailable(); }
 void VerbLink(const QString&) { NotAvailable(); }
-void VerbLock(const QString&) { NotAvailable(); }
-void VerbMD(const QString&) { NotAvailable(); }
-void VerbMerge(const QString&) { NotAvailable(); }
-void VerbRD(const QString&) { NotAvailable(); }
-void VerbSearch(const QString&) { NotAvailable(); }
-void VerbSort(const QString&) { NotAvailable(); }
-void VerbUnlock(const QString&) { NotAvailable(); }
 void VerbVE(const QString&) { NotAvailable(); }
 
 // SHOW opens the configuration editor, which comes with the settings dialogs.

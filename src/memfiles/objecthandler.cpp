@@ -40,6 +40,19 @@ class MemoryHandler final : public FileWindowHandler {
     if (TSysMemEditor* editor = CurrentMemoryWindow()) editor->Clear();
   }
   void Print(QWidget* window) override { Of(window)->PrintForm(); }
+  // Rows with an empty name are no variables.
+  void ReadTransfer(QWidget* window, TransferList& list) override {
+    const MemGrid& grid = Of(window)->Grid();
+    for (int row = 0; row < grid.RowCount(); ++row)
+      if (!grid.Row(row).Name.isEmpty()) list.Add(grid.Row(row).Name, grid.Row(row).Value);
+  }
+  void WriteTransfer(QWidget* window, const TransferList& list) override {
+    TSysMemEditor* editor = Of(window);
+    for (int i = 0; i < list.Names.size(); ++i) editor->MakeVar(list.Names[i], list.Values[i]);
+  }
+  void Search(QWidget* window, const QString& text, const QString& replacement) override {
+    Of(window)->Search(text, replacement);
+  }
   bool PrepareEdit(QWidget* window, int) override {
     if (Of(window)->Flags.Free) return true;
     Rt().StateCode = ErrRecursiveEdit;
@@ -52,6 +65,10 @@ class MemoryHandler final : public FileWindowHandler {
   void ClearAll(QWidget* form) override { Of(form)->SysMemClearAll(); }
   // A memory-file window names and registers itself when made.
   void NameNew(QWidget* form, const QString& name) override { Of(form)->NewOne(name); }
+  void LockForm(QWidget* form, bool lock) override {
+    if (lock) Of(form)->LockFile(u'E');
+    else Of(form)->UnlockFile();
+  }
 
  private:
   static TSysMemEditor* Of(QWidget* w) { return qobject_cast<TSysMemEditor*>(w); }

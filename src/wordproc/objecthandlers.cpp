@@ -65,6 +65,9 @@ class DocumentHandler final : public FileWindowHandler {
     if (auto* document = CurrentAs<TSysWPEditForm>()) document->ClearPage();
   }
   void Print(QWidget* window) override { Of(window)->SysWPPrint(); }
+  void Search(QWidget* window, const QString& text, const QString& replacement) override {
+    Of(window)->SysWPSearch(text, replacement);
+  }
   bool PrepareEdit(QWidget* window, int) override {
     if (Of(window)->Flags.Free) return true;
     Rt().StateCode = ErrRecursiveEdit;
@@ -108,6 +111,10 @@ class DocumentHandler final : public FileWindowHandler {
     if (WindowKind* kind = WindowKindFor(QStringLiteral("WP"))) ListNewWindow(*kind, form, name);
   }
   void BeginNewEdit(QWidget* form) override { Of(form)->SysWPSetNormalEval(); }
+  void LockForm(QWidget* form, bool lock) override {
+    if (lock) Of(form)->LockFile(u'E');
+    else Of(form)->UnlockFile();
+  }
 
  private:
   static TSysWPEditForm* Of(QWidget* w) { return qobject_cast<TSysWPEditForm*>(w); }
@@ -148,6 +155,9 @@ class ProgramHandler final : public FileWindowHandler {
     if (auto* program = CurrentAs<TSysProgEditForm>()) program->ClearPage();
   }
   void Print(QWidget* window) override { Of(window)->SysProgPrint(); }
+  void Search(QWidget* window, const QString& text, const QString& replacement) override {
+    Of(window)->SysWPSearch(text, replacement);
+  }
 
   QString UntitledExtension() const override { return QStringLiteral(".PRG"); }
 
@@ -165,6 +175,10 @@ class ProgramHandler final : public FileWindowHandler {
     if (WindowKind* kind = WindowKindFor(QStringLiteral("PRG"))) ListNewWindow(*kind, form, name);
   }
   void BeginNewEdit(QWidget* form) override { Of(form)->UpdateEditor(); }
+  void LockForm(QWidget* form, bool lock) override {
+    if (lock) Of(form)->LockFile(u'E');
+    else Of(form)->UnlockFile();
+  }
   bool MakesRoomForNew() const override { return true; }
 
  private:

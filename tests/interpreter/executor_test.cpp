@@ -54,11 +54,11 @@ TEST_F(ExecutorTest, VerbsAreFoundByTheirFirstTwoLetters) {
       {"}", 0},
       {"EC", 0},
       {"  ec trace on", 0},
-      {"SORT X", 0, ErrNotSupported},
-      {"SEARCH [.MEM] ;TO \"x\"", 0, ErrNotSupported},
-      {"LOCK [X.DB", 0, ErrNotSupported},
-      {"MD C:\\NEW", 0, ErrNotSupported},
-      {"CD C:\\", 0, ErrNotSupported},
+      {"SORT X", ErrFileNotFound},  // no current table to sort
+      {"FORMAT [X ;TO \"x\"", 0, ErrNotSupported},
+      {"VE X", 0, ErrNotSupported},
+      {"MERGE [X", ErrFileNotFound},
+      {"LINK X[Y", 0, ErrNotSupported},
       {"ACCEPT X", 0, ErrNotSupported},
   };
   for (const LineCase& c : cases) {
