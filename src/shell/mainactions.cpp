@@ -24,7 +24,7 @@ void TSysIntMainForm::InstallActionHooks() {
   m.ActionSourceName = [](QObject* sender) {
     // A control on a toolbar sub-panel: the toolbar file it came from.
     for (QObject* o = sender; o; o = o->parent())
-      if (auto* panel = qobject_cast<TVOToolSubPanel*>(o)) return panel->ToolbarFile;
+      if (auto* panel = qobject_cast<TVOToolSubPanel*>(o)) return panel->FileName;
     return QString();
   };
   m.LoadMainMenu = [self](const QString& name, bool restoreBuiltIn) {
