@@ -150,12 +150,32 @@ RelationCut CutRelation(QString t) {
 constexpr qsizetype RelationCacheLimit = 4096;
 QHash<QString, std::shared_ptr<const RelationCut>> g_relations;
 
+// The relation cut last, by the identity of its text (the slot holds the
+// text, so the same address and length are the same characters): a condition
+// run again and again is found without hashing.
+struct LastRelation {
+  QString Text;
+  std::shared_ptr<const RelationCut> Cut;
+};
+LastRelation g_lastRelation;
+
+bool SameRelationText(const QString& a, const QString& b) {
+  return !a.isEmpty() && a.constData() == b.constData() && a.size() == b.size() &&
+         const_cast<QString&>(b).data_ptr().d_ptr() != nullptr;
+}
+
 std::shared_ptr<const RelationCut> CutRelationOnce(const QString& t) {
   if (t.startsWith(u'(') || t.size() > 1024) return std::make_shared<const RelationCut>(CutRelation(t));
-  if (auto it = g_relations.constFind(t); it != g_relations.constEnd()) return *it;
-  auto cut = std::make_shared<const RelationCut>(CutRelation(t));
-  if (g_relations.size() >= RelationCacheLimit) g_relations.clear();
-  g_relations.insert(t, cut);
+  if (SameRelationText(g_lastRelation.Text, t)) return g_lastRelation.Cut;
+  std::shared_ptr<const RelationCut> cut;
+  if (auto it = g_relations.constFind(t); it != g_relations.constEnd()) {
+    cut = *it;
+  } else {
+    cut = std::make_shared<const RelationCut>(CutRelation(t));
+    if (g_relations.size() >= RelationCacheLimit) g_relations.clear();
+    g_relations.insert(t, cut);
+  }
+  if (const_cast<QString&>(t).data_ptr().d_ptr() != nullptr) g_lastRelation = {t, cut};
   return cut;
 }
 
@@ -189,13 +209,27 @@ bool RelationForm(const QString& t, bool secondTry) {
   return Relation(cut->Op, leftValue, rightValue);
 }
 
+// The text trimmed last, kept with its source: a condition run again and
+// again is trimmed once and keeps the identity the relation slot looks for.
+struct LastTrim {
+  QString Source, Trimmed;
+};
+LastTrim g_lastTrim;
+
+QString TrimmedOnce(const QString& text) {
+  if (SameRelationText(g_lastTrim.Source, text)) return g_lastTrim.Trimmed;
+  QString t = TrimBlanks(text);
+  if (const_cast<QString&>(text).data_ptr().d_ptr() != nullptr) g_lastTrim = {text, t};
+  return t;
+}
+
 bool Condition(const QString& text, bool secondTry) {
   DepthGuard guard;
   if (g_conditionDepth > ConditionDepthLimit) {
     Rt().StateCode = ErrIllegalCommand;
     return false;
   }
-  const QString t = TrimBlanks(text);
+  const QString t = TrimmedOnce(text);
   if (!t.startsWith(u'(')) return RelationForm(t, secondTry);
   const int close = MatchParenQuoted(t);
   if (Rt().StateCode != 0) return false;
