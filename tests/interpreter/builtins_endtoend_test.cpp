@@ -8,28 +8,7 @@
 #include <QMap>
 
 #include "../support/endtoend.h"
-#include "core/codec.h"
 
-namespace {
-
-// name=value of each variable of a memory file as the system writes it.
-QMap<QString, QString> MemoryVariables(const QByteArray& bytes) {
-  QMap<QString, QString> vars;
-  if (!bytes.startsWith("NEWVELMORAZAZAZUMEMFILE")) return vars;
-  qsizetype at = 23;
-  auto item = [&](QString& out) {
-    if (at >= bytes.size()) return false;
-    const int length = quint8(bytes[at++]);
-    out = codec::fromAnsi(bytes.mid(at, length));
-    at += length;
-    return true;
-  };
-  QString name, value;
-  while (item(name) && item(value)) vars.insert(name.toUpper(), value);
-  return vars;
-}
-
-}  // namespace
 
 TEST(BuiltinsEndToEnd, AProgramWorksWithFilesTheRegistryCipherAndMessages) {
   ASSERT_FALSE(VelmoraBinary().isEmpty());
@@ -58,7 +37,7 @@ TEST(BuiltinsEndToEnd, AProgramWorksWithFilesTheRegistryCipherAndMessages) {
   EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
   QFile mem(project.File(QStringLiteral("RESULT.MEM")));
   ASSERT_TRUE(mem.open(QIODevice::ReadOnly)) << run.Output.toStdString();
-  const QMap<QString, QString> vars = MemoryVariables(mem.readAll());
+  const QMap<QString, QString> vars = StoredMemoryVariables(mem.readAll());
   EXPECT_EQ(vars.value("A"), "Y");
   EXPECT_EQ(vars.value("B"), "N");
   EXPECT_EQ(vars.value("D"), "Y");

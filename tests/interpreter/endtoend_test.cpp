@@ -11,27 +11,6 @@
 #include "runtime/runtime.h"
 
 
-namespace {
-
-// The variables of a memory file in the form the system writes: the 23-byte
-// mark, then a length byte and the bytes of each name and value in turn.
-QMap<QString, QString> MemoryFileVariables(const QByteArray& bytes) {
-  QMap<QString, QString> vars;
-  if (!bytes.startsWith("NEWVELMORAZAZAZUMEMFILE")) return vars;
-  qsizetype at = 23;
-  auto item = [&](QString& out) {
-    if (at >= bytes.size()) return false;
-    const int length = quint8(bytes[at++]);
-    out = QString::fromLatin1(bytes.mid(at, length));
-    at += length;
-    return true;
-  };
-  QString name, value;
-  while (item(name) && item(value)) vars.insert(name.toUpper(), value);
-  return vars;
-}
-
-}  // namespace
 
 TEST(EndToEnd, AProgramLoopsCallsAssignsAndSavesItsMemoryFile) {
   ASSERT_FALSE(VelmoraBinary().isEmpty());
@@ -55,7 +34,7 @@ TEST(EndToEnd, AProgramLoopsCallsAssignsAndSavesItsMemoryFile) {
   EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
   QFile mem(project.File(QStringLiteral("RESULT.MEM")));
   ASSERT_TRUE(mem.open(QIODevice::ReadOnly)) << run.Output.toStdString();
-  const QMap<QString, QString> vars = MemoryFileVariables(mem.readAll());
+  const QMap<QString, QString> vars = StoredMemoryVariables(mem.readAll());
   // N counted to 10 through the called label; S summed 1..10.
   ASSERT_TRUE(vars.contains(QStringLiteral("N"))) << vars.keys().join(u',').toStdString();
   EXPECT_DOUBLE_EQ(vars.value(QStringLiteral("N")).toDouble(), 10.0);

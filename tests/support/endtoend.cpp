@@ -12,6 +12,7 @@
 #include <signal.h>
 
 #include "core/codec.h"
+#include "language/memfile.h"
 
 QString VelmoraBinary() { return qEnvironmentVariable("VELMORA_BINARY"); }
 
@@ -73,4 +74,12 @@ EndToEndRun EndToEndProject::Run(const QString& iniFile, const QString& script, 
   run.ExitCode = process.exitCode();
   run.Output = QString::fromLocal8Bit(process.readAll());
   return run;
+}
+
+QMap<QString, QString> StoredMemoryVariables(const QByteArray& bytes) {
+  QMap<QString, QString> vars;
+  if (!bytes.startsWith(NewMemoryFileMagic())) return vars;
+  for (const MemVar& v : ReadNewMemoryFile(bytes))
+    if (!v.Name.isEmpty()) vars.insert(v.Name.toUpper(), v.Value);
+  return vars;
 }

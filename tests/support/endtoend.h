@@ -3,6 +3,7 @@
 // (VELMORA_BINARY, offscreen) with "VOSCRIPT:..." that waits for it to end.
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -44,3 +45,7 @@ class EndToEndProject {
 
 // The binary under test, empty when VELMORA_BINARY is not set.
 QString VelmoraBinary();
+
+// The variables of a memory file the system wrote (new form), by upper-cased
+// name; empty when the bytes are not that form.
+QMap<QString, QString> StoredMemoryVariables(const QByteArray& bytes);
