@@ -90,7 +90,11 @@ bool LoopbackMariaDb::Start() {
   socket_ = folder_ + QStringLiteral("/mysqld.sock");
   const QString data = folder_ + QStringLiteral("/data");
   QString out;
+  // Servers started side by side must not share temporary tables in /tmp.
+  const QString temp = folder_ + QStringLiteral("/tmp");
+  QDir().mkpath(temp);
   QStringList initArgs{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
+                       QStringLiteral("--tmpdir=") + temp,
                        QStringLiteral("--auth-root-authentication-method=normal"), QStringLiteral("--skip-test-db")};
   if (RunningAsRoot()) initArgs << QStringLiteral("--user=root");
   if (!RunProgram(installDb, initArgs, out)) {
@@ -104,6 +108,7 @@ bool LoopbackMariaDb::Start() {
   }
   QStringList serverArgs{QStringLiteral("--no-defaults"),
                          QStringLiteral("--datadir=") + data,
+                         QStringLiteral("--tmpdir=") + temp,
                          QStringLiteral("--socket=") + socket_,
                          QStringLiteral("--port=%1").arg(port_),
                          QStringLiteral("--bind-address=127.0.0.1"),
