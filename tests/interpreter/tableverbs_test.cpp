@@ -139,6 +139,26 @@ TEST_F(TableVerbTest, SortOnAFieldTheTableLacksIs16AndWritesNothing) {
             (QStringList{QStringLiteral("Smith/40"), QStringLiteral("Adams/30"), QStringLiteral("Jones/50")}));
 }
 
+TEST_F(TableVerbTest, ASortTheEngineRefusesIs30AndLeavesBothTablesAsTheyWere) {
+  TTable holder;  // another user holds the target exclusively
+  holder.TableName = Path(QStringLiteral("OUT.DB"));
+  holder.FieldDefs.Add(QStringLiteral("X"), ftString, 5);
+  holder.CreateTable();
+  holder.Exclusive = true;
+  holder.Open();
+  RunInProgram(QStringLiteral("GET #1[") + Table());
+  ASSERT_EQ(State(), 0);
+  RunInProgram(QStringLiteral("SORT NAME[%1='OUT.DB'").arg(Table()));
+  EXPECT_EQ(State(), 0);
+  EXPECT_EQ(Error(), ErrPermissionDenied);
+  EXPECT_EQ(holder.FieldCount(), 1) << "the target keeps its own structure";
+  holder.Close();
+  EXPECT_EQ(Rows(QStringLiteral("CUST.DB")),
+            (QStringList{QStringLiteral("Smith/40"), QStringLiteral("Adams/30"), QStringLiteral("Jones/50")}));
+  ASSERT_NE(Current(), nullptr);
+  EXPECT_TRUE(Current()->Active()) << "the source is open again";
+}
+
 TEST_F(TableVerbTest, LockAndUnlockTheRecordAndTheFile) {
   RunInProgram(QStringLiteral("GET #1[") + Table());
   ASSERT_EQ(State(), 0);
