@@ -9,6 +9,7 @@
 #include "language/evaluator.h"
 
 #include <QHash>
+#include <QSet>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -578,6 +579,18 @@ bool PlainNameText(const QString& name) {
   return true;
 }
 
+// Names as compiled expressions hold them: one text for each name, so that
+// the stores that know a name lately asked for by the address of its text
+// find every expression's use of it there.
+QSet<QString> g_names;
+constexpr qsizetype InternedNameLimit = 4096;
+
+QString InternedName(const QString& upper) {
+  if (auto it = g_names.constFind(upper); it != g_names.constEnd()) return *it;
+  if (g_names.size() >= InternedNameLimit) g_names.clear();
+  return *g_names.insert(upper);
+}
+
 std::unique_ptr<ExprNode> Compile(const QString& text, bool outermost, int level);
 
 // Cuts text as EvaluateLevel reads it; leaves a node of Shape::Text when the
@@ -616,7 +629,7 @@ void CutLevel(ExprNode& n, bool outermost, int level) {
       n.Token = token;
       break;
     case TokenKind::Name:
-      n.Token = token.toUpper();
+      n.Token = InternedName(token.toUpper());
       n.PlainName = PlainNameText(n.Token);
       break;
     default:
