@@ -12,6 +12,10 @@
 // runs once more here and in python3 and tclsh, each timing its own loop, and
 // the three times per iteration and the ratios are printed. A peer that is not
 // installed is named as missing; Velmora's figure is reported all the same.
+//
+// A second benchmark runs a program of n lines once through, each line making
+// a variable of its own, so that the cost of long programs and large memory
+// files shows beside that of long loops.
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
