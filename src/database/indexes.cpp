@@ -395,3 +395,11 @@ bool PastLimit(const QString& value, TTable& t) {
   }
   return true;
 }
+
+QStringList LimitIndexFields(TTable& t) {
+  RefreshIndexDefs(t);
+  for (const TIndexDef& d : t.IndexDefs)
+    if (d.Name == t.IndexName()) return IndexFieldList(d);
+  const std::optional<TIndexDef> def = FindDefaultIndex(t);
+  return def ? IndexFieldList(*def) : QStringList();
+}

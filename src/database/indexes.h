@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "platform/database/fielddefs.h"
@@ -39,4 +40,6 @@ void SetKeyRange(const QString& start, const QString& end);
 // field (ErrorCode 7 or 33); PastLimit is true when every compared key field
 // of the current record lies beyond its part.
 bool ValidateLimit(const QString& value, TTable& table);
+// The fields of the limit index (the current index, else the default one).
+QStringList LimitIndexFields(TTable& table);
 bool PastLimit(const QString& value, TTable& table);

@@ -347,7 +347,55 @@ void DeleteRecordOrFile() {
   cmd.OptToValue.clear();
   AfterRecordCommand();
 }
-void ClearRecordsRange() { ReportNotSupported(); }
+// CLEAR: empties every field but the record counter and the key fields of
+// the current record, or with ";TO" / ";ALL" of a range of records.
+void ClearRecordsRange() {
+  if (!SelectCurrentIndex()) return;
+  Rt().ErrorCode = 0;
+  CommandOptions& cmd = Interp().Cmd;
+  TDataSet* ds = CurrentDataSet();
+  if (!ds) {
+    Rt().ErrorCode = ErrFileNotFound;
+    return;
+  }
+  if (!ds->Active() || ds->IsEmpty()) return;
+  auto* table = qobject_cast<TTable*>(ds);
+  if (cmd.OptAll) {
+    cmd.OptToValue.clear();
+    CancelQuietly(*ds);
+    ds->First();
+    SetBlankRecordFlag(false);
+  }
+  const QString to = cmd.OptToValue;
+  const bool limited = !to.isEmpty() && to.compare(QLatin1String("END"), Qt::CaseInsensitive) != 0;
+  if (limited && table && !ValidateLimit(to, *table)) return;
+  const QStringList keys = table ? LimitIndexFields(*table) : QStringList();
+  const bool range = cmd.OptAll || !to.isEmpty();
+  try {
+    for (;;) {
+      EditRecord();
+      if (Rt().ErrorCode) return;
+      for (TField* f : ds->FieldList()) {
+        if (f->FieldKind != fkData || f->ReadOnly) continue;
+        if (f->FieldName.compare(QLatin1String("_RECNO"), Qt::CaseInsensitive) == 0) continue;
+        if (keys.contains(f->FieldName, Qt::CaseInsensitive)) continue;
+        f->Clear();
+      }
+      StoreRecord();
+      if (Rt().ErrorCode) return;
+      if (!range) break;
+      ds->Next();
+      if (ds->Eof()) break;
+      if (limited && table && PastLimit(to, *table)) break;
+    }
+    if (!to.isEmpty() && !ds->Eof()) ds->Prior();
+  } catch (const std::exception&) {
+    Rt().ErrorCode = ErrPermissionDenied;
+  }
+  cmd.OptAll = false;
+  cmd.OptToValue.clear();
+  AfterRecordCommand();
+}
 void EmptyCurrentDataFile() { Rt().ErrorCode = ErrResetRecordNumber; }
 void SearchRecords(const QString&, const QString&) { ReportNotSupported(); }
 

@@ -5,7 +5,8 @@
 // Each works on DataFiles().CurrentDataSource and reports through ErrorCode.
 // The blank new record (an append the system made itself) is marked by the
 // data set's Tag = 1. DELETE takes ";TO" (to the end, or to a key limit) and
-// ";ALL" (the whole table). Still to come: emptying, searching, clearing,
+// ";ALL" (the whole table); CLEAR empties the non-key fields of the record or
+// of a range. Still to come: emptying, searching,
 // locking and linking (998, or the lock commands' own failure messages).
 #pragma once
 

@@ -164,3 +164,34 @@ TEST_F(KeySearch, DeleteAllRemovesTheTableItsFilesAndItsEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KeySearch, ClearEmptiesTheNonKeyFieldsOfARecordOrARange) {
+  Open(MakePeople({{"Ann", "Oslo", 1, ""}, {"Bob", "Rome", 2, ""}, {"Cy", "Nice", 3, ""}, {"Di", "Bonn", 4, ""}}));
+  Interp().Cmd.OptKeyIndex = QStringLiteral("*DEF");
+  FindByKey(QStringLiteral("Ann"), QString());
+  Clear();
+  ClearRecordsRange();
+  EXPECT_EQ(Error(), 0);
+  EXPECT_EQ(Name(), QStringLiteral("Ann"));  // the key field stays
+  EXPECT_EQ(Field("CITY"), QString());
+  EXPECT_EQ(Field("_RecNo"), QStringLiteral("1"));
+  Current()->Next();
+  EXPECT_EQ(Field("CITY"), QStringLiteral("Rome"));  // one record only
+  Interp().Cmd.OptToValue = QStringLiteral("Cz");
+  Clear();
+  ClearRecordsRange();
+  EXPECT_EQ(Error(), 0);
+  EXPECT_TRUE(Interp().Cmd.OptToValue.isEmpty());
+  EXPECT_EQ(Name(), QStringLiteral("Cy"));  // back on the last record inside the limit
+  Current()->First();
+  QStringList cities;
+  while (!Current()->Eof()) {
+    cities << Field("CITY");
+    Current()->Next();
+  }
+  EXPECT_EQ(cities, (QStringList{"", "", "", "Bonn"}));
+}
+
+}  // namespace
