@@ -24,6 +24,7 @@ void InstallSystem() {
   InstallInterpreter();
   InstallMemoryFiles();
   InstallDatabase();
+  DataFileSettingHooks().Get0AfterDelete = [] { return Config().Get0AfterDelete; };
   InstallControls();
   InstallWordProcessor();
   InstallScreens();
