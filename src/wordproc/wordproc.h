@@ -27,3 +27,5 @@
 void InstallWordProcessor();
 // The object kinds of documents and programs, for the object verbs.
 void RegisterWordProcessorObjectKinds();
+// The program kind alone (programhandler.cpp); called by the above.
+void RegisterProgramObjectKind();
