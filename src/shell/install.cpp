@@ -26,6 +26,7 @@ void InstallSystem() {
   InstallDatabase();
   InstallControls();
   InstallWordProcessor();
+  SetNeedTwoTabsSource([] { return Config().NeedTwoTabsInProg; });
   InstallScreens();
   InstallBuiltinHooks();
   RegisterReset(ResetLayer::Shell, [] {

@@ -61,14 +61,13 @@ class ProgramHandler final : public FileWindowHandler {
   void Save(QWidget* form) override { Of(form)->SysWPSave(); }
   void StoreAs(QWidget* form, const QString& name) override { Of(form)->SysWPStore(name); }
   void ClearAll(QWidget* form) override { Of(form)->ClearAll(); }
+  // The window names itself and joins the list of program editors.
   void NameNew(QWidget* form, const QString& name) override {
     TSysProgEditForm* program = Of(form);
-    program->FileName = name;
     program->ClearAll();
+    program->CreateandOpen(name);
     program->Editor->Modified = false;
-    program->Modified = false;
     program->FormActivate(nullptr);
-    if (WindowKind* kind = WindowKindFor(QStringLiteral("PRG"))) ListNewWindow(*kind, form, name);
   }
   void BeginNewEdit(QWidget* form) override { Of(form)->UpdateEditor(); }
   void LockForm(QWidget* form, bool lock) override {
