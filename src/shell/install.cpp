@@ -27,6 +27,7 @@ void InstallSystem() {
   DataFileSettingHooks().Get0AfterDelete = [] { return Config().Get0AfterDelete; };
   InstallControls();
   InstallWordProcessor();
+  SetNeedTwoTabsSource([] { return Config().NeedTwoTabsInProg; });
   InstallScreens();
   InstallBuiltinHooks();
   RegisterReset(ResetLayer::Shell, [] {

@@ -7,7 +7,11 @@
 //   wpeditform.h    TSysWPEditForm (document window), ResetAllEvalCursors,
 //                   ShowZoomDialog.
 //   pagesettings.h  SetWPPageWidth/Length and the margin setters.
-//   progeditform.h  TSysProgEditForm (program editor), ProgramEditorToolbar.
+//   progeditform.h  TSysProgEditForm (program editor), ProgramEditorToolbar;
+//                   its commands and menus in progcommands.cpp.
+//   progfile.h      program files apart from any window: old text-mode
+//                   programs, the saved bytes, the editor's label rule.
+//   progconvert.h   OldToNewSyntax: the conversion of old program syntax.
 //   wptoolbardlg.h  TWPToolbarDlg (quick-formatting tool window).
 //
 // Owns the document and program-editor windows and installs their window
@@ -17,7 +21,9 @@
 #pragma once
 
 #include "wordproc/pagesettings.h"
+#include "wordproc/progconvert.h"
 #include "wordproc/progeditform.h"
+#include "wordproc/progfile.h"
 #include "wordproc/storetarget.h"
 #include "wordproc/wpeditform.h"
 #include "wordproc/wptoolbardlg.h"
@@ -27,3 +33,7 @@
 void InstallWordProcessor();
 // The object kinds of documents and programs, for the object verbs.
 void RegisterWordProcessorObjectKinds();
+// The program kind alone (programhandler.cpp); called by the above.
+void RegisterProgramObjectKind();
+// The program editor's share of the start-up and the reset (progcommands.cpp).
+void InstallProgramEditor();

@@ -301,10 +301,10 @@ TEST_F(GetEditTest, ProgramPagesNeedANumberAfterTheHash) {
   EXPECT_EQ(State(), ErrInvalidArgument);
   Run("GET 5[P.PRG");
   EXPECT_EQ(State(), ErrInvalidArgument);
-  // A good page number reaches the editor, whose paging needs the document engine.
+  // A good page number reaches the editor.
   Run("GET #5.7[P.PRG");
   EXPECT_EQ(State(), 0);
-  EXPECT_EQ(Error(), ErrNotSupported);
+  EXPECT_EQ(Error(), 0);
 }
 
 TEST_F(GetEditTest, AScreenObjectBecomesTheCurrentObject) {

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include "screens/browseform.h"
+#include "wordproc/progeditform.h"
 #include "wordproc/wpeditform.h"
 #include "runtime/windowlists.h"
 #include "language/evalstate.h"
@@ -194,8 +195,9 @@ TEST_F(ObjectVerbsTest, DocumentsAndProgramsGoToTheirWindowServices) {
     const char* Line;
     int ErrorCode;
   };
-  // Saving and paging need the word processor, which reports 998 until then.
-  const Case cases[] = {{"STORE [NONAME1.VOT", 998}, {"STORE [COPY.VOT", 998}, {"NUDGE [NONAME1.PRG", 998},
+  // Saving documents needs the word processor, which reports 998 until then;
+  // the program editor pages.
+  const Case cases[] = {{"STORE [NONAME1.VOT", 998}, {"STORE [COPY.VOT", 998}, {"NUDGE [NONAME1.PRG", 0},
                         {"HIDE [NONAME1.VOT", 0},    {"HIDE [.PRG", 0}};
   for (const Case& c : cases) {
     Run(QString::fromLatin1(c.Line));
@@ -315,13 +317,19 @@ TEST_F(ObjectVerbsTest, DeleteAndClearOfAProgramDoNothingWhileAProgramRuns) {
   Windows().PrgMaxFiles = 5;
   Run(QStringLiteral("CREATE [.PRG]"));
   ASSERT_EQ(State(), 0);
+  auto* editor = qobject_cast<TSysProgEditForm*>(Windows().OpenProgramEditors[0].Object.data());
+  ASSERT_NE(editor, nullptr);
   for (const char* line : {"DELETE [NONAME1.PRG", "CLEAR [NONAME1.PRG"}) {
+    editor->SetProgramLines({"\tEC A"});
     RunInProgram(QString::fromLatin1(line));
     EXPECT_EQ(State(), 0) << line;
     EXPECT_EQ(Error(), 0) << line;
-    // At the prompt the editor is asked, and pages come with the word processor.
+    EXPECT_EQ(editor->ProgramLines(), QStringList({"\tEC A"})) << line;
+    // At the prompt the editor is asked: its only page goes.
     Run(QString::fromLatin1(line));
-    EXPECT_EQ(Error(), ErrNotSupported) << line;
+    EXPECT_EQ(State(), 0) << line;
+    EXPECT_EQ(Error(), 0) << line;
+    EXPECT_EQ(editor->ProgramLines(), QStringList()) << line;
   }
 }
 

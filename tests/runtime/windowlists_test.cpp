@@ -331,7 +331,6 @@ TEST_F(RealWindowsTest, TheWindowsNotBuiltYetReportTheirCodes) {
     int Error;
   } cases[] = {
       {OpenDocumentWindow, doc, 998},
-      {OpenProgramWindow, program, 998},
       // The memory-file window is built: a tag without a readable component stream is 17.
       {OpenMemoryWindow, memory, 17},
       {OpenScreenWindow, screen, 998},
@@ -344,6 +343,13 @@ TEST_F(RealWindowsTest, TheWindowsNotBuiltYetReportTheirCodes) {
   EXPECT_EQ(Windows().OpenWPDocuments.Count() + Windows().OpenProgramEditors.Count() + Windows().OpenScreens.Count(), 0);
   EXPECT_EQ(Windows().OpenMemoryFileList.Count(), 0);
   EXPECT_EQ(Windows().CurrentWindow, nullptr);
+  // The program editor is built: its window opens and lists itself.
+  Rt().ErrorCode = 0;
+  EXPECT_TRUE(OpenProgramWindow(program));
+  EXPECT_EQ(Rt().ErrorCode, 0);
+  ASSERT_EQ(Windows().OpenProgramEditors.Count(), 1);
+  delete Windows().OpenProgramEditors[0].Object.data();
+  EXPECT_EQ(Windows().OpenProgramEditors.Count(), 0);
 }
 
 TEST_F(WindowListsTest, TheStackKeepsTheOrderOfHandingOver) {

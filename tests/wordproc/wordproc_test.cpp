@@ -216,14 +216,16 @@ TEST(DocumentWindow, StoreChecksTheTargetBeforeItTriesToSave) {
       {QString(), 2},
       {dir.filePath(QStringLiteral("a.vot")), 998},
       {QStringLiteral("A.VOT"), 998}};
+  Rt().DefProgramDir = dir.path() + u'/';
   for (const auto& c : cases) {
     Rt().ErrorCode = 0;
     form.SysWPStore(c.name);
     EXPECT_EQ(Rt().ErrorCode, c.code) << c.name.toStdString();
+    // The program editor saves where the document window cannot yet.
     TSysProgEditForm prog;
     Rt().ErrorCode = 0;
     prog.SysWPStore(c.name);
-    EXPECT_EQ(Rt().ErrorCode, c.code) << c.name.toStdString();
+    EXPECT_EQ(Rt().ErrorCode, c.code == 998 ? 0 : c.code) << c.name.toStdString();
   }
 }
 
@@ -288,22 +290,19 @@ TEST(DocumentWindow, ClearAllEmptiesAndEvalCursorsReset) {
   EXPECT_EQ(a.Zoom, 150);
 }
 
-TEST(ProgramEditor, LinksTheToolbarAndReportsWhatItCannotDoYet) {
+TEST(ProgramEditor, LinksTheToolbarAndTakesItsName) {
   QWidget bar;
   ProgramEditorToolbar = &bar;
   TSysProgEditForm form;
   ProgramEditorToolbar = nullptr;
   EXPECT_EQ(form.Toolbar, &bar);
+  EXPECT_EQ(form.FileName, QStringLiteral("NONAME1.PRG"));
   form.Editor->SetText(QStringLiteral("GO START"));
   form.ClearAll();
-  EXPECT_TRUE(form.Modified);
+  EXPECT_TRUE(form.IsModified());
   EXPECT_EQ(form.Editor->GetText(), QString());
-  form.SysWPSave();
-  EXPECT_EQ(Rt().ErrorCode, 0) << "the in-place save writes nothing";
-  form.UpdateProgramPanel();
-  EXPECT_EQ(Rt().ErrorCode, ErrNotSupported);
   Rt().ErrorCode = 0;
-  std::unique_ptr<TSysProgEditForm> missing(TSysProgEditForm::CreateandOpen(QStringLiteral("/no/such.prx")));
+  std::unique_ptr<TSysProgEditForm> missing(TSysProgEditForm::OpenNew(QStringLiteral("/no/such.prx")));
   EXPECT_EQ(Rt().ErrorCode, ErrFileNotFound);
   form.FileName = QStringLiteral("MAIN.PRX");
   form.FormActivate(nullptr);
