@@ -9,6 +9,8 @@
 //   pagesettings.h  SetWPPageWidth/Length and the margin setters.
 //   progeditform.h  TSysProgEditForm (program editor), ProgramEditorToolbar.
 //   wptoolbardlg.h  TWPToolbarDlg (quick-formatting tool window).
+//   votfile.h       the document file (.VOT) layout, its older single-RTF
+//                   layout and old text-mode documents, over the part engines.
 //
 // Owns the document and program-editor windows and installs their window
 // kinds ("WP", "PRG"). Calls the editor control (docengine/editor), the run
@@ -19,6 +21,7 @@
 #include "wordproc/pagesettings.h"
 #include "wordproc/progeditform.h"
 #include "wordproc/storetarget.h"
+#include "wordproc/votfile.h"
 #include "wordproc/wpeditform.h"
 #include "wordproc/wptoolbardlg.h"
 
