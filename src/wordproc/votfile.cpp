@@ -150,6 +150,7 @@ void AddEmptyPagePlaceholders(const VOTParts& parts) {
   for (TWPRTFTextIo* e : {parts.Body, parts.Page0, parts.Page0Temp, parts.EvalText, parts.VarsText}) {
     if (!e || !e->IsEmpty()) continue;
     e->Clear();
+    e->PrepareImportMaps(nullptr);
     AppendText(e, QLatin1String(EmptyPagePlaceholder), e->CurrentAttr);
     e->NoteTextChanged();
   }
@@ -412,6 +413,7 @@ bool ParseOldTXT(const QByteArray& bytes, OldTxtDocument& doc) {
 
 void FillOldText(TWPRTFTextIo* engine, const std::vector<OldTxtParagraph>& text, const TAttr& base) {
   engine->Clear();
+  engine->PrepareImportMaps(nullptr);
   bool first = true;
   for (const OldTxtParagraph& par : text) {
     if (!first) engine->AppendChar(base, 13, nullptr);

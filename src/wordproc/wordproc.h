@@ -5,7 +5,9 @@
 //
 //   storetarget.h   CheckStoreTarget: STORE's checks of a new name.
 //   wpeditform.h    TSysWPEditForm (document window), ResetAllEvalCursors,
-//                   ShowZoomDialog.
+//                   ShowZoomDialog; opening and saving in wpeditform.cpp,
+//                   page 0 in pagezero.cpp, evaluation in evalinto.cpp.
+//   pagezero.h      finding page-0 variables; measuring a paragraph.
 //   pagesettings.h  SetWPPageWidth/Length and the margin setters.
 //   progeditform.h  TSysProgEditForm (program editor), ProgramEditorToolbar.
 //   wptoolbardlg.h  TWPToolbarDlg (quick-formatting tool window).
@@ -19,6 +21,7 @@
 #pragma once
 
 #include "wordproc/pagesettings.h"
+#include "wordproc/pagezero.h"
 #include "wordproc/progeditform.h"
 #include "wordproc/storetarget.h"
 #include "wordproc/votfile.h"
