@@ -64,7 +64,7 @@ int CharXTwips(TWPRTFTextPaint* e, TParagraph* par, int index) {
   int offset = 0;
   for (TLine* l = par->FirstLine; l; l = l->Next) {
     if (index <= offset + l->Length || !l->Next)
-      return MulDiv(e->CharXInLayout(par, l, index - offset), 1440, std::max(1, e->Header.XPixelsPerInch));
+      return MulDiv(e->CharXInLayout(par, l, index - offset), 1440, std::max(1, e->XUnits(1440)));
     offset += l->Length;
   }
   return 0;

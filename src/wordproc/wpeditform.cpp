@@ -11,9 +11,11 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QVBoxLayout>
+#include <cstdio>
 #include <new>
 
 #include "core/errors.h"
+#include "docengine/editor/wpprint.h"
 #include "interpreter/interpstate.h"
 #include "platform/safefile.h"
 #include "core/clock.h"
@@ -304,11 +306,8 @@ bool TSysWPEditForm::SaveVOTDocument() {
 
 bool TSysWPEditForm::SaveBody(uint8_t format) {
   RunTimeState& rt = Rt();
-  if (format == dfPDF) {
-    ReportNotSupported();  // PDF comes with document printing
-    return false;
-  }
   TWPRTFTextInput* body = SysWPEditor->GetEngine();
+  if (format == dfPDF) return SavePdf();
   const QString saved = body->TextSaveFormat;
   body->TextSaveFormat = format == dfRTF ? QStringLiteral("RTF") : format == dfHTML ? QStringLiteral("HTML") : QStringLiteral("ANSI");
   body->SavingToFile = true;
@@ -341,6 +340,41 @@ bool TSysWPEditForm::SaveBody(uint8_t format) {
     case SafeWriteResult::WriteFailed: rt.ErrorCode = ErrDiskFull; return false;
     default: rt.ErrorCode = ErrPermissionDenied; return false;
   }
+}
+
+// The body through the page painter into a temporary PDF beside the target,
+// renamed over it when complete. (The page painter has no encryption, so
+// ";PRT" and ";PSW" cannot protect the file here.)
+bool TSysWPEditForm::SavePdf() {
+  RunTimeState& rt = Rt();
+  TWPRTFTextInput* body = SysWPEditor->GetEngine();
+  const bool hidden = body->HideInsertPoints;
+  body->HideInsertPoints = true;
+  const QString temporary = SafeWriteTemporaryName(FileName);
+  bool ok = true;
+  try {
+    TWPPrinterEngine params;
+    PrintToPdf(*body, params, temporary);
+  } catch (const EInOutError&) {
+    rt.ErrorCode = ErrDiskFull;
+    ok = false;
+  } catch (...) {
+    rt.ErrorCode = ErrPermissionDenied;
+    ok = false;
+  }
+  body->HideInsertPoints = hidden;
+  SysWPEditor->Refresh();
+  if (ok && !QFileInfo(temporary).isFile()) {
+    rt.ErrorCode = ErrPermissionDenied;
+    ok = false;
+  }
+  if (ok && lock_.Locked()) UnlockWindowFile(this, lock_);
+  if (ok && std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(FileName).constData()) != 0) {
+    rt.ErrorCode = ErrPermissionDenied;
+    ok = false;
+  }
+  if (!ok) QFile::remove(temporary);
+  return ok;
 }
 
 // Empties page 0 and what is made from it, for a format that cannot keep it.
@@ -461,6 +495,9 @@ void TSysWPEditForm::SysWPStore(const QString& name) {
   target = LocalFileName(target);
   DocFormat = uint8_t(FormatOfAs(Interp().Cmd.OptAsFormat, DocFormat));
   if (DocFormat != dfVOT) DropPageZero(this);
+  // The name is given: an old text-mode document is converted under it
+  // rather than sent through a Save As that a program cannot answer.
+  OldTextDocument = false;
   Rename(target);
   FileOnDisk = true;
   FormActivate(nullptr);

@@ -136,6 +136,7 @@ class TSysWPEditForm : public QWidget {
 
  private:
   bool SaveBody(uint8_t format);
+  bool SavePdf();
   void LoadOldDocument(const QByteArray& bytes);
   bool FindPlace(const QString& name, bool prefix, int& first, int& target, bool reading) const;
   int CurrentPageFirstPar() const;

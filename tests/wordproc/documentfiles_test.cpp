@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <memory>
@@ -178,6 +179,19 @@ TEST(DocumentFiles, OldTextModeDocumentsConvertOnOpen) {
   small.Open(tiny);
   EXPECT_EQ(Rt().ErrorCode, 0);
   EXPECT_FALSE(small.OldTextDocument);
+}
+
+TEST(DocumentFiles, StoreAsPdfWritesAPdfAndDropsPageZero) {
+  QTemporaryDir dir;
+  TSysWPEditForm form;
+  form.SysWPEditor->SetText(QStringLiteral("A letter\rin two lines"));
+  form.SysWPPage0Editor->SetText(QStringLiteral("{NAME  }"));
+  Interp().Cmd.OptAsFormat = QStringLiteral("PDF");
+  form.SysWPStore(dir.filePath(QStringLiteral("OUT.PDF")));
+  ASSERT_EQ(Rt().ErrorCode, 0);
+  EXPECT_TRUE(ReadAll(dir.filePath(QStringLiteral("OUT.PDF"))).startsWith("%PDF"));
+  EXPECT_TRUE(form.SysWPPage0Editor->IsEmpty());
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary left behind";
 }
 
 TEST(DocumentFiles, CharacterBasedValuesAlignInTheirColumns) {
