@@ -275,6 +275,10 @@ bool TSysWPEditForm::SaveVOTDocument() {
   h.Subject = CharBasedEval ? QStringLiteral("EvalByChar") : h.RoundTabs ? QString() : QStringLiteral("NoTabRounding");
   body->HideInsertPoints = !PageZeroEmpty();
   const VOTParts parts = Parts();
+  // Only the editors that get a placeholder change, and need laying out again.
+  std::vector<TWPRichText*> touched;
+  for (TWPRichText* e : {SysWPEditor, SysWPPage0Editor, SysWPPage0Temp, SysWPEvalRTF, SysWPVarsRTF})
+    if (e->IsEmpty()) touched.push_back(e);
   AddEmptyPagePlaceholders(parts);
   QByteArray bytes;
   bool ok = true;
@@ -294,7 +298,7 @@ bool TSysWPEditForm::SaveVOTDocument() {
   body->HideInsertPoints = hidden;
   h.Comment.clear();
   RemoveEmptyPagePlaceholders(parts);
-  for (TWPRichText* e : {SysWPEditor, SysWPPage0Editor, SysWPPage0Temp, SysWPEvalRTF, SysWPVarsRTF}) e->Refresh();
+  for (TWPRichText* e : touched) e->Refresh();
   if (!ok) return false;
   if (lock_.Locked()) UnlockWindowFile(this, lock_);  // a save through the lock ends it
   switch (WriteFileAtomically(FileName, bytes)) {
@@ -563,6 +567,12 @@ void TSysWPEditForm::SysWPReformatItemClick() { ReportNotSupported(); }
 void TSysWPEditForm::SysWPUpdateLayout() {
   for (TWPRichText* e : {SysWPEditor, SysWPPage0Editor, SysWPPage0Temp, SysWPTempRTF, SysWPEvalRTF}) {
     TTextHeader& h = e->GetHeader();
+    const bool same = h.Landscape() == Landscape && h.PageWidth() == Page.PageWidth &&
+                      h.PageHeight() == Page.PageLength && h.LeftMargin() == Page.LeftMargin &&
+                      h.RightMargin() == Page.RightMargin && h.TopMargin() == Page.TopMargin &&
+                      h.BottomMargin() == Page.BottomMargin && h.MarginHeader() == Units.HeaderMargin &&
+                      h.MarginFooter() == Units.FooterMargin;
+    if (same) continue;  // nothing to lay out again
     h.SetLandscape(false);
     h.SetPageWidth(Page.PageWidth);
     h.SetPageHeight(Page.PageLength);
