@@ -8,6 +8,7 @@
 #include "interpreter/objectref.h"
 #include "interpreter/objectverbs.h"
 #include "runtime/errorcodes.h"
+#include "runtime/filenames.h"
 #include "runtime/mainwindow.h"
 #include "runtime/openfiles.h"
 #include "runtime/runtime.h"
@@ -104,11 +105,13 @@ class DocumentHandler final : public FileWindowHandler {
   void ClearAll(QWidget* form) override { Of(form)->SysWPClearAll(); }
   void NameNew(QWidget* form, const QString& name) override {
     TSysWPEditForm* document = Of(form);
-    document->FileName = name;
     document->SysWPClearAll();
     document->SysWPEditor->Modified = false;
+    document->FileOnDisk = false;
+    if (document->UntitledName.isEmpty() && ExtractFileName(name).startsWith(QLatin1String("NONAME"), Qt::CaseInsensitive))
+      document->UntitledName = name;
+    document->Rename(name);
     document->FormActivate(nullptr);
-    if (WindowKind* kind = WindowKindFor(QStringLiteral("WP"))) ListNewWindow(*kind, form, name);
   }
   void BeginNewEdit(QWidget* form) override { Of(form)->SysWPSetNormalEval(); }
   void LockForm(QWidget* form, bool lock) override {

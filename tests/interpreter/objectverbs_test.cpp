@@ -195,10 +195,10 @@ TEST_F(ObjectVerbsTest, DocumentsAndProgramsGoToTheirWindowServices) {
     const char* Line;
     int ErrorCode;
   };
-  // Saving documents needs the word processor, which reports 998 until then;
-  // the program editor pages.
-  const Case cases[] = {{"STORE [NONAME1.VOT", 998}, {"STORE [COPY.VOT", 998}, {"NUDGE [NONAME1.PRG", 0},
-                        {"HIDE [NONAME1.VOT", 0},    {"HIDE [.PRG", 0}};
+  // A new document saves through Save As (cancelled by the script); stored
+  // under a name it is written and takes that name. The program editor pages.
+  const Case cases[] = {{"STORE [NONAME1.VOT", 0}, {"STORE [COPY.VOT", 0}, {"NUDGE [NONAME1.PRG", 0},
+                        {"HIDE [COPY.VOT", 0},     {"HIDE [.PRG", 0}};
   for (const Case& c : cases) {
     Run(QString::fromLatin1(c.Line));
     EXPECT_EQ(State(), 0) << c.Line;
@@ -206,6 +206,7 @@ TEST_F(ObjectVerbsTest, DocumentsAndProgramsGoToTheirWindowServices) {
   }
   EXPECT_TRUE(document->Flags.Hidden);
   EXPECT_FALSE(document->isVisible());
+  EXPECT_TRUE(QFileInfo::exists(dir_.filePath(QStringLiteral("COPY.VOT"))));
   Run(QStringLiteral("FLUSH [.PRG"));
   EXPECT_EQ(State(), 0);
   EXPECT_EQ(Error(), 0);
