@@ -1,59 +1,499 @@
-// The screen window (see browseform.h).
+// The screen window: creation, loading a screen file and the default screen,
+// closing and destruction (see browseform.h).
 #include "screens/browseform.h"
-#include "runtime/errorcodes.h"
 
+#include <QCloseEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
 
-#include "controls/menuitem.h"
+#include "controls/controls.h"
+#include "core/convert.h"
+#include "core/errors.h"
+#include "core/statuscodes.h"
+#include "database/datafiles.h"
+#include "database/dataaccess.h"
+#include "interpreter/programstate.h"
+#include "interpreter/programtext.h"
+#include "language/evaluator.h"
+#include "language/evalstate.h"
+#include "platform/componentclasses.h"
+#include "platform/database/table.h"
+#include "platform/safefile.h"
+#include "runtime/errorcodes.h"
+#include "runtime/fileresolve.h"
+#include "runtime/filenames.h"
 #include "runtime/folders.h"
+#include "runtime/framesets.h"
 #include "runtime/runtime.h"
+#include "runtime/webfetch.h"
 #include "runtime/windowlists.h"
-#include "language/styles.h"
+#include "screens/screendata.h"
+#include "screens/screenfile.h"
 
 namespace {
-}  // namespace
 
-void TSysDBBrowseForm::SysDBBrowseOpen(const QString& screenFile, const QString&, int) {
-  Rt().ErrorCode = QFileInfo(FullPathName(screenFile)).isFile() ? ErrNotSupported : 2;
+// Screen files larger than this are not screens: the reader refuses them
+// rather than reserve what a damaged length asks for.
+constexpr qint64 MaxScreenFileSize = 64LL * 1024 * 1024;
+
+void RemoveFromOpenScreens(const QString& fileName) {
+  NamedList<QWidget>& list = Windows().OpenScreens;
+  const int at = list.IndexOf(fileName.toUpper());
+  if (at >= 0) list.Delete(at);
 }
 
-void TSysDBBrowseForm::FormActivate(QObject*) {
+QString TextProperty(QObject* o, const char* name) { return o ? o->property(name).toString() : QString(); }
+int IntProperty(QObject* o, const char* name) { return o ? o->property(name).toInt() : 0; }
+
+void CollectComponents(const QObject* parent, QList<QObject*>& out) {
+  for (QObject* child : parent->children()) {
+    if (!ComponentClassName(child).isEmpty()) out << child;
+    if (child->isWidgetType() || !ComponentClassName(child).isEmpty()) CollectComponents(child, out);
+  }
+}
+
+bool IsItemClass(const QString& c) {
+  return c.compare(u"TVOMenuItem", Qt::CaseInsensitive) == 0 || c.compare(u"TMenuItem", Qt::CaseInsensitive) == 0;
+}
+
+QString StreamText(const StreamObject& o, const char* name) {
+  const StreamProperty* p = o.Find(QString::fromLatin1(name));
+  return p && p->Value.IsString() ? p->Value.Text : QString();
+}
+
+void AddMenuItems(const StreamObject& o, QWidget* container, QObject* owner, int depth) {
+  if (depth > 32) throw EReadError(QStringLiteral("Menus nested too deep"));
+  for (const StreamObject& c : o.Children) {
+    if (!IsItemClass(c.ClassName)) continue;
+    const QString caption = StreamText(c, "Caption");
+    if (caption == u"-") {
+      if (auto* menu = qobject_cast<QMenu*>(container)) menu->addSeparator();
+      continue;
+    }
+    auto* item = new TVOMenuItem(owner);
+    item->setObjectName(c.Name);
+    item->setText(caption);
+    item->OnClickProg = StreamText(c, "OnClickProg");
+    item->OnClickLabel = StreamText(c, "OnClickLabel");
+    if (const StreamProperty* tag = c.Find(QStringLiteral("Tag")); tag && tag->Value.IsInteger()) item->Tag = int(tag->Value.Int);
+    bool hasItems = false;
+    for (const StreamObject& g : c.Children) hasItems = hasItems || IsItemClass(g.ClassName);
+    if (hasItems) {
+      auto* sub = new QMenu(caption, container);
+      AddMenuItems(c, sub, item, depth + 1);
+      item->setMenu(sub);
+    }
+    container->addAction(item);
+  }
+}
+
+// The menu of a screen file into the window's first menu panel.
+void ReadScreenMenu(const QByteArray& bytes, qsizetype pos, TSysDBBrowseForm* form) {
+  TMenuPanel* panel = nullptr;
+  for (QObject* c : form->Components())
+    if ((panel = qobject_cast<TMenuPanel*>(c))) break;
+  if (!panel || pos >= bytes.size()) return;
+  StreamObject image;
+  if (bytes[pos] == '2') {
+    ++pos;
+    image = ReadComponentImage(bytes, pos);
+  } else {
+    const StreamObject panelImage = ReadComponentImage(bytes, pos);
+    const StreamObject* menu = nullptr;
+    for (const StreamObject& c : panelImage.Children)
+      if (c.ClassName.compare(u"TMainMenu", Qt::CaseInsensitive) == 0) menu = &c;
+    if (!menu) return;
+    image = *menu;
+  }
+  auto* bar = new QMenuBar(panel);
+  bar->setObjectName(image.Name);
+  bar->hide();
+  try {
+    AddMenuItems(image, bar, bar, 1);
+  } catch (...) {
+    delete bar;
+    throw;
+  }
+  delete panel->Menu.data();
+  panel->Menu = bar;
+}
+
+}  // namespace
+
+int DecodeStoredColour(int v) {
+  if (v >= -10000 && v <= -1) return int(0x80000000u | quint32(-v - 1));
+  return v;
+}
+
+TSysDBBrowseForm::TSysDBBrowseForm(QWidget* owner) : QWidget(owner), font_(new TVOFont(this)) {
+  if (owner) setObjectName(MakeUniqueComponentName(QStringLiteral("BrowseForm"), owner));
+  for (QObject* c : Components())
+    if (c->property("Tag").toInt() == 666) delete c;
+}
+
+TSysDBBrowseForm::~TSysDBBrowseForm() {
+  Closing = true;
+  ActionsEnabled = false;
+  RunTimeState& rt = Rt();
+  const int error = rt.ErrorCode;
+  try {
+    TidyUp();
+  } catch (...) {
+  }
+  rt.ErrorCode = error;
+  ReleaseProgramsOfEvents();
+  if (Windows().OpenScreens.IndexOfObject(this) >= 0) RemoveFromOpenScreens(FileName);
+}
+
+QList<QObject*> TSysDBBrowseForm::Components() const {
+  QList<QObject*> out;
+  CollectComponents(this, out);
+  return out;
+}
+
+void TSysDBBrowseForm::SetScrVars() {
   Windows().CurrentWindow = this;
   Rt().CurrentScreenFile = FileName;
   Rt().CurrentFileName = FileName;
 }
 
-void TSysDBBrowseForm::RunVOCode(const QString&, const QString&) { ReportNotSupported(); }
-
-void TSysDBBrowseForm::ComponentClick(QObject* sender) {
-  if (auto* item = qobject_cast<TVOMenuItem*>(sender)) RunVOCode(item->OnClickProg, item->OnClickLabel);
+// Every component of the previous load goes; the window's own menus stay.
+void TSysDBBrowseForm::ClearContent() {
+  for (QObject* child : children())
+    if (!ComponentClassName(child).isEmpty() && !qobject_cast<TVOMenuItem*>(child)) delete child;
+  UserMenu = nullptr;
+  HasDataFile = false;
+  DataSource = nullptr;
+  DataAlias.clear();
+  DataTable.clear();
+  BeforeOpenProg.clear(), BeforeOpenLabel.clear(), OpenProg.clear(), OpenLabel.clear();
+  BeforeProg.clear(), BeforeLabel.clear(), AfterProg.clear(), AfterLabel.clear();
+  CloseProg.clear(), CloseLabel.clear();
+  CoordinatePanelTag = CoordinatePanelWindowState = 0;
+  ScreenShowStage = 1;
 }
 
-void TSysDBBrowseForm::SwapIn() { ReportNotSupported(); }
-void TSysDBBrowseForm::SwapOut() { ReportNotSupported(); }
+void TSysDBBrowseForm::SysDBBrowseOpen(const QString& screenFile, const QString& dataFile, int forDataFile) {
+  RunTimeState& rt = Rt();
+  OldScreenShown = false;
+  rt.ErrorCode = 0;
+  QString name = screenFile;
+  if (!forDataFile && !FileExists(name)) {
+    QString local;
+    FetchUrl(name, local);
+    if (local.isEmpty() || local == name) {
+      rt.ErrorCode = ErrFileNotFound;
+      return;
+    }
+    name = local;
+  }
+  RemoveFromOpenScreens(FileName);
+  TidyUp();
+  ToolbarFile.clear();
+  MenuFile.clear();
+  ClearContent();
+
+  if (forDataFile) name = FindScreenForDataFile(dataFile);
+  if (!name.isEmpty()) {
+    QString full, kind = QStringLiteral("SCR");
+    ResolveFileName(name, full, kind);
+    if (full.isEmpty() || kind != u"SCR") {
+      // Old headerless screens carry no kind tag: found where named, they stay.
+      const QString inDefault = rt.DefScreenDir + ExtractFileName(name);
+      if (full.isEmpty() || FileExists(inDefault)) full = inDefault;
+    }
+    name = full;
+  }
+  rt.ErrorCode = name.isEmpty() || !FileExists(name) ? int(ErrFileNotFound) : 0;
+  if (!name.isEmpty()) FileName = LocalFileName(name);
+  if (rt.ErrorCode == ErrFileNotFound) {
+    if (!forDataFile) return;
+    QString alias, table;
+    SplitDataFileName(dataFile, alias, table);
+    if (!MakeDefaultScreen(alias, table)) return;
+    rt.ErrorCode = 0;
+    SetScrVars();
+    Windows().OpenScreens.Add(FileName.toUpper(), this);
+    return;
+  }
+
+  setWindowTitle(QString());
+  QByteArray bytes;
+  if (!ReadFileBounded(FileName, MaxScreenFileSize, bytes) || bytes.size() > MaxScreenFileSize) {
+    rt.ErrorCode = rt.StateCode = ErrPermissionDenied;
+    return;
+  }
+  const QString ownName = objectName();
+  ScreenHeader header;
+  try {
+    header = ReadScreenHeader(bytes);
+    QByteArray converted;
+    const QByteArray* stream = &bytes;
+    qsizetype pos = 0;
+    if (header.Current) {
+      FormatMajor = header.Major;
+      FormatMinor = header.Minor;
+      pos = header.HeaderLength;
+    } else {
+      converted = ConvertScreenStream(bytes);
+      stream = &converted;
+    }
+    const StreamObject image = ReadComponentResource(*stream, pos);
+    ReadComponent(image, this, StreamMode::Strict);
+    setObjectName(ownName);
+    try {
+      ReadScreenMenu(*stream, pos, this);
+    } catch (const Exception&) {
+    }
+  } catch (const Exception&) {
+    setObjectName(ownName);
+    rt.ErrorCode = rt.StateCode = ScreenReadFailureCode(header);
+    return;
+  }
+  delete FindComponent(this, QStringLiteral("HeightRememberingDummy"));
+  if (QObject* coords = FindComponent(this, QStringLiteral("VODummyCoordinatePanel"))) {
+    const QString caption = TextProperty(coords, "Caption");
+    const int bar = int(caption.indexOf(u'|'));
+    if (bar >= 0) move(caption.mid(bar + 1).toInt(), caption.left(bar).toInt());
+    CoordinatePanelTag = IntProperty(coords, "Tag");
+    // The panel records 1 for maximised and 2 for minimised.
+    CoordinatePanelWindowState = CoordinatePanelTag == 1 ? 2 : CoordinatePanelTag == 2 ? 1 : 0;
+    if (auto* w = qobject_cast<QWidget*>(coords)) w->hide();
+  }
+  rt.ErrorCode = 0;
+  for (QObject* c : Components())
+    if (auto* pages = qobject_cast<TVOPageControl*>(c); pages && pages->count() > 0) pages->setCurrentIndex(0);
+  for (QObject* c : Components())
+    if (auto* panel = qobject_cast<TMenuPanel*>(c)) {
+      if (panel->Menu && !panel->Menu->actions().isEmpty()) UserMenu = panel->Menu;
+      break;
+    }
+  ApplyHiddenComponents(ScreenFormat35(FormatMajor, FormatMinor));
+  NameUnnamedControls();
+  if (QObject* showOn = FindComponent(this, QStringLiteral("ShowOnFlagRememberingDummy"))) {
+    ScreenShowStage = IntProperty(showOn, "Tag");
+    delete showOn;
+  }
+  SetUpEventHandlers();
+  FileName = CacheNameToUrl(FileName);
+  SetScrVars();
+  Windows().OpenScreens.Add(FileName.toUpper(), this);
+  ShowDataFileState();
+  if (QObject* headless = FindComponent(this, QStringLiteral("____ThisFormIsHeadless"))) {
+    Headless = true;
+    setWindowFlag(Qt::FramelessWindowHint, true);
+    delete headless;
+  }
+  if (QObject* menuFile = FindComponent(this, QStringLiteral("MenuFileRememberingDummy"))) {
+    MenuFile = TextProperty(menuFile, "Caption");
+    delete menuFile;
+    rt.ErrorCode = 0;
+  }
+  if (QObject* toolbarFile = FindComponent(this, QStringLiteral("ToolBarFileRememberingDummy"))) {
+    const QString caption = TextProperty(toolbarFile, "Caption");
+    if (caption != u"ToolBarFileRememberingDummy") ToolbarFile = caption;
+    delete toolbarFile;
+    rt.ErrorCode = 0;
+  }
+}
+
+// The settings the stream carries in components of agreed names.
+void TSysDBBrowseForm::ApplyHiddenComponents(bool format35) {
+  RunTimeState& rt = Rt();
+  FormPositionMode = 0;
+  StyleSheetName.clear();
+  StyleName.clear();
+  RegistryKey.clear();
+  RegistrySection = QStringLiteral("DEFAULT");
+  bool styleColour = false;
+  if (format35) {
+    if (QObject* position = FindComponent(this, QStringLiteral("FormPosition"))) {
+      FormPositionMode = IntProperty(position, "Tag");
+      delete position;
+      if (FormPositionMode == 1)
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+          move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
+    if (QObject* sheet = FindComponent(this, QStringLiteral("StyleSheet"))) {
+      StyleSheetName = TextProperty(sheet, "Caption");
+      delete sheet;
+    }
+    if (QObject* style = FindComponent(this, QStringLiteral("StyleName"))) {
+      StyleName = TextProperty(style, "Caption");
+      delete style;
+    }
+    if (const int at = FindStyle(StyleSheetName, StyleName)) {
+      Color = Styles().StyleTable.At(at).Value;
+      styleColour = true;
+    }
+  }
+  if (QObject* colour = FindComponent(this, QStringLiteral("ColourRememberingDummy"))) {
+    if (!styleColour) Color = DecodeStoredColour(IntProperty(colour, "Tag"));
+    delete colour;
+  }
+  if (QObject* key = FindComponent(this, QStringLiteral("RegistryKey"))) {
+    RegistryKey = TextProperty(key, "Caption");
+    delete key;
+    if (!IsPlainText(RegistryKey)) {
+      QString bracketed;
+      if (BracketPrecedence(RegistryKey, bracketed)) {
+        Ev().ExpressionString = bracketed;
+        Evaluate();
+        RegistryKey = Ev().ExpressionString;
+      }
+      rt.ErrorCode = 0;
+    }
+  }
+  if (QObject* list = FindComponent(this, QStringLiteral("VelmoraZazazuFormEventCodeList"))) {
+    const QStringList items = list->property("Items").toStringList();
+    QString* pairs[] = {&BeforeProg, &BeforeLabel, &AfterProg, &AfterLabel,     &OpenProg,
+                        &OpenLabel,  &CloseProg,   &CloseLabel, &BeforeOpenProg, &BeforeOpenLabel};
+    const int count = items.size() > 8 ? 10 : 8;
+    for (int i = 0; i < count && i < items.size(); ++i) *pairs[i] = items[i];
+    delete list;
+  }
+}
+
+// Controls without a name become NONAME1, NONAME2 ...; their text stays as it was.
+void TSysDBBrowseForm::NameUnnamedControls() {
+  int next = 1;
+  for (QObject* c : Components()) {
+    if (!c->objectName().isEmpty() || !c->isWidgetType()) continue;
+    QString name;
+    do name = QStringLiteral("NONAME") + QString::number(next++);
+    while (FindComponent(this, name));
+    c->setObjectName(name);
+  }
+}
+
+bool TSysDBBrowseForm::MakeDefaultScreen(const QString& alias, const QString& table) {
+  {
+    TTable probe;
+    probe.DatabaseName = alias;
+    probe.TableName = table;
+    const QString ext = ExtractFileExt(table).toUpper();
+    if (ext == u".ASC" || ext == u".CSV") probe.TableType = ttASCII;
+    try {
+      probe.Open();
+      probe.Close();
+    } catch (const std::exception&) {
+      Rt().ErrorCode = ErrPermissionDenied;
+      return false;
+    }
+  }
+  auto* temp = new TScreenTable(this);
+  temp->setObjectName(QStringLiteral("TempTable"));
+  temp->DatabaseName = alias;
+  temp->TableName = table;
+  const QString ext = ExtractFileExt(table).toUpper();
+  if (ext == u".ASC" || ext == u".CSV") temp->TableType = QStringLiteral("ttASCII");
+  auto* sorc = new TScreenSorcerer(this);
+  sorc->setObjectName(QStringLiteral("TempSorc"));
+  sorc->Tag = 1;
+  sorc->SetStreamDataSet(temp);
+  auto* grid = new TVODBGrid(this);
+  grid->setObjectName(QStringLiteral("TempGrid"));
+  grid->DataSource = sorc->objectName();
+  grid->setGeometry(rect());
+  QString caption;
+  MakeDataFileName(alias, table, caption);
+  setWindowTitle(caption);
+  QStringList taken;
+  for (const auto& item : Windows().OpenScreens)
+    if (item.Object && item.Object != this) taken << item.Name;
+  for (int n = 1;; ++n) {
+    const QString candidate = QStringLiteral("AUTOSCREENFILE%1").arg(n, 4, 10, QChar(u'0'));
+    if (!taken.contains(candidate)) {
+      FileName = candidate;
+      break;
+    }
+  }
+  return true;
+}
+
+// ---- Closing and destruction ----
+
+void TSysDBBrowseForm::closeEvent(QCloseEvent* event) {
+  RunTimeState& rt = Rt();
+  if (!CloseWhenActionsEnd && !SystemClose && !SystemMenu) {
+    event->ignore();
+    return;
+  }
+  Closing = true;
+  if (!CloseProg.isEmpty() || !CloseLabel.isEmpty()) RunVOCode(CloseProg, CloseLabel);
+  if (CloseWhenActionsEnd && ActionsRunning > 0) {
+    event->ignore();  // released once its last action ends
+    return;
+  }
+  if (ActionsRunning > 0) {
+    Closing = false;
+    SystemClose = false;
+    rt.StateCode = ErrScreenInUse;
+    event->ignore();
+    return;
+  }
+  if (Flags.EditMode && Flags.CloseResumes) {
+    if (Windows().CurrentWindow == this) setProperty("Tag", ClosedCurrentWindowTag);
+    ResumeAfterEditedWindowClosed(this);
+  } else if (Flags.EditMode || !Flags.Free) {
+    PopWindow();
+  }
+  if (Windows().CurrentWindow == this) Windows().CurrentWindow = nullptr;
+  TidyUp();
+  if (lock_.Locked()) lock_.Unlock();
+  RemoveFromOpenScreens(FileName);
+  const NamedList<QWidget>& list = Windows().OpenScreens;
+  if (SameText(rt.CurrentScreenFile, FileName)) {
+    QString last;
+    for (int i = list.Count() - 1; i >= 0 && last.isEmpty(); --i)
+      if (auto* other = qobject_cast<TSysDBBrowseForm*>(list[i].Object.data())) last = other->FileName;
+    rt.CurrentScreenFile = last;
+  }
+  if (SameText(rt.CurrentFileName, FileName)) rt.CurrentFileName = rt.CurrentScreenFile;
+  if (!Flags.FrameSetName.isEmpty() && !Flags.FrameName.isEmpty()) RemoveFromFrame(this);
+  Flags.FrameName.clear();
+  event->accept();
+}
+
+// Every program an event of the window used forgets the window, and goes when
+// nothing else uses it.
+void TSysDBBrowseForm::ReleaseProgramsOfEvents() {
+  const QString me = FileName.toUpper();
+  std::vector<TProgramPanel*> unused;
+  for (const auto& program : Programs().LoadedPrograms) {
+    if (!program->Screens.removeAll(me)) continue;
+    if (program->Screens.isEmpty() && program.get() != Programs().CurrentProgram.data()) unused.push_back(program.get());
+  }
+  for (TProgramPanel* program : unused) UnloadRunnableProgram(program);
+}
+
+// ---- Activation and the parts other pieces of the screens build ----
+
+void TSysDBBrowseForm::FormActivate(QObject*) {
+  if (Closing) return;
+  Rt().ErrorCode = 0;
+  Windows().CurrentWindow = this;
+  if (HasDataFile) SelectCurrentDataFile(DataAlias, DataTable);
+  SetScrVars();
+}
+
+void TSysDBBrowseForm::SwapIn() {}
+void TSysDBBrowseForm::SwapOut() {}
 void TSysDBBrowseForm::ApplyTextVars() { ReportNotSupported(); }
 void TSysDBBrowseForm::ApplyConditions() { ReportNotSupported(); }
 void TSysDBBrowseForm::ApplyStyles() { ReportNotSupported(); }
 void TSysDBBrowseForm::ScaleTo(int) { ReportNotSupported(); }
-void TSysDBBrowseForm::SortOutDataLinks() { ReportNotSupported(); }
-
-// No screen file can be loaded yet, so a screen holds no data source to free.
-void TSysDBBrowseForm::TidyUp() { DataSource = nullptr; }
-
-void TSysDBBrowseForm::SetMenuEvents() {
-  if (!UserMenu) return;
-  for (TVOMenuItem* item : UserMenu->findChildren<TVOMenuItem*>()) {
-    QPointer<TSysDBBrowseForm> self(this);
-    item->OnClick = [self](TVOMenuItem* clicked) {
-      if (self) self->ComponentClick(clicked);
-    };
-  }
-}
-
 void TSysDBBrowseForm::PrintForm() { ReportNotSupported(); }
 
 void TSysDBBrowseForm::LockFile(QChar mode) { LockWindowFile(this, lock_, FileName, mode); }
-
 void TSysDBBrowseForm::UnlockFile() { UnlockWindowFile(this, lock_); }
 
-void FinishOldScreenShow(TSysDBBrowseForm*) { ReportNotSupported(); }
+void FinishOldScreenShow(TSysDBBrowseForm* form) {
+  if (!form || form->OldScreenShown) return;
+  form->OldScreenShown = true;
+  if (form->FormatMajor >= 3) return;
+  form->show();
+  QCoreApplication::processEvents();
+}

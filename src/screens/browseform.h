@@ -1,71 +1,156 @@
 // TSysDBBrowseForm: the screen window, an MDI child of the main window.
 //
-// Its fields, which the shell and the interpreter read and write, are here in
-// full, and so are activation, the user-menu wiring and the file locks.
-// Loading a screen file needs the component-stream reader and the control set,
-// and running its programs needs the run loop; until they are in, those
-// operations set ErrorCode (2 for a missing screen file, else 998 "Operation not
-// supported") and change nothing.
+// A screen file (screenfile.h) loads into it: the form's own properties, its
+// controls, its data sources with their tables, and the hidden settings
+// components, which the load applies and frees. Loading opens no table: the
+// opener then checks the data connections (dataconnections.h), the window
+// relinks its data sources to the shared open data files (SortOutDataLinks,
+// datalinks.cpp) and runs its open program. The controls' events run their
+// program pairs through RunVOCode (screenevents.cpp), at most five deep per
+// window. Closing is refused while an action of the window runs.
 #pragma once
 
 #include <QMenuBar>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
+#include "controls/controltypes.h"
 #include "runtime/filelock.h"
 #include "runtime/windowflags.h"
 #include "language/styles.h"
 
+class TDataSorcerer;
+
 class TSysDBBrowseForm : public QWidget {
   Q_OBJECT
- public:
-  explicit TSysDBBrowseForm(QWidget* owner = nullptr) : QWidget(owner) {}
+  // The form's properties as screen files store them.
+  Q_PROPERTY(QString Caption READ windowTitle WRITE setWindowTitle)
+  Q_PROPERTY(int Left READ x WRITE SetLeft)
+  Q_PROPERTY(int Top READ y WRITE SetTop)
+  Q_PROPERTY(int Width READ width WRITE SetWidth)
+  Q_PROPERTY(int Height READ height WRITE SetHeight)
+  Q_PROPERTY(int ClientWidth READ width WRITE SetWidth STORED false)
+  Q_PROPERTY(int ClientHeight READ height WRITE SetHeight STORED false)
+  Q_PROPERTY(int Color MEMBER Color)
+  Q_PROPERTY(int Tag MEMBER Tag)
+  Q_PROPERTY(bool SystemMenu MEMBER SystemMenu)
+  Q_PROPERTY(TVOFont* Font READ FormFont)
+  Q_PROPERTY(int PixelsPerInch MEMBER PixelsPerInch)
+  Q_PROPERTY(int TextHeight MEMBER TextHeight)
 
-  QString FileName;
+ public:
+  explicit TSysDBBrowseForm(QWidget* owner = nullptr);
+  ~TSysDBBrowseForm() override;
+
+  // ---- The window's file and state ----
+  QString FileName = QStringLiteral("NONE YET!");  // ScreenFileName: the full path once loaded
   WindowEditFlags Flags;
+  int Color = 0x80000000 | 15;  // the button-face system colour
+  int Tag = 0;
+  bool SystemMenu = true;       // false: the user cannot close it (the system can)
+  int PixelsPerInch = 96, TextHeight = 13;
+  int FormatMajor = 0, FormatMinor = 0;
+  bool OldScreenShown = false;
+  bool HasDataFile = false;
+  QString DataAlias, DataTable;
+  bool DataLinked = false;
+  int ScreenShowStage = 1;      // ShowOn: 0/1 at once, 2 after the data links, 3 after the open program
+  int FormPositionMode = 0;
+  QString StyleSheetName, StyleName, RegistryKey, RegistrySection;
+  QString ToolbarFile, MenuFile;
+  bool Headless = false;
   int NestedEdits = 0;
   bool Flushed = false;
-  bool CloseLater = false;           // close when the nested edits end
-  int ActionsRunning = 0;
-  bool CloseWhenActionsEnd = false;
-  bool KeepOpen = false;             // cleared before a close for room
-  bool SystemClose = false;          // set before a close for room or after a failed open
+  bool CloseLater = false;            // close when the nested edits end
+  bool KeepOpen = false;              // cleared before a close for room
+  bool SystemClose = false;           // ForceClose: the system closes it (room, failed open)
   bool Closing = false;
-  int ScreenShowStage = 0;
+  bool ActionsEnabled = true;
+  int ActionsRunning = 0;             // ActionDepth: this window's actions running
+  bool CloseWhenActionsEnd = false;   // CloseRequested
+  bool NotShownYet = true;
+  bool MouseDownOnControl = false;
+  bool KeyPending = false;
+  QString KeyText;
+  // The window's own pairs: initialise (BeforeOpen), open, before (activation),
+  // after (deactivation), close.
   QString BeforeOpenProg, BeforeOpenLabel, OpenProg, OpenLabel;
-  QPointer<QObject> DataSource;      // the screen's own, nullptr when none
-  // The hidden marker panel "VODummyCoordinatePanel": Tag 3 = fitted to the
-  // main window's client area when opened; and its recorded window state.
+  QString BeforeProg, BeforeLabel, AfterProg, AfterLabel, CloseProg, CloseLabel;
+  QPointer<TDataSorcerer> DataSource;  // the data source of the window's own data file
+  // The hidden panel "VODummyCoordinatePanel": its Tag (3 = fitted to the
+  // main window's client area when opened) and the window state it records.
   int CoordinatePanelTag = 0;
   int CoordinatePanelWindowState = 0;
-  QPointer<QMenuBar> UserMenu;       // nullptr when none
-  QString MenuFile;
-  QPointer<QMenuBar> DefaultMenu;
-  int UserMenuActions = 0;           // the user menu's Tag: its actions in progress
+  QPointer<QMenuBar> UserMenu;        // ScreenMenu: the screen's own menu, nullptr when none
+  QPointer<QMenuBar> DefaultMenu;     // the Record menu
+  int UserMenuActions = 0;            // the screen menu's Tag: its actions in progress
+  // The data sources in the order the last release freed them.
+  QStringList ReleaseOrder;
 
-  void SysDBBrowseOpen(const QString& screenFile, const QString& dataFile, int flag);
-  void FormActivate(QObject* sender);
+  // ---- Loading (browseform.cpp) ----
+  // forDataFile 0: screenFile names the screen; 1: dataFile names a table
+  // whose screen is looked for, or a default screen made. ErrorCode 0, 2,
+  // 17, 27 or 30 (StateCode too for 17, 27, 30).
+  void SysDBBrowseOpen(const QString& screenFile, const QString& dataFile, int forDataFile);
+  bool MakeDefaultScreen(const QString& alias, const QString& table);
+  void SetScrVars();
+  // The components of the window in stream order (every descendant of a
+  // registered class).
+  QList<QObject*> Components() const;
+
+  // ---- Events (screenevents.cpp) ----
+  void SetUpEventHandlers();
+  void SetMenuEvents();
   void RunVOCode(const QString& program, const QString& label);
-  // The click handler of the screen's components and user-menu items.
   void ComponentClick(QObject* sender);
+  void ComponentDblClick(QObject* sender);
+  void ComponentEnter(QObject* sender);
+  void ComponentExit(QObject* sender);
+  void MemoHyperLink(QObject* memo, const QString& stamp);
+  void UpdateCurrentObject(QObject* control);
+  // The key text of a virtual-key code with the modifiers held.
+  static QString KeyTextOf(int virtualKey, Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
+
+  // ---- Data links (datalinks.cpp) ----
+  void SortOutDataLinks();
+  void TidyUp();
+
+  // ---- Lifecycle ----
+  void FormActivate(QObject* sender);
   void SwapIn();
   void SwapOut();
   void ApplyTextVars();
   void ApplyConditions();
   void ApplyStyles();
   void ScaleTo(int percent);
-  void SortOutDataLinks();
-  void TidyUp();
-  void SetMenuEvents();
   void PrintForm();
   void LockFile(QChar mode);
   void UnlockFile();
   bool FileLocked() const { return lock_.Locked(); }
+  TVOFont* FormFont() const { return font_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void SetLeft(int v) { move(v, y()); }
+  void SetTop(int v) { move(x(), v); }
+  void SetWidth(int v) { resize(qMax(0, v), height()); }
+  void SetHeight(int v) { resize(width(), qMax(0, v)); }
+  void ClearContent();
+  void ApplyHiddenComponents(bool format35);
+  void NameUnnamedControls();
+  void AfterAction();
+  void ReleaseProgramsOfEvents();
+
   FileLock lock_;
+  TVOFont* font_;
 };
 
 // The one-time showing of a screen of an old format.
 void FinishOldScreenShow(TSysDBBrowseForm* form);
+// A stored colour: -10000..-1 names the system colour -v - 1.
+int DecodeStoredColour(int v);

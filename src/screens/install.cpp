@@ -1,6 +1,7 @@
 // The screens' window kind and their share of the reset.
 #include "screens/screens.h"
 
+#include "screens/screendata.h"
 #include "screens/screenkind.h"
 #include "runtime/runtime.h"
 #include "runtime/windowlists.h"
@@ -18,6 +19,7 @@ void InstallScreens() {
   static bool installed = false;
   if (installed) return;
   installed = true;
+  RegisterScreenDataClasses();
   InstallKinds();
   RegisterReset(ResetLayer::Features, InstallKinds);
 }

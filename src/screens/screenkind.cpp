@@ -6,6 +6,7 @@
 #include "database/datasorcerer.h"
 #include "platform/database/table.h"
 #include "runtime/windowlists.h"
+#include "screens/dataconnections.h"
 
 QWidget* ScreenKind::Create(QWidget* owner) {
   auto* form = new TSysDBBrowseForm(owner);
@@ -47,7 +48,7 @@ void ScreenKind::RunVOCode(QWidget* w, const QString& program, const QString& la
   Of(w)->RunVOCode(program, label);
 }
 
-void ScreenKind::ValidateDataConnections(QWidget* w) { ::ValidateDataConnections(w); }
+void ScreenKind::ValidateDataConnections(QWidget* w) { ValidateScreenDataConnections(Of(w)); }
 
 bool ScreenKind::ActivateTables(QWidget* w) {
   // The screen's data sources marked 2 open their tables now; a table that

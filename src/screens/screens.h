@@ -1,7 +1,13 @@
 // Screens at run time: the screen window with its data links, programs and
 // user menu, the object properties and query objects.
 //
-//   browseform.h   TSysDBBrowseForm (screen window), FinishOldScreenShow.
+//   browseform.h   TSysDBBrowseForm (screen window): loading and closing in
+//                  browseform.cpp, event routing and RunVOCode in
+//                  screenevents.cpp, data links in datalinks.cpp.
+//   screenfile.h   the .SCR bytes both ways, the older stream's conversion,
+//                  the numbered family and the screen of a data table.
+//   screendata.h   TScreenTable ("TTable"), TScreenSorcerer ("TDataSorcerer").
+//   dataconnections.h ValidateScreenDataConnections: a screen's tables and queries.
 //   windowobjects.h FindObjectOnWindow: named controls on file windows and
 //                  their menu panels and tool bars; screen-wide calls.
 //   screenkind.h   ScreenKind, the window kind "SCR" with the open stages.
@@ -13,6 +19,9 @@
 #pragma once
 
 #include "screens/browseform.h"
+#include "screens/dataconnections.h"
+#include "screens/screendata.h"
+#include "screens/screenfile.h"
 #include "screens/objectprops.h"
 #include "screens/screenkind.h"
 #include "screens/windowobjects.h"

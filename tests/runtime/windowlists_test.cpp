@@ -334,7 +334,8 @@ TEST_F(RealWindowsTest, TheWindowsNotBuiltYetReportTheirCodes) {
       {OpenDocumentWindow, doc, 27},
       // The memory-file window is built: a tag without a readable component stream is 17.
       {OpenMemoryWindow, memory, 17},
-      {OpenScreenWindow, screen, 998},
+      // So is the screen window: a tag without a readable screen is 17 too.
+      {OpenScreenWindow, screen, 17},
   };
   for (const Case& c : cases) {
     Rt().ErrorCode = 0;

@@ -156,11 +156,24 @@ TEST(ScreenWindow, OpenActivateAndStubs) {
   screen.FormActivate(nullptr);
   EXPECT_EQ(Windows().CurrentWindow, &screen);
   EXPECT_EQ(Rt().CurrentScreenFile, screen.FileName);
+  // A pair whose program does not exist is reported, and the window's empty
+  // swap operations and the old-screen showing of a current file do nothing.
+  Rt().ErrorCode = 0;
+  screen.RunVOCode(QStringLiteral("A.PRX"), QString());
+  EXPECT_EQ(Rt().ErrorCode, ErrFileNotFound);
+  EXPECT_EQ(screen.ActionsRunning, 0);
+  screen.FormatMajor = 3;
   using Op = void (*)(TSysDBBrowseForm&);
-  const Op ops[] = {[](TSysDBBrowseForm& s) { s.RunVOCode(QStringLiteral("A.PRX"), QString()); },
-                    [](TSysDBBrowseForm& s) { s.SwapIn(); },        [](TSysDBBrowseForm& s) { s.ApplyTextVars(); },
-                    [](TSysDBBrowseForm& s) { s.ApplyConditions(); }, [](TSysDBBrowseForm& s) { s.ScaleTo(150); },
-                    [](TSysDBBrowseForm& s) { s.PrintForm(); },     [](TSysDBBrowseForm& s) { FinishOldScreenShow(&s); }};
+  const Op none[] = {[](TSysDBBrowseForm& s) { s.SwapIn(); }, [](TSysDBBrowseForm& s) { s.SwapOut(); },
+                     [](TSysDBBrowseForm& s) { FinishOldScreenShow(&s); }};
+  for (size_t i = 0; i < std::size(none); ++i) {
+    Rt().ErrorCode = 0;
+    none[i](screen);
+    EXPECT_EQ(Rt().ErrorCode, 0) << i;
+  }
+  EXPECT_TRUE(screen.OldScreenShown);
+  const Op ops[] = {[](TSysDBBrowseForm& s) { s.ApplyTextVars(); }, [](TSysDBBrowseForm& s) { s.ApplyConditions(); },
+                    [](TSysDBBrowseForm& s) { s.ScaleTo(150); }, [](TSysDBBrowseForm& s) { s.PrintForm(); }};
   for (size_t i = 0; i < std::size(ops); ++i) {
     Rt().ErrorCode = 0;
     ops[i](screen);
@@ -179,7 +192,7 @@ TEST(ScreenWindow, MenuItemsRunThroughTheScreensClickHandler) {
   screen.SetMenuEvents();
   ASSERT_TRUE(bool(item->OnClick));
   item->trigger();
-  EXPECT_EQ(Rt().ErrorCode, ErrNotSupported) << "the program cannot run yet, and says so";
+  EXPECT_EQ(Rt().ErrorCode, ErrFileNotFound) << "the click ran the item's pair, whose program is missing";
 }
 
 }  // namespace

@@ -1,0 +1,120 @@
+// Loading a screen file into a screen window at 100 and 1,000 controls: the
+// header, the component resource, the hidden settings components, the naming
+// of unnamed controls and the event binding, then releasing it; items are
+// controls, so the report gives the load time per control. Each run checks
+// that every control arrived. With the data links of one table (relink and
+// release) as a second measure.
+
+#include <QTemporaryDir>
+
+#include "benchsize.h"
+#include "benchsystem.h"
+#include "controls/controls.h"
+#include "database/datafiles.h"
+#include "platform/database/database.h"
+#include "screens/screens.h"
+
+namespace {
+
+StreamProperty Text(const char* name, const QString& value) { return {QString::fromLatin1(name), StreamValue::Str(value)}; }
+StreamProperty Int(const char* name, qint64 value) { return {QString::fromLatin1(name), StreamValue::Integer(value)}; }
+
+// A screen as the writer stores it: rows of labels, data edits, check boxes
+// and buttons with their pairs, one table, and the usual hidden components.
+QByteArray ScreenBytes(int controls, const QString& table) {
+  StreamObject form;
+  form.ClassName = QStringLiteral("TSysDBBrowseForm");
+  form.Name = QStringLiteral("BrowseForm");
+  form.Properties = {Int("Width", 800), Int("Height", 600), Text("Caption", QStringLiteral("Bench"))};
+  static const char* classes[] = {"TVOLabel", "TVODBEdit", "TVOCheckBox", "TVOButton"};
+  for (int i = 0; i < controls; ++i) {
+    StreamObject c;
+    c.ClassName = QString::fromLatin1(classes[i % 4]);
+    c.Name = QStringLiteral("Control%1").arg(i);
+    c.Properties = {Int("Left", 8 + (i % 4) * 150), Int("Top", 8 + (i / 4) * 24), Int("Width", 140), Int("Height", 21)};
+    if (i % 4 == 1) c.Properties.push_back(Text("DataField", QStringLiteral("NAME")));
+    else c.Properties.push_back(Text("Caption", QStringLiteral("Item %1").arg(i)));
+    if (i % 4 >= 2) {
+      c.Properties.push_back(Text("OnClickProg", QStringLiteral("SCREEN")));
+      c.Properties.push_back(Text("OnClickLabel", QStringLiteral("L%1").arg(i)));
+    }
+    form.Children.push_back(c);
+  }
+  StreamObject t;
+  t.ClassName = QStringLiteral("TTable");
+  t.Name = QStringLiteral("Table1");
+  t.Properties = {Text("TableName", table)};
+  StreamObject s;
+  s.ClassName = QStringLiteral("TDataSorcerer");
+  s.Name = QStringLiteral("DataSorcerer1");
+  s.Properties = {{QStringLiteral("DataSet"), StreamValue::Identifier(QStringLiteral("Table1"))}, Int("Tag", 1)};
+  form.Children.push_back(t);
+  form.Children.push_back(s);
+  for (const char* hidden : {"VODummyCoordinatePanel", "ColourRememberingDummy", "ShowOnFlagRememberingDummy"}) {
+    StreamObject h;
+    h.ClassName = QStringLiteral("TVOPanel");
+    h.Name = QString::fromLatin1(hidden);
+    h.Properties = {Text("Caption", QStringLiteral("10|20"))};
+    form.Children.push_back(h);
+  }
+  ScreenFileContent content;
+  content.Form = form;
+  content.TableId = QStringLiteral("BENCH.DB");
+  return WriteScreenFile(content);
+}
+
+struct Fixture {
+  QTemporaryDir dir;
+  QString table, screen;
+  explicit Fixture(int controls) {
+    table = dir.filePath(QStringLiteral("BENCH.DB"));
+    TTable t;
+    t.TableName = table;
+    t.FieldDefs.Add(QStringLiteral("NAME"), ftString, 20);
+    t.CreateTable();
+    screen = dir.filePath(QStringLiteral("BENCH.SCR"));
+    QFile f(screen);
+    f.open(QIODevice::WriteOnly);
+    f.write(ScreenBytes(controls, table));
+  }
+};
+
+void BM_LoadScreen(benchmark::State& state) {
+  const int controls = int(state.range(0));
+  Fixture fx(controls);
+  for (auto _ : state) {
+    TSysDBBrowseForm form;
+    Rt().ErrorCode = 0;
+    form.SysDBBrowseOpen(fx.screen, QString(), 0);
+    if (Rt().ErrorCode != 0 || !form.findChild<QWidget*>(QStringLiteral("Control%1").arg(controls - 1))) {
+      state.SkipWithError("the screen did not load whole");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * controls);
+}
+
+void BM_LoadAndLinkScreen(benchmark::State& state) {
+  const int controls = int(state.range(0));
+  Fixture fx(controls);
+  for (auto _ : state) {
+    TSysDBBrowseForm form;
+    Rt().ErrorCode = 0;
+    form.SysDBBrowseOpen(fx.screen, QString(), 0);
+    ValidateScreenDataConnections(&form);
+    form.SortOutDataLinks();
+    if (Rt().ErrorCode != 0 || !form.HasDataFile || DataFiles().OpenDataFileTable.Count() != 1) {
+      state.SkipWithError("the screen did not link its table");
+      break;
+    }
+    form.TidyUp();
+  }
+  state.SetItemsProcessed(state.iterations() * controls);
+}
+
+}  // namespace
+
+BENCHMARK(BM_LoadScreen)->ArgsProduct({SizesUpTo({100, 1000})})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAndLinkScreen)->ArgsProduct({SizesUpTo({100, 1000})})->Unit(benchmark::kMillisecond);
+
+VELMORA_BENCHMARK_MAIN();

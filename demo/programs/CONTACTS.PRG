@@ -1,0 +1,3 @@
+ADD	ST [CONTACTS.DB
+	EV X=MESSAGE("A visitor was added to the contacts table.")
+	RE

@@ -1,0 +1,206 @@
+// The data links of a screen window: relinking its data sources to the shared
+// open data files, and releasing them again in an order that keeps the ones
+// others depend on alive (see browseform.h).
+//
+// A relinked data source is marked 666 and holds the shared table of the open
+// data file; the use count of that file counts the window once per data
+// source. Releasing frees the data source and lowers the count, so a table
+// another window still uses stays open.
+#include <QSet>
+
+#include "controls/vocontrols.h"
+#include "core/statuscodes.h"
+#include "database/dataaccess.h"
+#include "database/datafiles.h"
+#include "interpreter/interpstate.h"
+#include "platform/database/fields.h"
+#include "platform/database/query.h"
+#include "platform/database/updateobject.h"
+#include "platform/database/table.h"
+#include "runtime/runtime.h"
+#include "screens/browseform.h"
+#include "screens/screendata.h"
+
+namespace {
+
+constexpr int TagDone = 666;
+constexpr int TagOwnFile = 1;
+constexpr int TagQueryObject = 2;
+
+QList<TScreenSorcerer*> SorcerersOf(const TSysDBBrowseForm* form) {
+  QList<TScreenSorcerer*> out;
+  for (QObject* c : form->Components())
+    if (auto* s = qobject_cast<TScreenSorcerer*>(c)) out << s;
+  return out;
+}
+
+// The data-aware edits and labels of the window that name the data source
+// show the fields of the current record, and a typed edit goes back into its
+// field when the record is posted.
+void BindControls(TSysDBBrowseForm* form, TScreenSorcerer* s) {
+  s->BoundControls.clear();
+  for (QObject* c : form->Components()) {
+    const QString source = c->property("DataSource").toString();
+    if (!source.isEmpty() && source.compare(s->DesignName, Qt::CaseInsensitive) == 0 &&
+        (qobject_cast<TVODBEdit*>(c) || qobject_cast<TVODBLabel*>(c)))
+      s->BoundControls << qobject_cast<QWidget*>(c);
+  }
+  if (s->BoundControls.isEmpty()) return;
+  QPointer<TScreenSorcerer> self(s);
+  auto field = [self](QWidget* w) -> TField* {
+    TDataSet* ds = self ? self->DataSet() : nullptr;
+    return ds && ds->Active() ? ds->FindField(w->property("DataField").toString()) : nullptr;
+  };
+  s->OnDataChange = [self, field](TDataSource*, TField*) {
+    if (!self) return;
+    for (const QPointer<QWidget>& w : self->BoundControls) {
+      if (!w) continue;
+      TField* f = field(w);
+      const QString text = f ? f->AsString() : QString();
+      if (auto* edit = qobject_cast<TVODBEdit*>(w.data())) {
+        edit->setText(text);
+        edit->setModified(false);
+      } else if (auto* label = qobject_cast<TVODBLabel*>(w.data())) {
+        label->setText(text);
+      }
+    }
+  };
+  s->OnUpdateData = [self, field](TDataSource*) {
+    if (!self) return;
+    for (const QPointer<QWidget>& w : self->BoundControls) {
+      auto* edit = qobject_cast<TVODBEdit*>(w.data());
+      if (!edit || !edit->isModified()) continue;
+      if (TField* f = field(edit)) f->SetAsString(edit->text());
+      edit->setModified(false);
+    }
+  };
+  s->OnDataChange(s, nullptr);
+}
+
+// One pass step on a table data source; true when it changed something.
+bool RelinkTable(TSysDBBrowseForm* form, TScreenSorcerer* s, TScreenTable* table) {
+  const QString alias = table->DatabaseName, name = table->TableName;
+  s->SetStreamDataSet(nullptr);
+  if (!OpenDataFile(alias, name, false)) return true;  // the next pass marks it done
+  TDataSorcerer* shared = GetDataFileSorcerer(alias, name);
+  s->setObjectName(shared ? shared->objectName() : s->objectName());
+  s->LinkedAlias = alias;
+  s->LinkedTable = name;
+  s->LinkedTableFile = true;
+  s->Master = table->MasterSource;
+  if (shared && shared->DataSet()) {
+    s->SetDataSet(shared->DataSet());
+    BindControls(form, s);
+  }
+  if (s->Tag == TagOwnFile && shared) {
+    form->HasDataFile = true;
+    form->DataAlias = alias;
+    form->DataTable = name;
+    form->DataSource = shared;
+    SelectCurrentDataFile(alias, name);
+    SetDataFileForm(alias, name, form);
+  }
+  s->Tag = TagDone;
+  delete table;
+  form->DataLinked = true;
+  return true;
+}
+
+// A query with cached updates whose window the system closes under ";DBAPPLY"
+// writes its pending changes first. The cache is committed only after the
+// apply succeeded: a failed apply keeps the user's changes pending (and the
+// query open) and leaves 30.
+bool ApplyOnRelease(TQuery* q, bool forceClose) {
+  if (!q->CachedUpdates() || !Interp().Cmd.OptDbApply || !forceClose || !q->UpdatesPending()) return true;
+  try {
+    q->ApplyUpdates();
+  } catch (const std::exception&) {
+    Rt().ErrorCode = ErrPermissionDenied;
+    return false;
+  }
+  q->CommitUpdates();
+  return true;
+}
+
+}  // namespace
+
+void TSysDBBrowseForm::SortOutDataLinks() {
+  const QList<TScreenSorcerer*> all = SorcerersOf(this);
+  for (TScreenSorcerer* s : all) {
+    if (s->Tag == TagDone) continue;
+    s->DesignName = s->objectName();
+    s->setObjectName(s->objectName() + u'a');
+  }
+  HasDataFile = false;
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (TScreenSorcerer* s : SorcerersOf(this)) {
+      if (s->Tag == TagQueryObject || s->Tag == TagDone) continue;
+      QObject* data = s->StreamDataSet();
+      if (auto* table = qobject_cast<TScreenTable*>(data)) {
+        changed = RelinkTable(this, s, table);
+      } else if (auto* query = qobject_cast<TVOQuery*>(data)) {
+        // A data select's query: linked when the data select opens.
+        if (OpenDataSelect(query->DSFileName, false)) {
+          s->SetStreamDataSet(nullptr);
+          s->Tag = TagDone;
+          delete query;
+          changed = true;
+        }
+      } else if (!s->DataSet()) {
+        s->Tag = TagDone;
+      }
+      if (changed) break;
+    }
+  }
+}
+
+void TSysDBBrowseForm::TidyUp() {
+  ReleaseOrder.clear();
+  QList<TScreenSorcerer*> list = SorcerersOf(this);
+  std::reverse(list.begin(), list.end());
+  // S is needed while another data source still in the list follows it as
+  // its master.
+  auto needed = [&](TScreenSorcerer* s) {
+    for (TScreenSorcerer* other : list) {
+      if (other == s) continue;
+      QObject* master = other->Master;
+      if (!master)
+        if (auto* t = qobject_cast<TScreenTable*>(other->StreamDataSet())) master = t->MasterSource;
+      if (master == s) return true;
+    }
+    return false;
+  };
+  RunTimeState& rt = Rt();
+  while (!list.isEmpty()) {
+    int pick = 0;
+    while (pick < list.size() && needed(list[pick])) ++pick;
+    if (pick == list.size()) pick = 0;  // a cycle: the first goes
+    TScreenSorcerer* s = list.takeAt(pick);
+    ReleaseOrder << s->objectName();
+    const bool closeFile = s->Tag != TagQueryObject && s->LinkedTableFile;
+    const QString alias = s->LinkedAlias, table = s->LinkedTable;
+    if (auto* q = qobject_cast<TQuery*>(s->DataSet()); q && !ApplyOnRelease(q, SystemClose)) continue;
+    if (s->Tag == TagQueryObject) {
+      if (TDataSet* ds = s->DataSet()) {
+        try {
+          if (ds->State() == dsEdit || ds->State() == dsInsert) ds->Cancel();
+          ds->Close();
+        } catch (const std::exception&) {
+        }
+      }
+      continue;
+    }
+    if (s == DataSource) DataSource = nullptr;
+    delete s;
+    if (closeFile) {
+      const int error = rt.ErrorCode;
+      CloseDataFile(alias, table);
+      rt.ErrorCode = error;
+    }
+  }
+  for (TSysDataFileInfo& e : DataFiles().OpenDataFileTable)
+    if (e.Form == this) e.Form = nullptr;
+  HasDataFile = false;
+  DataSource = nullptr;
+}

@@ -1,0 +1,9 @@
+// The data components of screen files (see screendata.h).
+#include "screens/screendata.h"
+
+#include "platform/componentclasses.h"
+
+void RegisterScreenDataClasses() {
+  RegisterComponentClass<TScreenTable>(QStringLiteral("TTable"));
+  RegisterComponentClass<TScreenSorcerer>(QStringLiteral("TDataSorcerer"));
+}

@@ -1,0 +1,150 @@
+// The screen files kept in the source tree (the demo project's screen and the
+// fuzz target's seeds) are the writer's own output: each is compared with what
+// the writer gives now, and VELMORA_REGENERATE_FIXTURES=1 writes them again.
+// The demo screen then runs on the demo project: its button stores a visitor
+// in the demo table and says so.
+#include <QDir>
+#include <QFile>
+#include <QMdiSubWindow>
+
+#include "controls/controls.h"
+#include "database/datafiles.h"
+#include "interpreter/interpstate.h"
+#include "platform/database/session.h"
+#include "screens/screens.h"
+#include "shell/shelltestfixture.h"
+#include "screentestdata.h"
+
+using namespace screentest;
+
+namespace {
+
+QString Source(const QString& relative) { return qEnvironmentVariable("VELMORA_SOURCE_DIR") + u'/' + relative; }
+bool Regenerating() { return qEnvironmentVariable("VELMORA_REGENERATE_FIXTURES") == u"1"; }
+
+// The demo's contacts screen: a caption, a label, a button running ADD of
+// CONTACTS.PRG, an edit of the NAME field, the table CONTACTS.DB as the
+// window's own data file.
+QByteArray DemoScreen() {
+  StreamObject form = Form(QStringLiteral("Contacts"));
+  AddTable(form, QStringLiteral("1"), QString(), QStringLiteral("CONTACTS.DB"), 1);
+  form.Children.push_back(Object("TVOLabel", QStringLiteral("Intro"),
+                                 {Int("Left", 8), Int("Top", 8), Text("Caption", QStringLiteral("Visitors of the demo"))}));
+  StreamObject button = Button(QStringLiteral("AddButton"), QStringLiteral("Add visitor"), QStringLiteral("CONTACTS"),
+                               QStringLiteral("ADD"));
+  button.Properties[1] = Int("Top", 40);
+  button.Properties[2] = Int("Width", 120);
+  form.Children.push_back(button);
+  form.Children.push_back(Object("TVODBEdit", QStringLiteral("NameField"),
+                                 {Int("Left", 140), Int("Top", 40), Int("Width", 160),
+                                  Text("DataSource", QStringLiteral("DataSorcerer1")), Text("DataField", QStringLiteral("NAME"))}));
+  return Screen(form, QStringLiteral("CONTACTS.DB"));
+}
+
+// Seeds of the screen-file fuzz target: each version, the menu stream, the
+// hidden components, a headerless stream with an old edit and memo.
+std::vector<std::pair<QString, QByteArray>> Seeds() {
+  std::vector<std::pair<QString, QByteArray>> seeds;
+  StreamObject form = Form();
+  form.Children.push_back(Button(QStringLiteral("Ok"), QStringLiteral("OK"), QStringLiteral("A"), QStringLiteral("B")));
+  form.Children.push_back(Button(QString(), QString()));
+  seeds.emplace_back(QStringLiteral("v30.scr"), Screen(form));
+  StreamObject hidden = form;
+  hidden.Children.push_back(Hidden(QStringLiteral("VODummyCoordinatePanel"), QStringLiteral("5|6"), 3));
+  hidden.Children.push_back(Hidden(QStringLiteral("StyleSheet"), QStringLiteral("Main")));
+  hidden.Children.push_back(Hidden(QStringLiteral("ColourRememberingDummy"), QStringLiteral("REZW800H600P96F400"), -6));
+  hidden.Children.push_back(Object("TVOListBox", QStringLiteral("VelmoraZazazuFormEventCodeList"),
+                                   {Strings("Items", {"A", "B", "C", "D", "E", "F", "G", "H"})}));
+  AddTable(hidden, QStringLiteral("1"), QString(), QStringLiteral("NOSUCH.DB"), 1);
+  seeds.emplace_back(QStringLiteral("v35hidden.scr"), Screen(hidden, QStringLiteral("NOSUCH.DB"), 3, 5));
+  ScreenFileContent withMenu;
+  withMenu.Form = form;
+  withMenu.Form.Children.push_back(Object("TMenuPanel", QStringLiteral("MenuPanel1")));
+  StreamObject menu = Object("TMainMenu", QStringLiteral("MainMenu1"));
+  StreamObject file = Object("TVOMenuItem", QStringLiteral("File1"), {Text("Caption", QStringLiteral("&File"))});
+  file.Children.push_back(Object("TVOMenuItem", QStringLiteral("Run1"),
+                                 {Text("Caption", QStringLiteral("&Run")), Text("OnClickProg", QStringLiteral("VOSCRIPT:EV X=1"))}));
+  menu.Children.push_back(file);
+  withMenu.Menu = menu;
+  seeds.emplace_back(QStringLiteral("menu.scr"), WriteScreenFile(withMenu));
+  StreamObject old = Form();
+  old.Children.push_back(Object("TVOEdit", QStringLiteral("E"), {Strings("Lines.Strings", {QStringLiteral("x")})}));
+  seeds.emplace_back(QStringLiteral("headerless.scr"), WriteComponentResource(old));
+  return seeds;
+}
+
+void CheckOrWrite(const QString& path, const QByteArray& bytes) {
+  if (Regenerating()) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(bytes);
+    return;
+  }
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+  EXPECT_EQ(f.readAll(), bytes) << path.toStdString() << " is not what the writer gives now";
+}
+
+TEST(ScreenFixtures, TheKeptScreenFilesAreTheWritersOwn) {
+  ASSERT_FALSE(qEnvironmentVariableIsEmpty("VELMORA_SOURCE_DIR"));
+  CheckOrWrite(Source(QStringLiteral("demo/screens/CONTACTS.SCR")), DemoScreen());
+  for (const auto& [name, bytes] : Seeds()) CheckOrWrite(Source(QStringLiteral("fuzz/corpus/screenfile/") + name), bytes);
+  const QString table = Source(QStringLiteral("demo/data/CONTACTS.DB"));
+  if (Regenerating() && !QFile::exists(table)) MakeTable(table, {"Ada Lovelace"});
+  EXPECT_TRUE(QFile::exists(table));
+}
+
+bool CopyFolder(const QString& from, const QString& to) {
+  QDir source(from);
+  if (!QDir().mkpath(to)) return false;
+  for (const QFileInfo& entry : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    const QString target = to + u'/' + entry.fileName();
+    if (entry.isDir() ? !CopyFolder(entry.filePath(), target) : !QFile::copy(entry.filePath(), target)) return false;
+  }
+  return true;
+}
+
+TEST(ScreenFixtures, TheDemoScreensButtonAddsAVisitor) {
+  DestroyApplicationForms();
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  QTemporaryDir copy;
+  ASSERT_TRUE(CopyFolder(Source(QStringLiteral("demo")), copy.path()));
+  QFile::setPermissions(copy.filePath(QStringLiteral("data/CONTACTS.DB")), QFile::ReadOwner | QFile::WriteOwner);
+  SetCommandLine({QStringLiteral("velmora"), copy.filePath(QStringLiteral("velmora.ini"))});
+  CreateApplicationForms();
+  TSysIntMainForm* main = Forms().MainForm;
+  ASSERT_TRUE(main && main->StartupSucceeded());
+  main->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+  const CommandOutcome out = RunIssuedCommand(QStringLiteral("GE [CONTACTS.SCR"));
+  ASSERT_EQ(out.ErrorCode, 0) << out.StateCode;
+  auto* screen = qobject_cast<TSysDBBrowseForm*>(Windows().CurrentWindow.data());
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(screen->HasDataFile);
+  auto* button = screen->findChild<TVOButton*>(QStringLiteral("AddButton"));
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(button));
+  auto* name = screen->findChild<TVODBEdit*>(QStringLiteral("NameField"));
+  ASSERT_NE(name, nullptr);
+  QTest::keyClicks(name, QStringLiteral("Grace Hopper"));
+  const size_t before = ScriptedPrompts().History().size();
+  QTest::mouseClick(button, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  ASSERT_GT(ScriptedPrompts().History().size(), before);
+  EXPECT_TRUE(ScriptedPrompts().History().back().Text.contains(QStringLiteral("visitor"))) 
+      << ScriptedPrompts().History().back().Text.toStdString();
+  screen->close();
+  DestroyApplicationForms();
+  RemoveWorkingFolder();
+  ResetDataFiles();
+  TTable t;
+  t.TableName = copy.filePath(QStringLiteral("data/CONTACTS.DB"));
+  t.Open();
+  ASSERT_EQ(t.RecordCount(), 2) << "the visitor was stored";
+  t.Last();
+  EXPECT_EQ(t.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("Grace Hopper"));
+  t.Close();
+}
+
+}  // namespace
