@@ -12,8 +12,18 @@
 //                 editor control over its engine object (wprichtext.cpp), with
 //                 its keyboard (wpeditkeys.cpp), mouse and drag and drop
 //                 (wpeditmouse.cpp), clipboard (wpeditclip.cpp), view, zoom
-//                 and scroll bars (wpeditview.cpp) and the text and cursor
-//                 operations (wpeditops.cpp).
+//                 and scroll bars (wpeditview.cpp), the text and cursor
+//                 operations (wpeditops.cpp), mail merge, streams, text
+//                 transfer and word-by-word search (wpeditmerge.cpp); the
+//                 component's finder and find boxes (wprichcomponent.cpp),
+//                 toolbar, rulers and tool state (wprichtools.cpp), files
+//                 (wprichfiles.cpp), table, paragraph and outline commands
+//                 (wprichtables.cpp), insert points, bookmarks and objects
+//                 from files (wprichinsert.cpp).
+//   wpsetmode.h   TWPSetModeControl: the attribute state at the cursor for
+//                 toolbars and programs, changes applied singly or batched.
+//   wptoolctrl.h  the toolbar and ruler interfaces the component drives, the
+//                 shared find and replace boxes and the dialog service.
 //   wpwindowcanvas.h  the control's off-screen picture that the engine paints.
 //   qtprinters.h  the printer directory over Qt's print support.
 //   wpprint.h     printing: the printer adapter (QPrinter, QPdfWriter, or a

@@ -193,5 +193,9 @@ void TWPCustomRtfEdit::UpdateEditState() {
   const bool hasData = data && (data->hasImage() || data->hasText() || data->hasFormat(QString::fromLatin1(RtfMimeType)));
   int start = 0, length = 0;
   const bool marked = engine_->GetBlockRange(start, length) && length > 0;
-  if (EditStateEvent) EditStateEvent(this, marked, hasData);
+  DoEditState(marked, hasData);
+}
+
+void TWPCustomRtfEdit::DoEditState(bool blockMarked, bool clipboardHasData) {
+  if (EditStateEvent) EditStateEvent(this, blockMarked, clipboardHasData);
 }

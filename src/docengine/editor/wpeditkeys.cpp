@@ -36,6 +36,11 @@ bool IsEditorKey(int key) {
 }  // namespace
 
 bool TWPCustomRtfEdit::event(QEvent* ev) {
+  if (ev->type() == PendingUpdateEvent) {
+    updatePosted_ = false;
+    ApplyPendingUpdates(engine_->TakePendingUpdate());
+    return true;
+  }
   if (ev->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(ev);
     // Tab is the editor's own key while it wants tabs; else it moves the focus.
@@ -293,7 +298,10 @@ void TWPCustomRtfEdit::KeyPress(QChar& ch, int shift) {
 
 void TWPCustomRtfEdit::TypeText(QString text, int shift) {
   TWPRTFTextInput& e = *engine_;
-  if (text.isEmpty() || !BeforeChange()) return;
+  if (text.isEmpty()) return;
+  // A full box (MaxLength, or the paragraph limit) takes no more characters.
+  if (!e.CheckMaxLength(text[0].unicode(), int(text.size()) - 1)) return;
+  if (!BeforeChange()) return;
   char16_t c = text[0].unicode();
   if (AfterCompleteWordEvent && text.size() == 1 && IsWordDelimiter(c)) {
     QChar last(c);

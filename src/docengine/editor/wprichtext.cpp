@@ -4,6 +4,7 @@
 #include "docengine/editor/wprichtext.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPaintEvent>
 #include <QPainter>
@@ -73,6 +74,7 @@ TWPCustomRtfEdit::~TWPCustomRtfEdit() {
   e.OnUpdateVertScrollBar = nullptr;
   e.OnCursorMoved = nullptr;
   e.OnPrepareObject = nullptr;
+  e.OnPostUpdate = nullptr;
   e.SwitchToSpecialText(0);
   canvas_.OnChanged = nullptr;
   objectEnv_->SetFrameView(nullptr);
@@ -95,6 +97,12 @@ void TWPCustomRtfEdit::InstallEngineLinks() {
     if (OnPosition) OnPosition(this);
   };
   e.OnPrepareObject = [this](QObject* object, bool& again) { PrepareObject(object, again); };
+  // The engine's tool-state bits come back once, through the event queue.
+  e.OnPostUpdate = [this] {
+    if (updatePosted_) return;
+    updatePosted_ = true;
+    QCoreApplication::postEvent(this, new QEvent(PendingUpdateEvent));
+  };
 }
 
 // The widget's font is the font new text is typed in while the text has no

@@ -26,6 +26,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QEvent>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPointer>
@@ -34,13 +35,20 @@
 #include <functional>
 #include <memory>
 
+#include "docengine/editor/wpprint.h"
+#include "docengine/editor/wpsetmode.h"
+#include "docengine/editor/wptoolctrl.h"
 #include "docengine/editor/wpwindowcanvas.h"
+#include "docengine/formats/textfinder.h"
 #include "docengine/model/rtftextinput.h"
 #include "docengine/model/stringlist.h"
 #include "docengine/model/wpobjectenv.h"
 
+class QIODevice;
 class QMimeData;
+class TSpellChecker;
 class TWPFrameObject;
+class TWPRtfStorage;
 
 // Options of the clipboard (ClipboardOptions).
 enum TWPClipboardOption : uint8_t {
@@ -62,6 +70,8 @@ enum TWPMouseButton { mbLeft, mbRight, mbMiddle };
 
 // The clipboard's MIME types: the engine's RTF and plain text.
 inline constexpr char RtfMimeType[] = "text/rtf";
+// The event that brings the engine's pending tool-state bits back.
+inline constexpr QEvent::Type PendingUpdateEvent = QEvent::Type(QEvent::User + 5);
 
 class TWPCustomRtfEdit : public QAbstractScrollArea {
   Q_OBJECT
@@ -227,6 +237,8 @@ class TWPCustomRtfEdit : public QAbstractScrollArea {
   // The clipboard data a copy of the block (or the whole text) makes.
   QMimeData* MakeMimeData(bool wholeText);
   void UpdateEditState();
+  // Block and clipboard state for the edit icons; fires EditStateEvent.
+  virtual void DoEditState(bool blockMarked, bool clipboardHasData);
 
   // ---- View (wpeditview.cpp) ----
   int GetZooming() const { return engine_->Zoom; }
@@ -317,6 +329,76 @@ class TWPCustomRtfEdit : public QAbstractScrollArea {
   std::function<void(TWPCustomRtfEdit*, TTextObj* ref, QObject* object)> OnTextObjectMove;
   std::function<void(TWPCustomRtfEdit*, QObject* source, int x, int y, bool& accept)> OnDragOver;
   std::function<void(TWPCustomRtfEdit*, QObject* source, int x, int y)> OnDragDrop;
+
+  // ---- Property accessors ----
+  int GetMaxLength() const { return engine_->EditBox.MaxLength; }
+  // Negative becomes 0 (no limit); the edit-box snapshot follows.
+  void SetMaxLength(int length);
+  // The engine copies the given text; refused (false) while no change is allowed.
+  bool SetRtfText(TWPRTFTextIo* source);
+  bool GetHideInsertPoints() const { return engine_->HideInsertPoints; }
+  void SetHideInsertPoints(bool hide);
+  int GetLastIOResult() const { return engine_->LastIOResult; }
+  void SetLastIOResult(int code) { engine_->LastIOResult = uint8_t(code); }
+  void SetNoBlockMarking(bool on);
+  void SetOnMailMergeGetText(const TWPMailMergeGetTextEvent& handler) { engine_->MailMerge.OnMailMergeGetText = handler; }
+  const TWPMailMergeGetTextEvent& GetOnMailMergeGetText() const { return engine_->MailMerge.OnMailMergeGetText; }
+  void SetOnSpellCheckWord(const TSpellCheckWordEvent& handler);
+  // Words are checked against this dictionary (null: no checking). The
+  // control keeps the checker alive while it uses it.
+  void UseSpellChecker(std::shared_ptr<TSpellChecker> checker);
+
+  // ---- Mail merge, streams, text transfer and find support (wpeditmerge.cpp) ----
+  // Merges with the filter (marker character, insert-point number; 0 any),
+  // keeping the vertical scroll position; a handler's exception passes on,
+  // after Changed and the scroll position are put back.
+  void MergeText(char16_t marker = 0, int number = 0);
+  // The automatic text of the first matching insert point; the text and the
+  // cursor stay as they are.
+  QString MergeTextToString(char16_t marker = 0, int number = 0);
+  void MergeTextKeepCursor(char16_t marker = 0, int number = 0);
+  // With the filter already set; no change protocol, scrolled to the top.
+  void MergeTextDefault();
+  virtual void SaveToStream(QIODevice* stream);
+  virtual void SaveToStreamAndClear(QIODevice* stream, bool clear);
+  virtual void InsertFromStream(QIODevice* stream, const QString& readerClass);
+  // Page layout and outline levels of another control, storage or engine; the
+  // paragraphs are not copied.
+  void AssignTextFrom(QObject* source);
+  void AssignTextFrom(TWPRTFTextIo* source);
+  // All paragraphs of the other control at the end of this one. Throws
+  // Exception("cannot append text to <name>") for this control itself.
+  void AppendTextOf(TWPCustomRtfEdit* other);
+  bool InsertTextFromSourceCursor(TWPCustomRtfEdit* other);
+  int AddTableEntry(const QString& name, int first, int second, int third);
+  // Word by word for a proofing dialog.
+  virtual void ResetFind();
+  virtual bool FindNextForDialog(QString& word);
+  virtual void MarkFound();
+  virtual void ReplaceFound(const QString& text);
+  virtual void SetFoundHandled() { foundHandled_ = true; }
+  bool FoundHandled() const { return foundHandled_; }
+  TWPTextFinder& ControlFinder();
+
+  // ---- Printing through the print parameters ----
+  TWPPrinterEngine PrintParameter;
+  // All pages; pages from..to (1-based, 0 from is 1). The pages sent.
+  int Print() { return PrintPages(0, 16777215); }
+  int PrintPages(int from, int to);
+  // One page painted (or only measured, without a painter) for a preview;
+  // the zoom and size used are then in PrintParameter.
+  bool PrintPageToCanvas(QPainter* painter, const QRect& rect, int page, int options, int zoom);
+  virtual bool PrintDialog() { return false; }
+  virtual bool PrinterSetupDialog() { return false; }
+
+  // ---- Tool state (the rich-text component fills these in) ----
+  virtual void UpdateToolState(int flag) {}
+  // The engine's pending tool-state bits, taken when its posted update arrives.
+  virtual void ApplyPendingUpdates(uint32_t bits);
+  virtual void ExecuteToolbarCommand(QObject* sender, int& state, const QString& caption, int group, int index) {}
+  virtual void ExecuteToolbarSelection(QObject* sender, int& kind, const QString& text, int number) {}
+  virtual void RulerIndentsChanged(QObject* sender, int& state) {}
+  virtual void RulerTabsChanged(QObject* sender, bool clear, uint64_t mask) {}
 
   // ---- Statistics for tests and benchmarks ----
   int PaintEvents() const { return paintEvents_; }
@@ -440,19 +522,172 @@ class TWPCustomRtfEdit : public QAbstractScrollArea {
   TLine* linkLine_ = nullptr;
   int linkIndex_ = 0;
   bool wordCompletion_ = false;
+  // Find support
+  std::unique_ptr<TWPTextFinder> controlFinder_;
+  bool foundHandled_ = false;
+  std::shared_ptr<TSpellChecker> spellChecker_;
+  bool updatePosted_ = false;
 };
 
+// The file dialogs' filter: RTF, HTML, text, all (filter index 1 to 4).
+inline constexpr char RichFileFilter[] =
+    "RTF files (*.rtf)|*.RTF|HTML files (*.htm,*.html)|*.HTM;*.HTML|Text files (*.txt)|*.TXT|All files (*.*)|*.*";
+
+// The rich-text component: the control plus its finder and find and replace
+// boxes, the attribute state object, the toolbar and ruler links, files and
+// dialogs, table, paragraph and outline commands, insert points, bookmarks
+// and hyperlinks. Its parts: wprichcomponent.cpp (life, finder, find and
+// replace, character walk, keys, wheel), wprichtools.cpp (toolbar, rulers,
+// tool state), wprichfiles.cpp (files and dialogs), wprichtables.cpp (table,
+// paragraph and outline commands), wprichinsert.cpp (insert points,
+// bookmarks, tokens, pictures and objects from files).
 class TWPCustomRichText : public TWPCustomRtfEdit {
   Q_OBJECT
  public:
-  using TWPCustomRtfEdit::TWPCustomRtfEdit;
+  explicit TWPCustomRichText(QWidget* parent = nullptr);
+  ~TWPCustomRichText() override;
+
+  // ---- State object, paragraphs, finder (wprichcomponent.cpp) ----
+  TWPSetModeControl* GetSetModeControl() { return &state_; }
+  TParagraph* GetCurrentParagraph() const { return engine_->CursorPar; }
+  // 1-based number of the cursor paragraph, a table row counting as one.
+  int CountParagraphsFromCursor() const;
+  void GoToParagraph(int n);  // 1-based
+  void SelectAll();
+  void SelectCurrentLine();
+  TWPTextFinder* GetFinder();
+  bool FindText(const QString& text, bool backwards);
+  bool ShowFindDialog();
+  bool ShowReplaceDialog();
+  void ShowMessageText(const QString& text);
+  // The find and replace boxes' handlers.
+  void FindHandler(TWPFindDialog* sender);
+  void ReplaceHandler(TWPFindDialog* sender);
+  QString LastSearchText() const { return lastSearch_; }
+  // A character position: paragraph, line, index (the last line's length is
+  // the paragraph end).
+  static bool NextCharPosition(TParagraph*& par, TLine*& line, int& index);
+  static bool PrevCharPosition(TParagraph*& par, TLine*& line, int& index);
+  static char16_t LineCharAt(const TLine* line, int index);
+  // One wheel step: up above 0, else down.
+  void WheelStep(int delta);
+
+  // ---- Toolbar and rulers (wprichtools.cpp) ----
+  TWPCustomToolCtrl* GetWPToolBar() const { return toolBar_; }
+  void SetWPToolBar(TWPCustomToolCtrl* toolbar);
+  TWPBasicRulerType* GetWPRuler() const { return ruler_; }
+  void SetWPRuler(TWPBasicRulerType* ruler);
+  TWPBasicRulerType* GetWPVertRuler() const { return vertRuler_; }
+  void SetWPVertRuler(TWPBasicRulerType* ruler);
+  void UpdateToolState(int flag) override;
+  void ApplyPendingUpdates(uint32_t bits) override;
+  void ExecuteToolbarCommand(QObject* sender, int& state, const QString& caption, int group, int index) override;
+  void ExecuteToolbarSelection(QObject* sender, int& kind, const QString& text, int number) override;
+  void RulerIndentsChanged(QObject* sender, int& state) override;
+  void RulerTabsChanged(QObject* sender, bool clear, uint64_t mask) override;
+  void DoEditState(bool blockMarked, bool clipboardHasData) override;
+  bool EnableToolbarIcon(int group, int index, bool enabled);
+  bool SelectToolbarIcon(int group, int index, bool down);
+  bool IconDisabled(int group, int index) const;
+  bool IconDown(int group, int index) const;
+  void UpdateRulerOffset();
+  void UpdateVertRulerRange();
+  void ShowRulerIndents();
+  void BeforeDestroy();
+  // The component whose tool state was updated last.
+  static TWPCustomRichText* CurrentRichText();
+
+  // ---- Files and dialogs (wprichfiles.cpp) ----
+  QString GetLastFileName() const { return engine_->FileName; }
+  void SetLastFileName(const QString& name);
+  void SaveToFile(const QString& fileName);
+  // Through the engine; true when the I/O result is 0.
+  bool LoadFromFile(const QString& fileName);
+  bool SaveBlockToStream(QIODevice* stream);
+  void SaveAs(QString& fileName);
+  void Save();
+  void Open();
+  bool AskSaveChanges();
+  void NewText();
+  QString InitialDir;
+
+  // ---- Table, paragraph and outline commands (wprichtables.cpp) ----
+  virtual void SetPageMargins(int left, int right, int top, int bottom, int pageWidth, int pageHeight);
+  void SetAlignment(int alignment);
+  void SetIndents(int first, int left, int right);
+  void CloseParagraphBorder();
+  void SetParagraphColor(int shading, int colour);
+  // Kind 0-7 (none, none, bullet, 1, A, a, I, i); other kinds are refused.
+  bool SetOutline(int kind, int level);
+  void SetParagraphBorders(int flags, int width, int colour, int spacing);
+  bool IsInTable() const;
+  int GetCellCountInRow() const;
+  int GetCellIndexInRow() const;
+  void GoToCellInRow(int n);
+  bool InsertRow();
+  bool DeleteRow();
+  // Guarded: nothing on a read-only text; columns below 1 are refused.
+  bool InsertTable(int columns, int rows, bool border);
+  bool InsertTableWithTexts(int columns, int rows, bool border, const QStringList& texts);
+  void SplitCells();
+  void CombineCells();
+
+  // ---- Insert points, bookmarks, tokens, pictures (wprichinsert.cpp) ----
+  void InsertInsertPointByNumber(char16_t marker, int number, const QString& automaticText);
+  void InsertInsertPoint(char16_t marker, const QString& automaticText, const QString& name, const QString& data);
   // Turns every StartToken + name + EndToken into an insert point named name
   // followed by name as automatic text; the insert points then in the text,
   // plus one.
   int ReplaceTokens(const QString& startToken, const QString& endToken);
-  int CountParagraphsFromCursor() const;
-  void GoToParagraph(int n);  // 1-based
-  void SelectAll();
+  bool SetBookmark(const QString& name);
+  bool BlockFreeForBookmark(const QString& name);
+  bool RemoveBookmarkAtCursor();
+  int InsertPicture(QObject* picture, int width, int height);
+  QObject* InsertObjectFromFile(const QString& filter);
+  QObject* InsertLinkedObjectFromFile(const QString& filter);
+
+  // ---- Events ----
+  std::function<void(TWPCustomRichText*, TWPSetModeControl*)> OnParagraphAttrChange;
+  std::function<void(TWPCustomRichText*, TWPSetModeControl*)> OnCharacterAttrChange;
+  std::function<void(TWPCustomRichText*)> OnChangeLastFilename;
+  std::function<void(TWPCustomRichText*)> StartSpellCheck;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  friend class TWPSetModeControl;
+  bool Destroying() const { return destroying_; }
+  // Guarded: asks BeforeChange, runs, then Changed.
+  template <typename F>
+  bool Guarded(F&& f) {
+    if (!BeforeChange()) return false;
+    f();
+    Changed();
+    return true;
+  }
+  void RunToolbarPress(int group, int index, int& state, int onOff);
+  void RunToolbarRelease(int group, int index, int& state);
+  void BindFinder(TWPTextFinder& finder);
+
+  TWPTextFinder finder_;
+  TWPSetModeControl state_;
+  bool hiddenToggle_ = false;
+  QPointer<TWPCustomToolCtrl> toolBar_;
+  QPointer<TWPBasicRulerType> ruler_;
+  QPointer<TWPBasicRulerType> vertRuler_;
+  bool linkOnly_ = false;
+  QString lastSearch_;
+  bool lastBackwards_ = false;
+  bool dialogGuard_ = false;
+  bool destroying_ = false;
+  bool rulerRepaint_ = false;
+  uint64_t finderFreed_ = 0;
+  uint16_t disabledIcons_[16] = {};
+  uint16_t downIcons_[16] = {};
 };
 
 class TWPRichText : public TWPCustomRichText {

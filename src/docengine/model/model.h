@@ -38,6 +38,8 @@
 //   classregistry.h classes created by name (readers, writers, text objects)
 //   refprinter.h    the reference printer and the printer directory service
 //   textreaderwriter.h  the reader and writer base classes, I/O result codes
+//   mailmerge.h     TWPMMInsertTextContents and the merge state; the walk is
+//                   TWPRTFTextIo::MergeText (mailmerge.cpp)
 //   rtftextio.h     TWPRTFTextIo: loading and saving, line metrics, pagination,
 //                   copying text between engines and the character stream
 //                   (copytext.cpp)

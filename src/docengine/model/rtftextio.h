@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "docengine/model/mailmerge.h"
 #include "docengine/model/rtftext.h"
 #include "docengine/model/textreaderwriter.h"
 
@@ -159,6 +160,20 @@ class TWPRTFTextIo : public TWPRTFText {
   // Makes a copy of an object owned by owner, null when it cannot; without
   // it text objects copy themselves (TWPObject::Clone).
   std::function<QObject*(QObject* object, QObject* owner)> OnCloneObject;
+
+  // ---- Mail merge (mailmerge.cpp) ----
+  // Fills every insert point that matches the filter through the handler;
+  // nothing without one. A handler's exception passes on; the paragraph it
+  // came from keeps its old text.
+  void MergeText();
+  // Merges one paragraph (par then names the last paragraph it became);
+  // false stops the merge. emptied: the merge left it
+  // empty and an answer asked for its deletion.
+  bool MergeParagraph(TParagraph*& par, bool& emptied);
+  // The automatic text of the first insert point that matches the filter
+  // (at most 200 characters); empty when there is none.
+  QString MergeTextToString();
+  TWPMailMergeState MailMerge;
 
   // ---- Pagination and page lookup ----
   int FindPageStart(int pageIndex, TParagraph*& par, int& offset, TLine*& line) const;

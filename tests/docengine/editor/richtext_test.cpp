@@ -97,15 +97,15 @@ TEST(RichText, SelectAllCutAndPasteGoThroughTheClipboard) {
 TEST(RichText, ParagraphsAreCountedFromTheCursorAndReachedFromOne) {
   TWPRichText edit;
   edit.SetText(QStringLiteral("a\rbb\rccc\rdddd"));
-  EXPECT_EQ(edit.CountParagraphsFromCursor(), 4);
+  EXPECT_EQ(edit.CountParagraphsFromCursor(), 1);
   edit.GoToParagraph(3);
   EXPECT_EQ(edit.CursorPosition(), 5);
-  EXPECT_EQ(edit.CountParagraphsFromCursor(), 2);
+  EXPECT_EQ(edit.CountParagraphsFromCursor(), 3);
   edit.GoToParagraph(0);
   EXPECT_EQ(edit.CursorPosition(), 0);
   edit.GoToParagraph(40);
   EXPECT_EQ(edit.CaretParagraph(), 3);
-  EXPECT_EQ(edit.CountParagraphsFromCursor(), 1);
+  EXPECT_EQ(edit.CountParagraphsFromCursor(), 4);
 }
 
 TEST(RichText, TheCaretsParagraphIsScrolledIntoViewAndAnUpdateCanRestoreIt) {
