@@ -12,6 +12,10 @@
 // runs once more here and in python3 and tclsh, each timing its own loop, and
 // the three times per iteration and the ratios are printed. A peer that is not
 // installed is named as missing; Velmora's figure is reported all the same.
+//
+// A second benchmark runs a program of n lines once through, each line making
+// a variable of its own, so that the cost of long programs and large memory
+// files shows beside that of long loops.
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -80,6 +84,48 @@ void BM_Loop(benchmark::State& state) {
 }
 BENCHMARK(BM_Loop)->Apply([](benchmark::internal::Benchmark* b) {
   for (int64_t n : SizesUpTo({1000, 100000, 1000000})) b->Arg(n);
+})->Unit(benchmark::kMillisecond);
+
+// A program of n lines run once from top to bottom, each line making a
+// variable of its own: n lines read, cut and evaluated once each, and a
+// memory file that grows to n variables. Its cost must grow in proportion to n.
+void BM_LinesAndVariables(benchmark::State& state) {
+  const int64_t n = state.range(0);
+  FreshSystemWithMemoryFile(QStringLiteral("MANY.MEM"), {});
+  ResetRunLoop();
+  RunLoop().PumpInterval = 1 << 30;
+  QStringList lines;
+  lines.reserve(qsizetype(n) + 1);
+  for (int64_t k = 0; k < n; ++k)
+    lines << QStringLiteral("\tEV V%1=%1+1").arg(k);
+  lines << QStringLiteral("\tQUIT");
+  auto panel = std::make_unique<TProgramPanel>();
+  FillProgramPanel(*panel, lines);
+  panel->Caption = QStringLiteral("/BENCH/MANY.PRX");
+  TProgramPanel* program = panel.get();
+  Programs().LoadedPrograms.push_back(std::move(panel));
+  const QString last = QStringLiteral("V") + QString::number(n - 1);
+  const QString expected = QString::number(n) + QStringLiteral(".00");
+  for (auto _ : state) {
+    Programs().CurrentProgram = program;
+    Programs().CurrentLine = 0;
+    Rt().ProgramRunning = true;
+    RunProgramLoop();
+    QString value;
+    Rt().StateCode = Rt().ErrorCode = 0;
+    Ev().EvalDepth = 0;
+    GetVariableValue(last, value);
+    if (Rt().ProgramRunning || Rt().ReportedError != 50 || value != expected) {
+      state.SkipWithError("the program did not run as written");
+      return;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  state.counters["ns_per_line"] =
+      benchmark::Counter(double(state.iterations() * n), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LinesAndVariables)->Apply([](benchmark::internal::Benchmark* b) {
+  for (int64_t n : SizesUpTo({1000, 10000, 100000})) b->Arg(n);
 })->Unit(benchmark::kMillisecond);
 
 // --- the peers

@@ -13,6 +13,8 @@
 //   databuiltins.h  DBLOGIN, DBLOGOUT, TRANSACTION, RECORDSTATE, EDITMODE,
 //                   OLDVALUE, LIST, FIND: the data built-ins of expressions.
 //   tabletools.h    TSysDBFormat, TSysDBSortForm, TErrorLogDisplay, TMultiUpdateSQL.
+//   tabletransfer.h FILL's table reader and writer, SortDataFile, the table
+//                   side of LOCK and UNLOCK.
 //
 // Owns the open-data tables (DataFiles(), datafiles.h); called by the
 // interpreter's verbs, the language's names and data built-ins and the main
@@ -25,6 +27,7 @@
 #include "database/datasorcerer.h"
 #include "database/records.h"
 #include "database/tabletools.h"
+#include "database/tabletransfer.h"
 
 // Registers the database layer's share of the reset (the open-data tables). Once.
 void InstallDatabase();

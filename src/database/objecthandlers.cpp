@@ -6,10 +6,12 @@
 
 #include "core/errors.h"
 #include "database/database.h"
+#include "database/tabletransfer.h"
 #include "interpreter/interpstate.h"
 #include "interpreter/objectkinds.h"
 #include "interpreter/objectref.h"
 #include "interpreter/objectverbs.h"
+#include "interpreter/options.h"
 #include "runtime/errorcodes.h"
 #include "runtime/fileresolve.h"
 #include "runtime/runtime.h"
@@ -164,6 +166,15 @@ class TableHandler final : public ObjectKindHandler {
 
   void Delete() override { DeleteRecordOrFile(); }
   void Clear() override { ClearRecordsRange(); }
+  void ReadTransfer(QWidget*, TransferList& list) override { ReadTableTransfer(list.Source, list); }
+  void WriteTransfer(QWidget*, const TransferList& list) override { WriteTableTransfer(list); }
+  void Sort(const QString& keys, const QString& target) override { SortDataFile(Rt().CurrentDataFileName, target, keys); }
+  void LockRecord(bool lock) override { lock ? EditRecord() : CancelRecord(); }
+  void LockFile(const ObjectTarget& t, bool lock) override { LockTableFile(t.FileName, lock); }
+  void UnlockAll() override { UnlockAllTables(); }
+  void Format(const ObjectTarget& t) override { FormatDataFile(t.FileName); }
+  void Rebuild(const QString& fileName) override { RebuildDataFile(fileName); }
+  void Link(const QString& keys, const QString& master) override { LinkDataFiles(keys, master); }
 
   // A field of a data set: an inactive or missing data set is the lost
   // connection; otherwise the record is put into edit state, which reports its
@@ -299,4 +310,5 @@ class DataSelectHandler final : public ObjectKindHandler {
 void RegisterDatabaseObjectKinds() {
   RegisterObjectKind(okTable, std::make_unique<TableHandler>());
   RegisterObjectKind(okDataSelect, std::make_unique<DataSelectHandler>());
+  SetDisplayLockHook(okTable, SuspendTableUpdates);
 }

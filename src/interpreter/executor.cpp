@@ -172,12 +172,31 @@ constexpr qsizetype CutLineCacheLimit = 4096;
 constexpr qsizetype CutLineTextLimit = 4096;
 QHash<QString, std::shared_ptr<const CutLine>> g_cutLines;
 
+// Lines cut lately, by the identity of their text (an entry holds the text,
+// so the same address and length are the same characters): the lines of a
+// running loop are found without hashing.
+struct RecentLine {
+  QString Text;
+  std::shared_ptr<const CutLine> Cut;
+};
+RecentLine g_recentLines[16];
+
 std::shared_ptr<const CutLine> CutOnce(const QString& line) {
   if (line.size() > CutLineTextLimit) return Cut(line);
-  if (auto it = g_cutLines.constFind(line); it != g_cutLines.constEnd()) return *it;
-  std::shared_ptr<const CutLine> cut = Cut(line);
-  if (g_cutLines.size() >= CutLineCacheLimit) g_cutLines.clear();
-  g_cutLines.insert(line, cut);
+  const auto a = quint64(reinterpret_cast<quintptr>(line.constData()));
+  RecentLine& recent = g_recentLines[size_t(((a >> 4) * 0x9E3779B97F4A7C15ull) >> 60)];
+  if (!line.isEmpty() && recent.Text.constData() == line.constData() && recent.Text.size() == line.size())
+    return recent.Cut;
+  std::shared_ptr<const CutLine> cut;
+  if (auto it = g_cutLines.constFind(line); it != g_cutLines.constEnd()) {
+    cut = *it;
+  } else {
+    cut = Cut(line);
+    if (g_cutLines.size() >= CutLineCacheLimit) g_cutLines.clear();
+    g_cutLines.insert(line, cut);
+  }
+  // Only a text held by someone is known again by its address.
+  if (const_cast<QString&>(line).data_ptr().d_ptr() != nullptr) recent = {line, cut};
   return cut;
 }
 

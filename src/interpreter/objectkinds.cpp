@@ -36,6 +36,9 @@ class UnbuiltKind final : public ObjectKindHandler {
   void WriteTransfer(QWidget*, const TransferList&) override { Refuse(); }
   void Sort(const QString&, const QString&) override { Refuse(); }
   void Merge(const QString&) override { Refuse(); }
+  void Format(const ObjectTarget&) override { Refuse(); }
+  void Rebuild(const QString&) override { Refuse(); }
+  void Link(const QString&, const QString&) override { Refuse(); }
 
  private:
   static bool Refuse() {
@@ -69,6 +72,9 @@ void ObjectKindHandler::ReadTransfer(QWidget*, TransferList&) { ReportNotSupport
 void ObjectKindHandler::WriteTransfer(QWidget*, const TransferList&) { ReportNotSupported(); }
 void ObjectKindHandler::Sort(const QString&, const QString&) { ReportNotSupported(); }
 void ObjectKindHandler::Merge(const QString&) { ReportNotSupported(); }
+void ObjectKindHandler::Format(const ObjectTarget&) { ReportNotSupported(); }
+void ObjectKindHandler::Rebuild(const QString&) { ReportNotSupported(); }
+void ObjectKindHandler::Link(const QString&, const QString&) { ReportNotSupported(); }
 
 void RegisterObjectKind(int kind, std::unique_ptr<ObjectKindHandler> handler) {
   Handlers()[kind] = std::move(handler);

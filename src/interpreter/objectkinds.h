@@ -52,6 +52,7 @@ struct ObjectTarget {
 // value read from a field also carries the field, so that a field of the same
 // type can be copied whole.
 struct TransferList {
+  QString Source;  // the source's full file name, for a kind without a window
   QStringList Names;
   QStringList Values;
   QList<QObject*> Fields;
@@ -120,6 +121,14 @@ class ObjectKindHandler {
   virtual void Merge(const QString& fileName);
   // SORT: the current table sorted by the keys into target ("" in place).
   virtual void Sort(const QString& keys, const QString& target);
+  // FORMAT of a file of the kind (target resolved, "" for a new one): from a
+  // running program a table is emptied; otherwise its designer opens on it.
+  virtual void Format(const ObjectTarget& target);
+  // VE: the table rebuilt from its format file (its indexes made again).
+  virtual void Rebuild(const QString& fileName);
+  // LINK: the current table follows master by the key fields; an empty
+  // master removes the link.
+  virtual void Link(const QString& keys, const QString& master);
 };
 
 // Registers the handler of an object kind (okDocument, okTable, ...), replacing

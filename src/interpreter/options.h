@@ -20,6 +20,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 // Runs the handler of code on piece; a code not in the table sets StateCode 5.
 void DispatchExtension(uint32_t code, const QString& piece);
@@ -41,6 +42,12 @@ void OptionIFCondition(const QString& condition);
 void OptionORCondition(const QString& condition);
 void OptionAS(const QString& piece);
 void OptionTO(const QString& piece);
+
+// What the display lock (";LOK 23", ";LOK S") suspends belongs to the windows
+// and tables that have it: each feature folder sets its part under its object
+// kind (setting again replaces; nullptr removes). suspend false resumes.
+using DisplayLockHook = std::function<void(bool suspend)>;
+void SetDisplayLockHook(int kind, DisplayLockHook hook);
 
 // Handlers other parts of the system call directly with a piece such as ";DEC 2".
 void ExtLOK(const QString& piece);

@@ -6,6 +6,7 @@
 // belongs to those windows; here the flags they read are set. The application's
 // message handler follows MouseLock when the main window installs it.
 #include <QDir>
+#include <map>
 
 #include "interpreter/options.h"
 #include "interpreter/options_internal.h"
@@ -19,9 +20,24 @@ namespace {
 
 KeptOptions& Kept() { return Interp().Kept; }
 
+std::map<int, DisplayLockHook>& DisplayLockHooks() {
+  static std::map<int, DisplayLockHook> hooks;
+  return hooks;
+}
+
+// Updates suspended or resumed in every kind that has them.
+void SuspendUpdates(bool suspend) {
+  for (auto& [kind, hook] : DisplayLockHooks())
+    if (hook) hook(suspend);
+}
+
+// The display lock of every command from now on; turning it on or off
+// suspends or resumes the updates with it.
 void SetDisplayLock(bool on) {
+  const bool changed = Interp().DisplayLockDefault != on;
   Interp().DisplayLockDefault = on;
   Interp().Cmd.DisplayLock = on;
+  if (changed) SuspendUpdates(on);
 }
 
 void LockLevel(int n) {
@@ -102,6 +118,11 @@ void ModeLetters(const QString& arg, const QString& original) {
 }
 
 }  // namespace
+
+void SetDisplayLockHook(int kind, DisplayLockHook hook) {
+  if (hook) DisplayLockHooks()[kind] = std::move(hook);
+  else DisplayLockHooks().erase(kind);
+}
 
 void ExtLOK(const QString& piece) {
   QString rest = piece, arg;

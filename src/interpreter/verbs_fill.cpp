@@ -66,13 +66,15 @@ void FillTransfer(const QString& source) {
   const bool isReference = source.contains(u'[');
   VerbGet(sourceKind, isReference ? source : QStringLiteral("[") + source + u']');
   QWidget* sourceWindow = Windows().CurrentWindow.data();
+  const QString sourceTable = rt.CurrentDataFileName;  // a table is read by its name
   if (rt.StateCode != 0) {
     rt.ProgramRunning = savedRunning;
     cmd.OptReload = savedReload;
     return;
   }
+  // A table has no window of its own: the window still current is not it.
   if (isReference) sourceKind = okObject;
-  else if (KindOfWindow(sourceWindow) == okDocument || KindOfWindow(sourceWindow) == okMemory)
+  else if (sourceKind != okTable && (KindOfWindow(sourceWindow) == okDocument || KindOfWindow(sourceWindow) == okMemory))
     sourceKind = KindOfWindow(sourceWindow);
   int reached = 0;
   VerbGet(reached, QStringLiteral("[") + target + u']');
@@ -84,6 +86,7 @@ void FillTransfer(const QString& source) {
   QWidget* targetWindow = Windows().CurrentWindow.data();
 
   TransferList list;
+  if (sourceKind == okTable) list.Source = sourceTable;
   const bool sourceHasWindow = sourceKind == okDocument || sourceKind == okMemory;
   if (sourceKind != okDocument && sourceKind != okMemory && sourceKind != okTable && sourceKind != okObject) {
     rt.ErrorCode = ErrInvalidArgument;

@@ -178,8 +178,73 @@ bool PlainReference(const QString& args) {
 }
 }  // namespace
 
+namespace {
+// A label of the running program jumped to lately: the argument's text, the
+// program and its label lists as they were (held here, so that any change of
+// a list gives it new characters) and the line the label stands at.
+struct LabelJump {
+  QString Args;
+  const TProgramPanel* Program = nullptr;
+  QStringList Labels, LabelLines;
+  int Line = 0;
+};
+constexpr size_t LabelJumpSlots = 8;  // 2^3, as the slot is picked
+LabelJump g_labelJumps[LabelJumpSlots];
+
+bool SameChars(const QString& a, const QString& b) { return a.constData() == b.constData() && a.size() == b.size(); }
+
+// Letters, digits and "_" only, none of the words EX reads itself.
+bool IsPlainLabel(const QString& label) {
+  if (label.isEmpty()) return false;
+  for (QChar c : label) {
+    const char16_t u = c.unicode();
+    if (!((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'_')) return false;
+  }
+  const QString upper = label.toUpper();
+  return upper != u"SYS" && upper != u"DOS" && !upper.startsWith(u"ERRORLINE");
+}
+
+// EX of a plain label of the program that runs, as the full reading below
+// does it for such an argument; false, with nothing done, for any other.
+bool JumpToLabelOfRunningProgram(const QString& argsIn, bool asCall) {
+  RunTimeState& rt = Rt();
+  TProgramPanel* current = Programs().CurrentProgram.data();
+  if (!current || Ev().SyntaxCheckOnly || !(rt.ProgramRunning || Programs().CurrentLine >= 0)) return false;
+  const auto at = quint64(reinterpret_cast<quintptr>(argsIn.constData()));
+  LabelJump& jump = g_labelJumps[size_t(((at >> 4) * 0x9E3779B97F4A7C15ull) >> 61)];
+  int line = 0;
+  if (jump.Program == current && SameChars(jump.Args, argsIn) && jump.Labels.constData() == current->Labels.constData() &&
+      jump.Labels.size() == current->Labels.size() && jump.LabelLines.constData() == current->LabelLines.constData() &&
+      jump.LabelLines.size() == current->LabelLines.size()) {
+    line = jump.Line;
+  } else {
+    qsizetype length = argsIn.size();
+    while (length > 0 && argsIn[length - 1] == u' ') --length;
+    const QString label = argsIn.left(length);
+    if (!IsPlainLabel(label)) return false;
+    const int index = current->Labels.indexOf(label.toUpper());
+    if (index < 0) return false;
+    line = current->LabelLines.value(index).toInt();
+    // Only a text held by someone is known again by its address.
+    if (const_cast<QString&>(argsIn).data_ptr().d_ptr() != nullptr && !current->Labels.isEmpty())
+      jump = {argsIn, current, current->Labels, current->LabelLines, line};
+  }
+  CommandOptions& cmd = Interp().Cmd;
+  if (!cmd.OptReloadGiven) {
+    cmd.OptReloadGiven = true;
+    cmd.OptReload = false;
+  }
+  Ev().AssignTargetMode = false;
+  Programs().CurrentLine = line;
+  rt.ProgramRunning = true;
+  if (!asCall) cmd.ProgramStarted = true;
+  return true;
+}
+}  // namespace
+
 void VerbExecute(const QString& argsIn, bool asCall, bool fromEvent) {
   RunTimeState& rt = Rt();
+  if (JumpToLabelOfRunningProgram(argsIn, asCall)) return;
   QString args = argsIn;
   while (args.endsWith(u' ')) args.chop(1);
   if (!PlainReference(args)) {

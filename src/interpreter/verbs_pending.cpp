@@ -20,9 +20,6 @@ void NotAvailable() {
 void VerbAccept(const QString&) { NotAvailable(); }
 void VerbDR(const QString&) { NotAvailable(); }
 void VerbEnter(const QString&) { NotAvailable(); }
-void VerbFormat(const QString&) { NotAvailable(); }
-void VerbLink(const QString&) { NotAvailable(); }
-void VerbVE(const QString&) { NotAvailable(); }
 
 // SHOW opens the configuration editor, which comes with the settings dialogs.
 void VerbShow(const QString&) {

@@ -9,6 +9,8 @@
 #include "language/evaluator.h"
 
 #include <QHash>
+#include <QSet>
+#include <charconv>
 #include <cmath>
 #include <memory>
 
@@ -33,14 +35,65 @@ Outcome SyntaxError() {
   return Outcome::Failed;
 }
 
+// The number picture as last read: its zeros before and after the point when
+// it is a plain one (zeros, then a point and zeros), read again only when the
+// picture's text changes.
+struct PictureForm {
+  QString Picture;
+  bool Read = false, Simple = false;
+  int IntZeros = 0, FracZeros = 0;
+};
+PictureForm g_picture;
+
+const PictureForm& FormOf(const QString& picture) {
+  PictureForm& f = g_picture;
+  const bool sameText = f.Read && picture.constData() == f.Picture.constData() && picture.size() == f.Picture.size();
+  if (sameText) return f;
+  if (f.Read && picture == f.Picture) {
+    f.Picture = picture;
+    return f;
+  }
+  f.Picture = picture;
+  f.Read = true;
+  f.Simple = IsSimpleNumberPicture(picture);
+  const qsizetype point = picture.indexOf(u'.');
+  f.IntZeros = int(point < 0 ? picture.size() : point);
+  f.FracZeros = int(point < 0 ? 0 : picture.size() - point - 1);
+  return f;
+}
+
+// A whole number below 10^15 written with a plain picture of few zeros, as
+// the picture writes it: the sign unless zero, the digits padded with zeros
+// to the picture's count, the decimal separator and zeros.
+bool WholeNumberText(double value, const PictureForm& p, QString& text) {
+  if (!p.Simple || p.IntZeros + p.FracZeros > 32 || !(std::fabs(value) < 1e15) || value != std::trunc(value))
+    return false;
+  const auto whole = static_cast<unsigned long long>(std::fabs(value));
+  char digits[24];
+  int length = int(std::to_chars(digits, digits + sizeof digits, whole).ptr - digits);
+  if (whole == 0 && p.IntZeros == 0) length = 0;
+  char16_t out[64];
+  int n = 0;
+  if (value < 0 && whole != 0) out[n++] = u'-';
+  for (int k = length; k < p.IntZeros; ++k) out[n++] = u'0';
+  for (int k = 0; k < length; ++k) out[n++] = char16_t(digits[k]);
+  if (p.FracZeros > 0) {
+    out[n++] = Formats().DecimalSeparator.unicode();
+    for (int k = 0; k < p.FracZeros; ++k) out[n++] = u'0';
+  }
+  text = QString(reinterpret_cast<const QChar*>(out), n);
+  return true;
+}
+
 QString NumberText(double value, int depth) {
   if (depth != 1) return FloatToText(value);
   const QString& picture = Ev().NumberPicture;
-  QString text = FormatFloat(picture, value);
+  const PictureForm& form = FormOf(picture);
+  QString text;
+  if (!WholeNumberText(value, form, text)) text = FormatFloat(picture, value);
   // A whole number written with a plain picture reads back as itself: the
   // next reading of this text need not parse it.
-  if (value == std::trunc(value) && std::fabs(value) < 1e15 && IsSimpleNumberPicture(picture))
-    NoteNumberText(text, value);
+  if (value == std::trunc(value) && std::fabs(value) < 1e15 && form.Simple) NoteNumberText(text, value);
   return text;
 }
 
@@ -526,6 +579,18 @@ bool PlainNameText(const QString& name) {
   return true;
 }
 
+// Names as compiled expressions hold them: one text for each name, so that
+// the stores that know a name lately asked for by the address of its text
+// find every expression's use of it there.
+QSet<QString> g_names;
+constexpr qsizetype InternedNameLimit = 4096;
+
+QString InternedName(const QString& upper) {
+  if (auto it = g_names.constFind(upper); it != g_names.constEnd()) return *it;
+  if (g_names.size() >= InternedNameLimit) g_names.clear();
+  return *g_names.insert(upper);
+}
+
 std::unique_ptr<ExprNode> Compile(const QString& text, bool outermost, int level);
 
 // Cuts text as EvaluateLevel reads it; leaves a node of Shape::Text when the
@@ -564,7 +629,7 @@ void CutLevel(ExprNode& n, bool outermost, int level) {
       n.Token = token;
       break;
     case TokenKind::Name:
-      n.Token = token.toUpper();
+      n.Token = InternedName(token.toUpper());
       n.PlainName = PlainNameText(n.Token);
       break;
     default:

@@ -26,16 +26,35 @@ TSysMemEditor* MemoryFileStore::Editor(const QString& memoryFile) {
 TSysMemEditor* MemoryFileStore::CurrentEditor() const {
   const QString& name = Rt().CurrentMemoryFile;
   if (name.isEmpty()) return nullptr;
-  if (!name.isSharedWith(currentName_) && name != currentName_) {
+  const NamedList<QWidget>& list = Windows().OpenMemoryFileList;
+  // A name text this store holds cannot change under it, nor can a literal
+  // (no text of ours is raw data over a buffer): the same address is the
+  // same name. Other texts are compared.
+  const bool sameText = name.constData() == currentName_.constData() && name.size() == currentName_.size();
+  if (!sameText && name != currentName_) {
     currentName_ = name;
     currentUpper_ = name.toUpper();
+    currentPlainUpper_ = IsUpperAscii(currentUpper_);
+  } else {
+    if (!sameText) currentName_ = name;  // known by this text's address from now on
+    // The same name over an unchanged list finds the same window.
+    if (list.Generation() == listGeneration_) return lastWindow_ ? lastEditor_ : nullptr;
   }
-  QWidget* w = Windows().OpenMemoryFileList.Find(currentUpper_);
+  QWidget* w = list.Find(currentUpper_);
   if (w != lastWindow_.data() || !w) {
     lastWindow_ = w;
     lastEditor_ = qobject_cast<TSysMemEditor*>(w);
   }
-  return lastEditor_;
+  listGeneration_ = list.Generation();
+  return w ? lastEditor_ : nullptr;
+}
+
+TSysMemEditor* MemoryFileStore::EditorOf(const QString& memoryFile) const {
+  // The cell of a variable just found carries the current file's own name.
+  if (currentPlainUpper_ && !memoryFile.isEmpty() && memoryFile.constData() == currentUpper_.constData() &&
+      memoryFile.size() == currentUpper_.size())
+    if (TSysMemEditor* e = CurrentEditor(); e && currentUpper_.constData() == memoryFile.constData()) return e;
+  return Editor(memoryFile);
 }
 
 QString MemoryFileStore::CurrentMemoryFile() const { return CurrentEditor() ? currentUpper_ : QString(); }
@@ -51,10 +70,10 @@ bool MemoryFileStore::FindCurrentVar(const QString& name, VariableCell& cell, QS
   return true;
 }
 
-bool MemoryFileStore::IsOpen(const QString& memoryFile) const { return Editor(memoryFile) != nullptr; }
+bool MemoryFileStore::IsOpen(const QString& memoryFile) const { return EditorOf(memoryFile) != nullptr; }
 
 int MemoryFileStore::FindVar(const QString& memoryFile, const QString& name) const {
-  TSysMemEditor* e = Editor(memoryFile);
+  TSysMemEditor* e = EditorOf(memoryFile);
   return e ? e->Grid().Find(name) : -1;
 }
 
@@ -64,21 +83,21 @@ int MemoryFileStore::FindVarByPrefix(const QString& memoryFile, const QString& p
 }
 
 QString MemoryFileStore::VarName(const QString& memoryFile, int row) const {
-  TSysMemEditor* e = Editor(memoryFile);
+  TSysMemEditor* e = EditorOf(memoryFile);
   return e && e->Grid().ValidRow(row) ? e->Grid().Row(row).Name : QString();
 }
 
 QString MemoryFileStore::VarValue(const QString& memoryFile, int row) const {
-  TSysMemEditor* e = Editor(memoryFile);
+  TSysMemEditor* e = EditorOf(memoryFile);
   return e && e->Grid().ValidRow(row) ? e->Grid().Row(row).Value : QString();
 }
 
 void MemoryFileStore::SetVarValue(const QString& memoryFile, int row, const QString& value) {
-  if (TSysMemEditor* e = Editor(memoryFile)) e->SetVarValue(row, value);
+  if (TSysMemEditor* e = EditorOf(memoryFile)) e->SetVarValue(row, value);
 }
 
 int MemoryFileStore::MakeVar(const QString& memoryFile, const QString& name, const QString& value) {
-  TSysMemEditor* e = Editor(memoryFile);
+  TSysMemEditor* e = EditorOf(memoryFile);
   return e ? e->MakeVar(name, value) : -1;
 }
 
@@ -88,7 +107,7 @@ QString MemoryFileStore::CreateMemoryFile() {
 }
 
 void MemoryFileStore::MarkModified(const QString& memoryFile) {
-  if (TSysMemEditor* e = Editor(memoryFile)) e->Modified = true;
+  if (TSysMemEditor* e = EditorOf(memoryFile)) e->Modified = true;
 }
 
 void MemoryFileStore::Open(const QString& memoryFile) {

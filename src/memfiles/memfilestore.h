@@ -42,7 +42,13 @@ class MemoryFileStore : public VariableStore {
   // The current memory file's window, found by the upper-case form of
   // Rt().CurrentMemoryFile, which is made again only when that name changes.
   TSysMemEditor* CurrentEditor() const;
+  // Editor, answered from the current file's window when memoryFile is the
+  // very text of its upper-case name.
+  TSysMemEditor* EditorOf(const QString& memoryFile) const;
   mutable QString currentName_, currentUpper_;
+  mutable bool currentPlainUpper_ = false;
+  // The memory-file list's generation when the window was last looked up (0: look again).
+  mutable quint64 listGeneration_ = 0;
   mutable QPointer<QWidget> lastWindow_;
   mutable TSysMemEditor* lastEditor_ = nullptr;
 };

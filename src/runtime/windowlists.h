@@ -22,6 +22,13 @@
 
 class QObject;
 
+// A number no list change has had before: a list's generation tells a keeper
+// of a look-up whether the list may have changed since.
+inline quint64 NextNamedListGeneration() {
+  static quint64 last = 0;
+  return ++last;
+}
+
 // An ordered list of names with an object each, after the string lists with
 // objects that the window lists and the program store are. Names are stored as
 // given; the window lists give upper-case names.
@@ -47,16 +54,32 @@ class NamedList {
       if (items_[i].Object == object) return int(i);
     return -1;
   }
-  void Add(const QString& name, T* object) { items_.push_back({name, object}); }
-  void Delete(int index) { items_.erase(items_.begin() + index); }
-  void Clear() { items_.clear(); }
+  void Add(const QString& name, T* object) {
+    items_.push_back({name, object});
+    Touch();
+  }
+  void Delete(int index) {
+    items_.erase(items_.begin() + index);
+    Touch();
+  }
+  void Clear() {
+    items_.clear();
+    Touch();
+  }
   const Item& operator[](int index) const { return items_[size_t(index)]; }
-  Item& operator[](int index) { return items_[size_t(index)]; }
+  Item& operator[](int index) {
+    Touch();
+    return items_[size_t(index)];
+  }
   auto begin() const { return items_.begin(); }
   auto end() const { return items_.end(); }
+  // Changes whenever an item is added, removed or handed out for a change.
+  quint64 Generation() const { return generation_; }
 
  private:
+  void Touch() { generation_ = NextNamedListGeneration(); }
   std::vector<Item> items_;
+  quint64 generation_ = NextNamedListGeneration();
 };
 
 // A frame set: up to 20 frames and 20 dividers, placed under the main tool bar.

@@ -55,10 +55,10 @@ TEST_F(ExecutorTest, VerbsAreFoundByTheirFirstTwoLetters) {
       {"EC", 0},
       {"  ec trace on", 0},
       {"SORT X", ErrFileNotFound},  // no current table to sort
-      {"FORMAT [X ;TO \"x\"", 0, ErrNotSupported},
-      {"VE X", 0, ErrNotSupported},
+      {"FORMAT [X ;TO \"x\"", 0, ErrFileNotFound},  // the designer finds no table X
+      {"VE X", ErrFileNotFound},                     // a name but no table
       {"MERGE [X", ErrFileNotFound},
-      {"LINK X[Y", 0, ErrNotSupported},
+      {"LINK X[Y", ErrFileNotFound},                 // no current table
       {"ACCEPT X", 0, ErrNotSupported},
   };
   for (const LineCase& c : cases) {

@@ -152,4 +152,85 @@ TEST_F(LineCacheTest, AProtectedProgramRunsAgainAndFollowsItsKeys) {
   EXPECT_NE(Value(QStringLiteral("N")), QStringLiteral("3.00"));
 }
 
+TEST_F(LineCacheTest, AJumpFollowsItsLabelWhenTheLabelsChangeWhileTheProgramRuns) {
+  struct Case {
+    const char* name;
+    std::function<void(TProgramPanel&)> edit;
+    const char* result;
+    int prompts;
+  };
+  const Case cases[] = {
+      // LOOP now stands at the line that counts by ten.
+      {"moved", [](TProgramPanel& p) { p.LabelLines[0] = QStringLiteral("4"); }, "11.00", 0},
+      {"renamed", [](TProgramPanel& p) { p.Labels[0] = QStringLiteral("ELSEWHERE"); }, "1.00", 1},
+      {"another label first", [](TProgramPanel& p) {
+         p.Labels.prepend(QStringLiteral("LOOP"));
+         p.LabelLines.prepend(QStringLiteral("4"));
+       }, "11.00", 0},
+  };
+  for (const Case& c : cases) {
+    ScriptedPrompts().ClearHistory();
+    QStringList code = CountingLines();
+    code << QStringLiteral("EV N=N+10") << QStringLiteral("EX LOOP;IF N<3") << QStringLiteral("QUIT");
+    TProgramPanel* program = Load(code);
+    AfterFirstPass(QStringLiteral("EV N=N+1"), [&] { c.edit(*program); });
+    Run(program);
+    EXPECT_EQ(Value(QStringLiteral("N")), QString::fromLatin1(c.result)) << c.name;
+    EXPECT_EQ(int(ScriptedPrompts().History().size()), c.prompts) << c.name;
+  }
+}
+
+TEST_F(LineCacheTest, AJumpToALabelOfAnotherCaseOrWithBlanksAfterItFindsIt) {
+  Run(Load({"EV N=0", "EV N=N+1", "EX loop  ;IF N<2", "EX Loop;IF N<3", "QUIT"}));
+  EXPECT_EQ(Value(QStringLiteral("N")), QStringLiteral("3.00"));
+  EXPECT_EQ(int(ScriptedPrompts().History().size()), 0);
+}
+
+TEST_F(LineCacheTest, ANumberDisplayChangedWhileTheProgramRunsWritesTheNextResults) {
+  struct Case {
+    int digits, decimals;
+    const char* result;
+  };
+  const Case cases[] = {{1, 0, "3"}, {3, 1, "003.0"}, {1, 2, "3.00"}, {0, 3, "3.000"}};
+  for (const Case& c : cases) {
+    SetNumberDisplay(1, 2);
+    AfterFirstPass(QStringLiteral("EV N=N+1"), [&] { SetNumberDisplay(c.digits, c.decimals); });
+    Run(Load(CountingLines()));
+    EXPECT_EQ(Value(QStringLiteral("N")), QString::fromLatin1(c.result)) << c.digits << "," << c.decimals;
+    EXPECT_EQ(int(ScriptedPrompts().History().size()), 0);
+  }
+}
+
+TEST_F(LineCacheTest, AVariableIsReadFromTheMemoryFileThatIsCurrentOnEachPass) {
+  auto& store = static_cast<MemoryFileStore&>(Vars());
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"another file made current",
+       [&] {
+         store.Open(QStringLiteral("OTHER.MEM"));
+         store.MakeVar(QStringLiteral("OTHER.MEM"), QStringLiteral("N"), QStringLiteral("1.5"));
+       },
+       "3.50"},
+      {"the file closed and opened again under its name",
+       [&] {
+         delete MemoryFileStore::Editor(QStringLiteral("CACHE.MEM"));
+         store.Open(QStringLiteral("CACHE.MEM"));
+         store.MakeVar(QStringLiteral("CACHE.MEM"), QStringLiteral("N"), QStringLiteral("2.25"));
+       },
+       "3.25"},
+  };
+  for (const Case& c : cases) {
+    store.Open(QStringLiteral("CACHE.MEM"));
+    AfterFirstPass(QStringLiteral("EV N=N+1"), c.change);
+    Run(Load(CountingLines()));
+    EXPECT_EQ(Value(QStringLiteral("N")), QString::fromLatin1(c.result)) << c.name;
+    EXPECT_EQ(int(ScriptedPrompts().History().size()), 0) << c.name;
+    EXPECT_TRUE(MemoryFileStore::Editor(Rt().CurrentMemoryFile)->Modified) << c.name;
+  }
+}
+
 }  // namespace

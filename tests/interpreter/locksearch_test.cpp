@@ -78,7 +78,7 @@ TEST_F(LockSearchTest, LockWordsAndTheirCodes) {
       {"LOCK FILE", ErrFileNotFound, 0},  // no current file
       {"UNLOCK file", ErrFileNotFound, 0},
       {"UNLOCK ALL", 0, 0},
-      {"LOCK RECORD", 0, ErrNotSupported},  // the table's record lock is not wired yet
+      {"LOCK RECORD", 0, 0},  // no current table: nothing to put into edit state
   };
   for (const LockCase& c : cases) {
     Run(QString::fromLatin1(c.Line));

@@ -4,6 +4,7 @@
 
 #include "langfixture.h"
 #include "core/clock.h"
+#include "core/convert.h"
 #include "core/formatsettings.h"
 #include "language/evalstate.h"
 
@@ -167,6 +168,39 @@ TEST_F(EvaluatorTest, TopLevelUsesTheNumberPictureNestedLevelsTheShortestText) {
   }
   EXPECT_EQ(Eval(QStringLiteral("ECHO(1+2)+1")), QStringLiteral("4.00"));
   EXPECT_EQ(received, QStringLiteral("3"));
+}
+
+TEST_F(EvaluatorTest, WholeResultsAreWrittenAsTheNumberPictureWritesThem) {
+  // Every picture the number display builds, and one it does not, with whole
+  // results of each sign, zero and the largest a picture writes exactly.
+  const struct {
+    int digits, decimals;
+  } displays[] = {{1, 2}, {0, 0}, {0, 3}, {1, 0}, {4, 1}, {16, 16}, {20, 20}, {40, 2}};
+  const char* sums[] = {"1+2", "0-5", "2-2", "0*(-1)", "0-0", "99999999999999+900000000000000",
+                        "0-999999999999999", "500000000000000+500000000000000", "2.5+0.5", "0.1+0.2"};
+  for (const auto& d : displays) {
+    for (const QString& picture : {BuildNumberPicture(d.digits, d.decimals), QStringLiteral("#,##0.00")}) {
+      for (const char* sum : sums) {
+        const QString expr = QString::fromLatin1(sum);
+        Ev().NumberPicture = QString();
+        double value = 0;
+        ASSERT_TRUE(TryStrToFloat(Eval(expr), value)) << sum;
+        Ev().NumberPicture = picture;
+        EXPECT_EQ(Eval(expr), FormatFloat(picture, value)) << sum << " with " << picture.toStdString();
+        ASSERT_EQ(State(), 0) << sum;
+      }
+    }
+  }
+  // A picture changed in place between two results.
+  Ev().NumberPicture = QString::fromLatin1("0.00");
+  Ev().NumberPicture.reserve(16);
+  EXPECT_EQ(Eval(QStringLiteral("1+2")), QStringLiteral("3.00"));
+  Ev().NumberPicture.append(u'0');
+  EXPECT_EQ(Eval(QStringLiteral("1+2")), QStringLiteral("3.000"));
+  Ev().NumberPicture.prepend(u'0');
+  EXPECT_EQ(Eval(QStringLiteral("1+2")), QStringLiteral("03.000"));
+  Formats().DecimalSeparator = u',';
+  EXPECT_EQ(Eval(QStringLiteral("1+2")), QStringLiteral("03,000"));
 }
 
 TEST_F(EvaluatorTest, PowerKeepsTheOldRealPrecision) {
