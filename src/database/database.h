@@ -6,8 +6,12 @@
 //                   FindDataSelect, GetDataFileTable, Get...Sorcerer,
 //                   FindDataFileField; OpenDataFile, CloseDataFile,
 //                   ReleaseDataFile, SelectCurrentDataFile, UpdateCurrentRecNo.
+//   datanames.h     DataNameSources: table and data-select fields in expressions.
+//   dataevents.h    RouteDataEvents: state-change and calculated-field programs.
 //   datasorcerer.h  TDataSorcerer: data source with calculated fields and actions.
 //   dataaccess.h    OpenDataSelect, apply/deactivate, screens for tables.
+//   indexes.h       SelectCurrentIndex, FindIndexDef, FindByKey, SetKeyRange,
+//                   ValidateLimit, PastLimit: indexes and key search.
 //   records.h       MoveRecord, FindByKey, EditRecord, StoreRecord... and the
 //                   lock and find-record commands.
 //   databuiltins.h  DBLOGIN, DBLOGOUT, TRANSACTION, RECORDSTATE, EDITMODE,
@@ -23,8 +27,11 @@
 
 #include "database/dataaccess.h"
 #include "database/databuiltins.h"
+#include "database/dataevents.h"
 #include "database/datafiles.h"
+#include "database/datanames.h"
 #include "database/datasorcerer.h"
+#include "database/indexes.h"
 #include "database/records.h"
 #include "database/tabletools.h"
 #include "database/tabletransfer.h"

@@ -3,6 +3,7 @@
 
 #include "core/errors.h"
 #include "database/dataaccess.h"
+#include "database/dataevents.h"
 #include "database/datasorcerer.h"
 #include "database/records.h"
 #include "platform/database/table.h"
@@ -50,6 +51,11 @@ void RemoveDataFileEntry(int i) {
 DataFileState& DataFiles() {
   static DataFileState state;
   return state;
+}
+
+DataFileSettings& DataFileSettingHooks() {
+  static DataFileSettings hooks;
+  return hooks;
 }
 
 void ResetDataFiles() {
@@ -137,6 +143,8 @@ bool OpenDataFile(const QString& alias, const QString& table, bool exclusive) {
   auto* sorcerer = new TDataSorcerer(st.Owner.get());
   sorcerer->setObjectName(UniqueName(*st.Owner, QStringLiteral("SysDBSorc")));
   sorcerer->SetDataSet(t);
+  sorcerer->OnStateChange = [](TDataSource*) { ShowDataFileState(); };
+  RouteDataEvents(sorcerer);
   TSysDataFileInfo entry;
   entry.Alias = alias;
   entry.TableName = table;

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "core/fixedtable.h"
@@ -61,6 +62,13 @@ struct DataFileState {
   std::unique_ptr<QObject> Owner = std::make_unique<QObject>();
 };
 DataFileState& DataFiles();
+
+// Settings of the project that the record commands read, from their home in
+// the shell's configuration (installed once at start-up; kept over resets).
+struct DataFileSettings {
+  std::function<bool()> Get0AfterDelete;  // a delete leaves a blank new record; default on
+};
+DataFileSettings& DataFileSettingHooks();
 void ResetDataFiles();
 
 int FindDataFile(const QString& alias, const QString& table);

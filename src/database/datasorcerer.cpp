@@ -2,6 +2,7 @@
 #include "database/datasorcerer.h"
 
 #include "core/errors.h"
+#include "platform/database/table.h"
 
 TDataSet& TDataSorcerer::Open() const {
   if (!Active()) throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
@@ -32,4 +33,51 @@ TFieldText TDataSorcerer::FieldByIndex(int index) const {
   if (index < 0 || index >= ds.FieldCount()) throw EDatabaseError(QStringLiteral("List index out of bounds (%1)").arg(index));
   TField* f = ds.Fields(index);
   return {f->FieldName, f->AsString()};
+}
+
+bool TDataSorcerer::HasCalcCommands() const {
+  for (const TVOCalcField& c : VOCalcFields)
+    if (c.Kind == ckCalc) return true;
+  return false;
+}
+
+void TDataSorcerer::CreateCalcFields() {
+  TDataSet* ds = DataSet();
+  if (!ds || ds->Active() || VOCalcFields.empty()) return;
+  if (auto* t = qobject_cast<TTable*>(ds)) t->UpdateFieldDefs();
+  // The data fields first, as the definitions give them; then ours.
+  const TFieldDefs defs = ds->FieldDefs;
+  ds->DestroyFields();
+  for (const TFieldDef& def : defs) {
+    TField* f = CreateFieldOfType(ds, def.DataType);
+    f->FieldName = def.Name;
+    f->Size = def.Size;
+    f->Required = def.Required;
+    ds->AddField(f);
+  }
+  for (const TVOCalcField& c : VOCalcFields) {
+    if (c.Kind == ckCalc) {
+      TField* f = CreateFieldOfType(ds, c.CalcFieldDataType);
+      f->FieldName = c.CalcFieldName;
+      f->Size = c.CalcFieldSize;
+      f->FieldKind = fkCalculated;
+      ds->AddField(f);
+      continue;
+    }
+    TDataSet* lookup = c.LookupSource ? c.LookupSource->DataSet() : nullptr;
+    if (!lookup) continue;
+    if (auto* t = qobject_cast<TTable*>(lookup)) t->UpdateFieldDefs();
+    const int at = lookup->FieldDefs.IndexOf(c.LookupResultField);
+    if (at < 0) continue;
+    const TFieldDef& result = lookup->FieldDefs[at];
+    TField* f = CreateFieldOfType(ds, result.DataType);
+    f->FieldName = c.CalcFieldName;
+    f->Size = result.Size;
+    f->FieldKind = fkLookup;
+    f->LookupDataSet = lookup;
+    f->KeyFields = c.KeyFields;
+    f->LookupKeyFields = c.LookupKeyFields;
+    f->LookupResultField = c.LookupResultField;
+    ds->AddField(f);
+  }
 }

@@ -2,12 +2,13 @@
 //
 // A data source of the engine (platform/database) with what the system adds:
 // calculated fields that run commands and the program/label pairs of its data
-// events. The verbs move through, search and change its data set; without a
+// events (run by dataevents.h). The verbs move through, search and change its data set; without a
 // data set it answers as a closed one does (inactive, no fields) and every move
 // or change raises EDatabaseError "Cannot perform this operation on a closed
 // dataset".
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -15,11 +16,23 @@
 
 #include "platform/database/dataset.h"
 #include "platform/database/datasource.h"
+#include "platform/database/fieldtypes.h"
 
-struct TCalcFieldInfo {
-  QString FieldName;
-  int Kind = 0;  // 1 = computed by a command expression
-  QString Expression;
+class TDataSorcerer;
+
+enum TVOCalcKind { ckLookup, ckCalc };
+
+// A calculated or lookup field the data source adds to its data set.
+struct TVOCalcField {
+  QString CalcFieldName;
+  QString CalcFieldCommand;  // run as "VOSCRIPT:" + command on each calculation
+  TFieldType CalcFieldDataType = ftString;
+  int CalcFieldSize = 0;
+  QString LookupDataSetName;  // kept, not used
+  QPointer<TDataSorcerer> LookupSource;
+  QString LookupDSFileName;
+  QString LookupKeyFields, LookupResultField, KeyFields;
+  TVOCalcKind Kind = ckCalc;
 };
 
 struct TFieldText {
@@ -37,7 +50,7 @@ class TDataSorcerer : public TDataSource {
  public:
   explicit TDataSorcerer(QObject* owner = nullptr) : TDataSource(owner) {}
 
-  std::vector<TCalcFieldInfo> CalcFields;
+  std::vector<TVOCalcField> VOCalcFields;
   QString OnCalcFieldsProg, OnCalcFieldsLabel;
   QString OnStateChangedProg, OnStateChangedLabel;
 
@@ -55,6 +68,10 @@ class TDataSorcerer : public TDataSource {
   void FinishEdit();  // post when modified, else cancel
   void Append();
   void Post();
+  // Builds the data set's fields from its definitions and VOCalcFields; does
+  // nothing without a data set, on an open one or without calculated fields.
+  void CreateCalcFields();
+  bool HasCalcCommands() const;
   bool Active() const { return DataSet() && DataSet()->Active(); }
   bool CanModify() const { return Active() && DataSet()->CanModify(); }
   TDataSetState State() const { return DataSet() ? DataSet()->State() : dsInactive; }

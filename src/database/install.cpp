@@ -7,6 +7,7 @@
 #include "runtime/runtime.h"
 #include "database/databuiltins.h"
 #include "database/datafiles.h"
+#include "database/datanames.h"
 
 namespace {
 
@@ -46,9 +47,11 @@ void InstallDatabase() {
                      }});
   RegisterDatabaseObjectKinds();
   RegisterDataBuiltins();
+  SetNameSources(std::make_unique<DataNameSources>());
   RegisterReset(ResetLayer::Features, [] {
     ResetDataFiles();
     RegisterDatabaseObjectKinds();
     RegisterDataBuiltins();
+    SetNameSources(std::make_unique<DataNameSources>());
   });
 }

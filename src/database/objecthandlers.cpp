@@ -4,7 +4,16 @@
 #include <QVariantList>
 #include <QWidget>
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+
+#include "core/codec.h"
+#include "core/convert.h"
 #include "core/errors.h"
+#include "platform/database/query.h"
+#include "runtime/folders.h"
 #include "database/database.h"
 #include "database/tabletransfer.h"
 #include "interpreter/interpstate.h"
@@ -18,6 +27,47 @@
 #include "runtime/windowlists.h"
 
 namespace {
+
+// The data source of an open data file or data select whose data set is ds.
+TDataSorcerer* SorcererOfDataSet(TDataSet* ds) {
+  for (const TSysDataFileInfo& e : DataFiles().OpenDataFileTable)
+    if (e.Table == ds) return qobject_cast<TDataSorcerer*>(e.Sorcerer.data());
+  for (const TSysDSFileInfo& e : DataFiles().OpenDataSelectTable)
+    if (e.Query == ds) return qobject_cast<TDataSorcerer*>(e.Sorcerer.data());
+  return nullptr;
+}
+
+// A blob, memo or graphic field takes the contents of the file named by the
+// value; an empty value clears it, a name that is no file gives 2.
+void LoadFieldFromFile(TField& field, const QString& name) {
+  if (name.isEmpty()) {
+    field.Clear();
+    return;
+  }
+  const QString path = FullPathName(name);
+  QFile file(path);
+  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+    FailState(ErrFileNotFound);
+    return;
+  }
+  const QByteArray bytes = file.readAll();
+  if (field.DataType() == ftMemo || field.DataType() == ftFmtMemo) field.SetValue(codec::fromAnsi(bytes));
+  else field.SetAsBytes(bytes);
+}
+
+// Numbers come out of expressions with the display's decimals ("22.00"); an
+// integer field takes such a value when it is whole.
+QString WholeNumberText(const TField& field, const QString& text) {
+  switch (field.DataType()) {
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: break;
+    default: return text;
+  }
+  int64_t n = 0;
+  double d = 0;
+  if (TryStrToInt(text.trimmed(), n) || !TryStrToFloat(text.trimmed(), d)) return text;
+  if (d != std::floor(d) || std::fabs(d) > 9.2e18) return text;
+  return QString::number(qint64(d));
+}
 
 void NoReloadUnlessGiven() {
   CommandOptions& cmd = Interp().Cmd;
@@ -61,6 +111,64 @@ void LocateInSelect(TDataSorcerer& source, const QString& recordPart) {
       Rt().StateCode = ErrRecordNotFound;
   } catch (const std::exception&) {
     Rt().StateCode = ErrSyntax;
+  }
+}
+
+// Writes a value into a field as EVALUATE does (see TableHandler::EvaluateInto).
+void EvaluateIntoField(const Assignment& a) {
+  auto* field = qobject_cast<TField*>(a.Field);
+  TDataSet* ds = field ? field->DataSet() : nullptr;
+  const bool active = ds ? ds->Active() : a.Object && a.Object->property("Active").toBool();
+  if (!active) {
+    Rt().ErrorCode = ErrLostConnection;
+    return;
+  }
+  if (!field) {
+    ReportNotSupported();  // not a field of the engine's
+    return;
+  }
+  const bool calculating = ds->State() == dsCalcFields;
+  if (!calculating) {
+    if (qobject_cast<TQuery*>(ds)) {
+      try {
+        if (!ds->CanModify()) throw EDatabaseError(QStringLiteral("Read only"));
+        if (ds->State() != dsEdit && ds->State() != dsInsert) EditDataSet(ds);
+      } catch (const std::exception&) {
+        Rt().ErrorCode = ErrReadOnlyFile;
+        return;
+      }
+    } else {
+      DataFileState& st = DataFiles();
+      QPointer<TDataSorcerer> previous = st.CurrentDataSource;
+      auto* source = qobject_cast<TDataSorcerer*>(a.Object);
+      if (!source) source = SorcererOfDataSet(ds);
+      if (source) st.CurrentDataSource = source;
+      try {
+        EditRecord();
+      } catch (const std::exception&) {
+      }
+      st.CurrentDataSource = previous;
+    }
+    if (StatusSet()) return;
+  }
+  try {
+    auto* from = qobject_cast<TField*>(a.ValueField);
+    if (from && IsBlobType(from->DataType())) {
+      field->SetValue(from->Value());
+      return;
+    }
+    if (!from && IsBlobType(field->DataType())) {
+      LoadFieldFromFile(*field, a.Text);
+      return;
+    }
+    try {
+      field->SetText(WholeNumberText(*field, a.Text));
+    } catch (const std::exception&) {
+      if (!from) throw;
+      field->SetValue(from->Value());
+    }
+  } catch (const std::exception&) {
+    FailState(ErrInvalidFieldValue);
   }
 }
 
@@ -177,17 +285,9 @@ class TableHandler final : public ObjectKindHandler {
   void Link(const QString& keys, const QString& master) override { LinkDataFiles(keys, master); }
 
   // A field of a data set: an inactive or missing data set is the lost
-  // connection; otherwise the record is put into edit state, which reports its
-  // own failure code until the engine's fields are reached.
-  void EvaluateInto(const Assignment& a) override {
-    QObject* dataSet = a.Object;
-    if (!dataSet || !dataSet->property("Active").toBool()) {
-      Rt().ErrorCode = ErrLostConnection;
-      return;
-    }
-    EditRecord();
-    if (!StatusSet()) ReportNotSupported();
-  }
+  // connection; a table's record goes into edit state first (through the
+  // field's data source as the current one), a query must already accept it.
+  void EvaluateInto(const Assignment& a) override { EvaluateIntoField(a); }
 };
 
 class DataSelectHandler final : public ObjectKindHandler {

@@ -2,10 +2,16 @@
 #include "database/records.h"
 #include "runtime/errorcodes.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include "core/errors.h"
+#include "runtime/filenames.h"
 #include "database/dataaccess.h"
 #include "database/datafiles.h"
 #include "database/datasorcerer.h"
+#include "database/indexes.h"
 #include "interpreter/interpstate.h"
 #include "platform/database/table.h"
 #include "runtime/prompts.h"
@@ -31,26 +37,6 @@ bool ReadOnlyTable(const TDataSet& ds) {
   return t && t->ReadOnly;
 }
 
-// The index ";KEY" names ("*DEF" or nothing: the table's own order); 60 when
-// the table has no such index.
-bool SelectCurrentIndex() {
-  auto* t = qobject_cast<TTable*>(CurrentDataSet());
-  if (!t) return true;
-  const QString key = Interp().Cmd.OptKeyIndex;
-  if (key.isEmpty() || key.compare(QLatin1String("*DEF"), Qt::CaseInsensitive) == 0) {
-    if (key.isEmpty()) return true;
-    if (!t->IndexName().isEmpty() || !t->IndexFieldNames().isEmpty()) t->SetIndexName(QString());
-    return true;
-  }
-  for (int i = 0; i < t->IndexDefs.Count(); ++i) {
-    if (t->IndexDefs[i].Name.compare(key, Qt::CaseInsensitive) != 0) continue;
-    if (t->IndexName().compare(key, Qt::CaseInsensitive) != 0) t->SetIndexName(t->IndexDefs[i].Name);
-    return true;
-  }
-  Rt().ErrorCode = ErrIndexNotFound;
-  return false;
-}
-
 void ResetSearchPosition() {
   if (TSysDataFileInfo* e = CurrentDataFileEntry()) {
     e->SearchField = 0;
@@ -69,19 +55,6 @@ void CancelQuietly(TDataSet& ds) {
     if (Editing(ds)) ds.Cancel();
   } catch (const std::exception&) {
   }
-}
-
-// The fields a key search runs on: an index's fields, or field names.
-QString KeyFields(TDataSet& ds, const QString& indexName) {
-  if (auto* t = qobject_cast<TTable*>(&ds)) {
-    if (indexName.isEmpty() || indexName.compare(QLatin1String("*DEF"), Qt::CaseInsensitive) == 0) {
-      for (int i = 0; i < t->IndexDefs.Count(); ++i)
-        if (t->IndexDefs[i].Options & ixPrimary) return t->IndexDefs[i].Fields;
-      return ds.FieldCount() ? ds.Fields(0)->FieldName : QString();
-    }
-    if (const TIndexDef* def = t->IndexDefs.Find(indexName)) return def->Fields;
-  }
-  return QString(indexName).replace(u',', u';');
 }
 
 }  // namespace
@@ -157,48 +130,6 @@ void GotoRecordNumber(int n) {
   }
   ResetSearchPosition();
   ShowDataFileState();
-}
-
-// Values of several key fields are separated by ";" (or ","); a search that
-// fails leaves the record where it was.
-void FindByKey(const QString& value, const QString& indexName) {
-  TDataSet* ds = CurrentDataSet();
-  if (!ds || !ds->Active()) return;
-  Rt().ErrorCode = 0;
-  const QString fields = KeyFields(*ds, indexName);
-  QVariantList values;
-  const int count = int(fields.count(u';')) + 1;
-  QString rest = QString(value).replace(u',', u';');
-  for (int i = 0; i < count; ++i) {
-    const qsizetype semi = i + 1 < count ? rest.indexOf(u';') : -1;
-    if (semi < 0) {
-      values << rest;
-      rest.clear();
-      if (i + 1 < count) break;  // a partial key: the leading fields alone
-      continue;
-    }
-    values << rest.left(semi);
-    rest.remove(0, semi + 1);
-  }
-  QStringList used = fields.split(u';').mid(0, values.size());
-  const bool blank = IsOnBlankRecord();
-  try {
-    if (ds->State() == dsEdit || blank) CancelQuietly(*ds);
-    const int options = loCaseInsensitive | (Interp().Cmd.OptPartial ? loPartialKey : 0);
-    if (!ds->Locate(used.join(u';'), values, options)) {
-      Rt().ErrorCode = ErrRecordNotFound;
-      if (blank) {
-        CreateRecord();
-        SetBlankRecordFlag(true);
-      }
-      return;
-    }
-  } catch (const std::exception&) {
-    Rt().ErrorCode = ErrRecordNotFound;
-    return;
-  }
-  SetBlankRecordFlag(false);
-  AfterRecordCommand();
 }
 
 void EditRecord() {
@@ -308,27 +239,93 @@ bool EditDataSet(QObject* dataSet) {
   return true;
 }
 
-// Deletes the current record, or with ";TO END" every record from it to the
-// end; the whole table (";ALL") is left to the table tools.
+namespace {
+
+// DELETE ;ALL: the whole table and its format and screen files, after asking
+// unless a program runs silently. The entry goes with it.
+void DeleteWholeTable(TDataSet& ds) {
+  CommandOptions& cmd = Interp().Cmd;
+  RunTimeState& rt = Rt();
+  const QString name = rt.CurrentDataFileName;
+  if (!(rt.ProgramRunning && cmd.OptAsk.isEmpty())) {
+    const QString text = QStringLiteral("Delete file ") + name + QStringLiteral("?");
+    if (Prompts().MessageBox(QStringLiteral("Confirm"), text, mtConfirmation, mbOK | mbCancel, mbOK) != mrOk) return;
+  }
+  auto* t = qobject_cast<TTable*>(&ds);
+  TSysDataFileInfo* entry = CurrentDataFileEntry();
+  if (!t || !entry) {
+    rt.ErrorCode = ErrPermissionDenied;
+    return;
+  }
+  CancelQuietly(*t);
+  if (!t->Exclusive) {
+    try {
+      t->Close();
+      t->Exclusive = true;
+      t->Open();
+    } catch (const std::exception&) {
+      t->Exclusive = false;
+      try {
+        t->Open();
+      } catch (const std::exception&) {
+      }
+      rt.ErrorCode = ErrPermissionDenied;
+      return;
+    }
+  }
+  const QString path = t->TableFilePath();
+  try {
+    t->Close();
+    t->DeleteTable();
+  } catch (const std::exception&) {
+    rt.ErrorCode = ErrPermissionDenied;
+    t->Exclusive = false;
+    try {
+      t->Open();
+    } catch (const std::exception&) {
+    }
+    return;
+  }
+  // The table is gone: its entry has nothing left to share.
+  for (int i = 1; i <= DataFiles().OpenDataFileTable.Count(); ++i)
+    if (DataFiles().OpenDataFileTable.At(i).Table == t) {
+      ReleaseDataFile(i);
+      break;
+    }
+  ShowDataFileState();
+  const QFileInfo info(path);
+  for (const char* ext : {".FOR", ".SCR"}) {
+    const QString sibling = info.dir().filePath(info.completeBaseName() + QLatin1String(ext));
+    QFile::remove(FindExistingFile(sibling));
+  }
+}
+
+}  // namespace
+
+// Deletes the current record, or with ";TO" every record from it to the end
+// or to the key limit; with ";ALL" the whole table.
 void DeleteRecordOrFile() {
   Rt().ErrorCode = 0;
   CommandOptions& cmd = Interp().Cmd;
-  if (cmd.OptAll) {
-    ReportNotSupported();
-    return;
-  }
   if (!SelectCurrentIndex()) return;
   TDataSet* ds = CurrentDataSet();
-  if (!ds || !ds->Active() || IsOnBlankRecord() || ds->State() == dsInsert) return;
+  if (!ds) return;
+  if (cmd.OptAll) {
+    DeleteWholeTable(*ds);
+    cmd.OptAll = false;
+    cmd.OptToValue.clear();
+    return;
+  }
+  if (!ds->Active() || IsOnBlankRecord() || ds->State() == dsInsert) return;
   if (!ds->CanModify()) {
     Rt().ErrorCode = ReadOnlyTable(*ds) ? ErrReadOnlyFile : ErrPermissionDenied;
     return;
   }
-  const bool toEnd = cmd.OptToValue.compare(QLatin1String("END"), Qt::CaseInsensitive) == 0;
-  if (!cmd.OptToValue.isEmpty() && !toEnd) {
-    ReportNotSupported();  // a ";TO" key limit needs the key comparison of SEARCH
-    return;
-  }
+  auto* table = qobject_cast<TTable*>(ds);
+  const QString to = cmd.OptToValue;
+  const bool toEnd = to.compare(QLatin1String("END"), Qt::CaseInsensitive) == 0;
+  const bool limited = !to.isEmpty() && !toEnd;
+  if (limited && table && !ValidateLimit(to, *table)) return;
   try {
     ds->CheckBrowseMode();
     for (;;) {
@@ -336,17 +333,69 @@ void DeleteRecordOrFile() {
       const bool last = ds->Eof();
       if (!last) ds->Prior();
       ds->Delete();
-      if (last || !toEnd || ds->IsEmpty()) break;
+      if (last || to.isEmpty() || ds->IsEmpty() || ds->Eof()) break;
+      if (limited && table && PastLimit(to, *table)) break;
     }
   } catch (const std::exception&) {
     Rt().ErrorCode = ErrPermissionDenied;
   }
-  GotoRecordNumber(0);
+  const int error = Rt().ErrorCode;
+  const auto& get0 = DataFileSettingHooks().Get0AfterDelete;
+  if (!get0 || get0()) GotoRecordNumber(0);
+  if (error) Rt().ErrorCode = error;
   cmd.OptAll = false;
   cmd.OptToValue.clear();
   AfterRecordCommand();
 }
-void ClearRecordsRange() { ReportNotSupported(); }
+// CLEAR: empties every field but the record counter and the key fields of
+// the current record, or with ";TO" / ";ALL" of a range of records.
+void ClearRecordsRange() {
+  if (!SelectCurrentIndex()) return;
+  Rt().ErrorCode = 0;
+  CommandOptions& cmd = Interp().Cmd;
+  TDataSet* ds = CurrentDataSet();
+  if (!ds) {
+    Rt().ErrorCode = ErrFileNotFound;
+    return;
+  }
+  if (!ds->Active() || ds->IsEmpty()) return;
+  auto* table = qobject_cast<TTable*>(ds);
+  if (cmd.OptAll) {
+    cmd.OptToValue.clear();
+    CancelQuietly(*ds);
+    ds->First();
+    SetBlankRecordFlag(false);
+  }
+  const QString to = cmd.OptToValue;
+  const bool limited = !to.isEmpty() && to.compare(QLatin1String("END"), Qt::CaseInsensitive) != 0;
+  if (limited && table && !ValidateLimit(to, *table)) return;
+  const QStringList keys = table ? LimitIndexFields(*table) : QStringList();
+  const bool range = cmd.OptAll || !to.isEmpty();
+  try {
+    for (;;) {
+      EditRecord();
+      if (Rt().ErrorCode) return;
+      for (TField* f : ds->FieldList()) {
+        if (f->FieldKind != fkData || f->ReadOnly) continue;
+        if (f->FieldName.compare(QLatin1String("_RECNO"), Qt::CaseInsensitive) == 0) continue;
+        if (keys.contains(f->FieldName, Qt::CaseInsensitive)) continue;
+        f->Clear();
+      }
+      StoreRecord();
+      if (Rt().ErrorCode) return;
+      if (!range) break;
+      ds->Next();
+      if (ds->Eof()) break;
+      if (limited && table && PastLimit(to, *table)) break;
+    }
+    if (!to.isEmpty() && !ds->Eof()) ds->Prior();
+  } catch (const std::exception&) {
+    Rt().ErrorCode = ErrPermissionDenied;
+  }
+  cmd.OptAll = false;
+  cmd.OptToValue.clear();
+  AfterRecordCommand();
+}
 void EmptyCurrentDataFile() { Rt().ErrorCode = ErrResetRecordNumber; }
 void SearchRecords(const QString&, const QString&) { ReportNotSupported(); }
 

@@ -4,12 +4,14 @@
 //
 // Each works on DataFiles().CurrentDataSource and reports through ErrorCode.
 // The blank new record (an append the system made itself) is marked by the
-// data set's Tag = 1. Still to come: deleting a whole table (";ALL"), a ";TO"
-// key limit, emptying, searching, locking and linking (998, or the lock
-// commands' own failure messages).
+// data set's Tag = 1. DELETE takes ";TO" (to the end, or to a key limit) and
+// ";ALL" (the whole table); CLEAR empties the non-key fields of the record or
+// of a range. Still to come: emptying, searching,
+// locking and linking (998, or the lock commands' own failure messages).
 #pragma once
 
 #include <QString>
+#include "database/indexes.h"
 #include "runtime/runtime.h"
 
 class QObject;
@@ -20,7 +22,6 @@ void MoveRecord();
 void FirstRecord();
 void LastRecord();
 void GotoRecordNumber(int n);
-void FindByKey(const QString& value, const QString& indexName);
 void EditRecord();
 void CreateRecord();
 void StoreRecord();

@@ -38,6 +38,9 @@ struct Assignment {
   QString Text;
   int Count = 0;
   QObject* Object = nullptr;  // the field, the object, or the data set
+  // A field target: the field, and the field the value was read from (if any).
+  QObject* Field = nullptr;
+  QObject* ValueField = nullptr;
 };
 
 // The open file a verb works on.

@@ -161,9 +161,12 @@ void StoreDocumentVariable(const QString& target, const QString& text, const Han
   HandlerFor(okDocument).EvaluateInto(into);
 }
 
-void StoreDataField(const Handles& target) {
+void StoreDataField(const Handles& target, const Handles& value, const QString& text) {
   Assignment into;
   into.Object = target.DataSet.data();
+  into.Field = target.Field.data();
+  into.Text = text;
+  into.ValueField = value.Kind == vkDataField ? value.Field.data() : nullptr;
   HandlerFor(okTable).EvaluateInto(into);
 }
 
@@ -269,7 +272,7 @@ bool RunStatement(const StatementParts& parts) {
       break;
     }
     case vkExtract: StoreDocumentVariable(target, value, valueHandles); break;
-    case vkDataField: StoreDataField(targetHandles); break;
+    case vkDataField: StoreDataField(targetHandles, valueHandles, value); break;
     default: rt.StateCode = ErrSyntax; break;
   }
   return !Failed();

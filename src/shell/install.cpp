@@ -24,8 +24,10 @@ void InstallSystem() {
   InstallInterpreter();
   InstallMemoryFiles();
   InstallDatabase();
+  DataFileSettingHooks().Get0AfterDelete = [] { return Config().Get0AfterDelete; };
   InstallControls();
   InstallWordProcessor();
+  SetNeedTwoTabsSource([] { return Config().NeedTwoTabsInProg; });
   InstallScreens();
   InstallBuiltinHooks();
   RegisterReset(ResetLayer::Shell, [] {

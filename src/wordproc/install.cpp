@@ -57,7 +57,7 @@ class ProgramKind : public WindowKind {
   void Activate(QWidget* w) override { Of(w)->FormActivate(nullptr); }
   // The editor of the running program, or of a program on the call stack, must
   // stay while that program runs.
-  bool IsModified(QWidget* w) const override { return Of(w) && Of(w)->Modified; }
+  bool IsModified(QWidget* w) const override { return Of(w) && Of(w)->IsModified(); }
   bool ReleaseForRoom(QWidget*, const QString& editorName) override {
     QString prx = editorName;
     prx.chop(ExtractFileExt(prx).size());
@@ -84,5 +84,6 @@ void InstallWordProcessor() {
   if (installed) return;
   installed = true;
   InstallKinds();
+  InstallProgramEditor();
   RegisterReset(ResetLayer::Features, InstallKinds);
 }

@@ -8,6 +8,7 @@
 #include "interpreter/objectref.h"
 #include "interpreter/objectverbs.h"
 #include "runtime/errorcodes.h"
+#include "runtime/filenames.h"
 #include "runtime/mainwindow.h"
 #include "runtime/openfiles.h"
 #include "runtime/runtime.h"
@@ -104,11 +105,13 @@ class DocumentHandler final : public FileWindowHandler {
   void ClearAll(QWidget* form) override { Of(form)->SysWPClearAll(); }
   void NameNew(QWidget* form, const QString& name) override {
     TSysWPEditForm* document = Of(form);
-    document->FileName = name;
     document->SysWPClearAll();
     document->SysWPEditor->Modified = false;
+    document->FileOnDisk = false;
+    if (document->UntitledName.isEmpty() && ExtractFileName(name).startsWith(QLatin1String("NONAME"), Qt::CaseInsensitive))
+      document->UntitledName = name;
+    document->Rename(name);
     document->FormActivate(nullptr);
-    if (WindowKind* kind = WindowKindFor(QStringLiteral("WP"))) ListNewWindow(*kind, form, name);
   }
   void BeginNewEdit(QWidget* form) override { Of(form)->SysWPSetNormalEval(); }
   void LockForm(QWidget* form, bool lock) override {
@@ -120,74 +123,9 @@ class DocumentHandler final : public FileWindowHandler {
   static TSysWPEditForm* Of(QWidget* w) { return qobject_cast<TSysWPEditForm*>(w); }
 };
 
-class ProgramHandler final : public FileWindowHandler {
- public:
-  ProgramHandler() : FileWindowHandler(okProgram) {}
-
-  bool Get(const GetRequest& req) override {
-    if (req.FileName.isEmpty()) {
-      NewFileWindow(QStringLiteral("PRG"), req.Background);
-      return true;
-    }
-    QString full;
-    if (!ResolveGetFile(req, "PRG", full)) return false;
-    if (!CallOpener(req, [&] { return OpenProgramWindow(full); })) return true;
-    if (req.RecordPart.isEmpty()) return true;
-    int n = 0;
-    if (!req.ByNumber || !ReferenceNumber(req.RecordPart, n)) {
-      Rt().StateCode = ErrInvalidArgument;
-      return true;
-    }
-    if (auto* editor = CurrentAs<TSysProgEditForm>()) editor->SysWPGetPage(n);
-    return true;
-  }
-
-  void Nudge(ObjectTarget& t) override {
-    if (FindOpenOfKind(t)) WithWindow(t, [](QWidget* form) { Of(form)->Nudge(); });
-  }
-  // A running program's lines are not deleted or cleared under it.
-  void Delete() override {
-    if (Rt().ProgramRunning) return;
-    if (auto* program = CurrentAs<TSysProgEditForm>()) program->DeletePage();
-  }
-  void Clear() override {
-    if (Rt().ProgramRunning) return;
-    if (auto* program = CurrentAs<TSysProgEditForm>()) program->ClearPage();
-  }
-  void Print(QWidget* window) override { Of(window)->SysProgPrint(); }
-  void Search(QWidget* window, const QString& text, const QString& replacement) override {
-    Of(window)->SysWPSearch(text, replacement);
-  }
-
-  QString UntitledExtension() const override { return QStringLiteral(".PRG"); }
-
- protected:
-  void Save(QWidget* form) override { Of(form)->SysWPSave(); }
-  void StoreAs(QWidget* form, const QString& name) override { Of(form)->SysWPStore(name); }
-  void ClearAll(QWidget* form) override { Of(form)->ClearAll(); }
-  void NameNew(QWidget* form, const QString& name) override {
-    TSysProgEditForm* program = Of(form);
-    program->FileName = name;
-    program->ClearAll();
-    program->Editor->Modified = false;
-    program->Modified = false;
-    program->FormActivate(nullptr);
-    if (WindowKind* kind = WindowKindFor(QStringLiteral("PRG"))) ListNewWindow(*kind, form, name);
-  }
-  void BeginNewEdit(QWidget* form) override { Of(form)->UpdateEditor(); }
-  void LockForm(QWidget* form, bool lock) override {
-    if (lock) Of(form)->LockFile(u'E');
-    else Of(form)->UnlockFile();
-  }
-  bool MakesRoomForNew() const override { return true; }
-
- private:
-  static TSysProgEditForm* Of(QWidget* w) { return qobject_cast<TSysProgEditForm*>(w); }
-};
-
 }  // namespace
 
 void RegisterWordProcessorObjectKinds() {
   RegisterObjectKind(okDocument, std::make_unique<DocumentHandler>());
-  RegisterObjectKind(okProgram, std::make_unique<ProgramHandler>());
+  RegisterProgramObjectKind();
 }

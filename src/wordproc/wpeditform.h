@@ -1,12 +1,12 @@
 // TSysWPEditForm: the document window, an MDI child of the main window.
 //
-// The fields the shell, the interpreter and the built-ins read and write are
-// here in full. Loading, saving, printing, paging and evaluating a document
-// need the document engine and come with it; until then each of those
-// operations sets the error code its callers know for a failure (the specific
-// one where there is one, else 998 "Operation not supported") and changes
-// nothing. Working now: a new empty document, activation state, the flags,
-// clearing, locks, the evaluation cursor, zoom and the page settings.
+// Beside the visible body it keeps the hidden editors of page 0, the page-0
+// template, the evaluation text, the variables text and a scratch text, the
+// header and footer stores and the table of page-0 variables (votfile.h).
+// Opening and saving are here (wpeditform.cpp); processing page 0 is in
+// pagezero.cpp, writing values into the body and reading them back in
+// evalinto.cpp. Printing, paging, merging, searching and the web view come
+// with their own features and until then set 998 "Operation not supported".
 #pragma once
 
 #include <QPointer>
@@ -14,9 +14,12 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <vector>
+
 #include "docengine/editor/wprichtext.h"
 #include "runtime/filelock.h"
 #include "runtime/windowflags.h"
+#include "wordproc/votfile.h"
 
 class QObject;
 
@@ -36,6 +39,9 @@ struct WPEvalCursor {
 
 constexpr int DocumentVariableNameMax = 79;
 
+// Save formats (DocFormat, LosslessFormat).
+enum TWPDocFormat : uint8_t { dfVOT = 0, dfRTF = 1, dfText = 2, dfHTML = 3, dfPDF = 4 };
+
 class TSysWPEditForm : public QWidget {
   Q_OBJECT
  public:
@@ -47,8 +53,27 @@ class TSysWPEditForm : public QWidget {
   QString NotebookPage = QStringLiteral("Document");  // or "WebViewer"
   TWPRichText* SysWPEditor;
   TWPRichText* SysWPEvalRTF;
-  QStringList DocumentVariables;  // page-zero variables in order
-  WPEvalCursor EvalCursor;
+  TWPRichText* SysWPPage0Editor;
+  TWPRichText* SysWPPage0Temp;
+  TWPRichText* SysWPTempRTF;
+  TWPRichText* SysWPVarsRTF;
+  TWPRichText* SysWPHeaderRTF;  // the page header store
+  TWPRichText* SysWPFooterRTF;  // the page footer store
+  std::vector<TPage0Variable> VariableTable;
+  WPEvalCursor EvalCursor;  // Line and Pos: EvalLine and EvalX
+  QString UntitledName;
+  bool FileOnDisk = false;
+  uint8_t DocFormat = dfVOT;
+  uint8_t LosslessFormat = dfVOT;
+  bool FormatChosen = false;
+  bool OldTextDocument = false;
+  QChar DocVersion = u'3';
+  bool InsertPointsHidden = false;
+  bool CharBasedEval = false;
+  bool Landscape = false;
+  VOTUnits Units;  // ruler units, header and footer margins
+  bool Evaluating = false;
+  int LastEvalLine = 0, LastEvalX = 0;
   WPPageSettings Page;
   int Zoom = 100;
   bool MoveToBottom = false;  // GET without a record part moves the caret to the end
@@ -62,8 +87,9 @@ class TSysWPEditForm : public QWidget {
   // that failed).
   bool FormCloseQuery();
 
-  void SysWPSave();
-  void SysWPSaveAs();
+  // True when saved; false with ErrorCode set, or when Save As was cancelled.
+  bool SysWPSave();
+  bool SysWPSaveAs();
   void SysWPStore(const QString& name);
   void SysWPFilePrintItemClick1();
   void SysWPFilePrintPreviewItemClick();
@@ -92,8 +118,36 @@ class TSysWPEditForm : public QWidget {
   void SysWPReformatItemClick();
   void SysWPUpdateLayout();
 
+  // The parts of the document for the file layer.
+  VOTParts Parts();
+  // Writes the document as .VOT to FileName; false with ErrorCode 9 or 30.
+  bool SaveVOTDocument();
+  // Page 0: rebuilds the variable table and the texts derived from it when
+  // page 0 changed. Re-entry while it runs is ignored.
+  void WPProcessPageZero();
+  bool PageZeroEmpty() const;
+  // Copies the page-0 template as a new page at the end of the body (a page
+  // break before it unless the body is empty).
+  void AppendTemplatePage();
+  // The name the window is listed under and shows; replaces its old entry.
+  void Rename(const QString& name);
+  // Closes asked for while page 0 was processed wait for its end.
+  bool CloseDeferred() const { return closeDeferred_; }
+
  private:
+  bool SaveBody(uint8_t format);
+  bool SavePdf();
+  void LoadOldDocument(const QByteArray& bytes);
+  bool FindPlace(const QString& name, bool prefix, int& first, int& target, bool reading) const;
+  int CurrentPageFirstPar() const;
+  void WritePlace(const TPage0Variable& v, const QString& value);
+  QString ReadPlace(const TPage0Variable& v);
+  bool WriteIntoBraces(const QString& name, bool exact, const QString& value);
+  void TypeDirect(int occurrence, const QString& value);
+
   FileLock lock_;
+  bool processing_ = false;
+  bool closeDeferred_ = false;
 };
 
 // ResetEvalCursor on every open document window.

@@ -96,7 +96,7 @@ TEST(RecordCommands, EachReportsItsFailureCode) {
       {"StoreRecord", [] { StoreRecord(); }, 0},
       {"CancelRecord", [] { CancelRecord(); }, 0},
       {"DeleteRecordOrFile", [] { DeleteRecordOrFile(); }, 0},
-      {"ClearRecordsRange", [] { ClearRecordsRange(); }, 998},
+      {"ClearRecordsRange", [] { ClearRecordsRange(); }, 2},  // no current data file
       {"EmptyCurrentDataFile", [] { EmptyCurrentDataFile(); }, 71},
       {"SearchRecords", [] { SearchRecords(QStringLiteral("a"), QString()); }, 998},
       {"LinkMasterDetail", [] { LinkMasterDetail(QStringLiteral("ID"), QStringLiteral("M")); }, 998},

@@ -284,11 +284,14 @@ TEST_F(GetEditTest, DocumentsOpenThroughTheDocumentWindow) {
   EXPECT_EQ(document->FileName, QStringLiteral("NONAME1.VOT"));  // a new untitled document, as CREATE [.VOT] makes
   delete document;
 
-  // Reading a document file needs the document engine; its code comes back.
+  // A document file opens in a document window.
   Write("LETTER.TXT", "Dear Sir");
   Run(QStringLiteral("GET [") + Path("LETTER.TXT"));
   EXPECT_EQ(State(), 0);
-  EXPECT_EQ(Error(), ErrNotSupported);
+  EXPECT_EQ(Error(), 0);
+  auto* letter = qobject_cast<TSysWPEditForm*>(Windows().CurrentWindow.data());
+  ASSERT_NE(letter, nullptr);
+  EXPECT_EQ(letter->SysWPEditor->GetText(), QStringLiteral("Dear Sir"));
 }
 
 TEST_F(GetEditTest, ProgramPagesNeedANumberAfterTheHash) {
@@ -301,10 +304,10 @@ TEST_F(GetEditTest, ProgramPagesNeedANumberAfterTheHash) {
   EXPECT_EQ(State(), ErrInvalidArgument);
   Run("GET 5[P.PRG");
   EXPECT_EQ(State(), ErrInvalidArgument);
-  // A good page number reaches the editor, whose paging needs the document engine.
+  // A good page number reaches the editor.
   Run("GET #5.7[P.PRG");
   EXPECT_EQ(State(), 0);
-  EXPECT_EQ(Error(), ErrNotSupported);
+  EXPECT_EQ(Error(), 0);
 }
 
 TEST_F(GetEditTest, AScreenObjectBecomesTheCurrentObject) {

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include "screens/browseform.h"
+#include "wordproc/progeditform.h"
 #include "wordproc/wpeditform.h"
 #include "runtime/windowlists.h"
 #include "language/evalstate.h"
@@ -194,9 +195,10 @@ TEST_F(ObjectVerbsTest, DocumentsAndProgramsGoToTheirWindowServices) {
     const char* Line;
     int ErrorCode;
   };
-  // Saving and paging need the word processor, which reports 998 until then.
-  const Case cases[] = {{"STORE [NONAME1.VOT", 998}, {"STORE [COPY.VOT", 998}, {"NUDGE [NONAME1.PRG", 998},
-                        {"HIDE [NONAME1.VOT", 0},    {"HIDE [.PRG", 0}};
+  // A new document saves through Save As (cancelled by the script); stored
+  // under a name it is written and takes that name. The program editor pages.
+  const Case cases[] = {{"STORE [NONAME1.VOT", 0}, {"STORE [COPY.VOT", 0}, {"NUDGE [NONAME1.PRG", 0},
+                        {"HIDE [COPY.VOT", 0},     {"HIDE [.PRG", 0}};
   for (const Case& c : cases) {
     Run(QString::fromLatin1(c.Line));
     EXPECT_EQ(State(), 0) << c.Line;
@@ -204,6 +206,7 @@ TEST_F(ObjectVerbsTest, DocumentsAndProgramsGoToTheirWindowServices) {
   }
   EXPECT_TRUE(document->Flags.Hidden);
   EXPECT_FALSE(document->isVisible());
+  EXPECT_TRUE(QFileInfo::exists(dir_.filePath(QStringLiteral("COPY.VOT"))));
   Run(QStringLiteral("FLUSH [.PRG"));
   EXPECT_EQ(State(), 0);
   EXPECT_EQ(Error(), 0);
@@ -315,13 +318,19 @@ TEST_F(ObjectVerbsTest, DeleteAndClearOfAProgramDoNothingWhileAProgramRuns) {
   Windows().PrgMaxFiles = 5;
   Run(QStringLiteral("CREATE [.PRG]"));
   ASSERT_EQ(State(), 0);
+  auto* editor = qobject_cast<TSysProgEditForm*>(Windows().OpenProgramEditors[0].Object.data());
+  ASSERT_NE(editor, nullptr);
   for (const char* line : {"DELETE [NONAME1.PRG", "CLEAR [NONAME1.PRG"}) {
+    editor->SetProgramLines({"\tEC A"});
     RunInProgram(QString::fromLatin1(line));
     EXPECT_EQ(State(), 0) << line;
     EXPECT_EQ(Error(), 0) << line;
-    // At the prompt the editor is asked, and pages come with the word processor.
+    EXPECT_EQ(editor->ProgramLines(), QStringList({"\tEC A"})) << line;
+    // At the prompt the editor is asked: its only page goes.
     Run(QString::fromLatin1(line));
-    EXPECT_EQ(Error(), ErrNotSupported) << line;
+    EXPECT_EQ(State(), 0) << line;
+    EXPECT_EQ(Error(), 0) << line;
+    EXPECT_EQ(editor->ProgramLines(), QStringList()) << line;
   }
 }
 

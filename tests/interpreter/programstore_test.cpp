@@ -327,7 +327,7 @@ TEST_F(ProgramStore, PurgeKeepsTheCurrentProgramAndProgramsBeingEdited) {
   Programs().CurrentProgram = Programs().LoadedPrograms[0].get();
   auto* idle = new TSysProgEditForm();
   auto* busy = new TSysProgEditForm();
-  busy->Modified = true;
+  busy->Editor->Modified = true;
   auto* last = new TSysProgEditForm();
   QPointer<TSysProgEditForm> idleWatch = idle;
   Windows().OpenProgramEditors.Add(captionOf(1).chopped(4) + ".PRG", idle);
@@ -366,6 +366,11 @@ TEST_F(ProgramStore, ProgramDocuments) {
   EXPECT_EQ(lines, (QStringList{"START\tEV [A] = 'café'", "\tEX START"}));
 
   const QString rich = Write("RICH.PRG", "{\\rtf1\\ansi START\\tab EX START\\par}");
+  // The word processor's reader reads rich programs; without a reader they are 17.
+  Rt().ErrorCode = 0;
+  EXPECT_TRUE(ReadProgramDocument(rich, lines));
+  EXPECT_EQ(lines, QStringList{"START\tEX START"});
+  SetProgramDocumentReader(nullptr);
   Rt().ErrorCode = 0;
   EXPECT_FALSE(ReadProgramDocument(rich, lines));
   EXPECT_EQ(Rt().ErrorCode, ErrInvalidFormat);

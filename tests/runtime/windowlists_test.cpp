@@ -321,7 +321,8 @@ TEST_F(WindowListsTest, AnOpenScreenRunsItsDataStagesAgainOnlyOnReload) {
 using RealWindowsTest = FileTreeTest;
 
 TEST_F(RealWindowsTest, TheWindowsNotBuiltYetReportTheirCodes) {
-  const QString doc = Write("docs/A.VOT");
+  // A document from a newer version is refused (27) and its window goes.
+  const QString doc = Write("docs/A.VOT", "{\\rtf1{\\comment Velmora Vivede Text File9F}x}");
   const QString program = Write("progs/P1.PRG");
   const QString memory = Write("mem/M.MEM", Tagged("VELMORAZAZAZUMEM"));
   const QString screen = Write("screens/S1.SCR", Tagged("VELMORAZAZAZUSCR"));
@@ -330,8 +331,7 @@ TEST_F(RealWindowsTest, TheWindowsNotBuiltYetReportTheirCodes) {
     QString Name;
     int Error;
   } cases[] = {
-      {OpenDocumentWindow, doc, 998},
-      {OpenProgramWindow, program, 998},
+      {OpenDocumentWindow, doc, 27},
       // The memory-file window is built: a tag without a readable component stream is 17.
       {OpenMemoryWindow, memory, 17},
       {OpenScreenWindow, screen, 998},
@@ -344,6 +344,13 @@ TEST_F(RealWindowsTest, TheWindowsNotBuiltYetReportTheirCodes) {
   EXPECT_EQ(Windows().OpenWPDocuments.Count() + Windows().OpenProgramEditors.Count() + Windows().OpenScreens.Count(), 0);
   EXPECT_EQ(Windows().OpenMemoryFileList.Count(), 0);
   EXPECT_EQ(Windows().CurrentWindow, nullptr);
+  // The program editor is built: its window opens and lists itself.
+  Rt().ErrorCode = 0;
+  EXPECT_TRUE(OpenProgramWindow(program));
+  EXPECT_EQ(Rt().ErrorCode, 0);
+  ASSERT_EQ(Windows().OpenProgramEditors.Count(), 1);
+  delete Windows().OpenProgramEditors[0].Object.data();
+  EXPECT_EQ(Windows().OpenProgramEditors.Count(), 0);
 }
 
 TEST_F(WindowListsTest, TheStackKeepsTheOrderOfHandingOver) {

@@ -175,7 +175,8 @@ TEST(DocumentWindow, ANewDocumentOpensAndFilesReportWhyTheyCannot) {
   EXPECT_EQ(Rt().ErrorCode, ErrFileNotFound);
   Rt().ErrorCode = 0;
   std::unique_ptr<TSysWPEditForm> existing(TSysWPEditForm::CreateAndOpen(WriteFile(dir, QStringLiteral("a.vot"))));
-  EXPECT_EQ(Rt().ErrorCode, ErrNotSupported);
+  EXPECT_EQ(Rt().ErrorCode, 0);
+  EXPECT_EQ(existing->SysWPEditor->GetText(), QStringLiteral("x")) << "a file that is not a .VOT reads as text";
 }
 
 TEST(DocumentWindow, ActivationMakesItTheCurrentDocument) {
@@ -202,34 +203,43 @@ TEST(DocumentWindow, CloseQueryAsksOnlyForChangesAndKeepsTextItCannotSave) {
   ScriptedPrompts().PushResult(mrCancel);
   EXPECT_FALSE(form.FormCloseQuery());
   ScriptedPrompts().PushResult(mrYes);
-  EXPECT_FALSE(form.FormCloseQuery()) << "the save failed, so the window stays";
-  EXPECT_EQ(Rt().ErrorCode, ErrNotSupported);
+  EXPECT_FALSE(form.FormCloseQuery()) << "a new document goes through Save As, which was cancelled: the window stays";
+  EXPECT_EQ(ScriptedPrompts().History().back().What, QStringLiteral("save"));
 }
 
 TEST(DocumentWindow, StoreChecksTheTargetBeforeItTriesToSave) {
   QTemporaryDir dir;
-  TSysWPEditForm form;
-  struct { QString name; int code; } cases[] = {
-      {QStringLiteral("http://example.org/a.vot"), 30},
-      {QStringLiteral("FTP://host/a.vot"), 30},
-      {dir.filePath(QStringLiteral("nofolder/a.vot")), 2},
-      {QString(), 2},
-      {dir.filePath(QStringLiteral("a.vot")), 998},
-      {QStringLiteral("A.VOT"), 998}};
+  Rt().DefWpDir = dir.path() + QLatin1Char('/');
+  Rt().DefProgramDir = dir.path() + QLatin1Char('/');
+  struct { QString name; int code, programCode; } cases[] = {
+      {QStringLiteral("http://example.org/a.vot"), 30, 30},
+      {QStringLiteral("FTP://host/a.vot"), 30, 30},
+      {dir.filePath(QStringLiteral("nofolder/a.vot")), 2, 2},
+      {dir.filePath(QStringLiteral("a.vot")), 0, 0},
+      {QStringLiteral("B.VOT"), 0, 0}};
   for (const auto& c : cases) {
+    TSysWPEditForm form;
     Rt().ErrorCode = 0;
     form.SysWPStore(c.name);
     EXPECT_EQ(Rt().ErrorCode, c.code) << c.name.toStdString();
+    // The program editor saves where the document window cannot yet.
     TSysProgEditForm prog;
     Rt().ErrorCode = 0;
     prog.SysWPStore(c.name);
-    EXPECT_EQ(Rt().ErrorCode, c.code) << c.name.toStdString();
+    EXPECT_EQ(Rt().ErrorCode, c.programCode) << c.name.toStdString();
   }
+  EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("a.vot"))));
+  EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("B.VOT")))) << "a name without folder goes to the document folder";
 }
 
 TEST(DocumentWindow, ReadingAVariableThatIsNotThereIsError16) {
   TSysWPEditForm form;
-  form.DocumentVariables = {QStringLiteral("Name"), QStringLiteral("Total1")};
+  for (const char* n : {"NAME", "TOTAL1"}) {
+    TPage0Variable v;
+    v.Name = QString::fromLatin1(n);
+    v.Number = int(form.VariableTable.size()) + 1;
+    form.VariableTable.push_back(v);
+  }
   QString text = QStringLiteral("old");
   form.SysWPEvalFromText(QStringLiteral("street"), 1, text, false);
   EXPECT_EQ(Rt().ErrorCode, ErrLabelNotFound);
@@ -237,7 +247,8 @@ TEST(DocumentWindow, ReadingAVariableThatIsNotThereIsError16) {
   for (const char* name : {"NAME", "name", "TOT~"}) {
     Rt().ErrorCode = 0;
     form.SysWPEvalFromText(QString::fromLatin1(name), 1, text, false);
-    EXPECT_EQ(Rt().ErrorCode, ErrNotSupported) << name;
+    EXPECT_EQ(Rt().ErrorCode, 0) << name;
+    EXPECT_EQ(text, QString()) << "an empty body holds nothing there";
   }
 }
 
@@ -245,12 +256,10 @@ TEST(DocumentWindow, StubsSetTheirFailureCodes) {
   TSysWPEditForm form;
   using Op = void (*)(TSysWPEditForm&);
   const Op ops[] = {
-      [](TSysWPEditForm& f) { f.SysWPSave(); },          [](TSysWPEditForm& f) { f.SysWPSaveAs(); },
       [](TSysWPEditForm& f) { f.SysWPPrint(); },         [](TSysWPEditForm& f) { f.SysWPGetPage(2); },
       [](TSysWPEditForm& f) { f.SysWPRefreshData(1); },  [](TSysWPEditForm& f) { f.ClearPage(); },
       [](TSysWPEditForm& f) { f.DeletePage(); },         [](TSysWPEditForm& f) { f.PageDown(); },
       [](TSysWPEditForm& f) { f.SysWPSearch(QStringLiteral("a"), QString()); },
-      [](TSysWPEditForm& f) { f.SysWPEvalIntoText(QStringLiteral("A"), QStringLiteral("1"), 0, nullptr); },
       [](TSysWPEditForm& f) { f.SysWPFilePrintItemClick1(); },
       [](TSysWPEditForm& f) { f.SysWPReformatItemClick(); }, [](TSysWPEditForm& f) { f.Nudge(); }};
   for (size_t i = 0; i < std::size(ops); ++i) {
@@ -288,22 +297,19 @@ TEST(DocumentWindow, ClearAllEmptiesAndEvalCursorsReset) {
   EXPECT_EQ(a.Zoom, 150);
 }
 
-TEST(ProgramEditor, LinksTheToolbarAndReportsWhatItCannotDoYet) {
+TEST(ProgramEditor, LinksTheToolbarAndTakesItsName) {
   QWidget bar;
   ProgramEditorToolbar = &bar;
   TSysProgEditForm form;
   ProgramEditorToolbar = nullptr;
   EXPECT_EQ(form.Toolbar, &bar);
+  EXPECT_EQ(form.FileName, QStringLiteral("NONAME1.PRG"));
   form.Editor->SetText(QStringLiteral("GO START"));
   form.ClearAll();
-  EXPECT_TRUE(form.Modified);
+  EXPECT_TRUE(form.IsModified());
   EXPECT_EQ(form.Editor->GetText(), QString());
-  form.SysWPSave();
-  EXPECT_EQ(Rt().ErrorCode, 0) << "the in-place save writes nothing";
-  form.UpdateProgramPanel();
-  EXPECT_EQ(Rt().ErrorCode, ErrNotSupported);
   Rt().ErrorCode = 0;
-  std::unique_ptr<TSysProgEditForm> missing(TSysProgEditForm::CreateandOpen(QStringLiteral("/no/such.prx")));
+  std::unique_ptr<TSysProgEditForm> missing(TSysProgEditForm::OpenNew(QStringLiteral("/no/such.prx")));
   EXPECT_EQ(Rt().ErrorCode, ErrFileNotFound);
   form.FileName = QStringLiteral("MAIN.PRX");
   form.FormActivate(nullptr);

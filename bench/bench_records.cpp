@@ -1,0 +1,181 @@
+// Record commands through command lines beside raw SQLite: appending records
+// with EVALUATE on the fields and STORE (each store commits, as the system's
+// do), and GET by key on an index, at several table sizes. The peer does the
+// same work with prepared statements on a plain SQLite table with the same
+// index, one transaction per insert. Every run checks what it wrote or found.
+#include "benchsize.h"
+#include "benchsystem.h"
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+#include "database/database.h"
+#include "interpreter/interpreter.h"
+#include "platform/database/database.h"
+
+namespace {
+
+QString Key(int n) { return QStringLiteral("K%1").arg(n, 7, 10, QLatin1Char('0')); }
+
+void Run(const QString& line) {
+  ResetInterpreterState();
+  Rt().ErrorCode = 0;
+  Rt().StateCode = 0;
+  ExecuteCommandLine(line, int(line.size()));
+  if (Rt().ErrorCode || Rt().StateCode)
+    throw std::runtime_error(QStringLiteral("%1: %2/%3").arg(line).arg(Rt().ErrorCode).arg(Rt().StateCode).toStdString());
+}
+
+QString MakeTable(const QTemporaryDir& dir, int records) {
+  TTable t;
+  t.TableName = dir.filePath(QStringLiteral("PEOPLE.DB"));
+  t.FieldDefs.Add(QStringLiteral("_RecNo"), ftAutoInc);
+  t.FieldDefs.Add(QStringLiteral("NAME"), ftString, 20);
+  t.FieldDefs.Add(QStringLiteral("AGE"), ftInteger);
+  t.IndexDefs.Add(QString(), QStringLiteral("_RecNo"), ixPrimary);
+  t.IndexDefs.Add(QStringLiteral("BYNAME"), QStringLiteral("NAME"), ixCaseInsensitive);
+  t.CreateTable();
+  // The records go in through one SQLite transaction (columns by field
+  // position, as the table file lays them out); appending has its own benchmark.
+  sqlite3* db = nullptr;
+  sqlite3_open(t.TableName.toUtf8().constData(), &db);
+  RegisterKeyCollations(db);
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO \"records\" (\"f2\", \"f3\") VALUES (?, ?)", -1, &insert, nullptr);
+  for (int i = 0; i < records; ++i) {
+    const QByteArray key = Key(i).toUtf8();
+    sqlite3_bind_text(insert, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(insert, 2, i % 90);
+    if (sqlite3_step(insert) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) throw std::runtime_error("commit");
+  sqlite3_close(db);
+  return t.TableName;
+}
+
+void BM_AppendThroughCommands(benchmark::State& state) {
+  const int n = int(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    ResetSystem();
+    QTemporaryDir dir;
+    const QString path = MakeTable(dir, 0);
+    state.ResumeTiming();
+    Run(QStringLiteral("GET [") + path);
+    for (int i = 0; i < n; ++i) {
+      Run(QStringLiteral("EV NAME='%1':AGE=%2").arg(Key(i)).arg(i % 90));
+      Run(QStringLiteral("STORE [") + path);
+      Run(QStringLiteral("GET #0[") + path);
+    }
+    state.PauseTiming();
+    TDataSorcerer* source = DataFiles().CurrentDataSource;
+    if (!source || source->DataSet()->RecordCount() != n) state.SkipWithError("wrong record count");
+    ResetSystem();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_AppendThroughCommands)->ArgsProduct({SizesUpTo({100, 1000})})->Unit(benchmark::kMillisecond);
+
+void BM_AppendRawSqlite(benchmark::State& state) {
+  const int n = int(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    QTemporaryDir dir;
+    sqlite3* db = nullptr;
+    sqlite3_open(dir.filePath(QStringLiteral("PEOPLE.sqlite")).toUtf8().constData(), &db);
+    sqlite3_exec(db,
+                 "CREATE TABLE people (recno INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, age INTEGER);"
+                 "CREATE INDEX byname ON people (name COLLATE NOCASE);",
+                 nullptr, nullptr, nullptr);
+    state.ResumeTiming();
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO people (name, age) VALUES (?, ?)", -1, &insert, nullptr);
+    for (int i = 0; i < n; ++i) {
+      const QByteArray key = Key(i).toUtf8();
+      sqlite3_bind_text(insert, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_int(insert, 2, i % 90);
+      if (sqlite3_step(insert) != SQLITE_DONE) state.SkipWithError("insert");
+      sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    state.PauseTiming();
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM people", -1, &count, nullptr);
+    if (sqlite3_step(count) != SQLITE_ROW || sqlite3_column_int(count, 0) != n) state.SkipWithError("count");
+    sqlite3_finalize(count);
+    sqlite3_close(db);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_AppendRawSqlite)->ArgsProduct({SizesUpTo({100, 1000})})->Unit(benchmark::kMillisecond);
+
+const int Searches = 200;
+
+void BM_GetByKeyThroughCommands(benchmark::State& state) {
+  const int n = int(state.range(0));
+  ResetSystem();
+  QTemporaryDir dir;
+  const QString path = MakeTable(dir, n);
+  Run(QStringLiteral("GET [") + path);
+  TDataSet* ds = DataFiles().CurrentDataSource->DataSet();
+  for (auto _ : state) {
+    for (int s = 0; s < Searches; ++s) {
+      const int want = int((int64_t(s) * 7919) % n);
+      Run(QStringLiteral("GET %1[%2 ;KEY BYNAME").arg(Key(want), path));
+      if (ds->FieldByName(QStringLiteral("NAME"))->AsString() != Key(want)) state.SkipWithError("wrong record");
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * Searches);
+  ResetSystem();
+}
+BENCHMARK(BM_GetByKeyThroughCommands)->ArgsProduct({SizesUpTo({1000, 100000})})->Unit(benchmark::kMillisecond);
+
+void BM_GetByKeyRawSqlite(benchmark::State& state) {
+  const int n = int(state.range(0));
+  QTemporaryDir dir;
+  sqlite3* db = nullptr;
+  sqlite3_open(dir.filePath(QStringLiteral("PEOPLE.sqlite")).toUtf8().constData(), &db);
+  sqlite3_exec(db,
+               "CREATE TABLE people (recno INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, age INTEGER);"
+               "CREATE INDEX byname ON people (name COLLATE NOCASE); BEGIN;",
+               nullptr, nullptr, nullptr);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO people (name, age) VALUES (?, ?)", -1, &insert, nullptr);
+  for (int i = 0; i < n; ++i) {
+    const QByteArray key = Key(i).toUtf8();
+    sqlite3_bind_text(insert, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(insert, 2, i % 90);
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_stmt* find = nullptr;
+  sqlite3_prepare_v2(db, "SELECT recno, name, age FROM people WHERE name = ? COLLATE NOCASE ORDER BY name COLLATE NOCASE LIMIT 1",
+                     -1, &find, nullptr);
+  for (auto _ : state) {
+    for (int s = 0; s < Searches; ++s) {
+      const int want = int((int64_t(s) * 7919) % n);
+      const QByteArray key = Key(want).toUtf8();
+      sqlite3_bind_text(find, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+      if (sqlite3_step(find) != SQLITE_ROW ||
+          QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(find, 1))) != key)
+        state.SkipWithError("wrong row");
+      sqlite3_reset(find);
+    }
+  }
+  sqlite3_finalize(find);
+  sqlite3_close(db);
+  state.SetItemsProcessed(state.iterations() * Searches);
+}
+BENCHMARK(BM_GetByKeyRawSqlite)->ArgsProduct({SizesUpTo({1000, 100000})})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+VELMORA_BENCHMARK_MAIN();
