@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <string>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -18,6 +19,8 @@
 namespace {
 
 std::string g_folder;
+// Set while an input runs: libFuzzer's own files (fork mode, merges) live elsewhere.
+bool g_guarding = false;
 
 // True for a path inside the run's folder (relative paths are: the current
 // folder is the run's).
@@ -29,15 +32,16 @@ bool Inside(const char* path) {
 }
 
 void Guard(const char* what, const char* path) {
-  if (Inside(path)) return;
+  if (!g_guarding || Inside(path)) return;
   fprintf(stderr, "fuzz_commandline: %s outside the run's folder: %s\n", what, path ? path : "(null)");
   abort();
 }
 
 }  // namespace
 
-// No process starts: Qt's process launcher, the desktop's opener and any shell
-// end in one of these.
+// No process starts while an input runs: Qt's process launcher, the desktop's
+// opener and any shell end in one of these. libFuzzer's own shell (fork mode,
+// outside any input) goes to the C library's.
 extern "C" {
 int execve(const char*, char* const[], char* const[]) { errno = EPERM; return -1; }
 int execv(const char*, char* const[]) { errno = EPERM; return -1; }
@@ -49,7 +53,12 @@ pid_t fork() { errno = EPERM; return -1; }
 pid_t vfork() { errno = EPERM; return -1; }
 int posix_spawn(pid_t*, const char*, const void*, const void*, char* const[], char* const[]) { return EPERM; }
 int posix_spawnp(pid_t*, const char*, const void*, const void*, char* const[], char* const[]) { return EPERM; }
-int system(const char*) { return -1; }
+int system(const char* command) {
+  if (g_guarding) return -1;
+  using System = int (*)(const char*);
+  static const System real = reinterpret_cast<System>(dlsym(RTLD_NEXT, "system"));
+  return real ? real(command) : -1;
+}
 
 int unlink(const char* path) { Guard("unlink", path); return int(syscall(SYS_unlink, path)); }
 int rmdir(const char* path) { Guard("rmdir", path); return int(syscall(SYS_rmdir, path)); }
@@ -75,6 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzResetSystem();
   QDir::setCurrent(FuzzFolder());
   const QString line = QString::fromLatin1(bytes);
+  g_guarding = true;
   ExecuteCommandLine(line, int(line.size()));
+  g_guarding = false;
   return 0;
 }

@@ -23,9 +23,24 @@ int MulDivTrunc(int a, int b, int c) {
   return Fit(int64_t(a) * int64_t(b) / c);
 }
 
-int64_t RoundHalfAway(double value) { return int64_t(std::round(value)); }
+namespace {
+// A whole double as a 64-bit integer: values past the range stop at its ends
+// and NaN gives 0, since converting them is undefined. Callers check the range
+// they need on the rounded result.
+int64_t Saturate(double whole) {
+  if (std::isnan(whole)) return 0;
+  // 2^63 is exactly representable; every double below it converts.
+  if (whole >= 9223372036854775808.0) return std::numeric_limits<int64_t>::max();
+  if (whole < -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+  return int64_t(whole);
+}
+}  // namespace
+
+int64_t RoundHalfAway(double value) { return Saturate(std::round(value)); }
 
 int64_t RoundHalfEven(double value) {
+  if (std::isnan(value) || std::isinf(value) || std::fabs(value) >= 4503599627370496.0)
+    return Saturate(value);  // 2^52 and up: already whole
   double f = std::floor(value);
   double diff = value - f;
   if (diff > 0.5) return int64_t(f) + 1;

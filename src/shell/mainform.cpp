@@ -208,7 +208,12 @@ void TSysIntMainForm::SysIntWindowMinimizeItemClick() {
 void TSysIntMainForm::NextWindow1Click() { MdiArea->activateNextSubWindow(); }
 void TSysIntMainForm::PreviousWindow1Click() { MdiArea->activatePreviousSubWindow(); }
 
-TSysIntMainForm::~TSysIntMainForm() { FormDestroy(); }
+TSysIntMainForm::~TSysIntMainForm() {
+  FormDestroy();
+  // The area's children close after this part of the window is gone; their last
+  // activation signal must not reach it.
+  if (MdiArea) disconnect(MdiArea, nullptr, this, nullptr);
+}
 
 ScreenInfo TSysIntMainForm::CurrentScreen() const {
   ScreenInfo info;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "core/numeric.h"
 
 TEST(Numeric, MulDivRoundsHalvesAwayFromZero) {
@@ -21,5 +24,17 @@ TEST(Numeric, RoundingRules) {
   for (auto c : cases) {
     EXPECT_EQ(RoundHalfAway(c.v), c.away) << c.v;
     EXPECT_EQ(RoundHalfEven(c.v), c.even) << c.v;
+  }
+}
+
+TEST(Numeric, RoundingOutOfRangeStopsAtTheEnds) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case { double v; int64_t want; } cases[] = {
+      {1e20, INT64_MAX}, {-1e20, INT64_MIN}, {inf, INT64_MAX}, {-inf, INT64_MIN},
+      {std::nan(""), 0}, {9223372036854775807.0, INT64_MAX}, {-9223372036854775808.0, INT64_MIN},
+      {4503599627370497.0, 4503599627370497}, {-4503599627370497.0, -4503599627370497}};
+  for (auto c : cases) {
+    EXPECT_EQ(RoundHalfAway(c.v), c.want) << c.v;
+    EXPECT_EQ(RoundHalfEven(c.v), c.want) << c.v;
   }
 }
