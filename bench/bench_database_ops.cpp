@@ -15,6 +15,8 @@
 // most 1.5). Results are checked on both sides.
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include "benchsize.h"
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -399,5 +401,10 @@ void BM_EngineBesideSqlite(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_EngineBesideSqlite)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_EngineBesideSqlite)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      for (int64_t n : SizesUpTo({10000, 100000, 1000000})) b->Arg(n);
+    })
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 BENCHMARK_MAIN();

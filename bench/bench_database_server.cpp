@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "benchsize.h"
+
 #include <algorithm>
 #include <chrono>
 #include <random>
@@ -265,5 +267,10 @@ void BM_ServerBesideLocal(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ServerBesideLocal)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ServerBesideLocal)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      for (int64_t n : SizesUpTo({10000, 100000})) b->Arg(n);
+    })
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 BENCHMARK_MAIN();

@@ -72,8 +72,12 @@ TField* TDataSet::FieldByName(const QString& name) const {
 }
 
 int TDataSet::IndexOfField(const TField* field) const {
+  int hint = field->slot_;
+  if (hint >= 0 && size_t(hint) < fields_.size() && fields_[size_t(hint)] == field) return hint;
   auto it = std::find(fields_.begin(), fields_.end(), field);
-  return it == fields_.end() ? -1 : int(it - fields_.begin());
+  if (it == fields_.end()) return -1;
+  field->slot_ = int(it - fields_.begin());
+  return field->slot_;
 }
 
 TField* TDataSet::AddField(TField* field) {
@@ -116,6 +120,8 @@ void TDataSet::BindFields() {
     if (column < 0) Error(QString(dbtext::FieldNotFound).arg(f->FieldName));
     columnOf_[i] = column;
   }
+  identityColumns_ = defaultFields_ && !hasCalcFields_ && fields_.size() == size_t(FieldDefs.Count());
+  for (size_t i = 0; identityColumns_ && i < fields_.size(); ++i) identityColumns_ = columnOf_[i] == int(i);
 }
 
 QVariant TDataSet::GetFieldValue(const TField* field) const {
@@ -287,6 +293,10 @@ bool TDataSet::LoadCurrent() {
     qint64 id = rows_->Id();
     if (rows_->TakeRow(id, columns) || FetchRow(id, columns)) {
       // One field per column: the values move into the buffer.
+      if (identityColumns_ && columns.size() == buffer_.size()) {
+        buffer_.swap(columns);
+        return true;
+      }
       if (defaultFields_ && !hasCalcFields_) {
         for (size_t i = 0; i < fields_.size(); ++i) buffer_[i] = std::move(columns[size_t(columnOf_[i])]);
         return true;
@@ -366,12 +376,15 @@ int TDataSet::MoveBy(int distance) {
   if (distance < 0) CheckBackward();
   Fire(BeforeScroll);
   bof_ = eof_ = false;
+  const bool had = rows_->OnRow();
+  const qint64 before = had ? rows_->Id() : 0;
   int moved = int(rows_->Move(distance));
   if (moved != distance) {
     if (distance > 0) eof_ = true;
     else bof_ = true;
   }
-  LoadCurrent();
+  // At either end the record shown stays: it need not be read again.
+  if (moved != 0 || !had || !rows_->OnRow() || rows_->Id() != before) LoadCurrent();
   DataEvent(deDataSetScroll);
   Fire(AfterScroll);
   return moved;

@@ -278,6 +278,7 @@ class TDataSet : public QObject {
   bool rowLocked_ = false;
   std::vector<QVariant> buffer_;  // the current record's field values (cancel reads it again)
   std::vector<QVariant> fetched_;  // a row as read, on its way into buffer_
+  bool identityColumns_ = false;   // field i reads column i: a read row becomes the buffer whole
   std::vector<QVariant> editOriginal_;  // the row's columns as Edit read them
   std::vector<QVariant> savedRecord_;   // the record while the key buffer is shown
   bool modified_ = false;

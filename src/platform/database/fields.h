@@ -88,6 +88,10 @@ class TField : public QObject {
 
   TDataSet* dataSet_;
   TFieldType type_;
+  // Where the data set last found this field among its fields: a hint that
+  // saves the search on every read, checked before use.
+  friend class TDataSet;
+  mutable int slot_ = -1;
 };
 
 // One class per field type, as the class library has them.

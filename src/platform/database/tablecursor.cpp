@@ -38,8 +38,12 @@ QString PrefixCeiling(const QString& prefix) { return prefix + QString::fromUcs4
 TableRows::TableRows(TableFile& file, const KeyOrder& order, const KeyBounds& bounds)
     : file_(file), order_(order), bounds_(bounds), keyCount_(int(order.columns.size())),
       generation_(file.CacheGeneration()) {
-  isKey_.assign(size_t(file.FieldDefs().Count()), false);
-  for (int c : order.columns) isKey_[size_t(c)] = true;
+  std::vector<bool> seen(size_t(file.FieldDefs().Count()), false);
+  for (int c : order.columns)
+    if (c >= 0 && size_t(c) < seen.size() && !seen[size_t(c)]) {
+      seen[size_t(c)] = true;
+      keyColumns_.push_back(size_t(c));
+    }
   BuildBounds();
 }
 
@@ -64,6 +68,7 @@ void TableRows::Rebound(const KeyBounds& bounds) {
     BuildBounds();
     if (boundsSql_ != before) statements_.clear();
   }
+  RecycleAll();
   win_.clear();
   cur_ = 0;
   head_ = tail_ = false;
@@ -71,10 +76,15 @@ void TableRows::Rebound(const KeyBounds& bounds) {
   firstFresh_ = false;
 }
 
-QString TableRows::Col(int j) const {
-  QString c = file_.ColumnName(order_.columns[size_t(j)]);
-  if (order_.noCase[size_t(j)]) c += QStringLiteral(" COLLATE ") + QString::fromLatin1(NoCaseCollation);
-  return c;
+const QString& TableRows::Col(int j) const {
+  if (cols_.empty()) {
+    for (size_t k = 0; k < order_.columns.size(); ++k) {
+      QString c = file_.ColumnName(order_.columns[k]);
+      if (order_.noCase[k]) c += QStringLiteral(" COLLATE ") + QString::fromLatin1(NoCaseCollation);
+      cols_.push_back(c);
+    }
+  }
+  return cols_[size_t(j)];
 }
 
 QString TableRows::OrderBy(Direction dir) const {
@@ -359,7 +369,19 @@ RowValues TableRows::KeyOf(const RowValues& row) const {
   return key;
 }
 
-TableRows::Entry TableRows::ReadEntry(SqlStatement& st) const { return MakeEntry(st.ColumnInt(0), file_.ReadColumns(st, 1)); }
+TableRows::Entry TableRows::ReadEntry(SqlStatement& st) {
+  Entry e{st.ColumnInt(0), {}, false, true};
+  if (!spare_.empty()) {
+    e.row = std::move(spare_.back());
+    spare_.pop_back();
+  }
+  file_.ReadColumnsInto(st, 1, e.row);
+  return e;
+}
+
+void TableRows::Recycle(std::deque<Entry>::iterator from, std::deque<Entry>::iterator to) {
+  for (; from != to && spare_.size() < size_t(MaxStep); ++from) spare_.push_back(std::move(from->row));
+}
 
 std::vector<TableRows::Entry> TableRows::Fetch(Direction dir, const Entry* from, int limit) {
   std::vector<Entry> out;
@@ -431,9 +453,11 @@ bool TableRows::First() {
   // The first window as just read serves a First() that follows at once.
   if (firstFresh_) {
     cur_ = 0;
+    serveAgain_ = true;
     return !win_.empty();
   }
   step_ = FirstStep;
+  RecycleAll();
   std::vector<Entry> rows = Fetch(Forward, nullptr, step_);
   win_.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
   cur_ = 0;
@@ -448,6 +472,7 @@ bool TableRows::First() {
 bool TableRows::Last() {
   firstFresh_ = false;
   step_ = FirstStep;
+  RecycleAll();
   std::vector<Entry> rows = Fetch(Backward, nullptr, step_);
   win_.clear();
   for (Entry& e : rows) win_.push_front(std::move(e));
@@ -486,12 +511,14 @@ void TableRows::Trim() {
   size_t excess = win_.size() - MaxWindow;
   if (cur_ >= win_.size() / 2) {
     excess = std::min(excess, cur_);
+    Recycle(win_.begin(), win_.begin() + qint64(excess));
     win_.erase(win_.begin(), win_.begin() + qint64(excess));
     cur_ -= excess;
     if (base_ >= 0) base_ += qint64(excess);
     head_ = false;
   } else {
     excess = std::min(excess, win_.size() - cur_ - 1);
+    Recycle(win_.end() - qint64(excess), win_.end());
     win_.erase(win_.end() - qint64(excess), win_.end());
     tail_ = false;
   }
@@ -642,12 +669,27 @@ RowSet::Removal TableRows::RemoveCurrent() {
 }
 
 bool TableRows::TakeRow(qint64 id, std::vector<QVariant>& row) {
-  if (win_.empty() || win_[cur_].id != id || win_[cur_].taken) return false;
-  // The order's columns stay for the reads after and before this row.
+  bool again = serveAgain_ && firstFresh_;
+  serveAgain_ = false;
+  if (win_.empty() || win_[cur_].id != id) return false;
   Entry& e = win_[cur_];
-  row.resize(e.row.size());
-  for (size_t i = 0; i < e.row.size(); ++i) row[i] = isKey_[i] ? e.row[i] : std::move(e.row[i]);
+  // Firsts on the window as just read share its first row; any other read
+  // of a row handed out before goes to the file again.
+  if (again && e.whole) {
+    row = e.row;
+    e.taken = true;
+    return true;
+  }
+  if (e.taken) return false;
+  // The order's columns stay for the reads after and before this row.
+  // The row goes out whole; the entry keeps its order's columns in the
+  // storage the caller hands back, whose other values are stale and only
+  // overwritten in place by a later read (no allocation per row).
+  row.swap(e.row);
+  e.row.resize(row.size());
+  for (size_t c : keyColumns_) e.row[c] = row[c];
   e.taken = true;
+  e.whole = false;
   return true;
 }
 

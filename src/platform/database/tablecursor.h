@@ -81,6 +81,7 @@ class TableRows : public RowSet {
     qint64 id;
     RowValues row;  // once handed out, only the order's columns are left
     bool taken = false;
+    bool whole = true;  // row still holds every column
   };
   enum Direction { Forward, Backward };
   // A query over one stretch of the order: equal on the first eqCount key
@@ -92,7 +93,7 @@ class TableRows : public RowSet {
     int alt;
   };
 
-  QString Col(int j) const;
+  const QString& Col(int j) const;
   QString OrderBy(Direction dir) const;
   QString SelectList() const;
   // The alternatives that lie on the greater or lesser side of v in value order.
@@ -111,9 +112,13 @@ class TableRows : public RowSet {
   std::vector<Entry> Fetch(Direction dir, const Entry* from, int limit);
   qint64 CountBefore(const Entry& e);
   RowValues KeyOf(const RowValues& row) const;
-  Entry ReadEntry(SqlStatement& st) const;
-  Entry MakeEntry(qint64 id, RowValues row, bool taken = false) const { return Entry{id, std::move(row), taken}; }
-  std::vector<bool> isKey_;  // per field: a column of the order
+  Entry ReadEntry(SqlStatement& st);
+  // Rows of entries leaving the window keep their storage for the next reads.
+  void Recycle(std::deque<Entry>::iterator from, std::deque<Entry>::iterator to);
+  void RecycleAll() { Recycle(win_.begin(), win_.end()); }
+  Entry MakeEntry(qint64 id, RowValues row, bool taken = false) const { return Entry{id, std::move(row), taken, !taken}; }
+  std::vector<size_t> keyColumns_;  // the fields that are columns of the order
+  mutable std::vector<QString> cols_;  // per key column: its name in SQL, with its collation
   bool ExtendForward();
   bool ExtendBackward();
   void Trim();
@@ -134,10 +139,12 @@ class TableRows : public RowSet {
   int generation_ = 0;                                     // of the file's cache they belong to
 
   std::deque<Entry> win_;
+  std::vector<RowValues> spare_;
   size_t cur_ = 0;
   bool head_ = false, tail_ = false;  // the window reaches the first / last row
   qint64 base_ = -1;                  // the record number of win_[0] when known
   qint64 count_ = -1;
   int step_ = 16;                     // rows per read; grows while a walk goes on
   bool firstFresh_ = false;           // the window is the first one, as just read
+  bool serveAgain_ = false;           // a First() on that window: its first row may be handed out again
 };

@@ -354,39 +354,59 @@ QString TableFile::SelectList() const {
 }
 
 RowValues TableFile::ReadColumns(const SqlStatement& st, int first) const {
-  RowValues row(size_t(fields_.Count()));
+  RowValues row;
+  ReadColumnsInto(st, first, row);
+  return row;
+}
+
+namespace {
+// Stores x in v in place when v already holds that type (rows read again into
+// reused storage), else through the type's own constructor.
+template <typename T>
+inline void Put(QVariant& v, T&& x) {
+  using V = std::decay_t<T>;
+  if (v.metaType() == QMetaType::fromType<V>() && v.isDetached()) v.setValue(std::forward<T>(x));
+  else v = QVariant(std::forward<T>(x));
+}
+}  // namespace
+
+void TableFile::ReadColumnsInto(const SqlStatement& st, int first, RowValues& row) const {
+  row.resize(size_t(fields_.Count()));
+  if (storage_.size() != size_t(fields_.Count())) {
+    storage_.clear();
+    for (int i = 0; i < fields_.Count(); ++i) storage_.push_back(StorageOf(fields_[i].DataType));
+  }
   sqlite3_stmt* h = st.Handle();
   for (int i = 0; i < fields_.Count(); ++i) {
     int c = first + i;
+    QVariant& out = row[size_t(i)];
     // Read by the stored type straight into the buffer's form.
     switch (sqlite3_column_type(h, c)) {
-      case SQLITE_NULL: break;
+      case SQLITE_NULL: out.clear(); break;
       case SQLITE_INTEGER:
-        switch (StorageOf(fields_[i].DataType)) {
+        switch (storage_[size_t(i)]) {
           case FieldStorage::Integer:
-            row[size_t(i)] = fields_[i].DataType == ftBoolean ? QVariant(sqlite3_column_int64(h, c) != 0)
-                                                              : QVariant(qint64(sqlite3_column_int64(h, c)));
+            if (fields_[i].DataType == ftBoolean) Put(out, sqlite3_column_int64(h, c) != 0);
+            else Put(out, qint64(sqlite3_column_int64(h, c)));
             break;
-          case FieldStorage::Real: row[size_t(i)] = double(sqlite3_column_int64(h, c)); break;
-          default: row[size_t(i)] = StoredToValue(st.Column(c), fields_[i].DataType);
+          case FieldStorage::Real: Put(out, double(sqlite3_column_int64(h, c))); break;
+          default: out = StoredToValue(st.Column(c), fields_[i].DataType);
         }
         break;
       case SQLITE_FLOAT:
-        row[size_t(i)] = StorageOf(fields_[i].DataType) == FieldStorage::Real
-                             ? QVariant(sqlite3_column_double(h, c))
-                             : StoredToValue(st.Column(c), fields_[i].DataType);
+        if (storage_[size_t(i)] == FieldStorage::Real) Put(out, sqlite3_column_double(h, c));
+        else out = StoredToValue(st.Column(c), fields_[i].DataType);
         break;
       case SQLITE_TEXT:
-        if (StorageOf(fields_[i].DataType) == FieldStorage::Text) {
-          row[size_t(i)] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(h, c)),
-                                             sqlite3_column_bytes(h, c));
+        if (storage_[size_t(i)] == FieldStorage::Text) {
+          Put(out, QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(h, c)),
+                                         sqlite3_column_bytes(h, c)));
           break;
         }
         [[fallthrough]];
-      default: row[size_t(i)] = StoredToValue(st.Column(c), fields_[i].DataType);
+      default: out = StoredToValue(st.Column(c), fields_[i].DataType);
     }
   }
-  return row;
 }
 
 bool TableFile::HasBlankPrimaryKey(const RowValues& values) const {

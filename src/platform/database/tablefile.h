@@ -133,6 +133,8 @@ class TableFile {
   int CacheGeneration() const { return cacheGeneration_; }
   // A row's values from a statement's columns first.. (field-definition order).
   RowValues ReadColumns(const SqlStatement& st, int first) const;
+  // The same into a row whose storage is reused (every column is written).
+  void ReadColumnsInto(const SqlStatement& st, int first, RowValues& row) const;
   // Holds one read transaction over many reads (a key search's probes), so
   // that each read does not take and drop the file's locks on its own.
   class ReadScope {
@@ -169,6 +171,7 @@ class TableFile {
   QString path_;
   bool readOnly_ = false;
   TFieldDefs fields_;
+  mutable std::vector<FieldStorage> storage_;  // per field, for reading rows
   TIndexDefs indexes_;
   int autoIncColumn_ = -1;
   std::vector<int> primaryColumns_;  // the primary index's columns, when it has one

@@ -164,6 +164,38 @@ TEST_F(CursorTest, WalksCountsAndNumbersRecordsInEveryOrder) {
   }
 }
 
+// Rows are read into storage that earlier rows used: every field of every
+// record must be the record's own, blanks included, whichever way the walk
+// goes and whatever was read before; a move past either end keeps the record.
+TEST_F(CursorTest, EveryFieldIsTheRecordsOwnWhateverWasReadBefore) {
+  auto same = [&](const Row& r) {
+    TField* code = table_.FieldByName("CODE");
+    TField* grp = table_.FieldByName("GRP");
+    bool codeOk = r.code.isValid() ? !code->IsNull() && code->AsString() == r.code.toString() : code->IsNull();
+    bool grpOk = r.grp.isValid() ? !grp->IsNull() && grp->AsInteger() == r.grp.toLongLong() : grp->IsNull();
+    return codeOk && grpOk && table_.FieldByName("N")->AsInteger() == r.n;
+  };
+  for (const IndexCase& c : Indexes()) {
+    SCOPED_TRACE(c.name);
+    Use(c);
+    const std::vector<Row> expected = Sorted(c);
+    size_t wrong = 0, at = 0;
+    for (table_.First(); !table_.Eof(); table_.Next()) wrong += !same(expected[at++]);
+    EXPECT_EQ(at, expected.size());
+    EXPECT_EQ(wrong, 0u) << "forward";
+    EXPECT_EQ(table_.MoveBy(1), 0);
+    EXPECT_TRUE(same(expected.back())) << "past the end the last record stays";
+    wrong = 0;
+    for (table_.Last(); !table_.Bof(); table_.Prior()) wrong += !same(expected[--at]);
+    EXPECT_EQ(at, 0u);
+    EXPECT_EQ(wrong, 0u) << "backward";
+    EXPECT_TRUE(same(expected.front())) << "before the start the first record stays";
+    table_.First();
+    table_.First();
+    EXPECT_TRUE(same(expected.front())) << "a second First";
+  }
+}
+
 TEST_F(CursorTest, RangesShowWhatTheReferenceKeeps) {
   std::mt19937 random(9);
   for (const IndexCase& c : Indexes()) {
