@@ -15,6 +15,8 @@
 //   errors.h         the exception classes components raise (EConvertError, ...)
 //   fixedtable.h     the fixed tables that grow up to an old record capacity
 //   statuscodes.h    every status code by name (ErrFileNotFound = 2, ...)
+//   textcache.h      TextKeyedCache: values made once per text, kept while it comes again
+//                    (included where used, not from here: it is for hot paths only)
 //
 // It includes nothing of src/ outside core; everything above may include it.
 #pragma once

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/textcache.h"
 #include "interpreter/interpstate.h"
 #include "interpreter/options.h"
 #include "interpreter/verbs.h"
@@ -168,36 +169,12 @@ std::shared_ptr<const CutLine> Cut(QString line) {
   return cut;
 }
 
-constexpr qsizetype CutLineCacheLimit = 4096;
 constexpr qsizetype CutLineTextLimit = 4096;
-QHash<QString, std::shared_ptr<const CutLine>> g_cutLines;
-
-// Lines cut lately, by the identity of their text (an entry holds the text,
-// so the same address and length are the same characters): the lines of a
-// running loop are found without hashing.
-struct RecentLine {
-  QString Text;
-  std::shared_ptr<const CutLine> Cut;
-};
-RecentLine g_recentLines[16];
+TextKeyedCache<CutLine> g_cutLines;
 
 std::shared_ptr<const CutLine> CutOnce(const QString& line) {
   if (line.size() > CutLineTextLimit) return Cut(line);
-  const auto a = quint64(reinterpret_cast<quintptr>(line.constData()));
-  RecentLine& recent = g_recentLines[size_t(((a >> 4) * 0x9E3779B97F4A7C15ull) >> 60)];
-  if (!line.isEmpty() && recent.Text.constData() == line.constData() && recent.Text.size() == line.size())
-    return recent.Cut;
-  std::shared_ptr<const CutLine> cut;
-  if (auto it = g_cutLines.constFind(line); it != g_cutLines.constEnd()) {
-    cut = *it;
-  } else {
-    cut = Cut(line);
-    if (g_cutLines.size() >= CutLineCacheLimit) g_cutLines.clear();
-    g_cutLines.insert(line, cut);
-  }
-  // Only a text held by someone is known again by its address.
-  if (const_cast<QString&>(line).data_ptr().d_ptr() != nullptr) recent = {line, cut};
-  return cut;
+  return g_cutLines.Get(line, [](const QString& text) { return Cut(text); });
 }
 
 void RunPiece(const CutLine::Piece& p) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "runtime/errorcodes.h"
+#include "core/textcache.h"
 #include "interpreter/objectkinds.h"
 #include "interpreter/objectref.h"
 #include "interpreter/interpstate.h"
@@ -317,32 +318,12 @@ std::shared_ptr<const CutArgument> CutArgumentOf(const QString& trimmed) {
   return cut;
 }
 
-// Arguments already cut, by their text, and the last few by the identity of
-// their text (an entry holds it, so the same address and length are the same
-// characters).
-constexpr qsizetype CutArgumentLimit = 4096;
+// Arguments already cut, by their text.
 constexpr qsizetype CutArgumentTextLimit = 4096;
-QHash<QString, std::shared_ptr<const CutArgument>> g_cutArguments;
-struct RecentArgument {
-  QString Text;
-  std::shared_ptr<const CutArgument> Cut;
-};
-RecentArgument g_recentArguments[16];
+TextKeyedCache<CutArgument> g_cutArguments;
 
 std::shared_ptr<const CutArgument> CutArgumentOnce(const QString& trimmed) {
-  const auto a = quint64(reinterpret_cast<quintptr>(trimmed.constData()));
-  RecentArgument& recent = g_recentArguments[size_t(((a >> 4) * 0x9E3779B97F4A7C15ull) >> 60)];
-  if (recent.Text.constData() == trimmed.constData() && recent.Text.size() == trimmed.size()) return recent.Cut;
-  std::shared_ptr<const CutArgument> cut;
-  if (auto it = g_cutArguments.constFind(trimmed); it != g_cutArguments.constEnd()) {
-    cut = *it;
-  } else {
-    cut = CutArgumentOf(trimmed);
-    if (g_cutArguments.size() >= CutArgumentLimit) g_cutArguments.clear();
-    g_cutArguments.insert(trimmed, cut);
-  }
-  if (const_cast<QString&>(trimmed).data_ptr().d_ptr() != nullptr) recent = {trimmed, cut};
-  return cut;
+  return g_cutArguments.Get(trimmed, [](const QString& text) { return CutArgumentOf(text); });
 }
 
 }  // namespace

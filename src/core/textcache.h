@@ -1,0 +1,44 @@
+// Values made from a text once and kept while the same text comes again.
+// Found by the text's characters, and the last few by the identity of the
+// text (an entry holds its text, so the same address and length are the same
+// characters): the texts of a running loop are found without hashing.
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <memory>
+
+template <typename T>
+class TextKeyedCache {
+ public:
+  explicit TextKeyedCache(qsizetype limit = 4096) : limit_(limit) {}
+
+  // The value kept for text, or make(text) kept from now on.
+  template <typename Make>
+  std::shared_ptr<const T> Get(const QString& text, Make make) {
+    const auto a = quint64(reinterpret_cast<quintptr>(text.constData()));
+    Recent& recent = recent_[size_t(((a >> 4) * 0x9E3779B97F4A7C15ull) >> 60)];
+    if (!text.isEmpty() && recent.Text.constData() == text.constData() && recent.Text.size() == text.size())
+      return recent.Value;
+    std::shared_ptr<const T> value;
+    if (auto it = all_.constFind(text); it != all_.constEnd()) {
+      value = *it;
+    } else {
+      value = make(text);
+      if (all_.size() >= limit_) all_.clear();
+      all_.insert(text, value);
+    }
+    // Only a text held by someone is known again by its address.
+    if (const_cast<QString&>(text).data_ptr().d_ptr() != nullptr) recent = {text, value};
+    return value;
+  }
+
+ private:
+  struct Recent {
+    QString Text;
+    std::shared_ptr<const T> Value;
+  };
+  qsizetype limit_;
+  QHash<QString, std::shared_ptr<const T>> all_;
+  Recent recent_[16];  // 2^4 slots, as the shift in Get gives
+};
