@@ -317,8 +317,7 @@ void TSysDBBrowseForm::SysDBBrowseOpen(const QString& screenFile, const QString&
   if (QObject* headless = FindComponent(this, QStringLiteral("____ThisFormIsHeadless"))) {
     Headless = true;
     setWindowFlag(Qt::FramelessWindowHint, true);
-    // Adopted already: the child window around it loses its caption and border.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->setWindowFlag(Qt::FramelessWindowHint, true);
+    FitHeadlessFrame();
     delete headless;
   }
   if (QObject* menuFile = FindComponent(this, QStringLiteral("MenuFileRememberingDummy"))) {
@@ -484,6 +483,21 @@ bool TSysDBBrowseForm::MakeDefaultScreen(const QString& alias, const QString& ta
     }
   }
   return true;
+}
+
+// A headless screen's child window in the document area has no caption bar
+// and no sizing border, whether it was adopted before or after the load.
+void TSysDBBrowseForm::FitHeadlessFrame() {
+  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+  if (!Headless || !sub || sub->windowFlags().testFlag(Qt::FramelessWindowHint)) return;
+  const bool hidden = sub->isHidden();
+  sub->setWindowFlag(Qt::FramelessWindowHint, true);
+  if (!hidden) sub->show();  // changing the flags hides a window
+}
+
+bool TSysDBBrowseForm::event(QEvent* e) {
+  if (e->type() == QEvent::ParentChange) FitHeadlessFrame();
+  return QWidget::event(e);
 }
 
 // ---- Closing and destruction ----

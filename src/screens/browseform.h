@@ -165,6 +165,7 @@ class TSysDBBrowseForm : public QWidget {
   TVOFont* FormFont() const { return font_; }
 
  protected:
+  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -179,6 +180,7 @@ class TSysDBBrowseForm : public QWidget {
   void ApplyEventCodeList();
   void BindTreeViews();
   void NameUnnamedControls();
+  void FitHeadlessFrame();
   void AfterAction();
   void ReleaseProgramsOfEvents();
 

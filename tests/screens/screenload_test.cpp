@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 
 #include "controls/controls.h"
@@ -292,6 +294,26 @@ TEST_F(ScreenLoadTest, TheToolbarFileLoadsIntoTheScreensToolbarUnlessItIsTheDumm
     ASSERT_EQ(Load(screen, QStringLiteral("plain.scr"), Screen(Form())), 0);
     EXPECT_TRUE(screen.GetToolbar()->SubPanels().isEmpty());
     EXPECT_TRUE(mainBar->SubPanels().isEmpty());
+  }
+}
+
+// A headless screen's child window has no caption bar or border, adopted
+// before its load or after; another screen's keeps them.
+TEST_F(ScreenLoadTest, AHeadlessScreensChildWindowHasNoFrame) {
+  QMdiArea area;
+  for (bool headless : {true, false}) {
+    for (bool adoptFirst : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "headless " << headless << " adopted first " << adoptFirst);
+      StreamObject form = Form();
+      if (headless) form.Children.push_back(Hidden(QStringLiteral("____ThisFormIsHeadless"), QString()));
+      auto* screen = new TSysDBBrowseForm;
+      QMdiSubWindow* sub = adoptFirst ? area.addSubWindow(screen) : nullptr;
+      ASSERT_EQ(Load(*screen, QStringLiteral("headless.scr"), Screen(form)), 0);
+      if (!sub) sub = area.addSubWindow(screen);
+      EXPECT_EQ(screen->Headless, headless);
+      EXPECT_EQ(sub->windowFlags().testFlag(Qt::FramelessWindowHint), headless);
+      delete sub;
+    }
   }
 }
 
