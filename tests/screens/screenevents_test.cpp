@@ -381,4 +381,15 @@ TEST_F(ScreenEventsTest, GetOfATableOpensItsScreenWindow) {
   EXPECT_EQ(FindDataFile(QString(), Path("CUSTOMER.DB")), 0);
 }
 
+// A table the engine cannot open leaves its error and no window behind.
+TEST_F(ScreenEventsTest, ATableThatCannotOpenLeavesNoWindow) {
+  Write("BROKEN.DB", QByteArray("this is no table at all", 23));
+  const CommandOutcome out = RunIssuedCommand(QStringLiteral("GE [BROKEN.DB"));
+  EXPECT_NE(out.ErrorCode, 0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Windows().OpenScreens.Count(), 0);
+  EXPECT_TRUE(main->findChildren<TSysDBBrowseForm*>().isEmpty());
+  EXPECT_EQ(FindDataFile(QString(), Path("BROKEN.DB")), 0);
+}
+
 }  // namespace
