@@ -17,6 +17,7 @@
 #include "core/statuscodes.h"
 #include "database/dataaccess.h"
 #include "database/datafiles.h"
+#include "database/datasorcerer.h"
 #include "interpreter/interpstate.h"
 #include "platform/database/dataset.h"
 #include "runtime/framesets.h"
@@ -96,6 +97,29 @@ bool OpenWindowData(WindowKind& kind, QPointer<TSysDBBrowseForm> form) {
   }
   ShowStatus(QStringLiteral("Done."));
   return form != nullptr;
+}
+
+// ";REF" drops a record being edited or else reads the table again; ";FIRST"
+// and ";LAST" drop it and go to the first or last record.
+void ApplyRecordOptions() {
+  TDataSorcerer* source = DataFiles().CurrentDataSource;
+  TDataSet* ds = source ? source->DataSet() : nullptr;
+  if (!ds || !ds->Active()) return;
+  const CommandOptions& cmd = Interp().Cmd;
+  try {
+    const bool editing = ds->State() == dsEdit || ds->State() == dsInsert;
+    if (cmd.OptRefresh) {
+      if (editing) ds->Cancel();
+      else ds->Refresh();
+    }
+    if (cmd.OptFirst || cmd.OptLast) {
+      if (ds->State() == dsEdit || ds->State() == dsInsert) ds->Cancel();
+      if (cmd.OptFirst) ds->First();
+      else ds->Last();
+    }
+  } catch (const std::exception&) {
+  }
+  UpdateCurrentRecNo();
 }
 
 bool OpenDataFileScreen(const QString& name) {
@@ -181,6 +205,7 @@ bool OpenDataFileScreen(const QString& name) {
     }
     if (created && form->ActionsRunning > 0) --form->ActionsRunning;
   }
+  ApplyRecordOptions();
   ShowDataFileState();
   return true;
 }

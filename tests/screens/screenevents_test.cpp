@@ -381,6 +381,23 @@ TEST_F(ScreenEventsTest, GetOfATableOpensItsScreenWindow) {
   EXPECT_EQ(FindDataFile(QString(), Path("CUSTOMER.DB")), 0);
 }
 
+// ";FIRST" and ";LAST" leave the blank new record of a table just opened, and
+// of its window opened again.
+TEST_F(ScreenEventsTest, FirstAndLastPositionTheTableOfItsWindow) {
+  MakeTable(Path("CUSTOMER.DB"), {"Ann", "Bob", "Cy"});
+  const struct {
+    const char* command;
+    const char* name;
+  } cases[] = {{"GE [CUSTOMER.DB ;FIRST", "Ann"}, {"GE [CUSTOMER.DB ;LAST", "Cy"}, {"GE [CUSTOMER.DB ;FIRST", "Ann"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    ASSERT_EQ(RunIssuedCommand(QString::fromLatin1(c.command)).ErrorCode, 0) << ReportedCodes();
+    RunIssuedCommand(QStringLiteral("EV N=NAME"));
+    EXPECT_EQ(Var(QStringLiteral("N")), QString::fromLatin1(c.name));
+  }
+  EXPECT_EQ(Windows().OpenScreens.Count(), 1);
+}
+
 // A table the engine cannot open leaves its error and no window behind.
 TEST_F(ScreenEventsTest, ATableThatCannotOpenLeavesNoWindow) {
   Write("BROKEN.DB", QByteArray("this is no table at all", 23));
