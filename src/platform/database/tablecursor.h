@@ -49,7 +49,7 @@ class TableRows : public RowSet {
   qint64 Move(qint64 distance) override;
   qint64 Ordinal() override;
   bool SeekOrdinal(qint64 ordinal) override;
-  bool Seek(qint64 id, const std::vector<QVariant>* row = nullptr) override;
+  bool Seek(qint64 id, std::vector<QVariant>* row = nullptr) override;
   bool Contains(qint64 id) override;
   void Place(qint64 id, const std::vector<QVariant>& row) override;
   Removal RemoveCurrent() override;
