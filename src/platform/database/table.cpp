@@ -288,8 +288,9 @@ std::unique_ptr<RowSet> TTable::OpenRows(std::unique_ptr<RowSet> old) {
     reuse->First();
     return old;
   }
-  old.reset();
   auto rows = std::make_unique<TableRows>(*file_, order_, Bounds());
+  if (reuse) rows->AdoptStorage(*reuse);
+  old.reset();
   rows->First();
   return rows;
 }

@@ -691,6 +691,15 @@ bool TableRows::TakeRow(qint64 id, std::vector<QVariant>& row) {
   return true;
 }
 
+void TableRows::AdoptStorage(TableRows& old) {
+  for (Entry& e : old.win_)
+    if (spare_.size() < MaxWindow) spare_.push_back(std::move(e.row));
+  for (RowValues& row : old.spare_)
+    if (spare_.size() < MaxWindow) spare_.push_back(std::move(row));
+  old.win_.clear();
+  old.spare_.clear();
+}
+
 void TableRows::Follow(RowSet& old) {
   firstFresh_ = false;
   auto* prior = dynamic_cast<TableRows*>(&old);

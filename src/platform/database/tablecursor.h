@@ -55,6 +55,9 @@ class TableRows : public RowSet {
   Removal RemoveCurrent() override;
   bool TakeRow(qint64 id, std::vector<QVariant>& row) override;
   void Follow(RowSet& old) override;
+  // Takes over the row storage of rows being replaced (another order of the
+  // same file), so that the first reads allocate nothing.
+  void AdoptStorage(TableRows& old);
 
   // The first row whose leading key columns are at or after key (the first
   // key.size() columns of the order); with exact, only one equal to it.
