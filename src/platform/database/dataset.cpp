@@ -124,7 +124,7 @@ void TDataSet::BindFields() {
   for (size_t i = 0; identityColumns_ && i < fields_.size(); ++i) identityColumns_ = columnOf_[i] == int(i);
 }
 
-QVariant TDataSet::GetFieldValue(const TField* field) const {
+QVariant TDataSet::FindFieldValue(const TField* field) const {
   int i = IndexOfField(field);
   if (i < 0 || !Active() || size_t(i) >= buffer_.size()) return QVariant();
   return buffer_[size_t(i)];
@@ -644,7 +644,7 @@ void TDataSet::Refresh() {
   DataEvent(deDataSetChange);
 }
 
-void TDataSet::GotoRow(qint64 id, const std::vector<QVariant>* row) {
+void TDataSet::GotoRow(qint64 id, std::vector<QVariant>* row) {
   CheckBrowseMode();
   Fire(BeforeScroll);
   rows_->Seek(id, row);
@@ -695,7 +695,8 @@ void TDataSet::Reorder() {
 void TDataSet::BeginKeyState(const std::vector<QVariant>& keyValues) {
   CheckBrowseMode();
   if (!rows_->OnRow()) ClearBuffer();
-  savedRecord_ = buffer_;
+  // The record waits aside while the key values are shown; no copy of it.
+  savedRecord_.swap(buffer_);
   buffer_ = keyValues;
   buffer_.resize(fields_.size());
   SetState(dsSetKey);
@@ -704,8 +705,9 @@ void TDataSet::BeginKeyState(const std::vector<QVariant>& keyValues) {
 
 void TDataSet::EndKeyState(bool keep) {
   if (state_ != dsSetKey) return;
-  std::vector<QVariant> key = buffer_;
-  buffer_ = savedRecord_;
+  std::vector<QVariant> key;
+  key.swap(buffer_);
+  buffer_.swap(savedRecord_);
   SetState(dsBrowse);
   KeyStateEnded(key, keep);
   DataEvent(deDataSetChange);

@@ -164,7 +164,13 @@ class TDataSet : public QObject {
   virtual void DatabaseFreed(TDatabase* /*database*/) {}
 
   // ---- Used by fields and data sources ----
-  QVariant GetFieldValue(const TField* field) const;
+  QVariant GetFieldValue(const TField* field) const {
+    // A field read where the data set last found it: no search.
+    const int i = field->slot_;
+    if (i >= 0 && size_t(i) < buffer_.size() && fields_[size_t(i)] == field && state_ != dsInactive)
+      return buffer_[size_t(i)];
+    return FindFieldValue(field);
+  }
   void SetFieldValue(TField* field, const QVariant& value);
   void AttachDataSource(TDataSource* source);
   void DetachDataSource(TDataSource* source);
@@ -211,8 +217,9 @@ class TDataSet : public QObject {
   RowSet* Rows() const { return rows_.get(); }
   // The filter decides which rows show (the rows are then read whole).
   bool FilterActive() const { return filtered_ && (filterExpr_ || OnFilterRecord); }
-  // Moves to a row of the set with the scroll events; row: its columns as just read.
-  void GotoRow(qint64 id, const std::vector<QVariant>* row = nullptr);
+  // Moves to a row of the set with the scroll events; row: its columns as just
+  // read, which the rows may take.
+  void GotoRow(qint64 id, std::vector<QVariant>* row = nullptr);
   // Reads the rows again in the current order and range; stays on the same
   // record when it is still there, else goes to the first.
   void Reorder();
@@ -224,7 +231,8 @@ class TDataSet : public QObject {
   // (kept) or are dropped (cancel); the subclass hears it through KeyStateEnded.
   void BeginKeyState(const std::vector<QVariant>& keyValues);
   void EndKeyState(bool keep);
-  virtual void KeyStateEnded(const std::vector<QVariant>& /*key*/, bool /*keep*/) {}
+  // key: the values shown, which the subclass may take.
+  virtual void KeyStateEnded(std::vector<QVariant>& /*key*/, bool /*keep*/) {}
 
   // Called on open once the fields are made and bound to their columns.
   virtual void FieldsBound() {}
@@ -244,6 +252,7 @@ class TDataSet : public QObject {
   void CheckBackward() const;
 
  private:
+  QVariant FindFieldValue(const TField* field) const;
   void SetState(TDataSetState state);
   void DataEvent(TDataEvent event, TField* field = nullptr);
   void OpenInternal();

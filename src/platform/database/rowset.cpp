@@ -39,7 +39,7 @@ bool KeysetRows::SeekOrdinal(qint64 ordinal) {
   return true;
 }
 
-bool KeysetRows::Seek(qint64 id, const std::vector<QVariant>*) {
+bool KeysetRows::Seek(qint64 id, std::vector<QVariant>*) {
   auto it = std::find(ids_.begin(), ids_.end(), id);
   if (it == ids_.end()) return false;
   pos_ = it - ids_.begin();

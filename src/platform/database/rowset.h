@@ -29,8 +29,8 @@ class RowSet {
   virtual qint64 Ordinal() = 0;
   virtual bool SeekOrdinal(qint64 ordinal) = 0;
   // Goes to a row of the set; false (the place unchanged) when it is not one.
-  // row, when given, is the row's columns as just read.
-  virtual bool Seek(qint64 id, const std::vector<QVariant>* row = nullptr) = 0;
+  // row, when given, is the row's columns as just read, which the set may take.
+  virtual bool Seek(qint64 id, std::vector<QVariant>* row = nullptr) = 0;
   virtual bool Contains(qint64 id) = 0;
   // Stands on a row this cursor just wrote (new, or changed), where the order puts it.
   virtual void Place(qint64 id, const std::vector<QVariant>& row) = 0;
@@ -58,7 +58,7 @@ class KeysetRows : public RowSet {
   qint64 Move(qint64 distance) override;
   qint64 Ordinal() override { return OnRow() ? pos_ : -1; }
   bool SeekOrdinal(qint64 ordinal) override;
-  bool Seek(qint64 id, const std::vector<QVariant>* row = nullptr) override;
+  bool Seek(qint64 id, std::vector<QVariant>* row = nullptr) override;
   bool Contains(qint64 id) override;
   void Place(qint64 id, const std::vector<QVariant>& row) override;
   Removal RemoveCurrent() override;

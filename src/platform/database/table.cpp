@@ -288,8 +288,9 @@ std::unique_ptr<RowSet> TTable::OpenRows(std::unique_ptr<RowSet> old) {
     reuse->First();
     return old;
   }
-  old.reset();
   auto rows = std::make_unique<TableRows>(*file_, order_, Bounds());
+  if (reuse) rows->AdoptStorage(*reuse);
+  old.reset();
   rows->First();
   return rows;
 }
@@ -513,13 +514,13 @@ void TTable::EnterKeyState(KeyBuffer which, bool keep) {
   BeginKeyState(buffer);
 }
 
-void TTable::KeyStateEnded(const std::vector<QVariant>& key, bool keep) {
+void TTable::KeyStateEnded(std::vector<QVariant>& key, bool keep) {
   KeyBuffer which = editing_;
   editing_ = kbNone;
   if (!keep) return;
-  if (which == kbKey) keyBuffer_ = key;
-  else if (which == kbRangeStart) rangeStart_ = key;
-  else if (which == kbRangeEnd) rangeEnd_ = key;
+  if (which == kbKey) keyBuffer_.swap(key);
+  else if (which == kbRangeStart) rangeStart_.swap(key);
+  else if (which == kbRangeEnd) rangeEnd_.swap(key);
 }
 
 void TTable::SetKey() { EnterKeyState(kbKey, false); }

@@ -128,7 +128,7 @@ class TTable : public TDataSet {
   void CopyTable(const QString& target, bool overwrite);
 
  protected:
-  void KeyStateEnded(const std::vector<QVariant>& key, bool keep) override;
+  void KeyStateEnded(std::vector<QVariant>& key, bool keep) override;
   size_t KeysetPosition(qint64 id, const std::vector<qint64>& keyset) const override;
   void OpenCursor() override;
   void CloseCursor() override;

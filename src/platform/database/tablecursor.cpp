@@ -95,9 +95,7 @@ QString TableRows::OrderBy(Direction dir) const {
   return terms.join(u',');
 }
 
-QString TableRows::SelectList() const {
-  return QStringLiteral("\"rid\",") + file_.SelectList();
-}
+QString TableRows::SelectList() const { return file_.RowSelectList(); }
 
 int TableRows::SideCount(bool greater, const QVariant& v) {
   if (greater) return 1;
@@ -370,17 +368,17 @@ RowValues TableRows::KeyOf(const RowValues& row) const {
 }
 
 TableRows::Entry TableRows::ReadEntry(SqlStatement& st) {
-  Entry e{st.ColumnInt(0), {}, false, true};
+  Entry e{0, {}, false, true};
   if (!spare_.empty()) {
     e.row = std::move(spare_.back());
     spare_.pop_back();
   }
-  file_.ReadColumnsInto(st, 1, e.row);
+  e.id = file_.ReadRowInto(st, e.row);
   return e;
 }
 
 void TableRows::Recycle(std::deque<Entry>::iterator from, std::deque<Entry>::iterator to) {
-  for (; from != to && spare_.size() < size_t(MaxStep); ++from) spare_.push_back(std::move(from->row));
+  for (; from != to && spare_.size() < MaxWindow; ++from) spare_.push_back(std::move(from->row));
 }
 
 std::vector<TableRows::Entry> TableRows::Fetch(Direction dir, const Entry* from, int limit) {
@@ -597,12 +595,12 @@ bool TableRows::InBounds(qint64 id, RowValues* row) {
   st.Bind(n++, id);
   BindBounds(st, n);
   bool found = st.Step();
-  if (found && row) *row = file_.ReadColumns(st, 1);
+  if (found && row) file_.ReadRowInto(st, *row);
   st.Reset();
   return found;
 }
 
-bool TableRows::Seek(qint64 id, const std::vector<QVariant>* row) {
+bool TableRows::Seek(qint64 id, std::vector<QVariant>* row) {
   firstFresh_ = false;
   for (size_t i = 0; i < win_.size(); ++i)
     if (win_[i].id == id) {
@@ -610,7 +608,7 @@ bool TableRows::Seek(qint64 id, const std::vector<QVariant>* row) {
       return true;
     }
   RowValues read;
-  if (row) read = *row;
+  if (row) read.swap(*row);
   else if (!InBounds(id, &read)) return false;
   win_.clear();
   win_.push_back(MakeEntry(id, std::move(read)));
@@ -693,6 +691,15 @@ bool TableRows::TakeRow(qint64 id, std::vector<QVariant>& row) {
   return true;
 }
 
+void TableRows::AdoptStorage(TableRows& old) {
+  for (Entry& e : old.win_)
+    if (spare_.size() < MaxWindow) spare_.push_back(std::move(e.row));
+  for (RowValues& row : old.spare_)
+    if (spare_.size() < MaxWindow) spare_.push_back(std::move(row));
+  old.win_.clear();
+  old.spare_.clear();
+}
+
 void TableRows::Follow(RowSet& old) {
   firstFresh_ = false;
   auto* prior = dynamic_cast<TableRows*>(&old);
@@ -734,7 +741,8 @@ std::optional<TableRows::Found> TableRows::FindKey(const std::vector<QVariant>& 
     int n = 1;
     BindSegment(st, n, seg, full, 0, Forward);
     if (st.Step()) {
-      Found found{st.ColumnInt(0), file_.ReadColumns(st, 1)};
+      Found found;
+      found.id = file_.ReadRowInto(st, found.row);
       st.Reset();
       return found;
     }
@@ -759,7 +767,8 @@ std::optional<TableRows::Found> TableRows::FindMatch(const std::vector<Match>& m
   SqlStatement& st = file_.CachedStatement(sql.text);
   for (size_t i = 0; i < sql.binds.size(); ++i) st.Bind(int(i) + 1, sql.binds[i]);
   if (!st.Step()) return std::nullopt;
-  Found found{st.ColumnInt(0), file_.ReadColumns(st, 1)};
+  Found found;
+  found.id = file_.ReadRowInto(st, found.row);
   st.Reset();
   return found;
 }

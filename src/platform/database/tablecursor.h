@@ -49,12 +49,15 @@ class TableRows : public RowSet {
   qint64 Move(qint64 distance) override;
   qint64 Ordinal() override;
   bool SeekOrdinal(qint64 ordinal) override;
-  bool Seek(qint64 id, const std::vector<QVariant>* row = nullptr) override;
+  bool Seek(qint64 id, std::vector<QVariant>* row = nullptr) override;
   bool Contains(qint64 id) override;
   void Place(qint64 id, const std::vector<QVariant>& row) override;
   Removal RemoveCurrent() override;
   bool TakeRow(qint64 id, std::vector<QVariant>& row) override;
   void Follow(RowSet& old) override;
+  // Takes over the row storage of rows being replaced (another order of the
+  // same file), so that the first reads allocate nothing.
+  void AdoptStorage(TableRows& old);
 
   // The first row whose leading key columns are at or after key (the first
   // key.size() columns of the order); with exact, only one equal to it.

@@ -370,43 +370,74 @@ inline void Put(QVariant& v, T&& x) {
 }
 }  // namespace
 
-void TableFile::ReadColumnsInto(const SqlStatement& st, int first, RowValues& row) const {
-  row.resize(size_t(fields_.Count()));
-  if (storage_.size() != size_t(fields_.Count())) {
-    storage_.clear();
-    for (int i = 0; i < fields_.Count(); ++i) storage_.push_back(StorageOf(fields_[i].DataType));
-  }
-  sqlite3_stmt* h = st.Handle();
+void TableFile::PrepareRead(RowValues& row) const {
+  const size_t count = size_t(fields_.Count());
+  if (row.size() != count) row.resize(count);
+  if (readKinds_.size() == count) return;
+  readKinds_.clear();
   for (int i = 0; i < fields_.Count(); ++i) {
-    int c = first + i;
-    QVariant& out = row[size_t(i)];
-    // Read by the stored type straight into the buffer's form.
-    switch (sqlite3_column_type(h, c)) {
-      case SQLITE_NULL: out.clear(); break;
-      case SQLITE_INTEGER:
-        switch (storage_[size_t(i)]) {
-          case FieldStorage::Integer:
-            if (fields_[i].DataType == ftBoolean) Put(out, sqlite3_column_int64(h, c) != 0);
-            else Put(out, qint64(sqlite3_column_int64(h, c)));
-            break;
-          case FieldStorage::Real: Put(out, double(sqlite3_column_int64(h, c))); break;
-          default: out = StoredToValue(st.Column(c), fields_[i].DataType);
-        }
-        break;
-      case SQLITE_FLOAT:
-        if (storage_[size_t(i)] == FieldStorage::Real) Put(out, sqlite3_column_double(h, c));
-        else out = StoredToValue(st.Column(c), fields_[i].DataType);
-        break;
-      case SQLITE_TEXT:
-        if (storage_[size_t(i)] == FieldStorage::Text) {
-          Put(out, QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(h, c)),
-                                         sqlite3_column_bytes(h, c)));
-          break;
-        }
-        [[fallthrough]];
-      default: out = StoredToValue(st.Column(c), fields_[i].DataType);
+    TFieldType type = fields_[i].DataType;
+    switch (StorageOf(type)) {
+      case FieldStorage::Integer: readKinds_.push_back(type == ftBoolean ? ReadBool : ReadInteger); break;
+      case FieldStorage::Real: readKinds_.push_back(ReadReal); break;
+      case FieldStorage::Text: readKinds_.push_back(ReadText); break;
+      default: readKinds_.push_back(ReadOther);
     }
   }
+}
+
+inline void TableFile::ReadField(const SqlStatement& st, int c, size_t i, QVariant& out) const {
+  // One look at the column's value serves its type and its contents; the
+  // connection is this file's alone, used from one thread.
+  sqlite3_value* value = sqlite3_column_value(st.Handle(), c);
+  const int stored = sqlite3_value_type(value);
+  if (stored == SQLITE_NULL) {
+    if (out.isValid()) out.clear();
+    return;
+  }
+  // Read by the stored type straight into the buffer's form.
+  switch (readKinds_[i]) {
+    case ReadInteger:
+      if (stored == SQLITE_INTEGER) return Put(out, qint64(sqlite3_value_int64(value)));
+      break;
+    case ReadBool:
+      if (stored == SQLITE_INTEGER) return Put(out, sqlite3_value_int64(value) != 0);
+      break;
+    case ReadReal:
+      if (stored == SQLITE_FLOAT || stored == SQLITE_INTEGER) return Put(out, sqlite3_value_double(value));
+      break;
+    case ReadText:
+      if (stored == SQLITE_TEXT) {
+        const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        return Put(out, QString::fromUtf8(text, sqlite3_value_bytes(value)));
+      }
+      break;
+    default: break;
+  }
+  out = StoredToValue(st.Column(c), fields_[int(i)].DataType);
+}
+
+void TableFile::ReadColumnsInto(const SqlStatement& st, int first, RowValues& row) const {
+  PrepareRead(row);
+  for (size_t i = 0; i < row.size(); ++i) ReadField(st, first + int(i), i, row[i]);
+}
+
+QString TableFile::RowSelectList() const {
+  QString list = QStringLiteral("\"rid\"");
+  for (int i = 0; i < fields_.Count(); ++i)
+    if (i != autoIncColumn_) list += u',' + ColumnName(i);
+  return list;
+}
+
+qint64 TableFile::ReadRowInto(const SqlStatement& st, RowValues& row) const {
+  PrepareRead(row);
+  const qint64 id = sqlite3_column_int64(st.Handle(), 0);
+  int c = 1;
+  for (size_t i = 0; i < row.size(); ++i) {
+    if (int(i) == autoIncColumn_) Put(row[i], id);
+    else ReadField(st, c++, i, row[i]);
+  }
+  return id;
 }
 
 bool TableFile::HasBlankPrimaryKey(const RowValues& values) const {

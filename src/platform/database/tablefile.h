@@ -135,6 +135,11 @@ class TableFile {
   RowValues ReadColumns(const SqlStatement& st, int first) const;
   // The same into a row whose storage is reused (every column is written).
   void ReadColumnsInto(const SqlStatement& st, int first, RowValues& row) const;
+  // The columns a cursor reads: the row id, then every field's column but
+  // the auto-increment field's (which is the row id, read once).
+  QString RowSelectList() const;
+  // A row read through RowSelectList into reused storage; returns its id.
+  qint64 ReadRowInto(const SqlStatement& st, RowValues& row) const;
   // Holds one read transaction over many reads (a key search's probes), so
   // that each read does not take and drop the file's locks on its own.
   class ReadScope {
@@ -171,7 +176,10 @@ class TableFile {
   QString path_;
   bool readOnly_ = false;
   TFieldDefs fields_;
-  mutable std::vector<FieldStorage> storage_;  // per field, for reading rows
+  void PrepareRead(RowValues& row) const;
+  void ReadField(const SqlStatement& st, int column, size_t field, QVariant& out) const;
+  enum ReadKind : unsigned char { ReadInteger, ReadBool, ReadReal, ReadText, ReadOther };
+  mutable std::vector<ReadKind> readKinds_;  // per field, for reading rows
   TIndexDefs indexes_;
   int autoIncColumn_ = -1;
   std::vector<int> primaryColumns_;  // the primary index's columns, when it has one
