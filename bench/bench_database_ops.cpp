@@ -199,9 +199,12 @@ class EngineSide {
 class SqliteSide {
  public:
   explicit SqliteSide(const QString& folder) {
-    Check(sqlite3_open((folder + "/RAWITEMS.DB").toUtf8().constData(), &db_) == SQLITE_OK, "open");
+    // The open flags and settings the engine gives its own connections (no
+    // connection mutex: the raw side must not pay for locking the engine skips).
+    Check(sqlite3_open_v2((folder + "/RAWITEMS.DB").toUtf8().constData(), &db_,
+                          SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK,
+          "open");
     RegisterKeyCollations(db_);
-    // The settings the engine gives its own connections.
     Exec("PRAGMA synchronous=NORMAL");
     Exec("PRAGMA mmap_size=268435456");
     Exec("ATTACH DATABASE '" + (folder + "/RAWGROUPS.DB").toUtf8() + "' AS g");
