@@ -12,6 +12,7 @@
 
 #include "database/database.h"
 #include "interpreter/interpreter.h"
+#include "interpreter/interpstate.h"
 #include "platform/database/database.h"
 
 namespace {
@@ -175,6 +176,67 @@ void BM_GetByKeyRawSqlite(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * Searches);
 }
 BENCHMARK(BM_GetByKeyRawSqlite)->ArgsProduct({SizesUpTo({1000, 100000})})->Unit(benchmark::kMillisecond);
+
+// SEARCH ;ALL from a running program: every field of every record read until
+// the one match, in the last record. The peer asks SQLite for the first row
+// whose fields contain the text (LIKE on each column).
+void BM_SearchAllThroughCommands(benchmark::State& state) {
+  const int n = int(state.range(0));
+  ResetSystem();
+  QTemporaryDir dir;
+  const QString path = MakeTable(dir, n);
+  Run(QStringLiteral("GET [") + path);
+  TDataSet* ds = DataFiles().CurrentDataSource->DataSet();
+  const QString wanted = Key(n - 1).mid(2);  // only the last name holds it
+  Rt().ProgramRunning = true;
+  for (auto _ : state) {
+    Interp().Cmd.OptAll = true;
+    SearchRecords(wanted, QString());
+    if (Rt().ErrorCode != 0 || ds->FieldByName(QStringLiteral("NAME"))->AsString() != Key(n - 1))
+      state.SkipWithError("wrong record");
+  }
+  Rt().ProgramRunning = false;
+  state.SetItemsProcessed(state.iterations() * n);
+  ResetSystem();
+}
+BENCHMARK(BM_SearchAllThroughCommands)->ArgsProduct({SizesUpTo({1000, 10000, 100000})})->Unit(benchmark::kMillisecond);
+
+void BM_SearchAllRawSqlite(benchmark::State& state) {
+  const int n = int(state.range(0));
+  QTemporaryDir dir;
+  sqlite3* db = nullptr;
+  sqlite3_open(dir.filePath(QStringLiteral("PEOPLE.sqlite")).toUtf8().constData(), &db);
+  sqlite3_exec(db, "CREATE TABLE people (recno INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, age INTEGER); BEGIN;",
+               nullptr, nullptr, nullptr);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO people (name, age) VALUES (?, ?)", -1, &insert, nullptr);
+  for (int i = 0; i < n; ++i) {
+    const QByteArray key = Key(i).toUtf8();
+    sqlite3_bind_text(insert, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(insert, 2, i % 90);
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_stmt* find = nullptr;
+  sqlite3_prepare_v2(db,
+                     "SELECT name FROM people WHERE name LIKE '%' || ?1 || '%' OR CAST(age AS TEXT) LIKE '%' || ?1 || '%' "
+                     "ORDER BY recno LIMIT 1",
+                     -1, &find, nullptr);
+  const QByteArray wanted = Key(n - 1).mid(2).toUtf8();
+  const QByteArray last = Key(n - 1).toUtf8();
+  for (auto _ : state) {
+    sqlite3_bind_text(find, 1, wanted.constData(), int(wanted.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(find) != SQLITE_ROW || QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(find, 0))) != last)
+      state.SkipWithError("wrong row");
+    sqlite3_reset(find);
+  }
+  sqlite3_finalize(find);
+  sqlite3_close(db);
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_SearchAllRawSqlite)->ArgsProduct({SizesUpTo({1000, 10000, 100000})})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

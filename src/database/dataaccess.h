@@ -7,7 +7,8 @@
 // window and makes it current. Data selects and the screen side still
 // report their failure code (ErrorCode 2 for a data select file that does not
 // exist, 30 for one that cannot be opened, 998 "Operation not supported"
-// where there is no other) and answer false.
+// where there is no other) and answer false. VE's index rebuild lives here
+// too.
 #pragma once
 
 #include <QString>
@@ -15,6 +16,7 @@
 class QObject;
 class QWidget;
 class TDataSorcerer;
+class TTable;
 
 bool OpenDataSelect(const QString& name, bool byGet);
 void LinkDataSelect(QObject* query, TDataSorcerer* sorcerer);
@@ -32,4 +34,12 @@ bool DeactivateDataSelect(const QString& name);
 // EX of an open data select: its pending edit posted, its query closed, linked
 // and opened again; false when that fails.
 bool RerunDataSelect(const QString& name);
+// VE: the table's indexes made again from the index list of its table-format
+// file (".FOR" beside it), else by the engine from the stored definitions; the
+// open copies of the table are closed for the time. ErrorCode 2 when there is
+// no such table, 30 when the engine refuses.
 void RebuildFromFormatFile(const QString& name);
+void RegenerateIndexes(const QString& name);
+// Adds one index, making the table exclusive for the time (30 and a message
+// unless silent when it cannot, or when the index is refused).
+void AddIndexToTable(TTable& table, const QString& name, const QString& fields, int options);

@@ -9,11 +9,14 @@
 //   datanames.h     DataNameSources: table and data-select fields in expressions.
 //   dataevents.h    RouteDataEvents: state-change and calculated-field programs.
 //   datasorcerer.h  TDataSorcerer: data source with calculated fields and actions.
-//   dataaccess.h    OpenDataSelect, apply/deactivate, screens for tables.
+//   dataaccess.h    OpenDataSelect, apply/deactivate, screens for tables,
+//                   RebuildFromFormatFile (VE).
 //   indexes.h       SelectCurrentIndex, FindIndexDef, FindByKey, SetKeyRange,
 //                   ValidateLimit, PastLimit: indexes and key search.
 //   records.h       MoveRecord, FindByKey, EditRecord, StoreRecord... and the
 //                   lock and find-record commands.
+//   recorddialogs.h TDBFindPromptForm, TDBPickIndexDlg: FindRecordDialog and
+//                   PickIndexDialog on the current data table.
 //   databuiltins.h  DBLOGIN, DBLOGOUT, TRANSACTION, RECORDSTATE, EDITMODE,
 //                   OLDVALUE, LIST, FIND: the data built-ins of expressions.
 //   tabletools.h    TSysDBFormat, TSysDBSortForm, TErrorLogDisplay, TMultiUpdateSQL.
@@ -32,6 +35,7 @@
 #include "database/datanames.h"
 #include "database/datasorcerer.h"
 #include "database/indexes.h"
+#include "database/recorddialogs.h"
 #include "database/records.h"
 #include "database/tabletools.h"
 #include "database/tabletransfer.h"

@@ -4,14 +4,26 @@
 // calculated fields that run commands and the program/label pairs of its data
 // events (run by dataevents.h). The verbs move through, search and change its data set; without a
 // data set it answers as a closed one does (inactive, no fields) and every move
-// or change raises EDatabaseError "Cannot perform this operation on a closed
-// dataset".
+// or change raises EDatabaseError ("Only available for a Valid DataSet."; on
+// a closed one "Cannot perform this operation on a closed dataset").
+//
+// Sharing: a data source whose data set belongs to its own window (its owner)
+// is a sorcerer; any other is an apprentice. An apprentice names the window of
+// its sorcerer in SorcererForm ("SysIntMainForm" for the open data files) and
+// carries the sorcerer's Name; every data source is registered while it
+// lives, so each side finds the other when either appears, and the linked
+// apprentices take the sorcerer's data set (one record pointer for all).
+// Renaming a sorcerer renames its apprentices; freeing it, or its turning
+// apprentice, unlinks them. The data set's properties are forwarded under
+// their own names (Active, Filter, TableName, SQL, ...): for a data set of
+// another kind a read gives the empty value and a write does nothing.
 #pragma once
 
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 #include "platform/database/dataset.h"
@@ -21,6 +33,8 @@
 class TDataSorcerer;
 
 enum TVOCalcKind { ckLookup, ckCalc };
+enum TAbility { Sorcerer, Apprentice };
+enum TDataSetType { dtNone, dtTable, dtQuery, dtStoredProc };
 
 // A calculated or lookup field the data source adds to its data set.
 struct TVOCalcField {
@@ -46,9 +60,72 @@ class TDataSorcerer : public TDataSource {
   Q_PROPERTY(QString OnCalcFieldsLabel MEMBER OnCalcFieldsLabel)
   Q_PROPERTY(QString OnStateChangedProg MEMBER OnStateChangedProg)
   Q_PROPERTY(QString OnStateChangedLabel MEMBER OnStateChangedLabel)
+  Q_PROPERTY(QString SorcererForm READ SorcererForm WRITE SetSorcererForm)
+  Q_PROPERTY(int Ability READ Ability WRITE SetIgnored STORED false)
+  Q_PROPERTY(int DataSetType READ DataSetType WRITE SetIgnored STORED false)
+  Q_PROPERTY(bool Active READ Active WRITE SetActive STORED false)
+  Q_PROPERTY(QString Filter READ Filter WRITE SetFilter STORED false)
+  Q_PROPERTY(bool Filtered READ Filtered WRITE SetFiltered STORED false)
+  Q_PROPERTY(QString DatabaseName READ DatabaseName WRITE SetDatabaseName STORED false)
+  Q_PROPERTY(QString TableName READ TableName WRITE SetTableName STORED false)
+  Q_PROPERTY(QString IndexName READ IndexName WRITE SetIndexName STORED false)
+  Q_PROPERTY(QString IndexFieldNames READ IndexFieldNames WRITE SetIndexFieldNames STORED false)
+  Q_PROPERTY(QString MasterFields READ MasterFields WRITE SetMasterFields STORED false)
+  Q_PROPERTY(bool Exclusive READ Exclusive WRITE SetExclusive STORED false)
+  Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly STORED false)
+  Q_PROPERTY(QStringList SQL READ SQL WRITE SetSQL STORED false)
+  Q_PROPERTY(bool RequestLive READ RequestLive WRITE SetRequestLive STORED false)
+  Q_PROPERTY(bool UniDirectional READ UniDirectional WRITE SetUniDirectional STORED false)
 
  public:
-  explicit TDataSorcerer(QObject* owner = nullptr) : TDataSource(owner) {}
+  explicit TDataSorcerer(QObject* owner = nullptr);
+  ~TDataSorcerer() override;
+
+  // ---- Sharing ----
+  void SetDataSet(TDataSet* dataSet) override;
+  int Ability() const { return ability_; }
+  int DataSetType() const;
+  QString SorcererForm() const { return sorcererForm_; }
+  void SetSorcererForm(const QString& form);
+  // The window this data source lives on: its owner's class name without the
+  // first letter ("SysIntMainForm" for the open data files' owner).
+  QString WindowName() const { return windowName_; }
+  // The linked apprentices (a sorcerer's), as "window=name" lines.
+  QStringList ApprenticeForms() const;
+  TDataSorcerer* LinkedSorcerer() const { return linked_.data(); }
+  // Collects the apprentices again and links them.
+  void RelinkApprentices();
+  // Told to an apprentice, the sorcerer being the sender.
+  std::function<void(TDataSorcerer*)> OnLinked, OnUnLinked;
+
+  // ---- The data set's properties, forwarded ----
+  void SetActive(bool active);
+  QString Filter() const;
+  void SetFilter(const QString& text);
+  bool Filtered() const;
+  void SetFiltered(bool filtered);
+  QString DatabaseName() const;
+  void SetDatabaseName(const QString& name);
+  QString TableName() const;
+  void SetTableName(const QString& name);
+  QString IndexName() const;
+  void SetIndexName(const QString& name);
+  QString IndexFieldNames() const;
+  void SetIndexFieldNames(const QString& fields);
+  QString MasterFields() const;
+  void SetMasterFields(const QString& fields);
+  bool Exclusive() const;
+  void SetExclusive(bool exclusive);
+  bool ReadOnly() const;
+  void SetReadOnly(bool readOnly);
+  QStringList SQL() const;
+  void SetSQL(const QStringList& lines);
+  bool RequestLive() const;
+  void SetRequestLive(bool live);
+  bool UniDirectional() const;
+  void SetUniDirectional(bool uni);
+  // Emptying the table (tables only: "Only available for a Table DataSet.").
+  void EmptyTable();
 
   std::vector<TVOCalcField> VOCalcFields;
   QString OnCalcFieldsProg, OnCalcFieldsLabel;
@@ -82,4 +159,18 @@ class TDataSorcerer : public TDataSource {
  private:
   // The open data set, or the closed-dataset error.
   TDataSet& Open() const;
+  void SetIgnored(int) {}
+  void NameChanged();
+  void FindSorcerer();
+  void CollectAndLink();
+  void Unlink();
+  void UnlinkApprentices();
+
+  int ability_ = Apprentice;
+  QString sorcererForm_;
+  QString windowName_;
+  QString name_;  // the name last seen, to tell a rename
+  QPointer<TDataSorcerer> linked_;
+  std::vector<QPointer<TDataSorcerer>> apprentices_;
+  bool destroying_ = false;
 };

@@ -281,8 +281,8 @@ class TableHandler final : public ObjectKindHandler {
   void LockFile(const ObjectTarget& t, bool lock) override { LockTableFile(t.FileName, lock); }
   void UnlockAll() override { UnlockAllTables(); }
   void Format(const ObjectTarget& t) override { FormatDataFile(t.FileName); }
-  void Rebuild(const QString& fileName) override { RebuildDataFile(fileName); }
-  void Link(const QString& keys, const QString& master) override { LinkDataFiles(keys, master); }
+  void Rebuild(const QString& fileName) override { RebuildFromFormatFile(fileName); }
+  void Link(const QString& keys, const QString& master) override { LinkMasterDetail(keys, master); }
 
   // A field of a data set: an inactive or missing data set is the lost
   // connection; a table's record goes into edit state first (through the

@@ -2,11 +2,15 @@
 #include "database/records.h"
 #include "runtime/errorcodes.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include "core/errors.h"
+#include "docengine/formats/formats.h"
+#include "docengine/model/modeldump.h"
+#include "docengine/model/rtftextio.h"
 #include "runtime/filenames.h"
 #include "database/dataaccess.h"
 #include "database/datafiles.h"
@@ -14,16 +18,12 @@
 #include "database/indexes.h"
 #include "interpreter/interpstate.h"
 #include "platform/database/table.h"
+#include "runtime/fileresolve.h"
+#include "runtime/messagebox.h"
 #include "runtime/prompts.h"
 #include "runtime/runtime.h"
 
 namespace {
-
-void ShowFailure(const QString& pattern) {
-  QString text = pattern;
-  text.replace(QStringLiteral("%s"), Rt().CurrentDataFileName);
-  Prompts().MessageBox(QStringLiteral("Error"), text, mtError, mbOK, mbOK);
-}
 
 TDataSet* CurrentDataSet() {
   TDataSorcerer* source = DataFiles().CurrentDataSource;
@@ -396,11 +396,382 @@ void ClearRecordsRange() {
   cmd.OptToValue.clear();
   AfterRecordCommand();
 }
-void EmptyCurrentDataFile() { Rt().ErrorCode = ErrResetRecordNumber; }
-void SearchRecords(const QString&, const QString&) { ReportNotSupported(); }
+namespace {
 
-void LockDataFile() { ShowFailure(QStringLiteral("Cannot gain exclusive access to\r%s!\rFile not locked!")); }
-void UnlockDataFile() { ShowFailure(QStringLiteral("Cannot gain access to\r%s!\rFile not unlocked!")); }
+TTable* CurrentTable() { return qobject_cast<TTable*>(CurrentDataSet()); }
 
-void LinkMasterDetail(const QString&, const QString&) { ReportNotSupported(); }
-void FindRecordDialog() { ReportNotSupported(); }
+void ShowTableError(const QString& pattern, const QString& name) {
+  if (ProgramRunsSilently()) return;
+  QString text = pattern;
+  text.replace(QStringLiteral("%s"), name);
+  Prompts().MessageBox(QStringLiteral("Error"), text, mtError, mbOK, mbOK);
+}
+
+}  // namespace
+
+bool ReopenTable(TTable& t, bool exclusive) {
+  try {
+    CancelQuietly(t);
+    if (t.Active()) t.Close();
+    t.Exclusive = exclusive;
+    t.Open();
+    return t.Active();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// Emptying: every record goes and the record counter starts again at 1 (the
+// engine restarts its auto-increment counter with the rows, in one step).
+void EmptyCurrentDataFile() {
+  TTable* t = CurrentTable();
+  if (!t) {
+    Rt().ErrorCode = ErrFileNotFound;
+    return;
+  }
+  Rt().ErrorCode = 0;
+  const bool wasExclusive = t->Exclusive;
+  try {
+    CancelQuietly(*t);
+    if (t->Active()) t->Close();
+    t->Exclusive = true;
+    t->Open();
+    t->EmptyTable();
+    t->FlushBuffers();
+    t->Close();
+  } catch (const std::exception&) {
+    Rt().ErrorCode = ErrPermissionDenied;
+    try {
+      if (t->Active()) t->Close();
+    } catch (const std::exception&) {
+    }
+  }
+  t->Exclusive = wasExclusive;
+  try {
+    t->Open();
+  } catch (const std::exception&) {
+    Rt().ErrorCode = ErrPermissionDenied;
+  }
+  ResetSearchPosition();
+  ShowDataFileState();
+}
+
+// ---- SEARCH ----
+
+namespace {
+
+bool IsMemo(const TField& f) { return f.DataType() == ftMemo || f.DataType() == ftFmtMemo; }
+
+bool IsRichText(const QString& text) { return text.startsWith(QLatin1String("{\\rtf")); }
+
+// The text a memo shows: a formatted memo's paragraphs, else the text itself.
+QString MemoText(const TField& f) {
+  const QString raw = f.AsString();
+  if (!IsRichText(raw)) return raw;
+  try {
+    InitDocFormats();  // the RTF reader, once
+    TWPRTFTextIo doc;
+    QByteArray bytes = raw.toUtf8();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    doc.LoadFromStream(&buffer);
+    return PlainText(doc);
+  } catch (const std::exception&) {
+    return raw;
+  }
+}
+
+// Where the n-th occurrence of text starts (0-based, upper-cased compare),
+// -1 when there are fewer.
+int NthOccurrence(const QString& value, const QString& text, int n) {
+  int at = -1;
+  for (int i = 0; i < n; ++i) {
+    at = int(value.indexOf(text, at < 0 ? 0 : at + int(text.size()), Qt::CaseInsensitive));
+    if (at < 0) return -1;
+  }
+  return at;
+}
+
+int OccurrencesBefore(const QString& value, const QString& text, int end) {
+  int count = 0;
+  for (int at = int(value.indexOf(text, 0, Qt::CaseInsensitive)); at >= 0 && at + text.size() <= end;
+       at = int(value.indexOf(text, at + int(text.size()), Qt::CaseInsensitive)))
+    ++count;
+  return count;
+}
+
+struct SearchSpot {
+  int Field = 0;
+  int Pos = 0;
+};
+
+// The search position lives in the data file's entry; a data select keeps none.
+SearchSpot& Spot() {
+  static SearchSpot none;
+  return none;
+}
+
+bool Confirm(const QString& text) {
+  return Prompts().MessageBox(QStringLiteral("Confirm"), text, mtConfirmation, mbYes | mbNo, mbYes) == mrYes;
+}
+
+void RefreshQuietly(TDataSet& ds) {
+  try {
+    ds.Refresh();
+  } catch (const std::exception&) {
+  }
+}
+
+// Replaces the match at start (0-based) in the field; the reason it could
+// not, or "" with the new search position in pos.
+QString ReplaceInField(TDataSet& ds, TField& f, const QString& value, int start, const QString& text,
+                       const QString& replacement, int& pos) {
+  if (!Editing(ds)) {
+    if (!ds.CanModify()) {
+      const bool readOnly = ReadOnlyTable(ds);
+      Rt().ErrorCode = readOnly ? ErrReadOnlyFile : ErrRecordLocked;
+      return readOnly ? QStringLiteral("(Data file is read-only)") : QStringLiteral("(Record is locked)");
+    }
+    try {
+      ds.Edit();
+    } catch (const std::exception&) {
+      Rt().ErrorCode = ErrRecordLocked;
+      return QStringLiteral("(Record is locked)");
+    }
+  }
+  const QString changed = QString(value).replace(start, text.size(), replacement);
+  try {
+    f.SetAsString(changed);
+  } catch (const std::exception&) {
+    CancelQuietly(ds);
+    RefreshQuietly(ds);
+    Rt().ErrorCode = ErrInvalidFieldValue;
+    return QStringLiteral("(Invalid Value for Field)");
+  }
+  try {
+    ds.Post();
+    if (auto* t = qobject_cast<TTable*>(&ds)) t->FlushBuffers();
+    RefreshQuietly(ds);
+  } catch (const std::exception&) {
+    CancelQuietly(ds);
+    RefreshQuietly(ds);
+    Rt().ErrorCode = ErrInvalidArgument;
+    return QStringLiteral("(Error Storing Record)");
+  }
+  // The search goes on after the new text, so a replacement that holds the
+  // text is not found again and nothing after it is passed over.
+  const int end = start + int(replacement.size());
+  pos = IsMemo(f) ? end : OccurrencesBefore(changed, text, end);
+  return QString();
+}
+
+}  // namespace
+
+bool SearchInRecord(const QString& text, const QString& replacement, TDataSet& ds) {
+  TSysDataFileInfo* entry = CurrentDataFileEntry();
+  int& field = entry ? entry->SearchField : Spot().Field;
+  int& pos = entry ? entry->SearchPos : Spot().Pos;
+  const bool silent = ProgramRunsSilently();
+  const int count = ds.FieldCount();
+  if (field >= count) return true;
+  for (int i = std::max(field, 0); i < count; ++i) {
+    TField* f = ds.Fields(i);
+    if (f->FieldName == QLatin1String("_RecNo")) continue;
+    if (field != i) pos = 0;
+    field = i;
+    for (;;) {
+      const QString value = IsMemo(*f) ? MemoText(*f) : f->AsString();
+      int start = -1;
+      if (IsMemo(*f)) {
+        start = pos <= value.size() ? int(value.indexOf(text, pos, Qt::CaseInsensitive)) : -1;
+        if (start >= 0) pos = start + int(text.size());
+      } else {
+        ++pos;
+        start = NthOccurrence(value, text, pos);
+      }
+      if (start < 0 || text.isEmpty()) {
+        Rt().ErrorCode = ErrNotFound;
+        pos = 0;
+        break;
+      }
+      Rt().ErrorCode = 0;
+      if (!Interp().Cmd.DisplayLock) HighlightMatch(ds, f->FieldName, start + 1, int(text.size()));
+      QString message = QStringLiteral("Match found in field ") + f->FieldName + QStringLiteral("\r");
+      if (!replacement.isEmpty() && (silent || Confirm(message + QStringLiteral("Replace?")))) {
+        message.clear();
+        QString reason;
+        if (IsMemo(*f) && IsRichText(f->AsString())) {
+          // A formatted memo is changed only in its editor, where the
+          // formatting around the match is kept.
+          Rt().ErrorCode = ErrInvalidFieldValue;
+          reason = QStringLiteral("(Invalid Value for Field)");
+        } else {
+          reason = ReplaceInField(ds, *f, value, start, text, replacement, pos);
+        }
+        if (!reason.isEmpty() && !silent)
+          Prompts().MessageBox(QStringLiteral("Warning"), QStringLiteral("Cannot perform replace!\r") + reason,
+                               mtWarning, mbOK, mbOK);
+      }
+      if (silent || !Confirm(message + QStringLiteral("Continue?"))) return false;
+      if (!Interp().Cmd.DisplayLock) HighlightMatch(ds, f->FieldName, 0, -1);
+    }
+  }
+  return true;
+}
+
+RecordSearchHooks& SearchHooks() {
+  static RecordSearchHooks hooks;
+  return hooks;
+}
+
+void HighlightMatch(TDataSet& ds, const QString& fieldName, int position, int length) {
+  if (!SearchHooks().Highlight) return;
+  TSysDataFileInfo* entry = CurrentDataFileEntry();
+  const SearchSpot saved = entry ? SearchSpot{entry->SearchField, entry->SearchPos} : SearchSpot{};
+  SearchHooks().Highlight(ds, fieldName, position, length);
+  if ((entry = CurrentDataFileEntry())) {
+    entry->SearchField = saved.Field;
+    entry->SearchPos = saved.Pos;
+  }
+}
+
+// SEARCH: the text in every field of the current record, or with ";TO" /
+// ";ALL" of a range; a running program goes on from where the last one stopped.
+void SearchRecords(const QString& text, const QString& replacement) {
+  if (!SelectCurrentIndex()) return;
+  Rt().ErrorCode = 0;
+  CommandOptions& cmd = Interp().Cmd;
+  TDataSet* ds = CurrentDataSet();
+  if (!ds || !ds->Active()) return;
+  if (!Rt().ProgramRunning) ResetSearchPosition();
+  auto* table = qobject_cast<TTable*>(ds);
+  const QString to = cmd.OptToValue;
+  const bool limited = !to.isEmpty() && to.compare(QLatin1String("END"), Qt::CaseInsensitive) != 0;
+  if (limited && !cmd.OptAll && table && !ValidateLimit(to, *table)) {
+    if (!ProgramRunsSilently())
+      Prompts().MessageBox(QStringLiteral("Warning"),
+                           QStringLiteral("Search not performed!\r\";TO\" value incompatible with key!"), mtWarning,
+                           mbOK, mbOK);
+    return;
+  }
+  if (ds->State() == dsInsert) {
+    MoveRecord();
+    Rt().ErrorCode = 0;
+  }
+  const bool range = cmd.OptAll || !to.isEmpty();
+  if (cmd.OptAll) {
+    CancelQuietly(*ds);
+    ds->First();
+    cmd.OptToValue.clear();
+    ResetSearchPosition();
+  }
+  const bool limitedNow = limited && !cmd.OptAll;
+  try {
+    while (SearchInRecord(text, replacement, *ds) && range) {
+      ds->Next();
+      if (ds->Eof()) break;
+      if (limitedNow && table && PastLimit(to, *table)) {
+        ds->Prior();
+        break;
+      }
+      if (TSysDataFileInfo* e = CurrentDataFileEntry()) e->SearchField = 0;
+    }
+  } catch (const std::exception&) {
+    Rt().ErrorCode = ErrPermissionDenied;
+  }
+  cmd.OptAll = false;
+  cmd.OptToValue.clear();
+  SetBlankRecordFlag(false);
+  UpdateCurrentRecNo();
+  ShowDataFileState();
+}
+
+void LockDataFile() {
+  if (!SelectCurrentIndex()) return;
+  Rt().ErrorCode = 0;
+  TTable* t = CurrentTable();
+  if (!t) {
+    Rt().ErrorCode = ErrFileNotFound;
+    return;
+  }
+  if (t->Exclusive && t->Active()) return;
+  if (ReopenTable(*t, true)) return;
+  ShowTableError(QStringLiteral("Cannot gain exclusive access to\r%s!\rFile not locked!"), Rt().CurrentDataFileName);
+  ReopenTable(*t, false);
+  Rt().ErrorCode = ErrPermissionDenied;
+}
+
+void UnlockDataFile() {
+  if (!SelectCurrentIndex()) return;
+  Rt().ErrorCode = 0;
+  TTable* t = CurrentTable();
+  if (!t) {
+    Rt().ErrorCode = ErrFileNotFound;
+    return;
+  }
+  if (!t->Exclusive) {
+    Rt().ErrorCode = ErrNoLockPresent;
+    return;
+  }
+  if (ReopenTable(*t, false)) return;
+  ShowTableError(QStringLiteral("Cannot gain access to\r%s!\rFile not unlocked!"), Rt().CurrentDataFileName);
+  Rt().ErrorCode = ErrPermissionDenied;
+}
+
+// LINK: the current table follows master on the fields ("," or ";" list);
+// "CLEAR" without a master removes the link. A refused link is undone.
+void LinkMasterDetail(const QString& fields, const QString& master) {
+  Rt().ErrorCode = 0;
+  TTable* detail = CurrentTable();
+  if (master.isEmpty() && fields.compare(QLatin1String("CLEAR"), Qt::CaseInsensitive) == 0) {
+    if (!detail || !CurrentDataFileEntry()) {
+      Rt().ErrorCode = ErrFileNotFound;
+      return;
+    }
+    try {
+      CancelQuietly(*detail);
+      detail->Close();
+      detail->SetMasterSource(nullptr);
+      detail->SetMasterFields(QString());
+      detail->Open();
+    } catch (const std::exception&) {
+      Rt().StateCode = ErrPermissionDenied;
+    }
+    return;
+  }
+  QString full, word = QStringLiteral("DAT");
+  if (!master.isEmpty()) FindOpenFile(master, full, word);
+  QString alias, table;
+  SplitDataFileName(full, alias, table);
+  auto* masterTable = full.isEmpty() ? nullptr : qobject_cast<TTable*>(GetDataFileTable(alias, table));
+  TDataSorcerer* masterSource = full.isEmpty() ? nullptr : GetDataFileSorcerer(alias, table);
+  if (!detail || !CurrentDataFileEntry() || !masterTable || !masterSource) {
+    Rt().ErrorCode = ErrFileNotFound;
+    return;
+  }
+  if (fields.trimmed().isEmpty()) {
+    Rt().ErrorCode = ErrLabelNotFound;
+    return;
+  }
+  try {
+    CancelQuietly(*detail);
+    masterTable->Close();
+    detail->Close();
+    detail->SetMasterSource(masterSource);
+    detail->SetMasterFields(QString(fields).replace(u',', u';'));
+    masterTable->Open();
+    detail->Open();
+  } catch (const std::exception&) {
+    Rt().ErrorCode = ErrLabelNotFound;
+    try {
+      if (detail->Active()) detail->Close();
+      detail->SetMasterSource(nullptr);
+      detail->SetMasterFields(QString());
+      if (!masterTable->Active()) masterTable->Open();
+      detail->Open();
+    } catch (const std::exception&) {
+      Rt().ErrorCode = ErrPermissionDenied;
+    }
+  }
+}
+

@@ -44,18 +44,6 @@ void ShowError(const QString& text) {
   Prompts().MessageBox(QStringLiteral("Error"), text, mtError, mbOK, mbOK);
 }
 
-// Reopens a table with the given sharing; false when the engine refuses.
-bool Reopen(TTable& t, bool exclusive) {
-  try {
-    t.Close();
-    t.Exclusive = exclusive;
-    t.Open();
-    return t.Active();
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
 // ---- Sorting ----
 
 using Row = std::vector<QVariant>;
@@ -285,27 +273,8 @@ void LockTableFile(const QString& dataFileName, bool lock) {
     Rt().StateCode = ErrInvalidArgument;
     return;
   }
-  Rt().ErrorCode = 0;
-  TTable* t = CurrentTable();
-  if (!t || !CurrentDataFileEntry()) {
-    Rt().ErrorCode = ErrFileNotFound;
-    return;
-  }
-  if (lock) {
-    if (t->Exclusive && t->Active()) return;
-    if (Reopen(*t, true)) return;
-    ShowError(QStringLiteral("Cannot gain exclusive access to\r%1!\rFile not locked!").arg(Rt().CurrentDataFileName));
-    Reopen(*t, false);
-    Rt().ErrorCode = ErrPermissionDenied;
-    return;
-  }
-  if (!t->Exclusive) {
-    Rt().ErrorCode = ErrNoLockPresent;
-    return;
-  }
-  if (Reopen(*t, false)) return;
-  ShowError(QStringLiteral("Cannot gain access to\r%1!\rFile not unlocked!").arg(Rt().CurrentDataFileName));
-  Rt().ErrorCode = ErrPermissionDenied;
+  if (lock) LockDataFile();
+  else UnlockDataFile();
 }
 
 void UnlockAllTables() {
@@ -318,7 +287,7 @@ void UnlockAllTables() {
       } catch (const std::exception&) {
       }
     }
-    if (auto* t = qobject_cast<TTable*>(e.Table.data()); t && t->Exclusive) Reopen(*t, false);
+    if (auto* t = qobject_cast<TTable*>(e.Table.data()); t && t->Exclusive) ReopenTable(*t, false);
   }
 }
 
@@ -339,137 +308,7 @@ void FormatDataFile(const QString& dataFileName) {
     Rt().StateCode = ErrFileNotFound;
     return;
   }
-  Rt().ErrorCode = 0;
-  TTable* t = CurrentTable();
-  if (!t) {
-    Rt().ErrorCode = ErrFileNotFound;
-    return;
-  }
-  const bool wasExclusive = t->Exclusive;
-  try {
-    if (t->Active()) t->Close();
-    t->Exclusive = true;
-    t->Open();
-    t->EmptyTable();  // the auto-increment field numbers from 1 again
-    t->FlushBuffers();
-    t->Close();
-  } catch (const std::exception&) {
-    Rt().ErrorCode = ErrPermissionDenied;
-    try {
-      if (t->Active()) t->Close();
-    } catch (const std::exception&) {
-    }
-  }
-  t->Exclusive = wasExclusive;
-  try {
-    t->Open();
-  } catch (const std::exception&) {
-    Rt().ErrorCode = ErrPermissionDenied;
-  }
-}
-
-void RebuildDataFile(const QString& dataFileName) {
-  Rt().ErrorCode = 0;
-  QString alias, table;
-  SplitDataFileName(dataFileName, alias, table);
-  if (alias.isEmpty()) {
-    QString full, word = QStringLiteral("DAT");
-    ResolveOpenOrFile(dataFileName, full, word);
-    if (full.isEmpty() || (word != QLatin1String("DAT") && word != QLatin1String("DB"))) {
-      Rt().ErrorCode = ErrFileNotFound;
-      return;
-    }
-    SplitDataFileName(full, alias, table);
-  }
-  // Every open copy is closed while the indexes are made, then opened again.
-  std::vector<QPointer<TTable>> closed;
-  DataFileState& st = DataFiles();
-  for (int i = 1; i <= st.OpenDataFileTable.Count(); ++i) {
-    const TSysDataFileInfo& e = st.OpenDataFileTable.At(i);
-    auto* t = qobject_cast<TTable*>(e.Table.data());
-    if (!t || !t->Active()) continue;
-    if (e.Alias.compare(alias, Qt::CaseInsensitive) != 0 || !SameFileName(e.TableName, table)) continue;
-    try {
-      t->Close();
-      closed.emplace_back(t);
-    } catch (const std::exception&) {
-    }
-  }
-  QString named;
-  MakeDataFileName(alias, table, named);
-  std::unique_ptr<TTable> work = WorkTable(named);
-  if (!work->Exists()) {
-    Rt().ErrorCode = ErrFileNotFound;
-  } else {
-    try {
-      work->Exclusive = true;
-      work->Open();
-      work->RegenerateIndexes();
-      work->Close();
-    } catch (const std::exception&) {
-      Rt().ErrorCode = ErrPermissionDenied;
-    }
-  }
-  work.reset();
-  for (const QPointer<TTable>& t : closed) {
-    try {
-      if (t) t->Open();
-    } catch (const std::exception&) {
-    }
-  }
-}
-
-void LinkDataFiles(const QString& keys, const QString& master) {
-  Rt().ErrorCode = 0;
-  TTable* detail = CurrentTable();
-  if (!detail || !CurrentDataFileEntry()) {
-    Rt().ErrorCode = ErrFileNotFound;
-    return;
-  }
-  if (master.isEmpty()) {
-    try {
-      detail->Close();
-      detail->SetMasterSource(nullptr);
-      detail->SetMasterFields(QString());
-      detail->Open();
-    } catch (const std::exception&) {
-      Rt().StateCode = ErrPermissionDenied;
-    }
-    return;
-  }
-  QString full, word = QStringLiteral("DAT");
-  FindOpenFile(master, full, word);
-  QString alias, table;
-  SplitDataFileName(full, alias, table);
-  auto* masterTable = full.isEmpty() ? nullptr : qobject_cast<TTable*>(GetDataFileTable(alias, table));
-  TDataSorcerer* masterSource = full.isEmpty() ? nullptr : GetDataFileSorcerer(alias, table);
-  if (!masterTable || !masterSource) {
-    Rt().ErrorCode = ErrFileNotFound;
-    return;
-  }
-  if (keys.isEmpty()) {
-    Rt().ErrorCode = ErrLabelNotFound;
-    return;
-  }
-  try {
-    masterTable->Close();
-    detail->Close();
-    detail->SetMasterSource(masterSource);
-    detail->SetMasterFields(QString(keys).replace(u',', u';'));
-    masterTable->Open();
-    detail->Open();
-  } catch (const std::exception&) {
-    Rt().ErrorCode = ErrLabelNotFound;
-    try {
-      detail->Close();
-      detail->SetMasterSource(nullptr);
-      detail->SetMasterFields(QString());
-      if (!masterTable->Active()) masterTable->Open();
-      detail->Open();
-    } catch (const std::exception&) {
-      Rt().ErrorCode = ErrPermissionDenied;
-    }
-  }
+  EmptyCurrentDataFile();
 }
 
 void SuspendTableUpdates(bool suspend) {

@@ -39,17 +39,8 @@ void UnlockAllTables();
 // FORMAT of a table: from a running program the table becomes current
 // (StateCode 2 when it cannot) and is emptied (30 when the engine refuses);
 // otherwise, or for "", the table-format designer opens on it (a new table).
+// VE and LINK go straight to RebuildFromFormatFile and LinkMasterDetail.
 void FormatDataFile(const QString& dataFileName);
-// VE: the table's indexes made again from their stored definitions, its open
-// copies closed for the time. ErrorCode 2 when there is no such table, 30 when
-// the engine refuses.
-void RebuildDataFile(const QString& dataFileName);
-// LINK: the current table follows master (an open table) on the key fields
-// ("," or ";" list) through its current index; an empty master removes the
-// link. ErrorCode 2 for a table not open, 16 for no keys or a refused link
-// (which is undone).
-void LinkDataFiles(const QString& keys, const QString& master);
-
 // The display lock's share of the tables: the data-aware controls of every
 // open table and data select disabled (suspend) or enabled again.
 void SuspendTableUpdates(bool suspend);

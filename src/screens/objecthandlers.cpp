@@ -121,6 +121,8 @@ class ScreenHandler final : public ObjectKindHandler {
   }
 
   void Print(QWidget* window) override { Of(window)->PrintForm(); }
+  // SEARCH on a screen: every field of its current data table.
+  void Search(QWidget*, const QString& text, const QString& replacement) override { SearchRecords(text, replacement); }
   bool ShowsRecords(QWidget* window) const override { return Of(window) && Of(window)->DataSource; }
 
   // A screen a waiting program already edits is not edited twice; edited that

@@ -84,8 +84,8 @@ TEST(DataSorcerer, WithoutADataSetItAnswersAsAClosedOne) {
   EXPECT_THROW(s.FieldByIndex(0), EDatabaseError);
 }
 
-// Without a current data file the record commands do nothing; what is still
-// to come reports its failure code.
+// Without a current data file the record commands do nothing, or report the
+// missing file.
 TEST(RecordCommands, EachReportsItsFailureCode) {
   struct { const char* what; void (*op)(); int code; } cases[] = {
       {"MoveRecord", [] { MoveRecord(); }, 0},
@@ -97,16 +97,16 @@ TEST(RecordCommands, EachReportsItsFailureCode) {
       {"CancelRecord", [] { CancelRecord(); }, 0},
       {"DeleteRecordOrFile", [] { DeleteRecordOrFile(); }, 0},
       {"ClearRecordsRange", [] { ClearRecordsRange(); }, 2},  // no current data file
-      {"EmptyCurrentDataFile", [] { EmptyCurrentDataFile(); }, 71},
-      {"SearchRecords", [] { SearchRecords(QStringLiteral("a"), QString()); }, 998},
-      {"LinkMasterDetail", [] { LinkMasterDetail(QStringLiteral("ID"), QStringLiteral("M")); }, 998},
-      {"FindRecordDialog", [] { FindRecordDialog(); }, 998},
+      {"EmptyCurrentDataFile", [] { EmptyCurrentDataFile(); }, 2},
+      {"SearchRecords", [] { SearchRecords(QStringLiteral("a"), QString()); }, 0},
+      {"LinkMasterDetail", [] { LinkMasterDetail(QStringLiteral("ID"), QStringLiteral("M")); }, 2},
+      {"FindRecordDialog", [] { FindRecordDialog(); }, 0},
       {"OpenScreenForDataFile", [] { OpenScreenForDataFile(QStringLiteral("A")); }, 30},
       {"ValidateDataConnections", [] { ValidateDataConnections(nullptr); }, 30},
       {"LinkDataSelect", [] { LinkDataSelect(nullptr, nullptr); }, 30},
       {"ApplyDataFileUpdates", [] { ApplyDataFileUpdates(QString(), QStringLiteral("A")); }, 0},
       {"ApplyDataSelectUpdates", [] { ApplyDataSelectUpdates(QStringLiteral("A.DS")); }, 30},
-      {"RebuildFromFormatFile", [] { RebuildFromFormatFile(QStringLiteral("A.FOR")); }, 998}};
+      {"RebuildFromFormatFile", [] { RebuildFromFormatFile(QStringLiteral("A.DB")); }, 2}};
   for (const auto& c : cases) {
     Rt().ErrorCode = 0;
     c.op();
@@ -120,14 +120,15 @@ TEST(RecordCommands, EditDataSetSets999AndRaisesAgain) {
   EXPECT_EQ(Rt().ErrorCode, ErrFileNotCreated);
 }
 
-TEST(RecordCommands, LockFailuresShowTheirMessages) {
+// Nothing was tried, so nothing is reported as refused (the refusal and its
+// message: tablecommands_test.cpp).
+TEST(RecordCommands, LockWithoutAnOpenTableIs2AndShowsNoRefusal) {
   Rt().CurrentDataFileName = QStringLiteral("//DEMO:ORDERS");
   LockDataFile();
+  EXPECT_EQ(Rt().ErrorCode, ErrFileNotFound);
   UnlockDataFile();
-  const auto& asked = ScriptedPrompts().History();
-  ASSERT_EQ(asked.size(), 2u);
-  EXPECT_EQ(asked[0].Text, QStringLiteral("Cannot gain exclusive access to\r//DEMO:ORDERS!\rFile not locked!"));
-  EXPECT_EQ(asked[1].Text, QStringLiteral("Cannot gain access to\r//DEMO:ORDERS!\rFile not unlocked!"));
+  EXPECT_EQ(Rt().ErrorCode, ErrFileNotFound);
+  EXPECT_TRUE(ScriptedPrompts().History().empty());
 }
 
 TEST(DataSelects, OpenReportsMissingAndUnopenableFiles) {

@@ -501,6 +501,15 @@ void TTable::RegenerateIndexes() {
   WithExclusiveFile([](TableFile& file) { file.RegenerateIndexes(); });
 }
 
+void TTable::DropIndexes(bool keepPrimary) {
+  CheckOwnTable("Dropping indexes");
+  WithExclusiveFile([&](TableFile& file) {
+    file.DropIndexes(keepPrimary);
+    IndexDefs = file.IndexDefs();
+  });
+  if (Active()) ChangeOrder();
+}
+
 // ---- Key buffer ----
 
 void TTable::EnterKeyState(KeyBuffer which, bool keep) {

@@ -89,6 +89,9 @@ class TTable : public TDataSet {
   void AddIndex(const QString& name, const QString& fields, int options);
   // Builds every index again from the stored definitions.
   void RegenerateIndexes();
+  // Drops the secondary indexes, and the primary one unless keepPrimary (the
+  // table closed, or open exclusively).
+  void DropIndexes(bool keepPrimary);
 
   // ---- The key buffer and key search ----
   void SetKey();   // an empty key buffer in dsSetKey state

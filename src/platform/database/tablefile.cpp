@@ -611,6 +611,27 @@ void TableFile::RegenerateIndexes() {
   tx.Commit();
 }
 
+void TableFile::DropIndexes(bool keepPrimary) {
+  Transaction tx(db_);
+  std::vector<qint64> dropped;
+  {
+    SqlStatement list(db_, QStringLiteral("SELECT \"index_no\", \"options\" FROM \"velmora_indexes\""));
+    while (list.Step())
+      if (!keepPrimary || !(list.ColumnInt(1) & ixPrimary)) dropped.push_back(list.ColumnInt(0));
+  }
+  for (qint64 number : dropped) {
+    SqlStatement(db_, QStringLiteral("DROP INDEX IF EXISTS ") + QuoteIdentifier(QStringLiteral("ix_%1").arg(number))).Run();
+    SqlStatement remove(db_, QStringLiteral("DELETE FROM \"velmora_indexes\" WHERE \"index_no\" = ?"));
+    remove.Bind(1, number);
+    remove.Run();
+  }
+  tx.Commit();
+  TIndexDefs kept;
+  for (const TIndexDef& def : indexes_)
+    if (keepPrimary && (def.Options & ixPrimary)) kept.Add(def.Name, def.Fields, def.Options);
+  indexes_ = kept;
+}
+
 void TableFile::Empty() {
   DropReadAhead();
   Transaction tx(db_);

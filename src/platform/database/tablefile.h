@@ -100,6 +100,8 @@ class TableFile {
   void AddIndex(const TIndexDef& def);
   // Drops and builds again every index of the stored definitions.
   void RegenerateIndexes();
+  // Drops the secondary indexes, and the primary one too unless keepPrimary.
+  void DropIndexes(bool keepPrimary);
   // Deletes every row and restarts the auto-increment counter.
   void Empty();
   enum UpdateResult { Updated, Changed, Gone };
