@@ -3,30 +3,22 @@
 //
 // Data files open, commit and deactivate on the engine's tables; until the
 // screens install a window for them, OpenScreenForDataFile opens the table
-// without one and makes it current. Data selects and the screen side still
-// report their failure code (ErrorCode 2 for a data select file that does not
-// exist, 30 for one that cannot be opened, 998 "Operation not supported"
-// where there is no other) and answer false.
+// without one and makes it current. The screen side still reports its
+// failure code (998 "Operation not supported" where there is no other).
 #pragma once
 
 #include <QString>
+
+#include "database/dataselects.h"  // the data-select side
 
 class QObject;
 class QWidget;
 class TDataSorcerer;
 
-bool OpenDataSelect(const QString& name, bool byGet);
-void LinkDataSelect(QObject* query, TDataSorcerer* sorcerer);
-void AttachQueryFieldValidators(QObject* dataSet);
 bool OpenScreenForDataFile(const QString& name);
 void OpenTableWithScreen();
 void ValidateDataConnections(QWidget* form);
 void ShowDataFileState();
 bool ApplyDataFileUpdates(const QString& alias, const QString& table);
-bool ApplyDataSelectUpdates(const QString& name);
 bool DeactivateDataFile(const QString& alias, const QString& table);
-bool DeactivateDataSelect(const QString& name);
-// EX of an open data select: its pending edit posted, its query closed, linked
-// and opened again; false when that fails.
-bool RerunDataSelect(const QString& name);
 void RebuildFromFormatFile(const QString& name);
