@@ -32,12 +32,6 @@ bool Fail(int code) {
 }
 }  // namespace
 
-bool OpenDataSelect(const QString& name, bool) {
-  return Fail(QFileInfo(FullPathName(name)).isFile() ? 30 : 2);
-}
-
-void LinkDataSelect(QObject*, TDataSorcerer*) { Fail(ErrPermissionDenied); }
-void AttachQueryFieldValidators(QObject*) { Fail(ErrNotSupported); }
 // Until the screens install their own opener, a data file opens without a
 // window and becomes the current one.
 namespace {
@@ -73,7 +67,6 @@ bool ApplyDataFileUpdates(const QString& alias, const QString& table) {
   }
   return !ds->UpdatesPending() || Fail(ErrPermissionDenied);
 }
-bool ApplyDataSelectUpdates(const QString&) { return Fail(ErrPermissionDenied); }
 
 // A used entry keeps its place with its table closed; an unused one goes.
 bool DeactivateDataFile(const QString& alias, const QString& table) {
@@ -96,14 +89,6 @@ bool DeactivateDataFile(const QString& alias, const QString& table) {
   ShowDataFileState();
   return true;
 }
-
-bool DeactivateDataSelect(const QString& name) {
-  return FindDataSelect(name) ? Fail(ErrPermissionDenied) : false;
-}
-
-// Running a select's query again needs its query, which comes with the data
-// select files.
-bool RerunDataSelect(const QString& name) { return FindDataSelect(name) ? Fail(ErrPermissionDenied) : Fail(ErrFileNotFound); }
 
 namespace {
 

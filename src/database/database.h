@@ -9,8 +9,11 @@
 //   datanames.h     DataNameSources: table and data-select fields in expressions.
 //   dataevents.h    RouteDataEvents: state-change and calculated-field programs.
 //   datasorcerer.h  TDataSorcerer: data source with calculated fields and actions.
-//   dataaccess.h    OpenDataSelect, apply/deactivate, screens for tables,
+//   dataaccess.h    apply/deactivate data files, screens for tables,
 //                   RebuildFromFormatFile (VE).
+//   dataselects.h   OpenDataSelect, CloseDataSelect, DeactivateDataSelect,
+//                   ReleaseDataSelect, LinkDataSelect: the open data selects.
+//   dsfile.h        ReadDataSelectFile: the .DS file, bounded.
 //   indexes.h       SelectCurrentIndex, FindIndexDef, FindByKey, SetKeyRange,
 //                   ValidateLimit, PastLimit: indexes and key search.
 //   records.h       MoveRecord, FindByKey, EditRecord, StoreRecord... and the
@@ -33,6 +36,8 @@
 #include "database/dataevents.h"
 #include "database/datafiles.h"
 #include "database/datanames.h"
+#include "database/dataselects.h"
+#include "database/dsfile.h"
 #include "database/datasorcerer.h"
 #include "database/indexes.h"
 #include "database/recorddialogs.h"

@@ -63,8 +63,11 @@ void ResetDataFiles() {
   // Only what the layer made itself; others own the objects they entered.
   auto own = [&](QObject* o) { return o && o->parent() == st.Owner.get() ? o : nullptr; };
   for (TSysDataFileInfo& e : st.OpenDataFileTable) FreeTableObjects(own(e.Sorcerer.data()), own(e.Table.data()));
+  for (TSysDSFileInfo& e : st.OpenDataSelectTable) FreeTableObjects(own(e.Sorcerer.data()), own(e.Query.data()));
   st = DataFileState();
 }
+
+QString UniqueOwnedName(const QString& stem) { return UniqueName(*DataFiles().Owner, stem); }
 
 int FindDataFile(const QString& alias, const QString& table) {
   const auto& files = DataFiles().OpenDataFileTable;

@@ -71,6 +71,8 @@ struct DataFileSettings {
 };
 DataFileSettings& DataFileSettingHooks();
 void ResetDataFiles();
+// Stem + the first number no object of DataFiles().Owner is named with.
+QString UniqueOwnedName(const QString& stem);
 
 int FindDataFile(const QString& alias, const QString& table);
 int FindDataSelect(const QString& name);

@@ -180,11 +180,22 @@ void TSysDBBrowseForm::SortOutDataLinks() {
       if (auto* table = qobject_cast<TScreenTable*>(data)) {
         changed = RelinkTable(this, s, table);
       } else if (auto* query = qobject_cast<TVOQuery*>(data)) {
-        // A data select's query: linked when the data select opens.
-        if (OpenDataSelect(query->DSFileName, false)) {
+        // A data select's query: the window shares the open select's query
+        // (one use of it per data source) instead of its own.
+        if (TDataSorcerer* shared = OpenDataSelect(query->DSFileName, false)) {
+          for (TSysDSFileInfo& e : DataFiles().OpenDataSelectTable)
+            if (!e.Form) e.Form = this;
           s->SetStreamDataSet(nullptr);
+          s->setObjectName(shared->objectName());
+          for (const TSysDSFileInfo& e : DataFiles().OpenDataSelectTable)
+            if (e.Sorcerer == shared) s->LinkedSelect = e.FileName;
+          if (shared->DataSet()) {
+            s->SetDataSet(shared->DataSet());
+            BindControls(this, s);
+          }
           s->Tag = TagDone;
           delete query;
+          DataLinked = true;
           changed = true;
         }
       } else if (!s->DataSet()) {
@@ -239,14 +250,17 @@ void TSysDBBrowseForm::TidyUp() {
       continue;
     }
     if (s == DataSource) DataSource = nullptr;
+    const QString select = s->LinkedSelect;
     delete s;
-    if (closeFile) {
-      const int error = rt.ErrorCode;
-      CloseDataFile(alias, table);
-      rt.ErrorCode = error;
-    }
+    const int error = rt.ErrorCode;
+    if (closeFile) CloseDataFile(alias, table);
+    if (!select.isEmpty()) CloseDataSelect(select);
+    rt.ErrorCode = error;
   }
+  FreeDeferredDataSelects();
   for (TSysDataFileInfo& e : DataFiles().OpenDataFileTable)
+    if (e.Form == this) e.Form = nullptr;
+  for (TSysDSFileInfo& e : DataFiles().OpenDataSelectTable)
     if (e.Form == this) e.Form = nullptr;
   HasDataFile = false;
   DataSource = nullptr;

@@ -51,6 +51,7 @@ class TScreenSorcerer : public TDataSorcerer {
   // table follows as a detail (for the order of the release).
   QString LinkedAlias, LinkedTable;
   bool LinkedTableFile = false;
+  QString LinkedSelect;  // the open data select whose query it shares
   QPointer<QObject> Master;
   // The name it had in the file, which the data-aware controls give, and
   // those controls once bound.

@@ -105,7 +105,7 @@ TEST(RecordCommands, EachReportsItsFailureCode) {
       {"ValidateDataConnections", [] { ValidateDataConnections(nullptr); }, 30},
       {"LinkDataSelect", [] { LinkDataSelect(nullptr, nullptr); }, 30},
       {"ApplyDataFileUpdates", [] { ApplyDataFileUpdates(QString(), QStringLiteral("A")); }, 0},
-      {"ApplyDataSelectUpdates", [] { ApplyDataSelectUpdates(QStringLiteral("A.DS")); }, 30},
+      {"ApplyDataSelectUpdates", [] { ApplyDataSelectUpdates(QStringLiteral("A.DS")); }, 0},  // not open: a plain false
       {"RebuildFromFormatFile", [] { RebuildFromFormatFile(QStringLiteral("A.DB")); }, 2}};
   for (const auto& c : cases) {
     Rt().ErrorCode = 0;

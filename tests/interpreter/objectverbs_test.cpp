@@ -417,14 +417,20 @@ TEST_F(DataSelectVerbsTest, DeleteOnAReadOnlySelectGives30) {
   EXPECT_EQ(State(), ErrPermissionDenied);
 }
 
+// FLUSH lets a select that nobody uses go, with or without cached updates
+// (without ";DBAPPLY" there is nothing to commit); once gone it is not found.
 TEST_F(DataSelectVerbsTest, FlushClosesTheSelectThroughTheDataServices) {
-  Enter(false, true, {QStringLiteral("A")});
-  Run(QStringLiteral("FLUSH [ORDERS.DS"));
-  // Closing a select needs the database layer, which reports its failure.
-  EXPECT_EQ(Error(), ErrPermissionDenied);
-  Rt().DBCache = true;
-  Run(QStringLiteral("FLUSH [ORDERS.DS"));
-  EXPECT_EQ(Error(), ErrPermissionDenied);
+  for (bool cached : {false, true}) {
+    Rt().DBCache = cached;
+    Enter(false, true, {QStringLiteral("A")});
+    Run(QStringLiteral("FLUSH [ORDERS.DS"));
+    EXPECT_EQ(Error(), 0);
+    EXPECT_EQ(State(), 0);
+    EXPECT_EQ(DataFiles().OpenDataSelectTable.Count(), 0);
+    Run(QStringLiteral("FLUSH [ORDERS.DS"));
+    EXPECT_NE(Error() + State(), 0);
+    table_.Close();
+  }
 }
 
 TEST_F(ObjectVerbsTest, HelpChoosesTheHelpFileAndReportsThatNoViewerIsAvailable) {
