@@ -3,7 +3,11 @@
 //
 //   browseform.h   TSysDBBrowseForm (screen window): loading and closing in
 //                  browseform.cpp, event routing and RunVOCode in
-//                  screenevents.cpp, data links in datalinks.cpp.
+//                  screenevents.cpp, data links in datalinks.cpp, fitting to
+//                  the main window and zoom in screenscale.cpp, its menu and
+//                  toolbar files in screenmenus.cpp, texts and conditions of
+//                  the controls' VoParams in textvars.cpp.
+//   formparts.h    TTabSheet, TImageList: pages and image lists of screen files.
 //   screenfile.h   the .SCR bytes both ways, the older stream's conversion,
 //                  the numbered family and the screen of a data table.
 //   screendata.h   TScreenTable ("TTable"), TScreenSorcerer ("TDataSorcerer").
@@ -11,6 +15,7 @@
 //   windowobjects.h FindObjectOnWindow: named controls on file windows and
 //                  their menu panels and tool bars; screen-wide calls.
 //   screenkind.h   ScreenKind, the window kind "SCR" with the open stages.
+//   datafilescreen.cpp the screen window of a table the record commands name.
 //   objectprops.h  Get/SetObjectProperty, GetObjectField, QueryAction, FindQueryObject.
 //
 // Owns the screen windows (the window kind "SCR").
@@ -20,6 +25,7 @@
 
 #include "screens/browseform.h"
 #include "screens/dataconnections.h"
+#include "screens/formparts.h"
 #include "screens/screendata.h"
 #include "screens/screenfile.h"
 #include "screens/objectprops.h"
@@ -32,3 +38,5 @@ void InstallScreens();
 void InstallScreenKind();
 // The object kinds of screens, query objects and frame sets, for the object verbs.
 void RegisterScreenObjectKinds();
+// Tables named by the record commands open in screen windows (datafilescreen.cpp).
+void InstallDataFileScreens();

@@ -13,6 +13,7 @@
 #include "shell/config.h"
 #include "shell/environment.h"
 #include "shell/startup.h"
+#include "shell/usermenu.h"
 #include "wordproc/wordproc.h"
 
 void InstallSystem() {
@@ -25,10 +26,12 @@ void InstallSystem() {
   InstallMemoryFiles();
   InstallDatabase();
   DataFileSettingHooks().Get0AfterDelete = [] { return Config().Get0AfterDelete; };
+  DataFileSettingHooks().AutoEdit = [] { return Config().AutoEditTables; };
   InstallControls();
   InstallWordProcessor();
   SetNeedTwoTabsSource([] { return Config().NeedTwoTabsInProg; });
   InstallScreens();
+  SetScreenMenuFileReader([](const QByteArray& bytes, TMenuPanel* panel) -> QMenuBar* { return ReadMenuFile(bytes, panel); });
   InstallBuiltinHooks();
   RegisterReset(ResetLayer::Shell, [] {
     Env() = RunTimeEnvironment();
