@@ -2,7 +2,8 @@
 // are a .sch schema, the rest the table's text. Either is refused with the
 // engine's error, or the records write back into text that reads again as the
 // same number of records.
-// Build and run with fuzz/run-tablefiles (clang, libFuzzer, AddressSanitizer).
+// Runs with make fuzz; make test replays its corpus.
+// Links: velmora_platform
 #include <cstdint>
 
 #include "core/errors.h"

@@ -2,7 +2,8 @@
 // either is refused (a length that is no multiple of 4) or decodes; the bytes
 // decipher and encipher back to themselves, and a text in the canonical form
 // is written back unchanged.
-// Build and run with fuzz/run-ciphertext (clang, libFuzzer, AddressSanitizer).
+// Runs with make fuzz; make test replays its corpus.
+// Links: velmora_platform
 #include <cstdint>
 #include <cstdlib>
 

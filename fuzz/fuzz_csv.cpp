@@ -1,7 +1,8 @@
 // libFuzzer target for the CSV reader: any bytes are refused with the engine's
 // error or read as a table; a table read writes back into CSV that reads
 // again as the very same names and fields.
-// Build and run with fuzz/run-tablefiles (clang, libFuzzer, AddressSanitizer).
+// Runs with make fuzz; make test replays its corpus.
+// Links: velmora_platform
 #include <cstdint>
 
 #include "core/errors.h"

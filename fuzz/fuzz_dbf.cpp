@@ -2,7 +2,8 @@
 // .DBT image at a point the first two bytes choose, either are refused with
 // the engine's error or parse into records whose values write back into a
 // table image that parses again with the same shape.
-// Build and run with fuzz/run-tablefiles (clang, libFuzzer, AddressSanitizer).
+// Runs with make fuzz; make test replays its corpus.
+// Links: velmora_platform
 #include <cstdint>
 
 #include "core/errors.h"

@@ -1,9 +1,9 @@
 // libFuzzer target for the HTML reader: any input reads into a document whose
 // records hold together, whether it replaces an empty text or is inserted into
 // one; what was read writes back as HTML that reads again and whose markup no
-// text of the document has added to. Build and run with fuzz/run-html (clang,
-// libFuzzer, AddressSanitizer); the unit tests replay the seeds in
-// fuzz/corpus/html.
+// text of the document has added to. Runs with make fuzz; make test replays
+// the seeds in fuzz/corpus/html.
+// Links: velmora_docformats
 #include <QBuffer>
 #include <QRegularExpression>
 #include <cstdint>

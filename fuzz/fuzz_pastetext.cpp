@@ -2,7 +2,8 @@
 // by the plain-text reader at the cursor of a text, as the clipboard and drops
 // do, leave a well-formed text (every paragraph has its lines, every line its
 // bounds), and the same bytes loaded as a whole document do too.
-// Build and run with fuzz/run-pastetext (clang, libFuzzer, AddressSanitizer).
+// Runs with make fuzz; make test replays its corpus.
+// Links: velmora_docformats
 #include <QBuffer>
 #include <QGuiApplication>
 #include <cstdint>

@@ -13,8 +13,7 @@
 #include "wordproc/progfile.h"
 
 namespace {
-// Standing alone (fuzz/run-progconvert builds it from three sources), so the
-// two helpers of fuzzsupport.h are here.
+// Linked without the whole system, so the two helpers of fuzzsupport.h are here.
 void FuzzCheck(bool ok, const char* what) {
   if (ok) return;
   fprintf(stderr, "broken: %s\n", what);

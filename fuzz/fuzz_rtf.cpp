@@ -1,8 +1,8 @@
 // libFuzzer target for the RTF reader: any input reads (or fails cleanly) into
 // a document whose records hold together, whether it replaces an empty text or
 // is inserted into one; what was read writes back as balanced RTF that reads
-// again. Build and run with fuzz/run-rtf (clang, libFuzzer, AddressSanitizer);
-// the unit tests replay the seeds in fuzz/corpus/rtf.
+// again. Runs with make fuzz; make test replays the seeds in fuzz/corpus/rtf.
+// Links: velmora_docformats
 #include <QBuffer>
 #include <cstdint>
 #include <cstdio>

@@ -1,7 +1,8 @@
 // libFuzzer target for the toolbar file reader: any bytes either load or raise
 // one of the toolbar's failures; whatever loaded lays out, and each sub-panel
 // writes itself back to a stream that reads again.
-// Build and run with fuzz/run-toolbarfile (clang, libFuzzer, AddressSanitizer).
+// Runs with make fuzz; make test replays its corpus.
+// Links: velmora_controls
 #include <QApplication>
 #include <cstdint>
 #include <cstdio>

@@ -1,9 +1,8 @@
 // libFuzzer target for the document file layout alone: any bytes read as a
 // body and the parts after it, split as the older layout, or converted as an
 // old text-mode document, stay within their bounds; what was read writes back
-// and reads again with the same records. Build and run with fuzz/run-votparts
-// (clang, libFuzzer, AddressSanitizer); the unit tests replay the seeds in
-// fuzz/corpus/votparts.
+// and reads again with the same records. Runs with make fuzz; make test
+// replays the seeds in fuzz/corpus/votparts.
 // Links: velmora_wordproc
 #include <QBuffer>
 #include <cstdint>

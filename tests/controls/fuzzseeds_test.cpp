@@ -1,5 +1,6 @@
-// The seeds of the toolbar-file fuzz target, replayed with its checks; the
-// disabled test writes them (run it with --gtest_also_run_disabled_tests).
+// Writes the seeds of the toolbar-file fuzz target (run with
+// --gtest_also_run_disabled_tests); make test replays them through the target
+// itself (the test fuzz_toolbarfile).
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -12,38 +13,6 @@ namespace {
 
 QString SeedFolder() {
   return qEnvironmentVariable("VELMORA_SOURCE_DIR", QStringLiteral(".")) + QStringLiteral("/fuzz/corpus/toolbarfile");
-}
-
-// What fuzz/fuzz_toolbarfile.cpp checks for one input.
-void Check(const QByteArray& bytes) {
-  TVOToolbar bar;
-  bar.resize(300, 30);
-  try {
-    bar.LoadFromBytes(bytes);
-  } catch (const Exception&) {
-  }
-  bar.LayoutSubPanels();
-  bar.ScrollRight();
-  bar.ScrollLeft();
-  for (TVOToolSubPanel* panel : bar.SubPanels()) {
-    const QByteArray again = WriteComponentToBytes(panel);
-    TVOToolSubPanel copy;
-    qsizetype pos = 0;
-    ReadComponentFromBytes(again, pos, &copy, StreamMode::Strict);
-    EXPECT_EQ(pos, again.size());
-  }
-}
-
-TEST(ToolbarFileFuzzSeeds, Replay) {
-  const QDir dir(SeedFolder());
-  const QStringList seeds = dir.entryList(QDir::Files);
-  ASSERT_FALSE(seeds.isEmpty()) << SeedFolder().toStdString();
-  for (const QString& s : seeds) {
-    QFile f(dir.filePath(s));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    SCOPED_TRACE(s.toStdString());
-    Check(f.readAll());
-  }
 }
 
 TEST(ToolbarFileFuzzSeeds, DISABLED_WriteSeeds) {

@@ -3,6 +3,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/codec.h"
@@ -316,8 +317,12 @@ AsciiRows ParseAsciiRows(const QByteArray& data, const AsciiSchema& schema, cons
     return rows;
   }
   QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+  // A record whose fields are all blank is written as a full-width line of
+  // spaces: only shorter blank lines are stray ones.
+  qsizetype recordWidth = 0;
+  for (const AsciiSchema::Field& f : schema.fields) recordWidth = std::max(recordWidth, qsizetype(f.offset) + f.width);
   for (const QString& line : lines) {
-    if (line.trimmed().isEmpty()) continue;
+    if (line.trimmed().isEmpty() && (line.isEmpty() || line.size() < recordWidth)) continue;
     std::vector<QVariant> row;
     for (size_t i = 0; i < schema.fields.size(); ++i) {
       const AsciiSchema::Field& f = schema.fields[i];

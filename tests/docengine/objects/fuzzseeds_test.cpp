@@ -1,5 +1,6 @@
-// The seeds of the object-stream fuzz target, replayed with its checks; the
-// disabled test writes them (run it with --gtest_also_run_disabled_tests).
+// Writes the seeds of the object-stream fuzz target (run with
+// --gtest_also_run_disabled_tests); make test replays them through the target
+// itself (the test fuzz_textobject).
 #include <QDir>
 #include <QFile>
 
@@ -11,42 +12,7 @@ QString SeedFolder() {
   return qEnvironmentVariable("VELMORA_SOURCE_DIR", QStringLiteral(".")) + QStringLiteral("/fuzz/corpus/textobject");
 }
 
-// What fuzz/fuzz_textobject.cpp checks for one input.
-void Check(const QByteArray& bytes) {
-  QBuffer in;
-  in.setData(bytes);
-  in.open(QIODevice::ReadOnly);
-  int h = 0, w = 0, tag = 0;
-  QString name;
-  std::unique_ptr<TWPObject> object(CreateObjectFromStream(nullptr, nullptr, in, h, w, name, tag));
-  if (object) {
-    object->ReadFromStream(&in);
-    QBuffer out;
-    out.open(QIODevice::ReadWrite);
-    object->WriteToStream(out);
-    out.seek(0);
-    std::unique_ptr<TWPObject> again(CreateObjectFromStream(nullptr, nullptr, out, h, w, name, tag));
-    ASSERT_TRUE(again);
-    again->ReadFromStream(&out);
-    std::unique_ptr<TWPObject> copy(object->Clone(nullptr));
-  }
-  QImage image;
-  if (DecodeBitmapFile(bytes, image)) EXPECT_TRUE(PictureSizeAllowed(image.width(), image.height()));
-}
-
 using FuzzSeeds = ObjectTest;
-
-TEST_F(FuzzSeeds, Replay) {
-  const QDir dir(SeedFolder());
-  const QStringList seeds = dir.entryList(QDir::Files);
-  ASSERT_FALSE(seeds.isEmpty()) << SeedFolder().toStdString();
-  for (const QString& s : seeds) {
-    QFile f(dir.filePath(s));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    SCOPED_TRACE(s.toStdString());
-    Check(f.readAll());
-  }
-}
 
 TEST_F(FuzzSeeds, DISABLED_WriteSeeds) {
   QDir().mkpath(SeedFolder());

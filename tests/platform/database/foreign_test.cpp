@@ -291,6 +291,25 @@ TEST_F(ForeignTest, AsciiTablesAreCreatedFixedOrVarying) {
   }
 }
 
+TEST_F(ForeignTest, AsciiBlankRecordSurvivesWriteAndReopen) {
+  for (bool varying : {false, true}) {
+    SCOPED_TRACE(varying);
+    TTable t;
+    t.TableName = Path(varying ? "BV.ASC" : "BF.ASC");
+    t.AsciiVarying = varying;
+    t.FieldDefs.Add("CODE", ftString, 6);
+    t.FieldDefs.Add("N", ftInteger);
+    t.CreateTable();
+    t.Open();
+    AppendRows(t, {{"a", 1}, {QVariant(), QVariant()}, {"c", 3}});
+    t.Close();
+    t.Open();
+    std::vector<QVariantList> rows = Rows(t);
+    ASSERT_EQ(rows.size(), 3u) << "the blank record is kept";
+    EXPECT_EQ(rows[2][0].toString(), "c");
+  }
+}
+
 TEST_F(ForeignTest, BadSchemasAndRowsAreRefused) {
   const std::vector<std::pair<QByteArray, QByteArray>> cases{
       {"[T]\r\nFILETYPE=VARYING\r\n", "x\r\n"},                                   // no fields

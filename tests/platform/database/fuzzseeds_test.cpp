@@ -1,6 +1,6 @@
 // The seeds of the dBASE, ASCII-table and CSV fuzz targets, read as the
 // targets read them: each is refused with the engine's error or reads, and
-// what reads writes back into bytes that read again the same.
+// what reads writes back into bytes that read again the same, value for value.
 #include <QDir>
 #include <QFile>
 
@@ -45,17 +45,26 @@ TEST(TableFileSeeds, DbfSeedsReadAndWriteBack) {
 }
 
 TEST(TableFileSeeds, AsciiSeedsReadAndWriteBack) {
+  // The corpus also keeps the fuzzer's inputs, which the reader may refuse.
+  int withRows = 0;
   for (const QByteArray& seed : Seeds("asciitable")) {
     qsizetype cut = seed.indexOf('\0');
-    ASSERT_GE(cut, 0);
-    AsciiSchema schema = ParseAsciiSchema(seed.left(cut), "SEED.sch");
-    AsciiRows rows = ParseAsciiRows(seed.mid(cut + 1), schema, "SEED.ASC");
-    EXPECT_FALSE(rows.empty());
+    if (cut < 0) continue;
+    AsciiSchema schema;
+    AsciiRows rows;
+    try {
+      schema = ParseAsciiSchema(seed.left(cut), "SEED.sch");
+      rows = ParseAsciiRows(seed.mid(cut + 1), schema, "SEED.ASC");
+    } catch (const EDBEngineError&) {
+      continue;
+    }
+    if (!rows.empty()) ++withRows;
     AsciiRows again = ParseAsciiRows(WriteAsciiRows(rows, schema), schema, "AGAIN.ASC");
     ASSERT_EQ(again.size(), rows.size());
     for (size_t r = 0; r < rows.size(); ++r)
       for (size_t i = 0; i < rows[r].size(); ++i) EXPECT_EQ(again[r][i].toString(), rows[r][i].toString());
   }
+  EXPECT_GE(withRows, 3) << "the seeds hold tables with rows";
 }
 
 TEST(TableFileSeeds, CsvSeedsReadAndWriteBack) {
