@@ -11,6 +11,7 @@
 #include "language/evaluator.h"
 #include "core/convert.h"
 #include "core/formatsettings.h"
+#include "core/lineforms.h"
 #include "language/names.h"
 #include "runtime/runtime.h"
 #include "language/evalstate.h"
@@ -167,13 +168,19 @@ bool SameRelationText(const QString& a, const QString& b) {
 std::shared_ptr<const RelationCut> CutRelationOnce(const QString& t) {
   if (t.startsWith(u'(') || t.size() > 1024) return std::make_shared<const RelationCut>(CutRelation(t));
   if (SameRelationText(g_lastRelation.Text, t)) return g_lastRelation.Cut;
+  LineForms* line = CurrentLineForms();
   std::shared_ptr<const RelationCut> cut;
-  if (auto it = g_relations.constFind(t); it != g_relations.constEnd()) {
+  if (line) cut = line->Find<RelationCut>(&g_relations, 0, t);
+  if (cut) {
+    // kept with the line
+  } else if (auto it = g_relations.constFind(t); it != g_relations.constEnd()) {
     cut = *it;
+    if (line) line->Keep(&g_relations, 0, t, cut);
   } else {
     cut = std::make_shared<const RelationCut>(CutRelation(t));
     if (g_relations.size() >= RelationCacheLimit) g_relations.clear();
     g_relations.insert(t, cut);
+    if (line) line->Keep(&g_relations, 0, t, cut);
   }
   if (const_cast<QString&>(t).data_ptr().d_ptr() != nullptr) g_lastRelation = {t, cut};
   return cut;
