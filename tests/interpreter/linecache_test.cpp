@@ -142,6 +142,7 @@ TEST_F(LineCacheTest, AProtectedProgramRunsAgainAndFollowsItsKeys) {
     for (const RunLoopState::FetchedLine& line : RunLoop().Fetched) {
       if (line.Protected) {
         EXPECT_TRUE(line.Text.isEmpty()) << run;
+        EXPECT_FALSE(line.Forms) << run;
       }
     }
   }
