@@ -3,14 +3,17 @@
 // of unnamed controls and the event binding, then releasing it; items are
 // controls, so the report gives the load time per control. Each run checks
 // that every control arrived. With the data links of one table (relink and
-// release) as a second measure.
+// release) as a second measure, and routing clicks on a button to a one-line
+// program (items are clicks: the time per event).
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "benchsize.h"
 #include "benchsystem.h"
 #include "controls/controls.h"
 #include "database/datafiles.h"
+#include "language/varstore.h"
 #include "platform/database/database.h"
 #include "screens/screens.h"
 
@@ -112,8 +115,55 @@ void BM_LoadAndLinkScreen(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * controls);
 }
 
+// Clicks on a button whose pair runs CLICK of CLICKS.PRG, which counts them.
+void BM_RouteClicks(benchmark::State& state) {
+  const int clicks = int(state.range(0));
+  QTemporaryDir dir;
+  StreamObject form;
+  form.ClassName = QStringLiteral("TSysDBBrowseForm");
+  form.Name = QStringLiteral("BrowseForm");
+  StreamObject button;
+  button.ClassName = QStringLiteral("TVOButton");
+  button.Name = QStringLiteral("Go");
+  button.Properties = {Text("Caption", QStringLiteral("Go")), Text("OnClickProg", QStringLiteral("CLICKS")),
+                       Text("OnClickLabel", QStringLiteral("CLICK"))};
+  form.Children.push_back(button);
+  ScreenFileContent content;
+  content.Form = form;
+  const QString screen = dir.filePath(QStringLiteral("CLICKS.SCR"));
+  QFile scr(screen), prg(dir.filePath(QStringLiteral("CLICKS.PRG")));
+  if (!scr.open(QIODevice::WriteOnly) || !prg.open(QIODevice::WriteOnly)) {
+    state.SkipWithError("cannot write the fixture");
+    return;
+  }
+  scr.write(WriteScreenFile(content));
+  scr.close();
+  prg.write("CLICK\tEV N=N+1\n\tRE\n");
+  prg.close();
+  FreshSystemWithMemoryFile(QStringLiteral("BENCH.MEM"), {{"N", "0"}});
+  TSysDBBrowseForm window;
+  Rt().ErrorCode = 0;
+  window.SysDBBrowseOpen(screen, QString(), 0);
+  auto* go = window.findChild<TVOButton*>(QStringLiteral("Go"));
+  if (Rt().ErrorCode != 0 || !go) {
+    state.SkipWithError("the screen did not load");
+    return;
+  }
+  int64_t total = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < clicks; ++i) go->click();
+    total += clicks;
+  }
+  const QString file = Vars().CurrentMemoryFile();
+  const int row = Vars().FindVar(file, QStringLiteral("N"));
+  if (row < 0 || Vars().VarValue(file, row).toDouble() != double(total) || Rt().ErrorCode != 0)
+    state.SkipWithError("a click did not run the program");
+  state.SetItemsProcessed(total);
+}
+
 }  // namespace
 
+BENCHMARK(BM_RouteClicks)->Arg(BenchSize(10000, 100))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadScreen)->ArgsProduct({SizesUpTo({100, 1000})})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAndLinkScreen)->ArgsProduct({SizesUpTo({100, 1000})})->Unit(benchmark::kMillisecond);
 

@@ -26,7 +26,14 @@ void LinkDataSelect(QObject*, TDataSorcerer*) { Fail(ErrPermissionDenied); }
 void AttachQueryFieldValidators(QObject*) { Fail(ErrNotSupported); }
 // Until the screens install their own opener, a data file opens without a
 // window and becomes the current one.
+namespace {
+bool (*dataFileScreenOpener)(const QString&) = nullptr;
+}  // namespace
+
+void SetDataFileScreenOpener(bool (*opener)(const QString& name)) { dataFileScreenOpener = opener; }
+
 bool OpenScreenForDataFile(const QString& name) {
+  if (dataFileScreenOpener) return dataFileScreenOpener(name);
   QString alias, table;
   SplitDataFileName(name, alias, table);
   if (!FindDataFile(alias, table) && !OpenDataFile(alias, table, false)) return false;

@@ -1,9 +1,10 @@
 // Opening, linking, applying and closing data files and data selects, and the
 // screens that show data tables.
 //
-// Data files open, commit and deactivate on the engine's tables; until the
-// screens install a window for them, OpenScreenForDataFile opens the table
-// without one and makes it current. Data selects and the screen side still
+// Data files open, commit and deactivate on the engine's tables;
+// OpenScreenForDataFile shows a table in the screen window the screens install
+// (SetDataFileScreenOpener), and without them opens the table without a
+// window and makes it current. Data selects and the screen side still
 // report their failure code (ErrorCode 2 for a data select file that does not
 // exist, 30 for one that cannot be opened, 998 "Operation not supported"
 // where there is no other) and answer false.
@@ -19,6 +20,8 @@ bool OpenDataSelect(const QString& name, bool byGet);
 void LinkDataSelect(QObject* query, TDataSorcerer* sorcerer);
 void AttachQueryFieldValidators(QObject* dataSet);
 bool OpenScreenForDataFile(const QString& name);
+// The screens' opener of a table's window; nullptr: none (the table opens bare).
+void SetDataFileScreenOpener(bool (*opener)(const QString& name));
 void OpenTableWithScreen();
 void ValidateDataConnections(QWidget* form);
 void ShowDataFileState();

@@ -67,6 +67,7 @@ DataFileState& DataFiles();
 // the shell's configuration (installed once at start-up; kept over resets).
 struct DataFileSettings {
   std::function<bool()> Get0AfterDelete;  // a delete leaves a blank new record; default on
+  std::function<bool()> AutoEdit;         // typing into a data control starts an edit; default off
 };
 DataFileSettings& DataFileSettingHooks();
 void ResetDataFiles();

@@ -72,6 +72,8 @@ class TSysDBBrowseForm : public QWidget {
   bool CloseWhenActionsEnd = false;   // CloseRequested
   bool NotShownYet = true;
   bool MouseDownOnControl = false;
+  bool EnterActionRan = false, ExitActionRan = false;
+  QPointF MouseDownAt;                // where the last press on a control was
   bool KeyPending = false;
   QString KeyText;
   // The window's own pairs: initialise (BeforeOpen), open, before (activation),
@@ -108,8 +110,19 @@ class TSysDBBrowseForm : public QWidget {
   void ComponentDblClick(QObject* sender);
   void ComponentEnter(QObject* sender);
   void ComponentExit(QObject* sender);
-  void MemoHyperLink(QObject* memo, const QString& stamp);
+  // A link followed in a memo: a read-only memo runs the stamp, an editable
+  // one lets the user edit the link (text is the link's visible text).
+  void MemoHyperLink(QObject* memo, const QString& stamp, const QString& text = {});
   void UpdateCurrentObject(QObject* control);
+  void TVComponentOnChange(QObject* sender);
+  void ComponentOnChange(QObject* sender);
+  void ComponentOnChanging(QObject* sender, bool& allowChange);
+  // A grid's RowEnter, RowExit, ColEnter or ColExit pair.
+  void GridEvent(QObject* grid, const QString& event);
+  // Binds a grid's row and column moves (again after it got a new model).
+  void BindGridEvents(QObject* grid);
+  // The deferred work after an enter or exit action.
+  void FormKeyDown();
   // The key text of a virtual-key code with the modifiers held.
   static QString KeyTextOf(int virtualKey, Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
 
@@ -144,6 +157,9 @@ class TSysDBBrowseForm : public QWidget {
   void ApplyHiddenComponents(bool format35);
   void NameUnnamedControls();
   void AfterAction();
+  void PostFormKeyDown();
+  template <typename Tabs>
+  void BindTabChanges(Tabs* tabs);
   void ReleaseProgramsOfEvents();
 
   FileLock lock_;

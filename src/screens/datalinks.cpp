@@ -34,6 +34,20 @@ QList<TScreenSorcerer*> SorcerersOf(const TSysDBBrowseForm* form) {
   return out;
 }
 
+bool AutoEditSetting() {
+  const auto& hook = DataFileSettingHooks().AutoEdit;
+  return hook && hook();
+}
+
+// A data edit takes typing while its record is being edited or inserted, or
+// when typing may start the edit (AutoEdit).
+void UpdateEditable(TScreenSorcerer* s) {
+  const TDataSetState state = s->State();
+  const bool open = state == dsEdit || state == dsInsert || (state == dsBrowse && s->AutoEdit);
+  for (const QPointer<QWidget>& w : s->BoundControls)
+    if (auto* edit = qobject_cast<TVODBEdit*>(w.data())) edit->setReadOnly(!open);
+}
+
 // The data-aware edits and labels of the window that name the data source
 // show the fields of the current record, and a typed edit goes back into its
 // field when the record is posted.
@@ -74,7 +88,32 @@ void BindControls(TSysDBBrowseForm* form, TScreenSorcerer* s) {
       edit->setModified(false);
     }
   };
+  s->OnStateChange = [self](TDataSource*) {
+    if (self) UpdateEditable(self);
+  };
+  // The first key typed on a browsed record starts its edit; the record shown
+  // again on that keeps what was typed.
+  for (const QPointer<QWidget>& w : s->BoundControls)
+    if (auto* edit = qobject_cast<TVODBEdit*>(w.data())) {
+      QPointer<TVODBEdit> typedInto(edit);
+      QObject::connect(edit, &QLineEdit::textEdited, s, [self, typedInto] {
+        if (!self || !typedInto || self->State() != dsBrowse) return;
+        const QString typed = typedInto->text();
+        const int at = typedInto->cursorPosition();
+        try {
+          self->Edit();
+        } catch (const std::exception&) {
+        }
+        if (!typedInto) return;
+        if (typedInto->text() != typed) {
+          typedInto->setText(typed);
+          typedInto->setCursorPosition(at);
+        }
+        typedInto->setModified(true);
+      });
+    }
   s->OnDataChange(s, nullptr);
+  UpdateEditable(s);
 }
 
 // One pass step on a table data source; true when it changed something.
@@ -88,6 +127,7 @@ bool RelinkTable(TSysDBBrowseForm* form, TScreenSorcerer* s, TScreenTable* table
   s->LinkedTable = name;
   s->LinkedTableFile = true;
   s->Master = table->MasterSource;
+  s->AutoEdit = AutoEditSetting();
   if (shared && shared->DataSet()) {
     s->SetDataSet(shared->DataSet());
     BindControls(form, s);
@@ -159,16 +199,23 @@ void TSysDBBrowseForm::TidyUp() {
   ReleaseOrder.clear();
   QList<TScreenSorcerer*> list = SorcerersOf(this);
   std::reverse(list.begin(), list.end());
-  // S is needed while another data source still in the list follows it as
-  // its master.
+  // S is needed while another data source still in the list, or an open
+  // data select, follows it as its master or looks values up in it.
+  auto looksUpIn = [](const TDataSorcerer* user, const QObject* source) {
+    for (const TVOCalcField& c : user->VOCalcFields)
+      if (c.LookupSource.data() == source) return true;
+    return false;
+  };
   auto needed = [&](TScreenSorcerer* s) {
     for (TScreenSorcerer* other : list) {
       if (other == s) continue;
       QObject* master = other->Master;
       if (!master)
         if (auto* t = qobject_cast<TScreenTable*>(other->StreamDataSet())) master = t->MasterSource;
-      if (master == s) return true;
+      if (master == s || looksUpIn(other, s)) return true;
     }
+    for (const TSysDSFileInfo& e : DataFiles().OpenDataSelectTable)
+      if (auto* select = qobject_cast<TDataSorcerer*>(e.Sorcerer.data()); select && looksUpIn(select, s)) return true;
     return false;
   };
   RunTimeState& rt = Rt();

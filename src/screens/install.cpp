@@ -12,6 +12,7 @@ namespace {
 void InstallKinds() {
   InstallScreenKind();
   RegisterScreenObjectKinds();
+  InstallDataFileScreens();
 }
 }  // namespace
 

@@ -4,6 +4,14 @@
 // "VOSCRIPT:" command line, or a file to open. At most five actions of one
 // window nest; clicks, double-clicks and key-ups wait for no action at all.
 //
+// Tab sets and page controls ask their BeforeChange pair before a change
+// stands: Qt has already moved when it reports the change, so the old page is
+// put back while the pair runs and the new one taken again only when the
+// control's AllowChange is still set. Grids report row and column moves from
+// their current cell. After an enter or exit action, a click that the action
+// took away from a button or box is given again once the action's messages
+// have run.
+//
 // A hyperlink in a read-only memo runs its stamp like a pair, but a stamp
 // that came out of a table, or out of a screen fetched from the web, is data,
 // not the project's code: a command line or protected program it names runs
@@ -11,8 +19,13 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMouseEvent>
 
@@ -119,21 +132,90 @@ void TSysDBBrowseForm::SetUpEventHandlers() {
     if (qobject_cast<TVONewButton*>(c) ||
         (IsOneOf<TVOLabel, TVODBLabel>(c) && !EventPairOf(c, QStringLiteral("Click")).Prog.isEmpty()))
       w->setCursor(Qt::PointingHandCursor);
-    if (auto* memo = qobject_cast<TVOMemo*>(c)) {
+    if (IsOneOf<TVOMemo, TVODBMemo>(c)) {
+      auto* memo = static_cast<TWPCustomRichText*>(w);
       QPointer<TSysDBBrowseForm> self(this);
-      memo->OnHyperlinkClick = [self](QObject* m, const QString& target) {
-        if (self) self->MemoHyperLink(m, target);
+      memo->OneClickHyperlink = memo->GetReadOnly();
+      memo->HyperLinkCursor = Qt::PointingHandCursor;
+      memo->HyperLinkCursorSet = true;
+      memo->HyperLinkEvent = [self](TWPCustomRtfEdit* m, const QString& text, const QString& stamp, int) {
+        if (self) self->MemoHyperLink(m, stamp, text);
       };
     }
-    if (auto* memo = qobject_cast<TVODBMemo*>(c)) {
+    if (auto* grid = qobject_cast<TVODBGrid*>(c)) BindGridEvents(grid);
+    if (auto* tree = qobject_cast<TVOTreeView*>(c)) {
       QPointer<TSysDBBrowseForm> self(this);
-      memo->OnHyperlinkClick = [self](QObject* m, const QString& target) {
-        if (self) self->MemoHyperLink(m, target);
-      };
+      connect(tree, &QTreeWidget::currentItemChanged, this, [self, tree] {
+        if (self) self->TVComponentOnChange(tree);
+      });
+    }
+    if (auto* tabs = qobject_cast<TVOTabSet32*>(c)) BindTabChanges(tabs);
+    if (auto* pages = qobject_cast<TVOPageControl*>(c)) BindTabChanges(pages);
+    if (auto* book = qobject_cast<TVONoteBook*>(c)) {
+      QPointer<TSysDBBrowseForm> self(this);
+      connect(book, &QStackedWidget::currentChanged, this, [self, book] {
+        if (self) self->ComponentOnChange(book);
+      });
     }
     if (auto* combo = qobject_cast<TVOComboBox*>(c); combo && combo->count() > 0) combo->setCurrentIndex(0);
   }
   SetMenuEvents();
+}
+
+// A change of tab is first put back, the BeforeChange pair asked, and taken
+// again only when allowed; then the AfterChange pair runs.
+template <typename Tabs>
+void TSysDBBrowseForm::BindTabChanges(Tabs* tabs) {
+  struct TabState {
+    int Last = -1;
+    bool Settling = false;
+  };
+  auto state = std::make_shared<TabState>();
+  state->Last = tabs->currentIndex();
+  QPointer<TSysDBBrowseForm> self(this);
+  QPointer<Tabs> guard(tabs);
+  connect(tabs, &Tabs::currentChanged, this, [self, guard, state](int now) {
+    if (state->Settling || !self || !guard) {
+      state->Last = now;
+      return;
+    }
+    const int before = state->Last;
+    if (before >= 0 && now >= 0 && before != now) {
+      state->Settling = true;
+      guard->setCurrentIndex(before);
+      state->Settling = false;
+      state->Last = before;
+      bool allow = true;
+      self->ComponentOnChanging(guard, allow);
+      if (!self || !guard || !allow || now >= guard->count()) return;
+      state->Settling = true;
+      guard->setCurrentIndex(now);
+      state->Settling = false;
+    }
+    state->Last = now;
+    self->ComponentOnChange(guard);
+  });
+}
+
+// Row and column moves of a grid come from its selection model, which a grid
+// gets with its model: bound now and again whenever the grid is used.
+void TSysDBBrowseForm::BindGridEvents(QObject* control) {
+  auto* grid = qobject_cast<TVODBGrid*>(control);
+  QItemSelectionModel* selection = grid ? grid->selectionModel() : nullptr;
+  if (!selection || selection->property("VelmoraBoundTo").value<QObject*>() == this) return;
+  selection->setProperty("VelmoraBoundTo", QVariant::fromValue<QObject*>(this));
+  QPointer<TSysDBBrowseForm> self(this);
+  QPointer<TVODBGrid> guard(grid);
+  connect(selection, &QItemSelectionModel::currentChanged, this,
+          [self, guard](const QModelIndex& now, const QModelIndex& before) {
+            if (!self || !guard) return;
+            const bool rowMoved = !before.isValid() || !now.isValid() || before.row() != now.row();
+            const bool colMoved = !before.isValid() || !now.isValid() || before.column() != now.column();
+            if (before.isValid() && rowMoved) self->GridEvent(guard, QStringLiteral("RowExit"));
+            if (self && guard && before.isValid() && colMoved) self->GridEvent(guard, QStringLiteral("ColExit"));
+            if (self && guard && now.isValid() && rowMoved) self->GridEvent(guard, QStringLiteral("RowEnter"));
+            if (self && guard && now.isValid() && colMoved) self->GridEvent(guard, QStringLiteral("ColEnter"));
+          });
 }
 
 void TSysDBBrowseForm::SetMenuEvents() {
@@ -182,15 +264,87 @@ void TSysDBBrowseForm::ComponentEnter(QObject* sender) {
   UpdateCurrentObject(sender);
   if (!HasEnterExit(sender)) return;
   const VOEventPair pair = EventPairOf(sender, QStringLiteral("Enter"));
-  if (!Empty(pair)) RunVOCode(pair.Prog, pair.Label);
+  if (Empty(pair)) return;
+  QPointer<TSysDBBrowseForm> self(this);
+  RunVOCode(pair.Prog, pair.Label);
+  if (!self) return;
+  EnterActionRan = true;
+  PostFormKeyDown();
 }
 
 void TSysDBBrowseForm::ComponentExit(QObject* sender) {
   auto* w = qobject_cast<QWidget*>(sender);
-  if (w && (!w->isEnabled() || w->isHidden())) return;
+  if (w && (!w->isEnabled() || !w->isVisibleTo(this))) return;
   if (!HasEnterExit(sender)) return;
   const VOEventPair pair = EventPairOf(sender, QStringLiteral("Exit"));
+  if (Empty(pair)) return;
+  QPointer<TSysDBBrowseForm> self(this);
+  RunVOCode(pair.Prog, pair.Label);
+  if (!self) return;
+  ExitActionRan = true;
+  PostFormKeyDown();
+}
+
+void TSysDBBrowseForm::PostFormKeyDown() {
+  QPointer<TSysDBBrowseForm> self(this);
+  QMetaObject::invokeMethod(
+      this, [self] { if (self) self->FormKeyDown(); }, Qt::QueuedConnection);
+}
+
+// The deferred end of an enter or exit action. Qt delivers the press that
+// moved the focus after the action, so a button may stand pressed, waiting
+// for a release the action swallowed: it gets one. A control whose press the
+// action took whole gets a full click again.
+void TSysDBBrowseForm::FormKeyDown() {
+  if (!EnterActionRan && !ExitActionRan) return;
+  EnterActionRan = ExitActionRan = false;
+  QWidget* active = focusWidget();
+  if (!active || !isAncestorOf(active)) return;
+  QPointer<QWidget> target(active);
+  auto post = [&](QEvent::Type type) {
+    // Where the user pressed: a button clicks only where it can be hit.
+    const QPointF at = target->rect().contains(MouseDownAt.toPoint()) ? MouseDownAt : QRectF(target->rect()).center();
+    QCoreApplication::postEvent(target, new QMouseEvent(type, at, target->mapToGlobal(at), Qt::LeftButton,
+                                                        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                                                        Qt::NoModifier));
+  };
+  auto* button = qobject_cast<QAbstractButton*>(active);
+  if (button && button->isDown()) {
+    post(QEvent::MouseButtonRelease);
+  } else if (MouseDownOnControl && IsOneOf<TVOCheckBox, TVORadioButton, TVODBCheckBox, TVODBRadioGroup, TVOButton,
+                                            TVOPlainButton, TVODBGrid>(active)) {
+    post(QEvent::MouseButtonPress);
+    post(QEvent::MouseButtonRelease);
+  }
+  MouseDownOnControl = false;
+}
+
+void TSysDBBrowseForm::GridEvent(QObject* grid, const QString& event) {
+  const VOEventPair pair = EventPairOf(grid, event);
   if (!Empty(pair)) RunVOCode(pair.Prog, pair.Label);
+}
+
+void TSysDBBrowseForm::TVComponentOnChange(QObject* sender) {
+  const VOEventPair pair = EventPairOf(sender, QStringLiteral("Change"));
+  if (!Empty(pair)) RunVOCode(pair.Prog, pair.Label);
+}
+
+void TSysDBBrowseForm::ComponentOnChange(QObject* sender) {
+  const VOEventPair pair =
+      EventPairOf(sender, qobject_cast<TVONoteBook*>(sender) ? QStringLiteral("PageChanged") : QStringLiteral("AfterChange"));
+  if (!Empty(pair)) RunVOCode(pair.Prog, pair.Label);
+}
+
+void TSysDBBrowseForm::ComponentOnChanging(QObject* sender, bool& allowChange) {
+  QPointer<QObject> guard(sender);
+  const VOEventPair pair = EventPairOf(sender, QStringLiteral("BeforeChange"));
+  if (!Empty(pair)) RunVOCode(pair.Prog, pair.Label);
+  if (!guard) {
+    allowChange = false;
+    return;
+  }
+  if (auto* tabs = qobject_cast<TVOTabSet32*>(guard.data())) allowChange = tabs->AllowChange;
+  if (auto* pages = qobject_cast<TVOPageControl*>(guard.data())) allowChange = pages->AllowChange;
 }
 
 void TSysDBBrowseForm::UpdateCurrentObject(QObject* control) {
@@ -218,6 +372,8 @@ bool TSysDBBrowseForm::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseButtonPress:
       MouseDownOnControl = true;
+      MouseDownAt = static_cast<QMouseEvent*>(event)->position();
+      if (qobject_cast<TVODBGrid*>(control)) BindGridEvents(control);
       break;
     case QEvent::MouseButtonRelease:
       // Buttons report their clicks themselves.
@@ -229,6 +385,7 @@ bool TSysDBBrowseForm::eventFilter(QObject* watched, QEvent* event) {
       if (DoubleClickable(control)) ComponentDblClick(control);
       break;
     case QEvent::FocusIn:
+      if (qobject_cast<TVODBGrid*>(control)) BindGridEvents(control);
       if (watched == control) ComponentEnter(control);
       break;
     case QEvent::FocusOut:
@@ -249,6 +406,8 @@ bool TSysDBBrowseForm::eventFilter(QObject* watched, QEvent* event) {
       }
       if (qobject_cast<TVODBGrid*>(control) && !key.Prog.isEmpty() && !key.Label.isEmpty() && (code == 38 || code == 40))
         return true;
+      // Enter types nothing but in grids and memos.
+      if (code == 13 && !IsOneOf<TVODBGrid, TVOMemo, TVODBMemo>(control)) return true;
       break;
     }
     case QEvent::KeyRelease: {
@@ -268,9 +427,39 @@ bool TSysDBBrowseForm::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- Hyperlinks in memos ----
 
-void TSysDBBrowseForm::MemoHyperLink(QObject* memo, const QString& stamp) {
+namespace {
+
+// "Edit Hyperlink": the link's text and its target; OK puts them in place of
+// the link followed.
+void EditHyperlink(TWPCustomRichText* memo, const QString& text, const QString& stamp) {
+  QDialog dialog(memo->window());
+  dialog.setObjectName(QStringLiteral("THyperlinkDlg"));
+  dialog.setWindowTitle(QStringLiteral("Edit Hyperlink"));
+  auto* form = new QFormLayout(&dialog);
+  auto* textEdit = new QLineEdit(text, &dialog);
+  textEdit->setObjectName(QStringLiteral("TextEdit"));
+  auto* stampEdit = new QLineEdit(stamp, &dialog);
+  stampEdit->setObjectName(QStringLiteral("StampEdit"));
+  form->addRow(QStringLiteral("Text"), textEdit);
+  form->addRow(QStringLiteral("Link"), stampEdit);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  form->addRow(buttons);
+  QPointer<TWPCustomRichText> guard(memo);
+  if (Prompts().ExecDialog(dialog) == QDialog::Accepted && guard)
+    guard->InsertHyperlink(textEdit->text(), stampEdit->text());
+}
+
+}  // namespace
+
+void TSysDBBrowseForm::MemoHyperLink(QObject* memo, const QString& stamp, const QString& text) {
   auto* rich = qobject_cast<TWPCustomRichText*>(memo);
-  if (!rich || !rich->GetReadOnly()) return;
+  if (!rich) return;
+  if (!rich->GetReadOnly()) {
+    EditHyperlink(rich, text, stamp);
+    return;
+  }
   const bool code = (stamp.size() > 10 && IsScriptLine(stamp)) || stamp.trimmed().endsWith(QLatin1String(".PRX"), Qt::CaseInsensitive);
   const bool trusted = !qobject_cast<TVODBMemo*>(memo) && UrlKind(FileName) == 0;
   if (code && !trusted) {

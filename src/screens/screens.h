@@ -11,6 +11,7 @@
 //   windowobjects.h FindObjectOnWindow: named controls on file windows and
 //                  their menu panels and tool bars; screen-wide calls.
 //   screenkind.h   ScreenKind, the window kind "SCR" with the open stages.
+//   datafilescreen.cpp the screen window of a table the record commands name.
 //   objectprops.h  Get/SetObjectProperty, GetObjectField, QueryAction, FindQueryObject.
 //
 // Owns the screen windows (the window kind "SCR").
@@ -32,3 +33,5 @@ void InstallScreens();
 void InstallScreenKind();
 // The object kinds of screens, query objects and frame sets, for the object verbs.
 void RegisterScreenObjectKinds();
+// Tables named by the record commands open in screen windows (datafilescreen.cpp).
+void InstallDataFileScreens();

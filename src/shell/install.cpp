@@ -25,6 +25,7 @@ void InstallSystem() {
   InstallMemoryFiles();
   InstallDatabase();
   DataFileSettingHooks().Get0AfterDelete = [] { return Config().Get0AfterDelete; };
+  DataFileSettingHooks().AutoEdit = [] { return Config().AutoEditTables; };
   InstallControls();
   InstallWordProcessor();
   SetNeedTwoTabsSource([] { return Config().NeedTwoTabsInProg; });

@@ -1,6 +1,6 @@
 // Screens on the real main window: a program opens a screen over a table, a
-// click on its button runs the button's program, which changes a field and
-// stores the record; actions nest at most five deep; a screen closes only
+// click on its button runs the button's program, which sets a field by name
+// and stores the record; actions nest at most five deep; a screen closes only
 // when no action of it runs; two screens share one open table.
 #include <QTimer>
 
@@ -66,7 +66,7 @@ StreamObject ShopScreen() {
 TEST_F(ScreenRunTest, AClickRunsTheButtonsProgramWhichStoresTheRecord) {
   MakeTable(Path("CUSTOMER.DB"), {"Ann"});
   WriteScreen("SHOP.SCR", ShopScreen(), QStringLiteral("CUSTOMER.DB"));
-  Write("SHOP.PRG", "SAVE\tST [CUSTOMER.DB\n\tEV SAVED=1\n\tRE\n");
+  Write("SHOP.PRG", "SAVE\tEV NAME=\"Clicked\"\n\tEV SEEN=NAME\n\tST [CUSTOMER.DB\n\tEV SAVED=1\n\tRE\n");
   Write("OPENER.PRG", "START\tGE [SHOP.SCR\n\tEV OPENED=1\n\tRE\n");
   RunIssuedCommand(QStringLiteral("EV SAVED=0:OPENED=0"));
   // The program runs as an action of the main window would run it.
@@ -84,17 +84,18 @@ TEST_F(ScreenRunTest, AClickRunsTheButtonsProgramWhichStoresTheRecord) {
   auto* button = screen->findChild<TVOButton*>(QStringLiteral("SaveButton"));
   ASSERT_NE(button, nullptr);
   screen->show();
-  // The data edit shows the blank new record; what is typed into it goes
-  // into the field when the button's program stores the record.
+  // The data edit shows the blank new record; the button's program fills its
+  // field by name and stores the record, and the edit shows what it wrote.
   auto* field = screen->findChild<TVODBEdit*>(QStringLiteral("NameField"));
   ASSERT_NE(field, nullptr);
   EXPECT_EQ(field->text(), QString());
-  QTest::keyClicks(field, QStringLiteral("Clicked"));
   QTest::mouseClick(button, Qt::LeftButton);
   QCoreApplication::processEvents();
   EXPECT_EQ(Var(QStringLiteral("SAVED")).toDouble(), 1) << ReportedCodes();
+  EXPECT_EQ(Var(QStringLiteral("SEEN")), QStringLiteral("Clicked")) << "the field reads back by name";
   EXPECT_TRUE(ErrorDialogs().empty()) << ErrorDialogs().front().toStdString();
   EXPECT_EQ(screen->ActionsRunning, 0);
+  EXPECT_EQ(field->text(), QStringLiteral("Clicked"));
 
   QPointer<TSysDBBrowseForm> watch(screen);
   EXPECT_TRUE(screen->close());
