@@ -3,8 +3,10 @@
 // of unnamed controls and the event binding, then releasing it; items are
 // controls, so the report gives the load time per control. Each run checks
 // that every control arrived. With the data links of one table (relink and
-// release) as a second measure, and routing clicks on a button to a one-line
-// program (items are clicks: the time per event).
+// release) as a second measure, the load with the screen scaled to a fixed
+// 150 % (the ScaleToRes setting) against the same load unscaled, and routing
+// clicks on a button to a one-line program (items are clicks: the time per
+// event).
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -97,6 +99,27 @@ void BM_LoadScreen(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * controls);
 }
 
+// Argument 1: 0 no scaling, 1 every control scaled to 150 % while loading.
+void BM_LoadScaledScreen(benchmark::State& state) {
+  const int controls = int(state.range(0));
+  const bool scaled = state.range(1) != 0;
+  Fixture fx(controls);
+  Rt().ScaleToRes = scaled ? 150 : 0;
+  const int wantWidth = scaled ? 210 : 140;
+  for (auto _ : state) {
+    TSysDBBrowseForm form;
+    Rt().ErrorCode = 0;
+    form.SysDBBrowseOpen(fx.screen, QString(), 0);
+    auto* last = form.findChild<QWidget*>(QStringLiteral("Control%1").arg(controls - 1));
+    if (Rt().ErrorCode != 0 || !last || last->width() != wantWidth) {
+      state.SkipWithError("the screen did not load whole at its scale");
+      break;
+    }
+  }
+  Rt().ScaleToRes = 0;
+  state.SetItemsProcessed(state.iterations() * controls);
+}
+
 void BM_LoadAndLinkScreen(benchmark::State& state) {
   const int controls = int(state.range(0));
   Fixture fx(controls);
@@ -165,6 +188,7 @@ void BM_RouteClicks(benchmark::State& state) {
 
 BENCHMARK(BM_RouteClicks)->Arg(BenchSize(10000, 100))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadScreen)->ArgsProduct({SizesUpTo({100, 1000})})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadScaledScreen)->ArgsProduct({SizesUpTo({100, 1000}), {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAndLinkScreen)->ArgsProduct({SizesUpTo({100, 1000})})->Unit(benchmark::kMillisecond);
 
 VELMORA_BENCHMARK_MAIN();

@@ -1,6 +1,8 @@
 // The controls' own operations (see vocontrols.h).
 #include "controls/vocontrols.h"
 
+#include <QTreeWidgetItemIterator>
+
 #include <QHeaderView>
 #include <QLineEdit>
 
@@ -144,6 +146,16 @@ void TVOTreeView::AddNamedNode(const QString& parent, const QString& name, int i
 
 int TVOTreeView::ImageIndex(const QTreeWidgetItem* node) const {
   return node ? node->data(0, ImageIndexRole).toInt() : -1;
+}
+
+void TVOTreeView::BindNodeList() {
+  if (NamesBound) return;
+  NamesBound = true;
+  qsizetype i = 0;
+  for (QTreeWidgetItemIterator it(this); *it && i < NodeList.size(); ++it, ++i) {
+    const QString key = NodeList[i].toUpper();
+    if (!nodes_.contains(key)) nodes_.insert(key, *it);
+  }
 }
 
 void TVOTreeView::ClearNodes() {

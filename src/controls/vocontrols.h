@@ -470,6 +470,10 @@ class TVOTreeView : public QTreeWidget, public VOControl {
   // name is taken or no node has the parent's name.
   void AddNamedNode(const QString& parent, const QString& name, int imageIndex, const QString& text);
   void ClearNodes();
+  // Once per tree: the names of NodeList meet the nodes at the same positions
+  // (each node followed by its descendants); a name bound already keeps its node.
+  void BindNodeList();
+  bool NamesBound = false;
   QTreeWidgetItem* NodeByName(const QString& name) const { return nodes_.value(name.toUpper()); }
   int ImageIndex(const QTreeWidgetItem* node) const;
 

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
 
@@ -29,6 +30,7 @@
 #include "runtime/runtime.h"
 #include "runtime/webfetch.h"
 #include "runtime/windowlists.h"
+#include "screens/formparts.h"
 #include "screens/screendata.h"
 #include "screens/screenfile.h"
 
@@ -49,6 +51,7 @@ int IntProperty(QObject* o, const char* name) { return o ? o->property(name).toI
 
 void CollectComponents(const QObject* parent, QList<QObject*>& out) {
   for (QObject* child : parent->children()) {
+    if (qobject_cast<TVOToolbar*>(child)) continue;  // its controls belong to the toolbar
     if (!ComponentClassName(child).isEmpty()) out << child;
     if (child->isWidgetType() || !ComponentClassName(child).isEmpty()) CollectComponents(child, out);
   }
@@ -127,8 +130,11 @@ int DecodeStoredColour(int v) {
   return v;
 }
 
-TSysDBBrowseForm::TSysDBBrowseForm(QWidget* owner) : QWidget(owner), font_(new TVOFont(this)) {
+TSysDBBrowseForm::TSysDBBrowseForm(QWidget* owner)
+    : QWidget(owner), font_(new TVOFont(this)), toolbar_(new TVOToolbar(this)) {
   if (owner) setObjectName(MakeUniqueComponentName(QStringLiteral("BrowseForm"), owner));
+  toolbar_->setObjectName(QStringLiteral("Toolbar"));
+  toolbar_->hide();
   for (QObject* c : Components())
     if (c->property("Tag").toInt() == 666) delete c;
 }
@@ -173,6 +179,9 @@ void TSysDBBrowseForm::ClearContent() {
   CloseProg.clear(), CloseLabel.clear();
   CoordinatePanelTag = CoordinatePanelWindowState = 0;
   ScreenShowStage = 1;
+  // The next screen's zoom starts from its own geometry.
+  OriginalGeometry = TOriginalGeometry();
+  ZoomPercent = 0;
 }
 
 void TSysDBBrowseForm::SysDBBrowseOpen(const QString& screenFile, const QString& dataFile, int forDataFile) {
@@ -191,6 +200,8 @@ void TSysDBBrowseForm::SysDBBrowseOpen(const QString& screenFile, const QString&
   }
   RemoveFromOpenScreens(FileName);
   TidyUp();
+  if (TVOToolbar* main = MainToolbar(); main && main->MergedToolbar == toolbar_) main->Merge(nullptr);
+  toolbar_->Clear();
   ToolbarFile.clear();
   MenuFile.clear();
   ClearContent();
@@ -226,6 +237,7 @@ void TSysDBBrowseForm::SysDBBrowseOpen(const QString& screenFile, const QString&
     return;
   }
   const QString ownName = objectName();
+  const int toolbarHeight = toolbar_->height();
   ScreenHeader header;
   try {
     header = ReadScreenHeader(bytes);
@@ -252,6 +264,8 @@ void TSysDBBrowseForm::SysDBBrowseOpen(const QString& screenFile, const QString&
     rt.ErrorCode = rt.StateCode = ScreenReadFailureCode(header);
     return;
   }
+  // Step 9 on: the hidden settings, each applied in its turn and freed.
+  HorzScrollRange = VertScrollRange = 0;
   delete FindComponent(this, QStringLiteral("HeightRememberingDummy"));
   if (QObject* coords = FindComponent(this, QStringLiteral("VODummyCoordinatePanel"))) {
     const QString caption = TextProperty(coords, "Caption");
@@ -263,6 +277,7 @@ void TSysDBBrowseForm::SysDBBrowseOpen(const QString& screenFile, const QString&
     if (auto* w = qobject_cast<QWidget*>(coords)) w->hide();
   }
   rt.ErrorCode = 0;
+  BindTreeViews();
   for (QObject* c : Components())
     if (auto* pages = qobject_cast<TVOPageControl*>(c); pages && pages->count() > 0) pages->setCurrentIndex(0);
   for (QObject* c : Components())
@@ -270,13 +285,31 @@ void TSysDBBrowseForm::SysDBBrowseOpen(const QString& screenFile, const QString&
       if (panel->Menu && !panel->Menu->actions().isEmpty()) UserMenu = panel->Menu;
       break;
     }
-  ApplyHiddenComponents(ScreenFormat35(FormatMajor, FormatMinor));
+  const bool styleColour = ApplyFormatSettings();
+  toolbar_->resize(toolbar_->width(), toolbarHeight);
+  toolbar_->ScalingEnabled = rt.ScaleToRes == -1 && rt.ScaleAdjust == 0;
+  if (QObject* colour = FindComponent(this, QStringLiteral("ColourRememberingDummy"))) {
+    const QString caption = TextProperty(colour, "Caption");
+    const int stored = IntProperty(colour, "Tag");
+    delete colour;
+    ScaleFromDesign(caption, stored, styleColour);
+  }
+  ApplyRegistryKey();
+  if (rt.Zoom > 0 && rt.Zoom != 100) ScaleTo(rt.Zoom);
+  AutoScroll = (Tag & 1) == 0;
+  if (AutoScroll) {
+    if (VertScrollRange < height()) VertScrollRange = height() - 8;
+    if (HorzScrollRange < width()) HorzScrollRange = width() - 8;
+  }
+  ApplyEventCodeList();
   NameUnnamedControls();
   if (QObject* showOn = FindComponent(this, QStringLiteral("ShowOnFlagRememberingDummy"))) {
     ScreenShowStage = IntProperty(showOn, "Tag");
     delete showOn;
   }
   SetUpEventHandlers();
+  ApplyTextVars();
+  ApplyConditions();
   FileName = CacheNameToUrl(FileName);
   SetScrVars();
   Windows().OpenScreens.Add(FileName.toUpper(), this);
@@ -284,75 +317,114 @@ void TSysDBBrowseForm::SysDBBrowseOpen(const QString& screenFile, const QString&
   if (QObject* headless = FindComponent(this, QStringLiteral("____ThisFormIsHeadless"))) {
     Headless = true;
     setWindowFlag(Qt::FramelessWindowHint, true);
+    FitHeadlessFrame();
     delete headless;
   }
   if (QObject* menuFile = FindComponent(this, QStringLiteral("MenuFileRememberingDummy"))) {
     MenuFile = TextProperty(menuFile, "Caption");
     delete menuFile;
-    rt.ErrorCode = 0;
+    if (!MenuFile.isEmpty()) {
+      // A menu file that does not load leaves the screen without it.
+      try {
+        LoadMenuFile(MenuFile);
+      } catch (const std::exception&) {
+      }
+      rt.ErrorCode = 0;
+    }
   }
   if (QObject* toolbarFile = FindComponent(this, QStringLiteral("ToolBarFileRememberingDummy"))) {
     const QString caption = TextProperty(toolbarFile, "Caption");
-    if (caption != u"ToolBarFileRememberingDummy") ToolbarFile = caption;
     delete toolbarFile;
-    rt.ErrorCode = 0;
+    // The designer writes the component's own name when no file was chosen.
+    if (!caption.isEmpty() && caption != u"ToolBarFileRememberingDummy") {
+      ToolbarFile = caption;
+      try {
+        LoadScreenToolbar(caption);
+      } catch (const std::exception&) {
+      }
+      rt.ErrorCode = 0;
+    }
   }
 }
 
-// The settings the stream carries in components of agreed names.
-void TSysDBBrowseForm::ApplyHiddenComponents(bool format35) {
-  RunTimeState& rt = Rt();
+// The settings of format 3.5 on: position mode, style sheet and style. True
+// when the style gave the window its colour.
+bool TSysDBBrowseForm::ApplyFormatSettings() {
   FormPositionMode = 0;
   StyleSheetName.clear();
   StyleName.clear();
   RegistryKey.clear();
   RegistrySection = QStringLiteral("DEFAULT");
-  bool styleColour = false;
-  if (format35) {
-    if (QObject* position = FindComponent(this, QStringLiteral("FormPosition"))) {
-      FormPositionMode = IntProperty(position, "Tag");
-      delete position;
-      if (FormPositionMode == 1)
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-          move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    }
-    if (QObject* sheet = FindComponent(this, QStringLiteral("StyleSheet"))) {
-      StyleSheetName = TextProperty(sheet, "Caption");
-      delete sheet;
-    }
-    if (QObject* style = FindComponent(this, QStringLiteral("StyleName"))) {
-      StyleName = TextProperty(style, "Caption");
-      delete style;
-    }
-    if (const int at = FindStyle(StyleSheetName, StyleName)) {
-      Color = Styles().StyleTable.At(at).Value;
-      styleColour = true;
-    }
+  if (!ScreenFormat35(FormatMajor, FormatMinor)) return false;
+  if (QObject* position = FindComponent(this, QStringLiteral("FormPosition"))) {
+    FormPositionMode = IntProperty(position, "Tag");
+    delete position;
+    if (FormPositionMode == 1)
+      if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
   }
-  if (QObject* colour = FindComponent(this, QStringLiteral("ColourRememberingDummy"))) {
-    if (!styleColour) Color = DecodeStoredColour(IntProperty(colour, "Tag"));
-    delete colour;
+  if (QObject* sheet = FindComponent(this, QStringLiteral("StyleSheet"))) {
+    StyleSheetName = TextProperty(sheet, "Caption");
+    delete sheet;
   }
-  if (QObject* key = FindComponent(this, QStringLiteral("RegistryKey"))) {
-    RegistryKey = TextProperty(key, "Caption");
-    delete key;
-    if (!IsPlainText(RegistryKey)) {
-      QString bracketed;
-      if (BracketPrecedence(RegistryKey, bracketed)) {
-        Ev().ExpressionString = bracketed;
-        Evaluate();
-        RegistryKey = Ev().ExpressionString;
-      }
-      rt.ErrorCode = 0;
+  if (QObject* style = FindComponent(this, QStringLiteral("StyleName"))) {
+    StyleName = TextProperty(style, "Caption");
+    delete style;
+  }
+  if (const int at = FindStyle(StyleSheetName, StyleName)) {
+    Color = Styles().StyleTable.At(at).Value;
+    return true;
+  }
+  return false;
+}
+
+// The key of the saved grid layouts: a text, or an expression giving one.
+void TSysDBBrowseForm::ApplyRegistryKey() {
+  QObject* key = FindComponent(this, QStringLiteral("RegistryKey"));
+  if (!key) return;
+  RegistryKey = TextProperty(key, "Caption");
+  delete key;
+  if (IsPlainText(RegistryKey)) return;
+  RunTimeState& rt = Rt();
+  QString bracketed;
+  if (BracketPrecedence(RegistryKey, bracketed)) {
+    Ev().ExpressionString = bracketed;
+    Evaluate();
+    RegistryKey = Ev().ExpressionString;
+  }
+  rt.ErrorCode = 0;
+}
+
+// The window's own event pairs, in the order the designer lists them.
+void TSysDBBrowseForm::ApplyEventCodeList() {
+  QObject* list = FindComponent(this, QStringLiteral("VelmoraZazazuFormEventCodeList"));
+  if (!list) return;
+  const QStringList items = list->property("Items").toStringList();
+  QString* pairs[] = {&BeforeProg, &BeforeLabel, &AfterProg, &AfterLabel,     &OpenProg,
+                      &OpenLabel,  &CloseProg,   &CloseLabel, &BeforeOpenProg, &BeforeOpenLabel};
+  const int count = items.size() > 8 ? 10 : 8;
+  for (int i = 0; i < count && i < items.size(); ++i) *pairs[i] = items[i];
+  delete list;
+}
+
+// Tree views, last first: the names of the node list meet their nodes, and a
+// "__TreePic" image list of the tree's name becomes its images.
+void TSysDBBrowseForm::BindTreeViews() {
+  QList<QPointer<QObject>> all;
+  for (QObject* c : Components()) all << c;
+  for (qsizetype i = all.size() - 1; i >= 0; --i) {
+    auto* tree = qobject_cast<TVOTreeView*>(all[i].data());
+    if (!tree) continue;
+    tree->BindNodeList();
+    auto* pictures = qobject_cast<TImageList*>(FindComponent(this, QStringLiteral("__TreePic") + tree->objectName()));
+    if (!pictures) continue;
+    TImageList* images = tree->findChild<TImageList*>(QStringLiteral("Images"), Qt::FindDirectChildrenOnly);
+    if (!images) {
+      images = new TImageList(tree);
+      images->setObjectName(QStringLiteral("Images"));
     }
-  }
-  if (QObject* list = FindComponent(this, QStringLiteral("VelmoraZazazuFormEventCodeList"))) {
-    const QStringList items = list->property("Items").toStringList();
-    QString* pairs[] = {&BeforeProg, &BeforeLabel, &AfterProg, &AfterLabel,     &OpenProg,
-                        &OpenLabel,  &CloseProg,   &CloseLabel, &BeforeOpenProg, &BeforeOpenLabel};
-    const int count = items.size() > 8 ? 10 : 8;
-    for (int i = 0; i < count && i < items.size(); ++i) *pairs[i] = items[i];
-    delete list;
+    images->Assign(*pictures);
+    delete pictures;
   }
 }
 
@@ -411,6 +483,21 @@ bool TSysDBBrowseForm::MakeDefaultScreen(const QString& alias, const QString& ta
     }
   }
   return true;
+}
+
+// A headless screen's child window in the document area has no caption bar
+// and no sizing border, whether it was adopted before or after the load.
+void TSysDBBrowseForm::FitHeadlessFrame() {
+  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+  if (!Headless || !sub || sub->windowFlags().testFlag(Qt::FramelessWindowHint)) return;
+  const bool hidden = sub->isHidden();
+  sub->setWindowFlag(Qt::FramelessWindowHint, true);
+  if (!hidden) sub->show();  // changing the flags hides a window
+}
+
+bool TSysDBBrowseForm::event(QEvent* e) {
+  if (e->type() == QEvent::ParentChange) FitHeadlessFrame();
+  return QWidget::event(e);
 }
 
 // ---- Closing and destruction ----
@@ -481,10 +568,7 @@ void TSysDBBrowseForm::FormActivate(QObject*) {
 
 void TSysDBBrowseForm::SwapIn() {}
 void TSysDBBrowseForm::SwapOut() {}
-void TSysDBBrowseForm::ApplyTextVars() { ReportNotSupported(); }
-void TSysDBBrowseForm::ApplyConditions() { ReportNotSupported(); }
 void TSysDBBrowseForm::ApplyStyles() { ReportNotSupported(); }
-void TSysDBBrowseForm::ScaleTo(int) { ReportNotSupported(); }
 void TSysDBBrowseForm::PrintForm() { ReportNotSupported(); }
 
 void TSysDBBrowseForm::LockFile(QChar mode) { LockWindowFile(this, lock_, FileName, mode); }

@@ -15,13 +15,17 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 #include "controls/controltypes.h"
+#include "controls/vocontrol.h"
 #include "runtime/filelock.h"
 #include "runtime/windowflags.h"
 #include "language/styles.h"
 
 class TDataSorcerer;
+class TMenuPanel;
+class TVOToolbar;
 
 class TSysDBBrowseForm : public QWidget {
   Q_OBJECT
@@ -61,6 +65,14 @@ class TSysDBBrowseForm : public QWidget {
   QString StyleSheetName, StyleName, RegistryKey, RegistrySection;
   QString ToolbarFile, MenuFile;
   bool Headless = false;
+  // The scroll ranges the window keeps for its content: 0 after a load, then
+  // with AutoScroll (Tag bit 0 clear) the client extent less 8.
+  bool AutoScroll = true;
+  int HorzScrollRange = 0, VertScrollRange = 0;
+  // Zoom: the percentage of the last ScaleTo (0 before the first) and the
+  // geometry and font size at 100 %, taken at the first.
+  int ZoomPercent = 0;
+  TOriginalGeometry OriginalGeometry;
   int NestedEdits = 0;
   bool Flushed = false;
   bool CloseLater = false;            // close when the nested edits end
@@ -99,8 +111,29 @@ class TSysDBBrowseForm : public QWidget {
   bool MakeDefaultScreen(const QString& alias, const QString& table);
   void SetScrVars();
   // The components of the window in stream order (every descendant of a
-  // registered class).
+  // registered class, the window's own toolbar left out).
   QList<QObject*> Components() const;
+  // The window's own toolbar: hidden in the window, lent to the main toolbar
+  // while the window is current.
+  TVOToolbar* GetToolbar() const { return toolbar_; }
+
+  // ---- Scaling and zoom (screenscale.cpp) ----
+  // The class library's scale-by on the window: its position and every
+  // control's bounds and font size times m / d; the window's own size stays.
+  void ScaleBy(int m, int d);
+  // Fits the window to the main window from the hidden design metrics
+  // ("REZ...") or the ScaleToRes / ScaleAdjust settings, then takes the stored
+  // colour unless a style gave one.
+  void ScaleFromDesign(const QString& caption, int storedColour, bool styleColour);
+
+  // ---- Menu and toolbar files (screenmenus.cpp) ----
+  // A menu file (.MNU) into the window's menu panel, its items wired to the
+  // window. ErrorCode 61 while the screen menu runs an action, 2 no file, 17
+  // not a menu file; a damaged stream raises.
+  bool LoadMenuFile(const QString& name);
+  // A toolbar file (.TBR) into the window's toolbar; "" clears it. ErrorCode 2
+  // and the toolbar kept when there is no such file; a damaged file raises.
+  void LoadScreenToolbar(const QString& name);
 
   // ---- Events (screenevents.cpp) ----
   void SetUpEventHandlers();
@@ -145,6 +178,7 @@ class TSysDBBrowseForm : public QWidget {
   TVOFont* FormFont() const { return font_; }
 
  protected:
+  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -154,8 +188,12 @@ class TSysDBBrowseForm : public QWidget {
   void SetWidth(int v) { resize(qMax(0, v), height()); }
   void SetHeight(int v) { resize(width(), qMax(0, v)); }
   void ClearContent();
-  void ApplyHiddenComponents(bool format35);
+  bool ApplyFormatSettings();
+  void ApplyRegistryKey();
+  void ApplyEventCodeList();
+  void BindTreeViews();
   void NameUnnamedControls();
+  void FitHeadlessFrame();
   void AfterAction();
   void PostFormKeyDown();
   template <typename Tabs>
@@ -164,9 +202,27 @@ class TSysDBBrowseForm : public QWidget {
 
   FileLock lock_;
   TVOFont* font_;
+  TVOToolbar* toolbar_;
 };
 
 // The one-time showing of a screen of an old format.
 void FinishOldScreenShow(TSysDBBrowseForm* form);
 // A stored colour: -10000..-1 names the system colour -v - 1.
 int DecodeStoredColour(int v);
+
+// The design metrics of a "ColourRememberingDummy" caption: "REZ" then "W",
+// "H", "P" and "F" each followed by a number (the main window's client width
+// and height, the pixels per inch and the window's width when designed).
+struct ScreenDesignMetrics {
+  bool Present = false;  // the caption begins "REZ"
+  int W = 0, H = 0, P = 0, F = 0;
+  bool Usable() const { return Present && W > 0 && H > 0 && F > 0; }
+};
+ScreenDesignMetrics ParseDesignMetrics(const QString& caption);
+// The main window's toolbar ("MainToolbar"); nullptr without a main window.
+TVOToolbar* MainToolbar();
+
+// How the shell reads a menu file into a menu panel (the shell installs it);
+// nullptr when the file holds no main menu; raises on a damaged file.
+using ScreenMenuFileReader = std::function<QMenuBar*(const QByteArray& bytes, TMenuPanel* panel)>;
+void SetScreenMenuFileReader(ScreenMenuFileReader reader);

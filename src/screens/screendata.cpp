@@ -2,8 +2,10 @@
 #include "screens/screendata.h"
 
 #include "platform/componentclasses.h"
+#include "screens/formparts.h"
 
 void RegisterScreenDataClasses() {
   RegisterComponentClass<TScreenTable>(QStringLiteral("TTable"));
   RegisterComponentClass<TScreenSorcerer>(QStringLiteral("TDataSorcerer"));
+  RegisterFormPartClasses();
 }

@@ -3,7 +3,11 @@
 //
 //   browseform.h   TSysDBBrowseForm (screen window): loading and closing in
 //                  browseform.cpp, event routing and RunVOCode in
-//                  screenevents.cpp, data links in datalinks.cpp.
+//                  screenevents.cpp, data links in datalinks.cpp, fitting to
+//                  the main window and zoom in screenscale.cpp, its menu and
+//                  toolbar files in screenmenus.cpp, texts and conditions of
+//                  the controls' VoParams in textvars.cpp.
+//   formparts.h    TTabSheet, TImageList: pages and image lists of screen files.
 //   screenfile.h   the .SCR bytes both ways, the older stream's conversion,
 //                  the numbered family and the screen of a data table.
 //   screendata.h   TScreenTable ("TTable"), TScreenSorcerer ("TDataSorcerer").
@@ -21,6 +25,7 @@
 
 #include "screens/browseform.h"
 #include "screens/dataconnections.h"
+#include "screens/formparts.h"
 #include "screens/screendata.h"
 #include "screens/screenfile.h"
 #include "screens/objectprops.h"

@@ -13,6 +13,7 @@
 #include "shell/config.h"
 #include "shell/environment.h"
 #include "shell/startup.h"
+#include "shell/usermenu.h"
 #include "wordproc/wordproc.h"
 
 void InstallSystem() {
@@ -30,6 +31,7 @@ void InstallSystem() {
   InstallWordProcessor();
   SetNeedTwoTabsSource([] { return Config().NeedTwoTabsInProg; });
   InstallScreens();
+  SetScreenMenuFileReader([](const QByteArray& bytes, TMenuPanel* panel) -> QMenuBar* { return ReadMenuFile(bytes, panel); });
   InstallBuiltinHooks();
   RegisterReset(ResetLayer::Shell, [] {
     Env() = RunTimeEnvironment();

@@ -70,6 +70,23 @@ std::vector<std::pair<QString, QByteArray>> Seeds() {
   StreamObject old = Form();
   old.Children.push_back(Object("TVOEdit", QStringLiteral("E"), {Strings("Lines.Strings", {QStringLiteral("x")})}));
   seeds.emplace_back(QStringLiteral("headerless.scr"), WriteComponentResource(old));
+  // Pages, a tree view with its pictures, texts and conditions, design metrics.
+  StreamObject parts = Form();
+  StreamObject pages = Object("TVOPageControl", QStringLiteral("Pages"), {Int("Width", 200), Int("Height", 100)});
+  StreamObject page = Object("TTabSheet", QStringLiteral("Sheet1"),
+                             {Ident("PageControl", QStringLiteral("Pages")), Text("Caption", QStringLiteral("One"))});
+  page.Children.push_back(Button(QStringLiteral("OnPage"), QStringLiteral("P")));
+  pages.Children.push_back(page);
+  parts.Children.push_back(pages);
+  parts.Children.push_back(Object("TVOTreeView", QStringLiteral("Tree"), {Strings("NodeList", {"A", "B"})}));
+  StreamValue bitmap;
+  bitmap.Type = StreamValueType::Binary;
+  bitmap.Bytes = QByteArray("IL", 2);
+  parts.Children.push_back(Object("TImageList", QStringLiteral("__TreePicTree"), {{QStringLiteral("Bitmap"), bitmap}}));
+  parts.Children.push_back(Object("TVOEdit", QStringLiteral("Ed"),
+                                  {Int("Tag", 16384), Strings("VoParams", {"TEXT VAR=\"A\"+\"B\"", "VISIBLE IF=;IF 1=2"})}));
+  parts.Children.push_back(Hidden(QStringLiteral("ColourRememberingDummy"), QStringLiteral("REZW640H480P96F300"), -10001));
+  seeds.emplace_back(QStringLiteral("parts.scr"), Screen(parts, QString(), 3, 5));
   return seeds;
 }
 

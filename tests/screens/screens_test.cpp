@@ -172,13 +172,18 @@ TEST(ScreenWindow, OpenActivateAndStubs) {
     EXPECT_EQ(Rt().ErrorCode, 0) << i;
   }
   EXPECT_TRUE(screen.OldScreenShown);
-  const Op ops[] = {[](TSysDBBrowseForm& s) { s.ApplyTextVars(); }, [](TSysDBBrowseForm& s) { s.ApplyConditions(); },
-                    [](TSysDBBrowseForm& s) { s.ScaleTo(150); }, [](TSysDBBrowseForm& s) { s.PrintForm(); }};
-  for (size_t i = 0; i < std::size(ops); ++i) {
+  // Texts, conditions and zoom of an empty window leave no error; printing is
+  // not there yet.
+  const Op built[] = {[](TSysDBBrowseForm& s) { s.ApplyTextVars(); }, [](TSysDBBrowseForm& s) { s.ApplyConditions(); },
+                      [](TSysDBBrowseForm& s) { s.ScaleTo(150); }};
+  for (size_t i = 0; i < std::size(built); ++i) {
     Rt().ErrorCode = 0;
-    ops[i](screen);
-    EXPECT_EQ(Rt().ErrorCode, ErrNotSupported) << i;
+    built[i](screen);
+    EXPECT_EQ(Rt().ErrorCode, 0) << i;
   }
+  Rt().ErrorCode = 0;
+  screen.PrintForm();
+  EXPECT_EQ(Rt().ErrorCode, ErrNotSupported);
 }
 
 TEST(ScreenWindow, MenuItemsRunThroughTheScreensClickHandler) {
