@@ -17,6 +17,7 @@
 //   statuscodes.h    every status code by name (ErrFileNotFound = 2, ...)
 //   textcache.h      TextKeyedCache: values made once per text, kept while it comes again
 //                    (included where used, not from here: it is for hot paths only)
+//   lineforms.h      LineForms: the forms made from one program line's texts, kept with the line
 //
 // It includes nothing of src/ outside core; everything above may include it.
 #pragma once

@@ -1,12 +1,16 @@
 // Values made from a text once and kept while the same text comes again.
 // Found by the text's characters, and the last few by the identity of the
 // text (an entry holds its text, so the same address and length are the same
-// characters): the texts of a running loop are found without hashing.
+// characters): the texts of a running loop are found without hashing. What
+// is made from the texts of a running program line is also kept with the line
+// (core/lineforms.h), so a program longer than the cache holds is read once.
 #pragma once
 
 #include <QHash>
 #include <QString>
 #include <memory>
+
+#include "core/lineforms.h"
 
 template <typename T>
 class TextKeyedCache {
@@ -20,13 +24,19 @@ class TextKeyedCache {
     Recent& recent = recent_[size_t(((a >> 4) * 0x9E3779B97F4A7C15ull) >> 60)];
     if (!text.isEmpty() && recent.Text.constData() == text.constData() && recent.Text.size() == text.size())
       return recent.Value;
+    LineForms* line = CurrentLineForms();
     std::shared_ptr<const T> value;
-    if (auto it = all_.constFind(text); it != all_.constEnd()) {
+    if (line) value = line->Find<T>(this, 0, text);
+    if (value) {
+      // kept with the line
+    } else if (auto it = all_.constFind(text); it != all_.constEnd()) {
       value = *it;
+      if (line) line->Keep(this, 0, text, value);
     } else {
       value = make(text);
       if (all_.size() >= limit_) all_.clear();
       all_.insert(text, value);
+      if (line) line->Keep(this, 0, text, value);
     }
     // Only a text held by someone is known again by its address.
     if (const_cast<QString&>(text).data_ptr().d_ptr() != nullptr) recent = {text, value};

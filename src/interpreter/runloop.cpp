@@ -22,7 +22,7 @@
 
 namespace {
 
-std::unique_ptr<RunLoopState> g_loop;
+std::unique_ptr<RunLoopState> g_owned;
 
 QString ProgramName() {
   TProgramPanel* p = Programs().CurrentProgram.data();
@@ -146,15 +146,17 @@ bool SameStoredLine(const QString& a, const QString& b) {
 
 // The line at index as the loop runs it: cleaned, and deciphered first when the
 // program is protected.
-const QString& FetchLine(TProgramPanel* program, int index, const QString& stored) {
+RunLoopState::FetchedLine& FetchLine(TProgramPanel* program, int index, const QString& stored) {
   auto& fetched = RunLoop().Fetched;
   if (fetched.size() <= size_t(index)) fetched.resize(size_t(program->Code.size()) > size_t(index) ? size_t(program->Code.size()) : size_t(index) + 1);
   RunLoopState::FetchedLine& e = fetched[size_t(index)];
   const bool isProtected = program->Tag == ProtectedLinesTag;
   if (e.Program == program && e.Protected == isProtected && SameStoredLine(e.Stored, stored) &&
       (!isProtected || e.KeyGeneration == ProgramKeysGeneration()))
-    return e.Text;
+    return e;
   if (e.Protected) WipeLine(e.Text);
+  // What was made of the old text goes with it.
+  e.Forms = std::make_shared<LineForms>();
   e.Program = program;
   e.Stored = stored;
   e.Protected = isProtected;
@@ -166,7 +168,7 @@ const QString& FetchLine(TProgramPanel* program, int index, const QString& store
   } else {
     e.Text = CleanCommandLine(stored);
   }
-  return e.Text;
+  return e;
 }
 
 struct HoldScope {
@@ -182,6 +184,7 @@ struct HoldScope {
       for (RunLoopState::FetchedLine& e : RunLoop().Fetched)
         if (e.Protected) {
           WipeLine(e.Text);
+          e.Forms.reset();
           e.Program = nullptr;
         }
   }
@@ -189,12 +192,19 @@ struct HoldScope {
 
 }  // namespace
 
-RunLoopState& RunLoop() {
-  if (!g_loop) g_loop = std::make_unique<RunLoopState>();
+namespace runloop_detail {
+RunLoopState* g_loop = nullptr;
+RunLoopState& Create() {
+  if (!g_owned) g_owned = std::make_unique<RunLoopState>();
+  g_loop = g_owned.get();
   return *g_loop;
 }
+}  // namespace runloop_detail
 
-void ResetRunLoop() { g_loop = std::make_unique<RunLoopState>(); }
+void ResetRunLoop() {
+  g_owned = std::make_unique<RunLoopState>();
+  runloop_detail::g_loop = g_owned.get();
+}
 
 RunLoopState::~RunLoopState() {
   for (FetchedLine& e : Fetched)
@@ -259,13 +269,21 @@ void RunProgramLoop() {
     // A protected program's lines are deciphered one at a time, as they run;
     // traces show them as stored.
     const QString stored = program->Code[Programs().CurrentLine];
-    RunLoop().CurrentLineText = FetchLine(program, Programs().CurrentLine, stored);
+    RunLoopState::FetchedLine& fetched = FetchLine(program, Programs().CurrentLine, stored);
+    RunLoop().CurrentLineText = fetched.Text;
     ++Programs().CurrentLine;
     const int lineNumber = Programs().CurrentLine;
     if (RunLoop().CurrentLineText.isEmpty() || RunLoop().CurrentLineText.startsWith(u'\'')) continue;
 
     ResetInterpreterState();
-    ExecuteCommandLine(RunLoop().CurrentLineText, int(RunLoop().CurrentLineText.size()));
+    {
+      // What the line's texts are made into stays with the line; a nested
+      // loop may refetch this index for another program, so the line's forms
+      // are held here while it runs.
+      const std::shared_ptr<LineForms> forms = fetched.Forms;
+      LineFormsScope scope(forms.get());
+      ExecuteCommandLine(RunLoop().CurrentLineText, int(RunLoop().CurrentLineText.size()));
+    }
 
     if (in.TraceOn && StatusClear()) TraceLine(stored, lineNumber);
     if (rt.UserBreak) {

@@ -11,7 +11,10 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
+
+#include "core/lineforms.h"
 
 #include "interpreter/interpstate.h"
 #include "runtime/runtime.h"
@@ -55,13 +58,18 @@ struct RunLoopState {
     QPointer<TProgramPanel> Program;
     QString Stored;
     QString Text;
+    std::shared_ptr<LineForms> Forms;  // what the line's texts were made into (core/lineforms.h)
     int KeyGeneration = 0;
     bool Protected = false;
   };
   std::vector<FetchedLine> Fetched;
   ~RunLoopState();
 };
-RunLoopState& RunLoop();
+namespace runloop_detail {
+extern RunLoopState* g_loop;
+RunLoopState& Create();
+}  // namespace runloop_detail
+inline RunLoopState& RunLoop() { return runloop_detail::g_loop ? *runloop_detail::g_loop : runloop_detail::Create(); }
 void ResetRunLoop();
 
 void RunProgramLoop();

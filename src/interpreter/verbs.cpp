@@ -66,7 +66,23 @@ const VerbEntry VerbTable[] = {
 };
 constexpr int VerbCount = int(sizeof(VerbTable) / sizeof(VerbTable[0]));
 
+// Every code of two characters below 256 to its entry (the first one of that
+// code in the table), so that each command finds its verb in one step.
+struct VerbIndex {
+  unsigned char Slot[1 << 16] = {};  // table position + 1; 0: no verb
+  VerbIndex() {
+    static_assert(VerbCount < 255);
+    for (int i = VerbCount - 1; i >= 0; --i)
+      if (VerbTable[i].Code >= 0 && VerbTable[i].Code < (1 << 16)) Slot[VerbTable[i].Code] = (unsigned char)(i + 1);
+  }
+};
+
 const VerbEntry* FindVerb(int code) {
+  static const VerbIndex index;
+  if (code >= 0 && code < (1 << 16)) {
+    const int slot = index.Slot[code];
+    return slot ? &VerbTable[slot - 1] : nullptr;
+  }
   for (const VerbEntry& v : VerbTable)
     if (v.Code == code) return &v;
   return nullptr;

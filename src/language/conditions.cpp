@@ -11,6 +11,7 @@
 #include "language/evaluator.h"
 #include "core/convert.h"
 #include "core/formatsettings.h"
+#include "core/lineforms.h"
 #include "language/names.h"
 #include "runtime/runtime.h"
 #include "language/evalstate.h"
@@ -102,9 +103,20 @@ bool Relation(RelOp op, const QString& leftValue, const QString& rightValue) {
   return false;
 }
 
-bool EvaluateSide(const QString& text, QString& value, QPointer<QObject>& field, int& kind) {
+// digits: the text is digits alone, which evaluating reads as the number it
+// writes; that reading is done here directly, leaving what the evaluator would.
+bool EvaluateSide(const QString& text, QString& value, QPointer<QObject>& field, int& kind, bool digits = false) {
   EvaluatorState& ev = Ev();
   ev.LastVariableKind = vkOther;
+  if (digits && !ev.SyntaxCheckOnly && ev.EvalDepth < ev.Capacity && Rt().StateCode == 0 && Rt().ErrorCode == 0) {
+    if (ev.EvalDepth == 0) ev.EvaluationEnded = false;
+    ev.LastResultType = rtOther;
+    ev.ExpressionString = text;
+    value = text;
+    kind = vkOther;
+    field = ev.LastVariableField;
+    return !ev.EvaluationEnded;
+  }
   bool ok = EvaluateText(text, value);
   kind = ev.LastVariableKind;
   field = ev.LastVariableField;
@@ -120,7 +132,15 @@ struct RelationCut {
   bool Found = false;
   RelOp Op = RelOp::Eq;
   QString Left, Right;
+  bool LeftDigits = false, RightDigits = false;  // the side is digits alone
 };
+
+bool DigitsAlone(const QString& s) {
+  if (s.isEmpty() || s.size() > 15) return false;
+  for (QChar c : s)
+    if (c.unicode() < u'0' || c.unicode() > u'9') return false;
+  return true;
+}
 
 RelationCut CutRelation(QString t) {
   if (t.startsWith(u'(') && MatchParenQuoted(t) == t.size()) t = TrimBlanks(t.mid(1, t.size() - 2));
@@ -142,6 +162,8 @@ RelationCut CutRelation(QString t) {
   cut.Op = RelOpOf(op);
   cut.Left = TrimBlanks(t.left(pos - 1));
   cut.Right = TrimBlanks(t.mid(pos - 1 + op.size()));
+  cut.LeftDigits = DigitsAlone(cut.Left);
+  cut.RightDigits = DigitsAlone(cut.Right);
   return cut;
 }
 
@@ -167,13 +189,19 @@ bool SameRelationText(const QString& a, const QString& b) {
 std::shared_ptr<const RelationCut> CutRelationOnce(const QString& t) {
   if (t.startsWith(u'(') || t.size() > 1024) return std::make_shared<const RelationCut>(CutRelation(t));
   if (SameRelationText(g_lastRelation.Text, t)) return g_lastRelation.Cut;
+  LineForms* line = CurrentLineForms();
   std::shared_ptr<const RelationCut> cut;
-  if (auto it = g_relations.constFind(t); it != g_relations.constEnd()) {
+  if (line) cut = line->Find<RelationCut>(&g_relations, 0, t);
+  if (cut) {
+    // kept with the line
+  } else if (auto it = g_relations.constFind(t); it != g_relations.constEnd()) {
     cut = *it;
+    if (line) line->Keep(&g_relations, 0, t, cut);
   } else {
     cut = std::make_shared<const RelationCut>(CutRelation(t));
     if (g_relations.size() >= RelationCacheLimit) g_relations.clear();
     g_relations.insert(t, cut);
+    if (line) line->Keep(&g_relations, 0, t, cut);
   }
   if (const_cast<QString&>(t).data_ptr().d_ptr() != nullptr) g_lastRelation = {t, cut};
   return cut;
@@ -198,9 +226,10 @@ bool RelationForm(const QString& t, bool secondTry) {
   QString leftValue, rightValue;
   QPointer<QObject> leftField, rightField;
   int leftKind = vkOther, rightKind = vkOther;
-  if (!EvaluateSide(cut->Left, leftValue, leftField, leftKind)) return false;
+  if (!EvaluateSide(cut->Left, leftValue, leftField, leftKind, cut->LeftDigits)) return false;
   ev.LastVariableKind = vkOther;
-  if (!cut->Right.isEmpty() && !EvaluateSide(cut->Right, rightValue, rightField, rightKind)) return false;
+  if (!cut->Right.isEmpty() && !EvaluateSide(cut->Right, rightValue, rightField, rightKind, cut->RightDigits))
+    return false;
   if (leftKind == vkDataField && rightKind == vkDataField && SpecialFieldPair(leftField, rightField, rightValue)) {
     Rt().StateCode = ErrSpecialFieldCompare;
     return false;

@@ -21,6 +21,7 @@
 #include "core/errors.h"
 #include "core/convert.h"
 #include "core/formatsettings.h"
+#include "core/lineforms.h"
 #include "runtime/runtime.h"
 #include "language/evalstate.h"
 
@@ -683,10 +684,14 @@ struct CompiledCache {
     const auto a = quint64(reinterpret_cast<quintptr>(text.constData()));
     return size_t(((a >> 4) * 0x9E3779B97F4A7C15ull) >> 58);
   }
+  // Moves whenever the tables are emptied, so that forms kept with program
+  // lines under an older reading are passed over.
+  quint64 Generation = 1;
   void Clear() {
     Outermost.clear();
     Nested.clear();
     for (Recent& r : Recents) r = Recent();
+    ++Generation;
   }
 };
 CompiledCache g_compiled;
@@ -707,8 +712,15 @@ std::shared_ptr<const ExprNode> CompiledNode(const QString& text, bool outermost
       recent->Text.size() == text.size())
     return recent->Node;
   auto& table = outermost ? c.Outermost : c.Nested;
+  LineForms* line = CurrentLineForms();
+  if (line)
+    if (std::shared_ptr<const ExprNode> kept = line->Find<ExprNode>(&table, c.Generation, text)) {
+      if (recent) *recent = {text, outermost, kept};
+      return kept;
+    }
   if (auto it = table.constFind(text); it != table.constEnd()) {
     if (recent) *recent = {text, outermost, *it};
+    if (line) line->Keep(&table, c.Generation, text, *it);
     return *it;
   }
   // Cutting scans the text as reading it would: the scanners' marks on the
@@ -724,6 +736,7 @@ std::shared_ptr<const ExprNode> CompiledNode(const QString& text, bool outermost
   if (table.size() >= CompiledCacheLimit) table.clear();
   table.insert(text, node);
   if (recent) *recent = {text, outermost, node};
+  if (line) line->Keep(&table, c.Generation, text, node);
   return node;
 }
 

@@ -5,9 +5,11 @@
 // pass (LeftAssociate) makes each level associate to the left. Argument lists
 // of calls and subscripts are copied unchanged; their owners rewrite them.
 #include <QHash>
+#include <memory>
 #include <vector>
 
 #include "core/formatsettings.h"
+#include "core/lineforms.h"
 #include "language/evalstate.h"
 
 #include "language/evaluator.h"
@@ -229,8 +231,13 @@ RecentRewrite& RecentSlot(const QString& expr) {
   return g_recentRewrites[size_t(((a >> 4) * 0x9E3779B97F4A7C15ull) >> 60)];
 }
 
+// Moves whenever the rewrites are let go, so that those kept with program
+// lines under an older reading are passed over.
+quint64 g_rewriteGeneration = 1;
+
 void ClearRecentRewrites() {
   for (RecentRewrite& r : g_recentRewrites) r = RecentRewrite();
+  ++g_rewriteGeneration;
 }
 
 }  // namespace
@@ -255,10 +262,19 @@ bool BracketPrecedence(const QString& expr, QString& result) {
     result = recent.Result.Text;
     return true;
   }
+  LineForms* line = CurrentLineForms();
+  if (line)
+    if (std::shared_ptr<const Rewritten> kept = line->Find<Rewritten>(&g_rewrites, g_rewriteGeneration, expr)) {
+      if (kept->QuotedText) Ev().LastResultType = rtText;
+      result = kept->Text;
+      if (owned) recent = {expr, *kept};
+      return true;
+    }
   if (auto it = g_rewrites.constFind(expr); it != g_rewrites.constEnd()) {
     if (it->QuotedText) Ev().LastResultType = rtText;
     result = it->Text;
     if (owned) recent = {expr, *it};
+    if (line) line->Keep(&g_rewrites, g_rewriteGeneration, expr, std::make_shared<const Rewritten>(*it));
     return true;
   }
   const int typeBefore = Ev().LastResultType;
@@ -272,6 +288,7 @@ bool BracketPrecedence(const QString& expr, QString& result) {
   if (g_rewrites.size() >= RewriteCacheLimit) g_rewrites.clear();
   g_rewrites.insert(expr, {result, quoted});
   if (owned) RecentSlot(expr) = {expr, {result, quoted}};
+  if (line) line->Keep(&g_rewrites, g_rewriteGeneration, expr, std::make_shared<const Rewritten>(Rewritten{result, quoted}));
   return true;
 }
 

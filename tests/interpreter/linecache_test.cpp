@@ -142,6 +142,7 @@ TEST_F(LineCacheTest, AProtectedProgramRunsAgainAndFollowsItsKeys) {
     for (const RunLoopState::FetchedLine& line : RunLoop().Fetched) {
       if (line.Protected) {
         EXPECT_TRUE(line.Text.isEmpty()) << run;
+        EXPECT_FALSE(line.Forms) << run;
       }
     }
   }
@@ -230,6 +231,26 @@ TEST_F(LineCacheTest, AVariableIsReadFromTheMemoryFileThatIsCurrentOnEachPass) {
     EXPECT_EQ(Value(QStringLiteral("N")), QString::fromLatin1(c.result)) << c.name;
     EXPECT_EQ(int(ScriptedPrompts().History().size()), 0) << c.name;
     EXPECT_TRUE(MemoryFileStore::Editor(Rt().CurrentMemoryFile)->Modified) << c.name;
+  }
+}
+
+TEST_F(LineCacheTest, AProgramLongerThanTheTextCachesKeepsWhatEachLineIsMadeInto) {
+  // More distinct lines than the text-keyed caches hold, run twice over.
+  constexpr int Body = 5000;
+  QStringList code{QStringLiteral("EV R=0")};
+  for (int k = 0; k < Body; ++k) code << QStringLiteral("EV V%1=%1+R;IF R<2").arg(k);
+  code << QStringLiteral("EV R=R+1") << QStringLiteral("EX LOOP;IF R<2") << QStringLiteral("QUIT");
+  Run(Load(code));
+  EXPECT_EQ(int(ScriptedPrompts().History().size()), 0);
+  EXPECT_EQ(Value(QStringLiteral("V0")), QStringLiteral("1.00"));
+  EXPECT_EQ(Value(QStringLiteral("V4999")), QStringLiteral("5000.00"));
+  EXPECT_EQ(Value(QStringLiteral("R")), QStringLiteral("2.00"));
+  const auto& fetched = RunLoop().Fetched;
+  ASSERT_GE(fetched.size(), size_t(Body + 1));
+  for (int k = 1; k <= Body; ++k) {
+    ASSERT_TRUE(fetched[size_t(k)].Forms) << k;
+    // The line's cut, its statement, the condition and the compiled expressions.
+    EXPECT_GE(fetched[size_t(k)].Forms->Size(), 4u) << k;
   }
 }
 

@@ -60,6 +60,34 @@ TEST_F(ConditionsTest, NumbersBeyondTheRangeCompareAsTextsAndSignsAsNumbers) {
   }
 }
 
+TEST_F(ConditionsTest, ANumberWrittenOutLeavesWhatTheSameNumberEvaluatedLeaves) {
+  // Each relation beside one whose number is read through a group: the
+  // outcome and what the evaluator is left holding are the same.
+  const char* const pairs[][2] = {
+      {"Y<10", "Y<(10)"},   {"10>Y", "(10)>Y"},       {"5=Y", "(5)=Y"},
+      {"0<>X", "(0)<>X"},   {"007=7", "(007)=7"},     {"10<9", "(10)<(9)"},
+      {"A=10", "A=(10)"},   {"123456789012345=Y", "(123456789012345)=Y"},
+  };
+  for (const auto& pair : pairs) {
+    const bool expected = Holds(QString::fromLatin1(pair[1]));
+    const int state = Rt().StateCode;
+    const QString text = Ev().ExpressionString;
+    const int type = Ev().LastResultType, kind = Ev().LastVariableKind;
+    EXPECT_EQ(Holds(QString::fromLatin1(pair[0])), expected) << pair[0];
+    EXPECT_EQ(Rt().StateCode, state) << pair[0];
+    EXPECT_EQ(Ev().ExpressionString, text) << pair[0];
+    EXPECT_EQ(Ev().LastResultType, type) << pair[0];
+    EXPECT_EQ(Ev().LastVariableKind, kind) << pair[0];
+    EXPECT_FALSE(Ev().EvaluationEnded) << pair[0];
+  }
+  // While only syntax is checked, or when the evaluation stack is full, the
+  // number goes through the evaluator as any other side does.
+  Rt().StateCode = Rt().ErrorCode = 0;
+  Ev().EvalDepth = Ev().Capacity;
+  EXPECT_FALSE(EvalCondition(QStringLiteral("10<11")));
+  EXPECT_EQ(Rt().StateCode, ErrIllegalCommand);
+}
+
 TEST_F(ConditionsTest, CompoundConditions) {
   struct Case {
     const char* text;
