@@ -1,7 +1,7 @@
 // libFuzzer target for data select files (.DS): any bytes read as the file
 // within their bounds (lines follow their counts, values are cut, calculated
 // fields are bounded), and reading the same file twice gives the same query.
-// Build and run with fuzz/run-dataselect; make test replays fuzz/corpus/dataselect.
+// make fuzz runs it; make test replays fuzz/corpus/dataselect.
 // Links: velmora_database
 #include <QDir>
 #include <QFile>
