@@ -24,19 +24,21 @@ bool Regenerating() { return qEnvironmentVariable("VELMORA_REGENERATE_FIXTURES")
 
 // The demo's contacts screen: a caption, a label, a button running ADD of
 // CONTACTS.PRG, an edit of the NAME field, the table CONTACTS.DB as the
-// window's own data file.
+// window's own data file. Every control has its size, as a designed screen's
+// controls do: the stream gives a control its bounds.
 QByteArray DemoScreen() {
   StreamObject form = Form(QStringLiteral("Contacts"));
   AddTable(form, QStringLiteral("1"), QString(), QStringLiteral("CONTACTS.DB"), 1);
   form.Children.push_back(Object("TVOLabel", QStringLiteral("Intro"),
-                                 {Int("Left", 8), Int("Top", 8), Text("Caption", QStringLiteral("Visitors of the demo"))}));
+                                 {Int("Left", 8), Int("Top", 8), Int("Width", 300), Int("Height", 20),
+                                  Text("Caption", QStringLiteral("Visitors of the demo"))}));
   StreamObject button = Button(QStringLiteral("AddButton"), QStringLiteral("Add visitor"), QStringLiteral("CONTACTS"),
                                QStringLiteral("ADD"));
   button.Properties[1] = Int("Top", 40);
   button.Properties[2] = Int("Width", 120);
   form.Children.push_back(button);
   form.Children.push_back(Object("TVODBEdit", QStringLiteral("NameField"),
-                                 {Int("Left", 140), Int("Top", 40), Int("Width", 160),
+                                 {Int("Left", 140), Int("Top", 40), Int("Width", 160), Int("Height", 24),
                                   Text("DataSource", QStringLiteral("DataSorcerer1")), Text("DataField", QStringLiteral("NAME"))}));
   return Screen(form, QStringLiteral("CONTACTS.DB"));
 }
