@@ -348,7 +348,11 @@ QByteArray WriteAsciiRows(const AsciiRows& rows, const AsciiSchema& schema) {
         }
         parts << t;
       }
-      out += parts.join(schema.separator);
+      QString line = parts.join(schema.separator);
+      // A blank record of one field would be an empty line, which reads as no
+      // record at all: an empty delimited value keeps it.
+      if (line.isEmpty()) line = QString(2, schema.delimiter);
+      out += line;
     } else {
       QString line;
       for (size_t i = 0; i < schema.fields.size(); ++i) {

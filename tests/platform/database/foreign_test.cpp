@@ -310,6 +310,32 @@ TEST_F(ForeignTest, AsciiBlankRecordSurvivesWriteAndReopen) {
   }
 }
 
+// A delimited table of one field writes a blank record as an empty line
+// unless it is marked: it must come back as a record.
+TEST_F(ForeignTest, AsciiOneFieldBlankRecordSurvivesWriteAndReopen) {
+  for (TFieldType type : {ftInteger, ftString}) {
+    SCOPED_TRACE(int(type));
+    TTable t;
+    t.TableName = Path(type == ftString ? "OS.ASC" : "ON.ASC");
+    t.AsciiVarying = true;
+    if (type == ftString)
+      t.FieldDefs.Add("CODE", ftString, 6);
+    else
+      t.FieldDefs.Add("N", ftInteger);
+    t.CreateTable();
+    t.Open();
+    const QVariant first = type == ftString ? QVariant("a") : QVariant(1);
+    const QVariant last = type == ftString ? QVariant("c") : QVariant(3);
+    AppendRows(t, {{first}, {QVariant()}, {last}});
+    t.Close();
+    t.Open();
+    std::vector<QVariantList> rows = Rows(t);
+    ASSERT_EQ(rows.size(), 3u) << "the blank record is kept";
+    EXPECT_TRUE(rows[1][0].toString().isEmpty());
+    EXPECT_EQ(rows[2][0].toString(), last.toString());
+  }
+}
+
 TEST_F(ForeignTest, BadSchemasAndRowsAreRefused) {
   const std::vector<std::pair<QByteArray, QByteArray>> cases{
       {"[T]\r\nFILETYPE=VARYING\r\n", "x\r\n"},                                   // no fields
