@@ -19,7 +19,8 @@ class PortBuiltins : public BuiltinTest {
   void SetUp() override {
     BuiltinTest::SetUp();
     char name[256] = {0};
-    ASSERT_EQ(openpty(&master_, &slave_, name, nullptr, nullptr), 0);
+    // A root without /dev/pts (a bare chroot) has no terminals to play a port on.
+    if (openpty(&master_, &slave_, name, nullptr, nullptr) != 0) GTEST_SKIP() << "no pseudo-terminals here";
     SetPortDevice(QStringLiteral("COM1"), QString::fromLocal8Bit(name));
   }
   void TearDown() override {
