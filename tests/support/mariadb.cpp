@@ -96,9 +96,10 @@ bool LoopbackMariaDb::Start() {
   QStringList initArgs{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
                        QStringLiteral("--tmpdir=") + temp,
                        QStringLiteral("--auth-root-authentication-method=normal"), QStringLiteral("--skip-test-db"),
-                       // A fresh machine may not resolve its own host name; the server is
-                       // reached on 127.0.0.1 and its socket only.
-                       QStringLiteral("--skip-name-resolve")};
+                       // A fresh machine may not resolve its own host name (no hosts file):
+                       // --force skips that check; the server is reached on 127.0.0.1 and
+                       // its socket only.
+                       QStringLiteral("--force"), QStringLiteral("--skip-name-resolve")};
   if (RunningAsRoot()) initArgs << QStringLiteral("--user=root");
   if (!RunProgram(installDb, initArgs, out)) {
     failure_ = QStringLiteral("mariadb-install-db failed: ") + out.right(2000);
