@@ -13,6 +13,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "database/tabletools.h"
 #include "shell/commandbrowser.h"
 #include "shell/commanddialog.h"
 #include "platform/database/session.h"
@@ -380,6 +381,9 @@ TEST_F(CommandBrowserTest, CreateWritesThePagesCommandAndFrameSetsNone) {
     d.NewButClick();
     EXPECT_EQ(d.CommandHistory().front(), QLatin1String(c.Command)) << c.Page;
   }
+  // The table designers the button opened are windows of their own: close them.
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<TSysDBFormat*>(w)) delete w;
 }
 
 TEST_F(CommandBrowserTest, AnAliasShowsItsTablesAndNamesThemByAlias) {
