@@ -3,6 +3,7 @@
 // every row visited through the data source, reading both fields; the peer
 // prepares the statement on the table's SQLite file and steps through it.
 // Both check the row count and a sum over the rows.
+#include "benchpeople.h"
 #include "benchsize.h"
 #include "benchsystem.h"
 
@@ -16,7 +17,6 @@
 
 namespace {
 
-QString Key(int n) { return QStringLiteral("K%1").arg(n, 7, 10, QLatin1Char('0')); }
 
 // PEOPLE with n records, written through one SQLite transaction.
 void MakeTable(const QTemporaryDir& dir, int records) {
@@ -27,22 +27,7 @@ void MakeTable(const QTemporaryDir& dir, int records) {
   t.FieldDefs.Add(QStringLiteral("AGE"), ftInteger);
   t.IndexDefs.Add(QString(), QStringLiteral("_RecNo"), ixPrimary);
   t.CreateTable();
-  sqlite3* db = nullptr;
-  sqlite3_open(t.TableName.toUtf8().constData(), &db);
-  RegisterKeyCollations(db);
-  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO \"records\" (\"f2\", \"f3\") VALUES (?, ?)", -1, &insert, nullptr);
-  for (int i = 0; i < records; ++i) {
-    const QByteArray key = Key(i).toUtf8();
-    sqlite3_bind_text(insert, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int(insert, 2, i % 90);
-    if (sqlite3_step(insert) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
-    sqlite3_reset(insert);
-  }
-  sqlite3_finalize(insert);
-  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) throw std::runtime_error("commit");
-  sqlite3_close(db);
+  FillPeopleRows(t.TableName, records);
 }
 
 QString WriteSelect(const QTemporaryDir& dir) {

@@ -3,6 +3,7 @@
 // do), and GET by key on an index, at several table sizes. The peer does the
 // same work with prepared statements on a plain SQLite table with the same
 // index, one transaction per insert. Every run checks what it wrote or found.
+#include "benchpeople.h"
 #include "benchsize.h"
 #include "benchsystem.h"
 
@@ -17,7 +18,7 @@
 
 namespace {
 
-QString Key(int n) { return QStringLiteral("K%1").arg(n, 7, 10, QLatin1Char('0')); }
+QString Key(int n) { return PeopleKey(n); }
 
 void Run(const QString& line) {
   ResetInterpreterState();
@@ -37,24 +38,8 @@ QString MakeTable(const QTemporaryDir& dir, int records) {
   t.IndexDefs.Add(QString(), QStringLiteral("_RecNo"), ixPrimary);
   t.IndexDefs.Add(QStringLiteral("BYNAME"), QStringLiteral("NAME"), ixCaseInsensitive);
   t.CreateTable();
-  // The records go in through one SQLite transaction (columns by field
-  // position, as the table file lays them out); appending has its own benchmark.
-  sqlite3* db = nullptr;
-  sqlite3_open(t.TableName.toUtf8().constData(), &db);
-  RegisterKeyCollations(db);
-  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO \"records\" (\"f2\", \"f3\") VALUES (?, ?)", -1, &insert, nullptr);
-  for (int i = 0; i < records; ++i) {
-    const QByteArray key = Key(i).toUtf8();
-    sqlite3_bind_text(insert, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int(insert, 2, i % 90);
-    if (sqlite3_step(insert) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
-    sqlite3_reset(insert);
-  }
-  sqlite3_finalize(insert);
-  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) throw std::runtime_error("commit");
-  sqlite3_close(db);
+  // Appending has its own benchmark.
+  FillPeopleRows(t.TableName, records);
   return t.TableName;
 }
 
