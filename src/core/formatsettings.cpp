@@ -3,15 +3,22 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<FormatSettings> g_formats;
+std::unique_ptr<FormatSettings> g_owned;
 }
 
-FormatSettings& Formats() {
-  if (!g_formats) g_formats = std::make_unique<FormatSettings>();
+namespace formats_detail {
+FormatSettings* g_formats = nullptr;
+FormatSettings& Create() {
+  if (!g_owned) g_owned = std::make_unique<FormatSettings>();
+  g_formats = g_owned.get();
   return *g_formats;
 }
+}  // namespace formats_detail
 
-void ResetFormats() { g_formats = std::make_unique<FormatSettings>(); }
+void ResetFormats() {
+  g_owned = std::make_unique<FormatSettings>();
+  formats_detail::g_formats = g_owned.get();
+}
 
 DateOrder ShortDateOrder() {
   for (QChar c : Formats().ShortDateFormat) {

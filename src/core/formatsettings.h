@@ -38,7 +38,12 @@ struct FormatSettings {
   QStringList UserColourNames, UserColourValues;
 };
 
-FormatSettings& Formats();
+namespace formats_detail {
+extern FormatSettings* g_formats;
+FormatSettings& Create();
+}  // namespace formats_detail
+// Read by every number and date conversion: inline, made on first use.
+inline FormatSettings& Formats() { return formats_detail::g_formats ? *formats_detail::g_formats : formats_detail::Create(); }
 void ResetFormats();
 
 // The order of day, month and year, from the first of D, M or Y in the short

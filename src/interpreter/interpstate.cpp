@@ -7,16 +7,23 @@
 #include "language/evalstate.h"
 
 namespace {
-std::unique_ptr<InterpreterState> g_interp;
+std::unique_ptr<InterpreterState> g_owned;
 std::function<void()> g_resetHook;
 }  // namespace
 
-InterpreterState& Interp() {
-  if (!g_interp) g_interp = std::make_unique<InterpreterState>();
+namespace interpstate_detail {
+InterpreterState* g_interp = nullptr;
+InterpreterState& Create() {
+  if (!g_owned) g_owned = std::make_unique<InterpreterState>();
+  g_interp = g_owned.get();
   return *g_interp;
 }
+}  // namespace interpstate_detail
 
-void ResetInterpreterGlobals() { g_interp = std::make_unique<InterpreterState>(); }
+void ResetInterpreterGlobals() {
+  g_owned = std::make_unique<InterpreterState>();
+  interpstate_detail::g_interp = g_owned.get();
+}
 
 void SetCommandResetHook(std::function<void()> hook) { g_resetHook = std::move(hook); }
 

@@ -173,7 +173,14 @@ struct InterpreterState {
   KeptOptions Kept;
 };
 
-InterpreterState& Interp();
+namespace interpstate_detail {
+extern InterpreterState* g_interp;
+InterpreterState& Create();
+}  // namespace interpstate_detail
+// Read on every command: inline, made on first use.
+inline InterpreterState& Interp() {
+  return interpstate_detail::g_interp ? *interpstate_detail::g_interp : interpstate_detail::Create();
+}
 // A fresh interpreter state (start-up and tests).
 void ResetInterpreterGlobals();
 

@@ -1,16 +1,16 @@
 // The interpreter's program state; see programstate.h.
 #include "interpreter/programstate.h"
 
-namespace {
+namespace programstate_detail {
 ProgramState g_programs;
-}  // namespace
+}  // namespace programstate_detail
+
+using programstate_detail::g_programs;
 
 void ProgramState::ReleaseCallStack() {
   for (int level = CallStackLevels - 1; level >= 0; --level) CallStack[size_t(level)].Clear();
   CallDepth = 0;
 }
-
-ProgramState& Programs() { return g_programs; }
 
 void ResetProgramState() {
   g_programs.ReleaseCallStack();

@@ -66,6 +66,9 @@ struct ProgramState {
   void ReleaseCallStack();
 };
 
-ProgramState& Programs();
+namespace programstate_detail {
+extern ProgramState g_programs;
+}  // namespace programstate_detail
+inline ProgramState& Programs() { return programstate_detail::g_programs; }
 // Back to no program: every program unloaded, the call stack released.
 void ResetProgramState();

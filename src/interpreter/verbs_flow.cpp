@@ -5,6 +5,8 @@
 // RE finds the caller again by that name, so a caller that was unloaded in the
 // meantime is loaded again rather than run from freed memory.
 #include <QFileInfo>
+#include <QHash>
+#include <QPointer>
 
 #include "runtime/errorcodes.h"
 #include "interpreter/interpstate.h"
@@ -193,6 +195,42 @@ LabelJump g_labelJumps[LabelJumpSlots];
 
 bool SameChars(const QString& a, const QString& b) { return a.constData() == b.constData() && a.size() == b.size(); }
 
+// The labels of a program by name, so that a jump to a label not jumped to
+// before costs one look-up, not a walk of the list. An index stands while its
+// program's label list is the very list it was built from (it holds that
+// list, so a change to it gives the program's list new characters).
+struct LabelIndex {
+  QPointer<TProgramPanel> Program;
+  QStringList Labels;
+  QHash<QString, int> Index;  // label -> its position in Labels (the first of equal ones)
+};
+constexpr size_t LabelIndexSlots = 4;
+LabelIndex g_labelIndexes[LabelIndexSlots];
+size_t g_nextLabelIndex = 0;
+
+// Position of label (upper case) in program's label list, as indexOf finds it; -1 when absent.
+int LabelPosition(TProgramPanel* program, const QString& label) {
+  LabelIndex* found = nullptr;
+  for (LabelIndex& x : g_labelIndexes)
+    if (x.Program == program && x.Labels.constData() == program->Labels.constData() &&
+        x.Labels.size() == program->Labels.size()) {
+      found = &x;
+      break;
+    }
+  if (!found) {
+    // A short list is walked: an index would cost more than it saves.
+    if (program->Labels.size() < 16) return int(program->Labels.indexOf(label));
+    found = &g_labelIndexes[g_nextLabelIndex];
+    g_nextLabelIndex = (g_nextLabelIndex + 1) % LabelIndexSlots;
+    found->Program = program;
+    found->Labels = program->Labels;
+    found->Index.clear();
+    found->Index.reserve(found->Labels.size());
+    for (qsizetype i = found->Labels.size(); i-- > 0;) found->Index.insert(found->Labels[i], int(i));
+  }
+  return found->Index.value(label, -1);
+}
+
 // Letters, digits and "_" only, none of the words EX reads itself.
 bool IsPlainLabel(const QString& label) {
   if (label.isEmpty()) return false;
@@ -222,7 +260,7 @@ bool JumpToLabelOfRunningProgram(const QString& argsIn, bool asCall) {
     while (length > 0 && argsIn[length - 1] == u' ') --length;
     const QString label = argsIn.left(length);
     if (!IsPlainLabel(label)) return false;
-    const int index = current->Labels.indexOf(label.toUpper());
+    const int index = LabelPosition(current, label.toUpper());
     if (index < 0) return false;
     line = current->LabelLines.value(index).toInt();
     // Only a text held by someone is known again by its address.
@@ -354,7 +392,7 @@ void VerbExecute(const QString& argsIn, bool asCall, bool fromEvent) {
     startLine = n - 1;
   } else if (!name.isEmpty()) {
     const QString label = name.trimmed().toUpper();
-    const int index = target->Labels.indexOf(label);
+    const int index = LabelPosition(target, label);
     if (index < 0) {
       rt.StateCode = ErrLabelNotFound;
       return;

@@ -18,6 +18,7 @@
 #include "core/datetime.h"
 #include "language/functable.h"
 #include "language/names.h"
+#include "language/varstore.h"
 #include "core/errors.h"
 #include "core/convert.h"
 #include "core/formatsettings.h"
@@ -561,6 +562,9 @@ struct ExprNode {
   QString RightText;  // the right operand's text trimmed (for date units)
   std::unique_ptr<ExprNode> Inner;  // a group's inside, or the signed text
   std::unique_ptr<ExprNode> Right;
+  // Where a plain name was found last, so that reading it again on the next
+  // run of the node goes straight to its row while the store says it stands.
+  mutable VariableSlot Slot;
 };
 
 constexpr int CompileDepthLimit = EvalStackFrames + 2;
@@ -751,7 +755,7 @@ bool RunNested(const ExprNode& n, QString& result) {
 }
 
 Outcome LookUpNode(const ExprNode& n, QString& value) {
-  if (n.PlainName && GetPlainVariableValue(n.Token, value)) return Failed() ? Outcome::Failed : Outcome::Ok;
+  if (n.PlainName && GetPlainVariableValue(n.Token, value, n.Slot)) return Failed() ? Outcome::Failed : Outcome::Ok;
   return LookUp(n.Token, value, 5);
 }
 

@@ -13,9 +13,26 @@
 
 #include "language/memfile.h"
 
+namespace memgrid_detail {
+inline quint64 g_layoutStamp = 1;
+}  // namespace memgrid_detail
+// Moves whenever a row of any memory file may have changed its place or name,
+// or a memory file's rows were replaced or went away: a place kept from an
+// older stamp may be wrong (varstore.h, VariableSlot).
+inline quint64 MemGridLayoutStamp() { return memgrid_detail::g_layoutStamp; }
+
 class MemGrid {
  public:
   MemGrid() : rows_(1) {}
+  MemGrid(const MemGrid& other) = default;
+  MemGrid& operator=(const MemGrid& other) {
+    if (this != &other) {
+      rows_ = other.rows_;
+      Invalidate();
+    }
+    return *this;
+  }
+  ~MemGrid() { ++memgrid_detail::g_layoutStamp; }
 
   int RowCount() const { return int(rows_.size()); }
   const MemVar& Row(int r) const { return rows_[size_t(r)]; }
@@ -50,6 +67,7 @@ class MemGrid {
   void Invalidate() {
     indexed_ = false;
     ++generation_;
+    ++memgrid_detail::g_layoutStamp;
   }
   void BuildIndex() const;
 

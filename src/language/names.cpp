@@ -416,18 +416,29 @@ bool GetVariableValue(const QString& name, QString& value) {
   return NotFound(s);
 }
 
-bool GetPlainVariableValue(const QString& name, QString& value) {
+bool GetPlainVariableValue(const QString& name, QString& value, VariableSlot& slot) {
   EvaluatorState& ev = Ev();
   if (ev.SyntaxCheckOnly) return false;
   VariableStore& vars = Vars();
-  VariableCell cell;
   QString v;
-  if (!vars.FindCurrentVar(name, cell, v)) return false;
-  v = Strip(v);
+  if (!vars.ReadCurrentVar(name, slot, v)) return false;
+  // Most values have no blank at either end: no new text then.
+  if (ev.StripAndPadVars && !v.isEmpty() && (v.at(0) == u' ' || v.at(v.size() - 1) == u' ')) v = TrimBlanks(v);
   if (v.isEmpty()) return false;  // a field or property of that name may win
   if (Outermost()) ev.LastVariableKind = vkMemoryVariable;
-  ev.LastVariableCells = std::move(cell);
-  if (ev.AssignTargetMode) vars.MarkModified(ev.LastVariableCells.MemoryFile);
+  VariableCell& cell = ev.LastVariableCells;
+  if (cell.MemoryFile.constData() != slot.FileUpper.constData() || cell.MemoryFile.size() != slot.FileUpper.size())
+    cell.MemoryFile = slot.FileUpper;
+  cell.Row = slot.Row;
+  if (ev.AssignTargetMode) {
+    if (slot.ModifiedFlag) *slot.ModifiedFlag = true;
+    else vars.MarkModified(cell.MemoryFile);
+  }
   value = std::move(v);
   return true;
+}
+
+bool GetPlainVariableValue(const QString& name, QString& value) {
+  VariableSlot slot;
+  return GetPlainVariableValue(name, value, slot);
 }

@@ -82,3 +82,7 @@ bool GetVariableValue(const QString& name, QString& value);
 // holds a value, reached without taking the name apart; false, with nothing
 // changed, when the whole search must decide.
 bool GetPlainVariableValue(const QString& name, QString& value);
+// The same, keeping the variable's place in slot for the next reading of the
+// same name (varstore.h).
+struct VariableSlot;
+bool GetPlainVariableValue(const QString& name, QString& value, VariableSlot& slot);

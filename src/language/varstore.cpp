@@ -26,7 +26,7 @@ class NoVariableStore final : public VariableStore {
   void ClearAllStartingWith(const QString&, const QString&) override {}
 };
 
-std::unique_ptr<VariableStore> g_store;
+std::unique_ptr<VariableStore> g_owned;
 std::function<std::unique_ptr<VariableStore>()> g_factory;
 
 std::unique_ptr<VariableStore> MadeStore() {
@@ -46,14 +46,32 @@ bool VariableStore::FindCurrentVar(const QString& name, VariableCell& cell, QStr
   return true;
 }
 
-VariableStore& Vars() {
-  if (!g_store) g_store = MadeStore();
-  return *g_store;
+bool VariableStore::ReadCurrentVar(const QString& name, VariableSlot& slot, QString& value) const {
+  slot.Grid = nullptr;
+  slot.ModifiedFlag = nullptr;
+  VariableCell cell;
+  if (!FindCurrentVar(name, cell, value)) return false;
+  slot.FileUpper = std::move(cell.MemoryFile);
+  slot.Row = cell.Row;
+  return true;
 }
 
-void SetVariableStore(std::unique_ptr<VariableStore> store) { g_store = store ? std::move(store) : MadeStore(); }
+namespace varstore_detail {
+VariableStore* g_store = nullptr;
+VariableStore& Create() {
+  if (!g_owned) g_owned = MadeStore();
+  g_store = g_owned.get();
+  return *g_store;
+}
+}  // namespace varstore_detail
+
+void SetVariableStore(std::unique_ptr<VariableStore> store) {
+  g_owned = store ? std::move(store) : MadeStore();
+  varstore_detail::g_store = g_owned.get();
+}
 
 void SetVariableStoreFactory(std::function<std::unique_ptr<VariableStore>()> factory) {
   g_factory = std::move(factory);
-  g_store.reset();
+  g_owned.reset();
+  varstore_detail::g_store = nullptr;
 }

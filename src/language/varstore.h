@@ -20,6 +20,22 @@
 
 #include "language/evalstate.h"
 
+class MemGrid;
+
+// Where a name was last found in the current memory file, kept by whoever
+// reads that name again and again (a compiled expression): the store fills it
+// and answers from it while nothing it depends on has changed. Empty (Grid
+// null) when nothing is kept.
+struct VariableSlot {
+  const MemGrid* Grid = nullptr;
+  int Row = -1;
+  bool* ModifiedFlag = nullptr;  // the file's modified mark, when the store has one
+  quint64 Layout = 0, Files = 0;  // the store's stamps when filled
+  QString CurrentName;           // the current memory file's name text then
+  bool NameByValue = false;      // CurrentName is a copy, compared by its characters
+  QString FileUpper;             // the file's upper-case name, as VariableCell holds it
+};
+
 class VariableStore {
  public:
   virtual ~VariableStore() = default;
@@ -48,9 +64,17 @@ class VariableStore {
   // file is open or it has no such variable. The path every bare name takes
   // first, so a store may answer it without the look-ups by file name.
   virtual bool FindCurrentVar(const QString& name, VariableCell& cell, QString& value) const;
+  // FindCurrentVar for a name read again and again: slot.FileUpper and
+  // slot.Row give the cell. A store may keep the place in slot and answer
+  // from it while it stands; this one looks the name up every time.
+  virtual bool ReadCurrentVar(const QString& name, VariableSlot& slot, QString& value) const;
 };
 
-VariableStore& Vars();
+namespace varstore_detail {
+extern VariableStore* g_store;
+VariableStore& Create();
+}  // namespace varstore_detail
+inline VariableStore& Vars() { return varstore_detail::g_store ? *varstore_detail::g_store : varstore_detail::Create(); }
 // Installs a store; nullptr puts back the one the factory makes.
 void SetVariableStore(std::unique_ptr<VariableStore> store);
 // What makes the store in use when none is installed; the memory-file feature

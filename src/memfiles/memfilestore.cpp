@@ -70,6 +70,35 @@ bool MemoryFileStore::FindCurrentVar(const QString& name, VariableCell& cell, QS
   return true;
 }
 
+bool MemoryFileStore::ReadCurrentVar(const QString& name, VariableSlot& slot, QString& value) const {
+  const QString& current = Rt().CurrentMemoryFile;
+  const quint64 files = Windows().OpenMemoryFileList.Generation();
+  if (slot.Grid && slot.Layout == MemGridLayoutStamp() && slot.Files == files && current.size() == slot.CurrentName.size() &&
+      (current.constData() == slot.CurrentName.constData() || (slot.NameByValue && current == slot.CurrentName))) {
+    value = slot.Grid->Row(slot.Row).Value;
+    return true;
+  }
+  slot.Grid = nullptr;
+  slot.ModifiedFlag = nullptr;
+  TSysMemEditor* e = CurrentEditor();
+  if (!e) return false;
+  const int row = e->Grid().Find(name);
+  if (row < 0) return false;
+  slot.Row = row;
+  slot.FileUpper = currentUpper_;
+  value = e->Grid().Row(row).Value;
+  slot.Grid = &e->Grid();
+  slot.ModifiedFlag = &e->Modified;
+  slot.Layout = MemGridLayoutStamp();
+  slot.Files = files;
+  // The slot's copy of a name it shares keeps that text from being changed in
+  // place (a change makes a new text), so the same address is the same name.
+  // A name over static or raw data is compared by its characters.
+  slot.NameByValue = const_cast<QString&>(current).data_ptr().d_ptr() == nullptr;
+  slot.CurrentName = slot.NameByValue ? QString(current.constData(), current.size()) : current;
+  return true;
+}
+
 bool MemoryFileStore::IsOpen(const QString& memoryFile) const { return EditorOf(memoryFile) != nullptr; }
 
 int MemoryFileStore::FindVar(const QString& memoryFile, const QString& name) const {

@@ -31,6 +31,10 @@ class MemoryFileStore : public VariableStore {
   void MarkModified(const QString& memoryFile) override;
   void ClearAllStartingWith(const QString& memoryFile, const QString& prefix) override;
   bool FindCurrentVar(const QString& name, VariableCell& cell, QString& value) const override;
+  // Answers from the slot while the current memory file's name text, the
+  // memory-file list and every grid's row places are as they were when it
+  // was filled.
+  bool ReadCurrentVar(const QString& name, VariableSlot& slot, QString& value) const override;
 
   // Makes the memory file of that name current, opening a new hidden window
   // that starts a file of that name (NewOne) when none is open.

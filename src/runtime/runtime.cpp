@@ -4,8 +4,12 @@
 #include <QCoreApplication>
 #include <map>
 
-namespace {
+namespace runtime_detail {
 RunTimeState g_state;
+}  // namespace runtime_detail
+
+namespace {
+using runtime_detail::g_state;
 bool g_terminate = false;
 int g_exitCode = 0;
 bool g_applicationLoopRunning = false;
@@ -16,8 +20,6 @@ std::multimap<ResetLayer, std::function<void()>>& Resets() {
   return resets;
 }
 }  // namespace
-
-RunTimeState& Rt() { return g_state; }
 
 QString RunningProgramName() { return g_runningProgramName ? g_runningProgramName() : QString(); }
 void SetRunningProgramNameHook(std::function<QString()> hook) { g_runningProgramName = std::move(hook); }

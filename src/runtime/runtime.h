@@ -107,7 +107,11 @@ struct RunTimeState {
   QFont ObjectFont;
 };
 
-RunTimeState& Rt();
+namespace runtime_detail {
+extern RunTimeState g_state;
+}  // namespace runtime_detail
+// Reached on every line a program runs: inline, over the one record.
+inline RunTimeState& Rt() { return runtime_detail::g_state; }
 
 // The name of the program that runs now ("" when none); the interpreter
 // installs the answer.

@@ -19,10 +19,14 @@
 #include "runtime/messagehooks.h"
 #include "runtime/runtime.h"
 
-WindowListState& Windows() {
+namespace windowlists_detail {
+WindowListState* g_windows = nullptr;
+WindowListState& Create() {
   static WindowListState state;
+  g_windows = &state;
   return state;
 }
+}  // namespace windowlists_detail
 
 namespace {
 

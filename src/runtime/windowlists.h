@@ -114,7 +114,13 @@ struct WindowListState {
   bool NavigatingHistory = false;
 };
 
-WindowListState& Windows();
+namespace windowlists_detail {
+extern WindowListState* g_windows;
+WindowListState& Create();
+}  // namespace windowlists_detail
+inline WindowListState& Windows() {
+  return windowlists_detail::g_windows ? *windowlists_detail::g_windows : windowlists_detail::Create();
+}
 
 
 class WindowKind {

@@ -3,6 +3,9 @@
 // every pass, and a protected program's lines follow its keys.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <functional>
 
 #include "interpreter/interpreter.h"
@@ -251,6 +254,91 @@ TEST_F(LineCacheTest, AProgramLongerThanTheTextCachesKeepsWhatEachLineIsMadeInto
     ASSERT_TRUE(fetched[size_t(k)].Forms) << k;
     // The line's cut, its statement, the condition and the compiled expressions.
     EXPECT_GE(fetched[size_t(k)].Forms->Size(), 4u) << k;
+  }
+}
+
+TEST_F(LineCacheTest, AVariableReadAgainFollowsItsRowWhenTheMemoryFileChangesUnderIt) {
+  auto& store = static_cast<MemoryFileStore&>(Vars());
+  const QString file = QStringLiteral("CACHE.MEM");
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  // A saved memory file whose N stands where A stood and comes after two others.
+  const QString saved = QDir(dir.path()).filePath(QStringLiteral("SAVED.MEM"));
+  {
+    QByteArray bytes;
+    ASSERT_TRUE(WriteNewMemoryFile({{"Z", "100"}, {"Z2", "100"}, {"N", "1.25"}}, bytes));
+    QFile out(saved);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+  }
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    const char* result;
+  };
+  const Case cases[] = {
+      // A row kept from before the change would now be Z's ("100").
+      {"released and made again after another",
+       [&] {
+         store.ClearAllStartingWith(file, QStringLiteral("N"));
+         store.MakeVar(file, QStringLiteral("Z"), QStringLiteral("100"));
+         store.MakeVar(file, QStringLiteral("N"), QStringLiteral("1.5"));
+       },
+       "3.50"},
+      {"a row put in before it",
+       [&] {
+         TSysMemEditor* e = MemoryFileStore::Editor(file);
+         e->CurrentRow = 0;
+         e->StringGrid1KeyDown(Qt::Key_Insert, Qt::NoModifier);
+       },
+       "3.00"},
+      {"restored from a saved file", [&] { MemoryFileStore::Editor(file)->SysMemEditorOpen(saved); }, "3.25"},
+      {"a local file over it", [&] {
+         store.Open(QStringLiteral("LOCAL.MEM"));
+         store.MakeVar(QStringLiteral("LOCAL.MEM"), QStringLiteral("N"), QStringLiteral("2.5"));
+       }, "3.50"},
+  };
+  for (const Case& c : cases) {
+    delete MemoryFileStore::Editor(file);
+    delete MemoryFileStore::Editor(QStringLiteral("LOCAL.MEM"));
+    store.Open(file);
+    store.MakeVar(file, QStringLiteral("A"), QStringLiteral("50"));
+    AfterFirstPass(QStringLiteral("EV N=N+1"), c.change);
+    Run(Load(CountingLines()));
+    EXPECT_EQ(Value(QStringLiteral("N")), QString::fromLatin1(c.result)) << c.name;
+    EXPECT_EQ(int(ScriptedPrompts().History().size()), 0) << c.name;
+    // The variable beside it is never written through a row kept too long.
+    if (MemoryFileStore::Editor(file)) {
+      store.Open(file);
+      EXPECT_EQ(Value(QStringLiteral("A")), QStringLiteral("50")) << c.name;
+    }
+  }
+}
+
+TEST_F(LineCacheTest, AJumpAmongManyLabelsFindsTheFirstOfItsNameAsTheListStandsNow) {
+  // L19 down to L0, one count each, then QUIT; L3 renamed L10 after the first
+  // count makes EX L10 land on the earlier one.
+  constexpr int Labels = 20;
+  QStringList code{QStringLiteral("EV N=0"), QStringLiteral("EX L19")};
+  QStringList labels, lines;
+  for (int k = 0; k < Labels; ++k) {
+    labels << QStringLiteral("L%1").arg(k);
+    lines << QString::number(code.size());
+    code << QStringLiteral("EV N=N+1") << (k == 0 ? QStringLiteral("QUIT") : QStringLiteral("EX L%1").arg(k - 1));
+  }
+  struct Case {
+    const char* name;
+    bool rename;
+    const char* result;
+  };
+  for (const Case& c : {Case{"unchanged", false, "20.00"}, Case{"renamed", true, "13.00"}}) {
+    TProgramPanel* program = Load(code);
+    program->Labels = labels;
+    program->LabelLines = lines;
+    if (c.rename) AfterFirstPass(QStringLiteral("EV N=N+1"), [program] { program->Labels[3] = QStringLiteral("L10"); });
+    Run(program);
+    EXPECT_EQ(Value(QStringLiteral("N")), QString::fromLatin1(c.result)) << c.name;
+    EXPECT_EQ(int(ScriptedPrompts().History().size()), 0) << c.name;
   }
 }
 
