@@ -1,6 +1,8 @@
 // The variable store over the memory-file windows; see memfilestore.h.
 #include "memfiles/memfilestore.h"
 
+#include <cstring>
+
 #include "memfiles/memeditor.h"
 #include "runtime/runtime.h"
 
@@ -74,7 +76,9 @@ bool MemoryFileStore::ReadCurrentVar(const QString& name, VariableSlot& slot, QS
   const QString& current = Rt().CurrentMemoryFile;
   const quint64 files = Windows().OpenMemoryFileList.Generation();
   if (slot.Grid && slot.Layout == MemGridLayoutStamp() && slot.Files == files && current.size() == slot.CurrentName.size() &&
-      (current.constData() == slot.CurrentName.constData() || (slot.NameByValue && current == slot.CurrentName))) {
+      (current.constData() == slot.CurrentName.constData() ||
+       (slot.NameByValue &&
+        std::memcmp(current.constData(), slot.CurrentName.constData(), size_t(current.size()) * sizeof(QChar)) == 0))) {
     value = slot.Grid->Row(slot.Row).Value;
     return true;
   }
