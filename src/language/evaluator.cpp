@@ -759,6 +759,33 @@ Outcome LookUpNode(const ExprNode& n, QString& value) {
   return LookUp(n.Token, value, 5);
 }
 
+// RunNested for a right operand that is a number or a plain name alone:
+// what its level would leave (the status words, the result type, the
+// expression text, the variable's cell), without going through the level's
+// frame. Anything else, or a name the plain reading does not find, runs the
+// level as usual.
+bool RunOperand(const ExprNode& n, QString& result) {
+  EvaluatorState& ev = Ev();
+  const RunTimeState& rt = Rt();
+  if (n.Form != ExprNode::Shape::Single || ev.SyntaxCheckOnly || ev.EvalDepth + 1 > ev.Capacity ||
+      rt.StateCode != 0 || rt.ErrorCode != 0 || ev.EvaluationEnded)
+    return RunNested(n, result);
+  if (n.First == TokenKind::Number) {
+    ev.LastResultType = rtOther;
+    ev.ExpressionString = n.Token;
+    result = n.Token;
+    return true;
+  }
+  if (n.First != TokenKind::Name || !n.PlainName) return RunNested(n, result);
+  ++ev.EvalDepth;
+  const bool found = GetPlainVariableValue(n.Token, result, n.Slot);
+  PopEvalLevel();
+  if (!found) return RunNested(n, result);
+  ev.LastResultType = rtOther;
+  ev.ExpressionString = result;
+  return rt.StateCode == 0 && rt.ErrorCode == 0;
+}
+
 void RunLevel(EvalFrame& f, int depth, const ExprNode& n) {
   if (n.Form == ExprNode::Shape::Text) return EvaluateLevel(f, depth);
   EvaluatorState& ev = Ev();
@@ -803,7 +830,7 @@ void RunLevel(EvalFrame& f, int depth, const ExprNode& n) {
   }
   ev.LastVariableKind = vkExpression;
   f.RightBeforeDate = n.RightText;
-  if (!RunNested(*n.Right, f.Right)) return;
+  if (!RunOperand(*n.Right, f.Right)) return;
   const int rightType = ev.LastResultType;
   if (f.LeftVariableKind == vkDataField && ev.LastVariableKind == vkDataField) {
     f.SameType = Names().KindOfField(f.LeftField) == Names().KindOfField(ev.LastVariableField);
