@@ -71,6 +71,8 @@ struct DataFileSettings {
 };
 DataFileSettings& DataFileSettingHooks();
 void ResetDataFiles();
+// True while the display lock holds the controls of newly opened data sets.
+bool DisplayLockHoldsControls();
 // Stem + the first number no object of DataFiles().Owner is named with.
 QString UniqueOwnedName(const QString& stem);
 
