@@ -108,6 +108,24 @@ TDataSorcerer* GetDataFileSorcerer(const QString& alias, const QString& table) {
   return i ? qobject_cast<TDataSorcerer*>(DataFiles().OpenDataFileTable.At(i).Sorcerer.data()) : nullptr;
 }
 
+QString GetDataFileSorcererName(const QString& alias, const QString& table) {
+  TDataSorcerer* s = GetDataFileSorcerer(alias, table);
+  return s ? s->objectName() : QString();
+}
+
+bool DeleteTableFile(const QString& alias, const QString& table) {
+  TTable t;
+  t.DatabaseName = alias;
+  t.TableName = table;
+  try {
+    if (!t.Exists()) return false;
+    t.DeleteTable();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 TDataSorcerer* GetDataSelectSorcerer(const QString& name) {
   const int i = FindDataSelect(name);
   return i ? qobject_cast<TDataSorcerer*>(DataFiles().OpenDataSelectTable.At(i).Sorcerer.data()) : nullptr;

@@ -2,6 +2,7 @@
 // on real tables in a temporary folder.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "core/errors.h"
@@ -76,6 +77,27 @@ TEST_F(DataFilesTest, OpeningTwiceSharesOneEntryAndClosingOnceKeepsIt) {
   EXPECT_EQ(FindDataFile(QString(), path), 0);
   EXPECT_TRUE(DataFiles().Owner->findChildren<QObject*>().isEmpty());  // nothing leaks
   EXPECT_FALSE(CloseDataFile(QString(), path));
+}
+
+TEST_F(DataFilesTest, TheSharedSourcesNameIsFoundOnlyWhileTheTableIsOpen) {
+  const QString path = MakeTable(QStringLiteral("People.db"), {"Ann"});
+  EXPECT_EQ(GetDataFileSorcererName(QString(), path), QString());
+  ASSERT_TRUE(OpenDataFile(QString(), path, false));
+  EXPECT_EQ(GetDataFileSorcererName(QString(), path.toLower()), QStringLiteral("SysDBSorc1"));
+  EXPECT_TRUE(CloseDataFile(QString(), path));
+  EXPECT_EQ(GetDataFileSorcererName(QString(), path), QString());
+}
+
+TEST_F(DataFilesTest, DeletingATableFileNeedsNoEntryAndFailsWhileAnotherHoldsIt) {
+  const QString path = MakeTable(QStringLiteral("People.db"), {"Ann"});
+  ASSERT_TRUE(OpenDataFile(QString(), path, true));
+  EXPECT_FALSE(DeleteTableFile(QString(), path)) << "held exclusively by the open entry";
+  EXPECT_TRUE(QFileInfo::exists(path));
+  EXPECT_TRUE(CloseDataFile(QString(), path));
+  EXPECT_TRUE(DeleteTableFile(QString(), path));
+  EXPECT_FALSE(QFileInfo::exists(path));
+  EXPECT_EQ(DataFiles().OpenDataFileTable.Count(), 0);
+  EXPECT_FALSE(DeleteTableFile(QString(), path)) << "nothing left to delete";
 }
 
 TEST_F(DataFilesTest, ANewTableStandsOnABlankNewRecord) {
