@@ -136,11 +136,25 @@ TMainMenu* ReadMenuFile(const QByteArray& bytes, TMenuPanel* panel) {
 // (its own bar stays hidden on the panel), and the built-in items come back.
 void TSysIntMainForm::ShowMenuBar(QMenuBar* bar) {
   const bool user = bar && bar != SysIntMainMenu;
-  const QList<QAction*> wanted = user ? bar->actions() : builtInMenus_;
+  shownMenu_ = user ? bar : nullptr;
+  if (commandEscape_) commandEscape_->setEnabled(user);
+  RefreshMenuBar();
+}
+
+// The menu bar shows the main menu (the user's or the built-in one) and, while
+// a child window with a menu of its own is active, that menu's items: before
+// the Window menu when the main menu has it, else after the main menu's items.
+void TSysIntMainForm::RefreshMenuBar() {
+  QList<QAction*> wanted = shownMenu_ ? shownMenu_->actions() : builtInMenus_;
+  if (childMenu_) {
+    const QList<QAction*> child = childMenu_->actions();
+    qsizetype at = WindowMenu ? wanted.indexOf(WindowMenu->menuAction()) : -1;
+    if (at < 0) at = wanted.size();
+    for (QAction* a : child) wanted.insert(at++, a);
+  }
   if (SysIntMainMenu->actions() == wanted) return;
   for (QAction* a : SysIntMainMenu->actions()) SysIntMainMenu->removeAction(a);
   SysIntMainMenu->addActions(wanted);
-  if (commandEscape_) commandEscape_->setEnabled(user);
 }
 
 void TSysIntMainForm::RestoreBuiltInMenu() { ShowMenuBar(SysIntMainMenu); }
