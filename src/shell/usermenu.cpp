@@ -145,14 +145,29 @@ void TSysIntMainForm::ShowMenuBar(QMenuBar* bar) {
 // a child window with a menu of its own is active, that menu's items: before
 // the Window menu when the main menu has it, else after the main menu's items.
 void TSysIntMainForm::RefreshMenuBar() {
-  QList<QAction*> wanted = shownMenu_ ? shownMenu_->actions() : builtInMenus_;
-  if (childMenu_) {
-    const QList<QAction*> child = childMenu_->actions();
-    qsizetype at = WindowMenu ? wanted.indexOf(WindowMenu->menuAction()) : -1;
-    if (at < 0) at = wanted.size();
-    for (QAction* a : child) wanted.insert(at++, a);
+  const QList<QAction*> base = shownMenu_ ? shownMenu_->actions() : builtInMenus_;
+  QList<QAction*> wanted = base;
+  const QList<QAction*> child = childMenu_ ? childMenu_->actions() : QList<QAction*>();
+  qsizetype at = WindowMenu ? wanted.indexOf(WindowMenu->menuAction()) : -1;
+  if (at < 0) at = wanted.size();
+  QAction* before = at < wanted.size() ? wanted[at] : nullptr;
+  for (QAction* a : child) wanted.insert(at++, a);
+  const QList<QAction*> now = SysIntMainMenu->actions();
+  if (now == wanted) return;
+  // Switching between child windows changes only the child's items: they
+  // alone leave and join, so the bar lays out its other items once.
+  QList<QAction*> nowBase;
+  for (QAction* a : now)
+    if (base.contains(a)) nowBase << a;
+  if (nowBase == base) {
+    for (QAction* a : now)
+      if (!wanted.contains(a)) SysIntMainMenu->removeAction(a);
+    if (SysIntMainMenu->actions() != wanted) {
+      for (QAction* a : child) SysIntMainMenu->removeAction(a);
+      SysIntMainMenu->insertActions(before, child);
+    }
+    if (SysIntMainMenu->actions() == wanted) return;
   }
-  if (SysIntMainMenu->actions() == wanted) return;
   for (QAction* a : SysIntMainMenu->actions()) SysIntMainMenu->removeAction(a);
   SysIntMainMenu->addActions(wanted);
 }
