@@ -6,9 +6,14 @@
 // release) as a second measure, the load with the screen scaled to a fixed
 // 150 % (the ScaleToRes setting) against the same load unscaled, and routing
 // clicks on a button to a one-line program (items are clicks: the time per
-// event).
+// event), and switching the active window of the real main window between two
+// screens that each bring their own menu into its menu bar (items are
+// switches; each checks the bar shows the menu of the screen switched to).
 
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QTemporaryDir>
 
 #include "benchsize.h"
@@ -17,7 +22,12 @@
 #include "database/datafiles.h"
 #include "language/varstore.h"
 #include "platform/database/database.h"
+#include "interpreter/interpstate.h"
+#include "runtime/folders.h"
 #include "screens/screens.h"
+#include "shell/application.h"
+#include "shell/mainform.h"
+#include "shell/startup.h"
 
 namespace {
 
@@ -184,8 +194,91 @@ void BM_RouteClicks(benchmark::State& state) {
   state.SetItemsProcessed(total);
 }
 
+// A screen whose own menu has one top-level item of that caption.
+QByteArray MenuScreenBytes(const QString& caption) {
+  ScreenFileContent content;
+  content.Form.ClassName = QStringLiteral("TSysDBBrowseForm");
+  content.Form.Name = QStringLiteral("BrowseForm");
+  content.Form.Properties = {Int("Width", 400), Int("Height", 300), Text("Caption", caption)};
+  StreamObject panel;
+  panel.ClassName = QStringLiteral("TMenuPanel");
+  panel.Name = QStringLiteral("MenuPanel1");
+  content.Form.Children.push_back(panel);
+  StreamObject menu, top, item;
+  menu.ClassName = QStringLiteral("TMainMenu");
+  menu.Name = QStringLiteral("MainMenu1");
+  top.ClassName = item.ClassName = QStringLiteral("TVOMenuItem");
+  top.Name = QStringLiteral("Top1");
+  top.Properties = {Text("Caption", caption)};
+  item.Name = QStringLiteral("Item1");
+  item.Properties = {Text("Caption", QStringLiteral("Go")), Text("OnClickProg", QStringLiteral("VOSCRIPT:EV N=1"))};
+  top.Children.push_back(item);
+  menu.Children.push_back(top);
+  content.Menu = menu;
+  return WriteScreenFile(content);
+}
+
+void BM_SwitchScreensWithMenus(benchmark::State& state) {
+  const int switches = int(state.range(0));
+  QTemporaryDir project;
+  const QByteArray folder = project.path().toUtf8() + '/';
+  const QString ini = project.filePath(QStringLiteral("bench.ini"));
+  QFile f(ini), a(project.filePath(QStringLiteral("A.SCR"))), b(project.filePath(QStringLiteral("B.SCR")));
+  if (!f.open(QIODevice::WriteOnly) || !a.open(QIODevice::WriteOnly) || !b.open(QIODevice::WriteOnly)) {
+    state.SkipWithError("cannot write the fixture");
+    return;
+  }
+  f.write("[Velmora_Main]\r\nDefDirectory=" + folder + "\r\nDefScreenDir=" + folder + "\r\nDefProgramDir=" + folder +
+          "\r\nDefMemDir=" + folder + "\r\n");
+  f.close();
+  a.write(MenuScreenBytes(QStringLiteral("&Orders")));
+  a.close();
+  b.write(MenuScreenBytes(QStringLiteral("&Stock")));
+  b.close();
+  ResetSystem();
+  SetCommandLine({QStringLiteral("velmora"), ini});
+  CreateApplicationForms();
+  TSysIntMainForm* main = Forms().MainForm;
+  if (!main || !main->StartupSucceeded()) {
+    state.SkipWithError("the main window did not start");
+    DestroyApplicationForms();
+    return;
+  }
+  main->show();
+  RunIssuedCommand(QStringLiteral("GE [A.SCR"));
+  RunIssuedCommand(QStringLiteral("GE [B.SCR"));
+  QList<QMdiSubWindow*> subs = main->MdiArea->subWindowList();
+  if (subs.size() != 2) {
+    state.SkipWithError("the screens did not open");
+    DestroyApplicationForms();
+    return;
+  }
+  // The caption each screen's menu shows in the bar.
+  auto shows = [main](const QString& caption) {
+    for (QAction* action : main->SysIntMainMenu->actions())
+      if (action->text() == caption) return true;
+    return false;
+  };
+  const QString captions[2] = {qobject_cast<TSysDBBrowseForm*>(subs[0]->widget())->windowTitle(),
+                               qobject_cast<TSysDBBrowseForm*>(subs[1]->widget())->windowTitle()};
+  bool right = true;
+  int64_t total = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < switches; ++i) {
+      main->MdiArea->setActiveSubWindow(subs[i % 2]);
+      right = right && shows(captions[i % 2]) && !shows(captions[1 - i % 2]);
+    }
+    total += switches;
+  }
+  if (!right) state.SkipWithError("the bar did not show the active screen's menu");
+  state.SetItemsProcessed(total);
+  DestroyApplicationForms();
+  RemoveWorkingFolder();
+}
+
 }  // namespace
 
+BENCHMARK(BM_SwitchScreensWithMenus)->Arg(BenchSize(1000, 10))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RouteClicks)->Arg(BenchSize(10000, 100))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadScreen)->ArgsProduct({SizesUpTo({100, 1000})})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadScaledScreen)->ArgsProduct({SizesUpTo({100, 1000}), {0, 1}})->Unit(benchmark::kMillisecond);

@@ -301,6 +301,7 @@ void TSysDBBrowseForm::SysDBBrowseOpen(const QString& screenFile, const QString&
     if (VertScrollRange < height()) VertScrollRange = height() - 8;
     if (HorzScrollRange < width()) HorzScrollRange = width() - 8;
   }
+  SetFormMenu(UserMenu ? UserMenu.data() : HasDataFile ? RecordMenu() : nullptr);
   ApplyEventCodeList();
   NameUnnamedControls();
   if (QObject* showOn = FindComponent(this, QStringLiteral("ShowOnFlagRememberingDummy"))) {

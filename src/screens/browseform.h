@@ -23,6 +23,7 @@
 #include "runtime/windowflags.h"
 #include "language/styles.h"
 
+class TDataSet;
 class TDataSorcerer;
 class TMenuPanel;
 class TVOToolbar;
@@ -98,7 +99,8 @@ class TSysDBBrowseForm : public QWidget {
   int CoordinatePanelTag = 0;
   int CoordinatePanelWindowState = 0;
   QPointer<QMenuBar> UserMenu;        // ScreenMenu: the screen's own menu, nullptr when none
-  QPointer<QMenuBar> DefaultMenu;     // the Record menu
+  QPointer<QMenuBar> DefaultMenu;     // the Record menu, made on first use (RecordMenu())
+  QPointer<QMenuBar> FormMenu;        // the menu the main window shows while the window is active
   int UserMenuActions = 0;            // the screen menu's Tag: its actions in progress
   // The data sources in the order the last release freed them.
   QStringList ReleaseOrder;
@@ -134,6 +136,16 @@ class TSysDBBrowseForm : public QWidget {
   // A toolbar file (.TBR) into the window's toolbar; "" clears it. ErrorCode 2
   // and the toolbar kept when there is no such file; a damaged file raises.
   void LoadScreenToolbar(const QString& name);
+  // The built-in Record menu ("BrowseMenu1"): the record commands on the
+  // current data file, failures shown "for Menu Option".
+  QMenuBar* RecordMenu();
+  // The window's menu becomes menu (nullptr: none); FormMenuChanged follows.
+  void SetFormMenu(QMenuBar* menu);
+
+ signals:
+  void FormMenuChanged();
+
+ public:
 
   // ---- Events (screenevents.cpp) ----
   void SetUpEventHandlers();
@@ -156,6 +168,10 @@ class TSysDBBrowseForm : public QWidget {
   void BindGridEvents(QObject* grid);
   // The deferred work after an enter or exit action.
   void FormKeyDown();
+  // A query object's data source changed state; a query object's query
+  // computes its calculated fields (their commands, then its pair).
+  void OnStateChanged(TDataSorcerer* source);
+  void OnCalcFields(TDataSet* dataSet);
   // The key text of a virtual-key code with the modifiers held.
   static QString KeyTextOf(int virtualKey, Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
 
@@ -226,3 +242,7 @@ TVOToolbar* MainToolbar();
 // nullptr when the file holds no main menu; raises on a damaged file.
 using ScreenMenuFileReader = std::function<QMenuBar*(const QByteArray& bytes, TMenuPanel* panel)>;
 void SetScreenMenuFileReader(ScreenMenuFileReader reader);
+// How the main window points a toolbar's controls at its object actions (the
+// shell installs it); a screen's toolbar is wired after every load or clear.
+using ToolbarEventWirer = std::function<void(TVOToolbar* toolbar)>;
+void SetToolbarEventWirer(ToolbarEventWirer wirer);

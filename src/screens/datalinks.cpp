@@ -139,6 +139,7 @@ bool RelinkTable(TSysDBBrowseForm* form, TScreenSorcerer* s, TScreenTable* table
     form->DataSource = shared;
     SelectCurrentDataFile(alias, name);
     SetDataFileForm(alias, name, form);
+    form->SetFormMenu(form->UserMenu ? form->UserMenu.data() : form->RecordMenu());
   }
   s->Tag = TagDone;
   delete table;
@@ -257,6 +258,16 @@ void TSysDBBrowseForm::TidyUp() {
     if (!select.isEmpty()) CloseDataSelect(select);
     rt.ErrorCode = error;
   }
+  // The live queries made from the screen's own descriptions go with the
+  // load they belong to: a reload describes them again.
+  for (TQuery* q : findChildren<TQuery*>(Qt::FindDirectChildrenOnly))
+    if (q->property("VelmoraScreenQuery").toBool()) {
+      try {
+        if (q->State() == dsEdit || q->State() == dsInsert) q->Cancel();
+      } catch (const std::exception&) {
+      }
+      delete q;
+    }
   FreeDeferredDataSelects();
   for (TSysDataFileInfo& e : DataFiles().OpenDataFileTable)
     if (e.Form == this) e.Form = nullptr;
