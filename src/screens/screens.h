@@ -6,7 +6,9 @@
 //                  screenevents.cpp, data links in datalinks.cpp, fitting to
 //                  the main window and zoom in screenscale.cpp, its menu and
 //                  toolbar files in screenmenus.cpp, texts and conditions of
-//                  the controls' VoParams in textvars.cpp.
+//                  the controls' VoParams in textvars.cpp, styles in
+//                  screenstyles.cpp, its grids' menus, edit buttons and
+//                  layouts in screengrids.cpp.
 //   formparts.h    TTabSheet, TImageList: pages and image lists of screen files.
 //   screenfile.h   the .SCR bytes both ways, the older stream's conversion,
 //                  the numbered family and the screen of a data table.
