@@ -20,6 +20,7 @@
 #include "database/datafiles.h"
 #include "language/varstore.h"
 #include "platform/database/database.h"
+#include "platform/database/datasource.h"
 #include "platform/registry.h"
 #include "screens/screens.h"
 
@@ -271,6 +272,8 @@ void BM_LoadGridLayoutScreen(benchmark::State& state) {
     ValidateScreenDataConnections(&window);
     window.SortOutDataLinks();
     auto* g = window.findChild<TVODBGrid*>(QStringLiteral("Grid1"));
+    // The linked table stands on a blank new record; without it the grid reads every record.
+    if (g && g->DataLink() && g->DataLink()->DataSet()) g->DataLink()->DataSet()->Cancel();
     if (Rt().ErrorCode != 0 || !g || g->ColumnFields != stored || g->model()->rowCount() != rows ||
         g->model()->columnCount() != 20) {
       state.SkipWithError("the grid did not come back in its stored layout");
