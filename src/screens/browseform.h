@@ -23,9 +23,11 @@
 #include "runtime/windowflags.h"
 #include "language/styles.h"
 
+class QMenu;
 class TDataSet;
 class TDataSorcerer;
 class TMenuPanel;
+class TVODBGrid;
 class TVOToolbar;
 
 class TSysDBBrowseForm : public QWidget {
@@ -175,6 +177,27 @@ class TSysDBBrowseForm : public QWidget {
   // The key text of a virtual-key code with the modifiers held.
   static QString KeyTextOf(int virtualKey, Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
 
+  // ---- Grids (screengrids.cpp) ----
+  // A loaded grid: both scroll bars, editing as its ReadOnly allows, its data
+  // source, edit button and popup menus wired to the window.
+  void SetUpGrid(TVODBGrid* grid);
+  // Items of the grid's popup menu bound to a program ("CLICK PROG" or
+  // "CLICK LABEL") run it through ComponentClick.
+  void SetDBGridPopUpMenuEvents(TVODBGrid* grid);
+  // A grid's popup menu is about to show: its PopUp pair, else its items'
+  // texts and conditions; then its separators tidied.
+  void DBGridOnPopUp(QMenu* menu);
+  void ComponentEditButtonClick(QObject* grid);
+  // The layouts of the grids with dgSaveLayout, under the key the screen names.
+  void RestoreGridLayouts();
+  void SaveGridLayouts();
+  QString GridLayoutKey(const TVODBGrid* grid) const;
+  // Texts and conditions of a grid's column titles, columns and popup items (textvars.cpp).
+  void ApplyGridTitles(TVODBGrid* grid);
+  void ApplyGridColumnVisibility(TVODBGrid* grid);
+  void ApplyGridPopupTexts(TVODBGrid* grid);
+  void ApplyGridPopupConditions(TVODBGrid* grid);
+
   // ---- Data links (datalinks.cpp) ----
   void SortOutDataLinks();
   void TidyUp();
@@ -220,6 +243,12 @@ class TSysDBBrowseForm : public QWidget {
   TVOFont* font_;
   TVOToolbar* toolbar_;
 };
+
+// The value of a VoParams key ("STYLE NAME" ...) of a control of a class that
+// carries texts, conditions and styles; "" for any other.
+QString GetControlStyleName(const QObject* control, const QString& key = QStringLiteral("STYLE NAME"));
+// Sets (an empty value removes) a VoParams key of such a control; false for any other.
+bool SetControlParam(QObject* control, const QString& key, const QString& value);
 
 // The one-time showing of a screen of an old format.
 void FinishOldScreenShow(TSysDBBrowseForm* form);

@@ -55,6 +55,8 @@ void BindControls(TSysDBBrowseForm* form, TScreenSorcerer* s) {
   s->BoundControls.clear();
   for (QObject* c : form->Components()) {
     const QString source = c->property("DataSource").toString();
+    if (auto* grid = qobject_cast<TVODBGrid*>(c); grid && source.compare(s->DesignName, Qt::CaseInsensitive) == 0)
+      grid->SetDataLink(s);  // the grid reads the shared table's records
     if (!source.isEmpty() && source.compare(s->DesignName, Qt::CaseInsensitive) == 0 &&
         (qobject_cast<TVODBEdit*>(c) || qobject_cast<TVODBLabel*>(c)))
       s->BoundControls << qobject_cast<QWidget*>(c);

@@ -186,7 +186,7 @@ void TSysDBBrowseForm::SetUpEventHandlers() {
         if (self) self->MemoHyperLink(m, stamp, text);
       };
     }
-    if (auto* grid = qobject_cast<TVODBGrid*>(c)) BindGridEvents(grid);
+    if (auto* grid = qobject_cast<TVODBGrid*>(c)) BindGridEvents(grid), SetUpGrid(grid);
     if (auto* tree = qobject_cast<TVOTreeView*>(c)) {
       QPointer<TSysDBBrowseForm> self(this);
       connect(tree, &QTreeWidget::currentItemChanged, this, [self, tree] {
@@ -255,7 +255,7 @@ void TSysDBBrowseForm::BindGridEvents(QObject* control) {
   QPointer<TVODBGrid> guard(grid);
   connect(selection, &QItemSelectionModel::currentChanged, this,
           [self, guard](const QModelIndex& now, const QModelIndex& before) {
-            if (!self || !guard) return;
+            if (!self || !guard || guard->Syncing()) return;
             const bool rowMoved = !before.isValid() || !now.isValid() || before.row() != now.row();
             const bool colMoved = !before.isValid() || !now.isValid() || before.column() != now.column();
             if (before.isValid() && rowMoved) self->GridEvent(guard, QStringLiteral("RowExit"));
@@ -288,6 +288,7 @@ void TSysDBBrowseForm::ComponentClick(QObject* sender) {
   MouseDownOnControl = false;
   if (Blocked(this)) return;
   if (auto* item = qobject_cast<TVOMenuItem*>(sender)) {
+    if (TVODBGrid::OfCommandItem(item)) return RunVOCode(item->OnClickProg, item->OnClickLabel);
     if (item->Tag < 0 || item->Tag > 2) return;
     ++UserMenuActions;
     RunVOCode(item->OnClickProg, item->OnClickLabel);

@@ -8,7 +8,9 @@
 //                  (the screen menu or the Record menu, which the main window
 //                  shows while it is active) and its menu and toolbar files
 //                  in screenmenus.cpp, texts and conditions of
-//                  the controls' VoParams in textvars.cpp.
+//                  the controls' VoParams in textvars.cpp, styles in
+//                  screenstyles.cpp, its grids' menus, edit buttons and
+//                  layouts in screengrids.cpp.
 //   formparts.h    TTabSheet, TImageList: pages and image lists of screen files.
 //   screenfile.h   the .SCR bytes both ways, the older stream's conversion,
 //                  the numbered family and the screen of a data table.
