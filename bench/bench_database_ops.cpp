@@ -98,6 +98,9 @@ class EngineSide {
     }
     db_->Commit();
   }
+  // Writes the committed records into the table file and syncs it, so that
+  // the disk's catching up weighs on neither side's next work.
+  void Settle() { items_.FlushBuffers(); }
   void FillGroups(int count) {
     groups_.Open();
     db_->StartTransaction();
@@ -227,6 +230,10 @@ class SqliteSide {
   }
   void Begin() { Exec("BEGIN"); }
   void End() { Exec("COMMIT"); }
+  void Settle() {
+    Check(sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) == SQLITE_OK,
+          "raw checkpoint");
+  }
   void Insert(const Work& w) {
     Begin();
     for (int i : w.order) {
@@ -372,12 +379,15 @@ void BM_EngineBesideSqlite(benchmark::State& state) {
       EngineSide engine(dir.path());
       SqliteSide direct(dir.path());
       // The insert runs once a side: a second run would double the table.
+      // Each side's writes reach the disk before the other side starts.
       auto start = Clock::now();
       direct.Insert(w);
       double d = Ms(start);
+      direct.Settle();
       start = Clock::now();
       engine.Insert(w);
       Report(state, "insert", Ms(start), d);
+      engine.Settle();
       engine.FillGroups(w.groups);
       direct.FillGroups(w.groups);
 

@@ -6,9 +6,18 @@
 // release) as a second measure, the load with the screen scaled to a fixed
 // 150 % (the ScaleToRes setting) against the same load unscaled, and routing
 // clicks on a button to a one-line program (items are clicks: the time per
-// event).
+// event), switching the active window of the real main window between two
+// screens that each bring their own menu into its menu bar (items are
+// switches; each checks the bar shows the menu of the screen switched to),
+// and a 20-column grid that gets its stored layout back while its screen
+// loads and then shows its linked table.
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include "benchsize.h"
@@ -17,7 +26,14 @@
 #include "database/datafiles.h"
 #include "language/varstore.h"
 #include "platform/database/database.h"
+#include "interpreter/interpstate.h"
+#include "runtime/folders.h"
+#include "platform/database/datasource.h"
+#include "platform/registry.h"
 #include "screens/screens.h"
+#include "shell/application.h"
+#include "shell/mainform.h"
+#include "shell/startup.h"
 
 namespace {
 
@@ -184,11 +200,189 @@ void BM_RouteClicks(benchmark::State& state) {
   state.SetItemsProcessed(total);
 }
 
+// A screen whose own menu has one top-level item of that caption.
+QByteArray MenuScreenBytes(const QString& caption) {
+  ScreenFileContent content;
+  content.Form.ClassName = QStringLiteral("TSysDBBrowseForm");
+  content.Form.Name = QStringLiteral("BrowseForm");
+  content.Form.Properties = {Int("Width", 400), Int("Height", 300), Text("Caption", caption)};
+  StreamObject panel;
+  panel.ClassName = QStringLiteral("TMenuPanel");
+  panel.Name = QStringLiteral("MenuPanel1");
+  content.Form.Children.push_back(panel);
+  StreamObject menu, top, item;
+  menu.ClassName = QStringLiteral("TMainMenu");
+  menu.Name = QStringLiteral("MainMenu1");
+  top.ClassName = item.ClassName = QStringLiteral("TVOMenuItem");
+  top.Name = QStringLiteral("Top1");
+  top.Properties = {Text("Caption", caption)};
+  item.Name = QStringLiteral("Item1");
+  item.Properties = {Text("Caption", QStringLiteral("Go")), Text("OnClickProg", QStringLiteral("VOSCRIPT:EV N=1"))};
+  top.Children.push_back(item);
+  menu.Children.push_back(top);
+  content.Menu = menu;
+  return WriteScreenFile(content);
+}
+
+void BM_SwitchScreensWithMenus(benchmark::State& state) {
+  const int switches = int(state.range(0));
+  QTemporaryDir project;
+  const QByteArray folder = project.path().toUtf8() + '/';
+  const QString ini = project.filePath(QStringLiteral("bench.ini"));
+  QFile f(ini), a(project.filePath(QStringLiteral("A.SCR"))), b(project.filePath(QStringLiteral("B.SCR")));
+  if (!f.open(QIODevice::WriteOnly) || !a.open(QIODevice::WriteOnly) || !b.open(QIODevice::WriteOnly)) {
+    state.SkipWithError("cannot write the fixture");
+    return;
+  }
+  f.write("[Velmora_Main]\r\nDefDirectory=" + folder + "\r\nDefScreenDir=" + folder + "\r\nDefProgramDir=" + folder +
+          "\r\nDefMemDir=" + folder + "\r\n");
+  f.close();
+  a.write(MenuScreenBytes(QStringLiteral("&Orders")));
+  a.close();
+  b.write(MenuScreenBytes(QStringLiteral("&Stock")));
+  b.close();
+  ResetSystem();
+  SetCommandLine({QStringLiteral("velmora"), ini});
+  CreateApplicationForms();
+  TSysIntMainForm* main = Forms().MainForm;
+  if (!main || !main->StartupSucceeded()) {
+    state.SkipWithError("the main window did not start");
+    DestroyApplicationForms();
+    return;
+  }
+  main->show();
+  RunIssuedCommand(QStringLiteral("GE [A.SCR"));
+  RunIssuedCommand(QStringLiteral("GE [B.SCR"));
+  QList<QMdiSubWindow*> subs = main->MdiArea->subWindowList();
+  if (subs.size() != 2) {
+    state.SkipWithError("the screens did not open");
+    DestroyApplicationForms();
+    return;
+  }
+  // The caption each screen's menu shows in the bar.
+  auto shows = [main](const QString& caption) {
+    for (QAction* action : main->SysIntMainMenu->actions())
+      if (action->text() == caption) return true;
+    return false;
+  };
+  const QString captions[2] = {qobject_cast<TSysDBBrowseForm*>(subs[0]->widget())->windowTitle(),
+                               qobject_cast<TSysDBBrowseForm*>(subs[1]->widget())->windowTitle()};
+  bool right = true;
+  int64_t total = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < switches; ++i) {
+      main->MdiArea->setActiveSubWindow(subs[i % 2]);
+      right = right && shows(captions[i % 2]) && !shows(captions[1 - i % 2]);
+    }
+    total += switches;
+  }
+  if (!right) state.SkipWithError("the bar did not show the active screen's menu");
+  state.SetItemsProcessed(total);
+  DestroyApplicationForms();
+  RemoveWorkingFolder();
+
+
+// A screen whose 20-column grid gets its stored layout back while it loads
+// (the screen names its registry key by an expression), then links its table
+// of `rows` records, which the grid reads. Each run checks the restored order
+// and the rows shown.
+void BM_LoadGridLayoutScreen(benchmark::State& state) {
+  const int rows = int(state.range(0));
+  QTemporaryDir dir;
+  const QString table = dir.filePath(QStringLiteral("WIDE.DB"));
+  QStringList fields, widths, stored;
+  {
+    TTable t;
+    t.TableName = table;
+    for (int i = 0; i < 20; ++i) {
+      fields << QStringLiteral("F%1").arg(i);
+      widths << QStringLiteral("60");
+      t.FieldDefs.Add(fields.last(), ftString, 10);
+    }
+    t.CreateTable();
+    t.Open();
+    for (int r = 0; r < rows; ++r) {
+      t.Append();
+      for (int i = 0; i < 20; ++i) t.Fields(i)->SetAsString(QStringLiteral("R%1C%2").arg(r).arg(i));
+      t.Post();
+    }
+    t.Close();
+  }
+  for (qsizetype i = fields.size() - 1; i >= 0; --i) stored << fields[i];
+  StreamObject form;
+  form.ClassName = QStringLiteral("TSysDBBrowseForm");
+  form.Name = QStringLiteral("BrowseForm");
+  StreamObject tableObject;
+  tableObject.ClassName = QStringLiteral("TTable");
+  tableObject.Name = QStringLiteral("Table1");
+  tableObject.Properties = {Text("TableName", table)};
+  StreamObject source;
+  source.ClassName = QStringLiteral("TDataSorcerer");
+  source.Name = QStringLiteral("DataSorcerer1");
+  source.Properties = {{QStringLiteral("DataSet"), StreamValue::Identifier(QStringLiteral("Table1"))}, Int("Tag", 1)};
+  auto list = [](const char* name, const QStringList& items) {
+    StreamValue v;
+    v.Type = StreamValueType::List;
+    for (const QString& item : items) v.List.push_back(StreamValue::Str(item));
+    return StreamProperty{QString::fromLatin1(name), v};
+  };
+  StreamValue options;
+  options.Type = StreamValueType::Set;
+  options.Set = {QStringLiteral("dgTitles"), QStringLiteral("dgSaveLayout")};
+  StreamObject grid;
+  grid.ClassName = QStringLiteral("TVODBGrid");
+  grid.Name = QStringLiteral("Grid1");
+  grid.Properties = {Int("Width", 700), Int("Height", 400), Text("DataSource", QStringLiteral("DataSorcerer1")),
+                     list("ColumnFields", fields), list("RealColumnWidths", widths),
+                     {QStringLiteral("Options"), options}};
+  StreamObject key;
+  key.ClassName = QStringLiteral("TVOPanel");
+  key.Name = QStringLiteral("RegistryKey");
+  key.Properties = {Text("Caption", QStringLiteral("\"BENCH\""))};
+  form.Children = {tableObject, source, grid, key};
+  ScreenFileContent content;
+  content.Form = form;
+  const QString screen = dir.filePath(QStringLiteral("WIDE.SCR"));
+  QFile f(screen);
+  if (!f.open(QIODevice::WriteOnly)) {
+    state.SkipWithError("cannot write the fixture");
+    return;
+  }
+  f.write(WriteScreenFile(content));
+  f.close();
+  {
+    const QSize size = QGuiApplication::primaryScreen()->geometry().size();
+    Registry reg;
+    reg.OpenKey(QStringLiteral("\\Software\\Velmora Vivede Software\\Velmora Vivede\\BENCH\\Form LayOut\\WIDE.SCR\\Grid1\\1.1\\DEFAULT"), true);
+    reg.WriteString(QStringLiteral("Line1Fields"), stored.join(u','));
+    reg.WriteString(QStringLiteral("Line1Widths%1x%2").arg(size.width()).arg(size.height()), widths.join(u','));
+  }
+  for (auto _ : state) {
+    TSysDBBrowseForm window;
+    Rt().ErrorCode = 0;
+    window.SysDBBrowseOpen(screen, QString(), 0);
+    ValidateScreenDataConnections(&window);
+    window.SortOutDataLinks();
+    auto* g = window.findChild<TVODBGrid*>(QStringLiteral("Grid1"));
+    // The linked table stands on a blank new record; without it the grid reads every record.
+    if (g && g->DataLink() && g->DataLink()->DataSet()) g->DataLink()->DataSet()->Cancel();
+    if (Rt().ErrorCode != 0 || !g || g->ColumnFields != stored || g->model()->rowCount() != rows ||
+        g->model()->columnCount() != 20) {
+      state.SkipWithError("the grid did not come back in its stored layout");
+      break;
+    }
+    window.TidyUp();
+  }
+  state.SetItemsProcessed(state.iterations() * rows);
+}
+
 }  // namespace
 
+BENCHMARK(BM_SwitchScreensWithMenus)->Arg(BenchSize(1000, 10))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RouteClicks)->Arg(BenchSize(10000, 100))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadScreen)->ArgsProduct({SizesUpTo({100, 1000})})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadScaledScreen)->ArgsProduct({SizesUpTo({100, 1000}), {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAndLinkScreen)->ArgsProduct({SizesUpTo({100, 1000})})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadGridLayoutScreen)->ArgsProduct({SizesUpTo({100, 1000})})->Unit(benchmark::kMillisecond);
 
 VELMORA_BENCHMARK_MAIN();

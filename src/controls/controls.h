@@ -10,6 +10,9 @@
 //   sizegrip.h      TSizeGripPanel: moved and sized by the user within limits.
 //   vocontrols.h    TVOButton ... TVOScrollPanel, TVOTable, TVOQuery, TLabel;
 //                   RegisterControlClasses.
+//   vogrid.h        TVODBGrid: the data grid with its column lists, command
+//                   menu (TVODBGridPopupMenu), row styles and registry layouts
+//                   (vogridlayout.cpp).
 //   vomemos.h       TVOMemo, TVODBMemo: rich-text memos on the editor control.
 //   menuitem.h      TVOMenuItem, TVOPopupMenu, TMenuPanel.
 //   toolbar.h       TVOToolbar, TVOToolSubPanel, eVOToolbarError; reading .TBR
@@ -30,6 +33,7 @@
 #include "controls/toolbar.h"
 #include "controls/vocontrols.h"
 #include "controls/vodatabase.h"
+#include "controls/vogrid.h"
 #include "controls/vomemos.h"
 
 // Registers the classes with the stream reader; InstallSystem calls it.

@@ -24,9 +24,25 @@ enum TFontStyle { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 Q_DECLARE_FLAGS(TFontStyles, TFontStyle)
 Q_FLAG_NS(TFontStyles)
 
+// The data grid's options, bit 0 first; 3325 at creation.
+enum TVODBGridOption {
+  dgEditing = 1 << 0, dgAlwaysShowEditor = 1 << 1, dgTitles = 1 << 2, dgIndicator = 1 << 3,
+  dgColumnResize = 1 << 4, dgColLines = 1 << 5, dgRowLines = 1 << 6, dgTabs = 1 << 7, dgRowSelect = 1 << 8,
+  dgAlwaysShowSelection = 1 << 9, dgConfirmDelete = 1 << 10, dgCancelOnExit = 1 << 11, dgMultiSelect = 1 << 12,
+  dgPreventCreate = 1 << 13, dgPreventDelete = 1 << 14, dgPreventEdit = 1 << 15, dgCancelOnRowChange = 1 << 16,
+  dgSaveLayout = 1 << 17, dgCustomize = 1 << 18, dgRowHighLight = 1 << 19, dgRowSizing = 1 << 20,
+  dgExport = 1 << 21
+};
+Q_DECLARE_FLAGS(TVODBGridOptions, TVODBGridOption)
+Q_FLAG_NS(TVODBGridOptions)
+
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+Q_ENUM_NS(TScrollStyle)
+
 }  // namespace ControlTypes
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(ControlTypes::TFontStyles)
+Q_DECLARE_OPERATORS_FOR_FLAGS(ControlTypes::TVODBGridOptions)
 
 // The font of one control. Size is in points; Height is the font's pixel
 // height as files store it (negative: character height at 96 pixels per inch),

@@ -2,6 +2,7 @@
 #include "controls/vocontrols.h"
 
 #include <QTreeWidgetItemIterator>
+#include <type_traits>
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -100,22 +101,42 @@ void TVODBListBox::VoSetItems(const QStringList& items) { SetItemsOf(this, items
 
 // ---- Grid ----
 
-void TVODBGrid::ScaleTo(int percent) {
-  if (!OriginalGeometry.Saved) {
-    const QFont title = horizontalHeader()->font();
-    TitleFontSize = title.pointSize() > 0 ? title.pointSize() : VoFont()->GetSize();
-  }
-  VOControl::ScaleTo(percent);
-  GridZoom = percent;
-  QFont title = horizontalHeader()->font();
-  if (TitleFontSize > 0) title.setPointSize(qMax(1, MulDiv(TitleFontSize, percent, 100)));
-  horizontalHeader()->setFont(title);
-}
-
 // ---- Labels ----
 
 VOLabelBase::VOLabelBase(QWidget* parent, bool scalable) : QLabel(parent), VOControl(this, scalable) {
   Color = SystemColour(15);  // the button face
+  resize(65, 17);
+}
+
+void VOLabelBase::SetCaption(const QString& caption) {
+  setText(caption);
+  AdjustBounds();
+}
+
+void VOLabelBase::SetAutoSize(bool on) {
+  AutoSize = on;
+  AdjustBounds();
+}
+
+// An automatic size fits the caption: one line as wide as its text, or with
+// word wrap the lines the width makes. A right-aligned label keeps its right
+// edge, a centred one its middle.
+void VOLabelBase::AdjustBounds() {
+  if (!AutoSize || Streaming) return;
+  const QFontMetrics fm(font());
+  const QString shown = text().isEmpty() ? QStringLiteral(" ") : text();
+  QSize size;
+  if (wordWrap()) {
+    size = QSize(width(), fm.boundingRect(QRect(0, 0, qMax(1, width()), 100000), Qt::TextWordWrap, shown).height());
+  } else {
+    const QRect r = fm.boundingRect(QRect(0, 0, 100000, 100000), 0, shown);
+    size = QSize(r.width(), r.height());
+  }
+  int left = x();
+  const TAlignment a = GetAlignment();
+  if (!wordWrap() && a == taRightJustify) left += width() - size.width();
+  else if (!wordWrap() && a == taCenter) left += (width() - size.width()) / 2;
+  setGeometry(left, y(), size.width(), size.height());
 }
 
 TAlignment VOLabelBase::GetAlignment() const { return FromQt(alignment()); }
@@ -197,41 +218,57 @@ TVOScrollPanel::TVOScrollPanel(QWidget* parent) : QScrollArea(parent), VOControl
 #include "controls/menuitem.h"
 #include "controls/toolbar.h"
 
+namespace {
+
+// A control read from a stream that gives no bounds starts at the size of
+// its kind, as a designer places it, not at a window's default size.
+template <typename T>
+void RegisterSized(int width, int height) {
+  RegisterComponentClass(QString::fromLatin1(T::staticMetaObject.className()), &T::staticMetaObject, [width, height] {
+    auto* c = new T();
+    c->resize(width, height);
+    if constexpr (std::is_base_of_v<VOLabelBase, T>) c->Streaming = true;
+    return static_cast<QObject*>(c);
+  });
+}
+
+}  // namespace
+
 void RegisterControlClasses() {
-  RegisterComponentClass<TVOButton>();
-  RegisterComponentClass<TVONewButton>();
-  RegisterComponentClass<TVOPlainButton>();
-  RegisterComponentClass<TVOCheckBox>();
-  RegisterComponentClass<TVODBCheckBox>();
-  RegisterComponentClass<TVOEdit>();
-  RegisterComponentClass<TVODBEdit>();
+  RegisterSized<TVOButton>(75, 25);
+  RegisterSized<TVONewButton>(75, 25);
+  RegisterSized<TVOPlainButton>(75, 25);
+  RegisterSized<TVOCheckBox>(97, 17);
+  RegisterSized<TVODBCheckBox>(97, 17);
+  RegisterSized<TVOEdit>(121, 21);
+  RegisterSized<TVODBEdit>(121, 21);
   RegisterComponentClass<TVOMenuItem>();
   RegisterComponentClass<TVOPopupMenu>();
   RegisterComponentClass<TMenuPanel>();
-  RegisterComponentClass<TVODBGrid>();
-  RegisterComponentClass<TVODBImage>();
-  RegisterComponentClass<TVODBRadioGroup>();
-  RegisterComponentClass<TVODBComboBox>();
-  RegisterComponentClass<TVODBListBox>();
-  RegisterComponentClass<TVOTabSet>();
-  RegisterComponentClass<TVOTabSet32>();
-  RegisterComponentClass<TVODBLookupCombo>();
-  RegisterComponentClass<TVODBLookupList>();
-  RegisterComponentClass<TVOComboBox>();
-  RegisterComponentClass<TVOImage>();
-  RegisterComponentClass<TVORadioButton>();
-  RegisterComponentClass<TVOGauge>();
-  RegisterComponentClass<TVOPageControl>();
-  RegisterComponentClass<TVONoteBook>();
-  RegisterComponentClass<TVOTreeView>();
-  RegisterComponentClass<TVOLabel>();
-  RegisterComponentClass<TVODBLabel>();
-  RegisterComponentClass<TVOPanel>();
-  RegisterComponentClass<TVOScrollPanel>();
-  RegisterComponentClass<TVOListBox>();
+  RegisterSized<TVODBGrid>(320, 120);
+  RegisterSized<TVODBImage>(105, 105);
+  RegisterSized<TVODBRadioGroup>(185, 105);
+  RegisterSized<TVODBComboBox>(145, 21);
+  RegisterSized<TVODBListBox>(121, 97);
+  RegisterSized<TVOTabSet>(185, 21);
+  RegisterSized<TVOTabSet32>(289, 193);
+  RegisterSized<TVODBLookupCombo>(145, 21);
+  RegisterSized<TVODBLookupList>(121, 97);
+  RegisterSized<TVOComboBox>(145, 21);
+  RegisterSized<TVOImage>(105, 105);
+  RegisterSized<TVORadioButton>(113, 17);
+  RegisterSized<TVOGauge>(185, 41);
+  RegisterSized<TVOPageControl>(289, 193);
+  RegisterSized<TVONoteBook>(150, 150);
+  RegisterSized<TVOTreeView>(121, 97);
+  RegisterSized<TVOLabel>(65, 17);
+  RegisterSized<TVODBLabel>(65, 17);
+  RegisterSized<TVOPanel>(185, 41);
+  RegisterSized<TVOScrollPanel>(185, 41);
+  RegisterSized<TVOListBox>(121, 97);
   RegisterComponentClass<TVOTable>();
   RegisterComponentClass<TVOQuery>();
-  RegisterComponentClass<TLabel>();
+  RegisterSized<TLabel>(65, 17);
   RegisterComponentClass<TSizeGripPanel>();
   RegisterComponentClass<TVOToolSubPanel>();
 }

@@ -26,6 +26,7 @@
 #include <QTreeWidget>
 
 #include "controls/sizegrip.h"
+#include "controls/vogrid.h"
 #include "controls/vocontrol.h"
 #include "platform/componentclasses.h"
 
@@ -52,6 +53,9 @@ class TVONewButton : public QPushButton, public VOControl {
  public:
   explicit TVONewButton(QWidget* parent = nullptr) : QPushButton(parent), VOControl(this) {}
   MethodName OnMouseDown, OnMouseUp;
+  // The colours and style a style sheet gives: pressed, and the font when not selected.
+  int DownColor = 0, UnselectedFontColor = 0;
+  ControlTypes::TFontStyles UnselectedFontStyle;
 };
 
 class TVOPlainButton : public QPushButton, public VOControl {
@@ -273,38 +277,12 @@ class TVODBListBox : public QListWidget, public VOControl {
   void VoSetItems(const QStringList& items);
 };
 
-// ---- Grid ----
-
-class TVODBGrid : public QTableView, public VOControl {
-  Q_OBJECT
-  VO_CONTROL_PROPERTIES
-  Q_PROPERTY(QString DataSource MEMBER DataSource)
-  VO_PARAMS
-  VO_EVENT_PAIR(Key)
-  VO_EVENT_PAIR(Enter)
-  VO_EVENT_PAIR(Exit)
-  VO_EVENT_PAIR(ColEnter)
-  VO_EVENT_PAIR(EditButtonClick)
-  VO_EVENT_PAIR(RowEnter)
-  VO_EVENT_PAIR(RowExit)
-  VO_EVENT_PAIR(ColExit)
-  VO_EVENT_PAIR(DblClick)
-  VO_EVENT_PAIR(Click)
-  Q_PROPERTY(MethodName OnClick MEMBER OnClickMethod)
- public:
-  explicit TVODBGrid(QWidget* parent = nullptr) : QTableView(parent), VOControl(this) {}
-  QString DataSource;
-  MethodName OnClickMethod;
-  int TitleFontSize = 0;  // the title font's size at 100 %
-  int GridZoom = 100;     // the zoom the grid's column widths follow
-  // The title font scales whether or not the grid takes its parent's font.
-  void ScaleTo(int percent) override;
-};
+// ---- Grid: vogrid.h ----
 
 // ---- Labels and images (drawn on their parent: a zoom moves only themselves) ----
 
 #define VO_LABEL_PROPERTIES                                              \
-  Q_PROPERTY(bool AutoSize MEMBER AutoSize)                              \
+  Q_PROPERTY(bool AutoSize READ GetAutoSize WRITE SetAutoSize)           \
   Q_PROPERTY(bool WordWrap READ wordWrap WRITE setWordWrap)              \
   Q_PROPERTY(ControlTypes::TAlignment Alignment READ GetAlignment WRITE SetAlignment) \
   Q_PROPERTY(bool Transparent MEMBER Transparent)                        \
@@ -322,6 +300,15 @@ class VOLabelBase : public QLabel, public VOControl {
   ControlTypes::TAlignment GetAlignment() const;
   void SetAlignment(ControlTypes::TAlignment a);
   bool GraphicControl() const override { return true; }
+  bool GetAutoSize() const { return AutoSize; }
+  void SetAutoSize(bool on);
+  // The caption; an automatic size follows it.
+  void SetCaption(const QString& caption);
+  void AdjustBounds();
+  // A label read from a stream keeps the bounds the designer sized it to;
+  // its size follows the caption from then on.
+  bool Streaming = false;
+  Q_INVOKABLE void Loaded() { Streaming = false; }
 };
 
 // The class library's plain label: toolbar files may hold one, and the toolbar
@@ -329,7 +316,7 @@ class VOLabelBase : public QLabel, public VOControl {
 class TLabel : public VOLabelBase {
   Q_OBJECT
   VO_CONTROL_PROPERTIES
-  Q_PROPERTY(QString Caption READ text WRITE setText)
+  Q_PROPERTY(QString Caption READ text WRITE SetCaption)
   VO_LABEL_PROPERTIES
  public:
   explicit TLabel(QWidget* parent = nullptr) : VOLabelBase(parent, false) {}
@@ -338,7 +325,7 @@ class TLabel : public VOLabelBase {
 class TVOLabel : public VOLabelBase {
   Q_OBJECT
   VO_CONTROL_PROPERTIES
-  Q_PROPERTY(QString Caption READ text WRITE setText)
+  Q_PROPERTY(QString Caption READ text WRITE SetCaption)
   VO_LABEL_PROPERTIES
   VO_PARAMS
   VO_EVENT_PAIR(Click)

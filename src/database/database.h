@@ -12,8 +12,11 @@
 //   dataaccess.h    apply/deactivate data files, screens for tables,
 //                   RebuildFromFormatFile (VE).
 //   dataselects.h   OpenDataSelect, CloseDataSelect, DeactivateDataSelect,
-//                   ReleaseDataSelect, LinkDataSelect: the open data selects.
+//                   ReleaseDataSelect, LinkDataSelect, TableUpdateError: the
+//                   open data selects.
 //   dsfile.h        ReadDataSelectFile: the .DS file, bounded.
+//   fieldvalidators.h DBDateValidate, DBTimeValidate, DBBoolValidate and
+//                   AttachFieldValidators: the set-text checks of opened fields.
 //   indexes.h       SelectCurrentIndex, FindIndexDef, FindByKey, SetKeyRange,
 //                   ValidateLimit, PastLimit: indexes and key search.
 //   records.h       MoveRecord, FindByKey, EditRecord, StoreRecord... and the
@@ -38,6 +41,7 @@
 #include "database/datanames.h"
 #include "database/dataselects.h"
 #include "database/dsfile.h"
+#include "database/fieldvalidators.h"
 #include "database/datasorcerer.h"
 #include "database/indexes.h"
 #include "database/recorddialogs.h"

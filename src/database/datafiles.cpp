@@ -4,8 +4,10 @@
 #include "core/errors.h"
 #include "database/dataaccess.h"
 #include "database/dataevents.h"
+#include "database/fieldvalidators.h"
 #include "database/datasorcerer.h"
 #include "database/records.h"
+#include "interpreter/interpstate.h"
 #include "platform/database/table.h"
 #include "runtime/errorcodes.h"
 #include "runtime/prompts.h"
@@ -32,6 +34,15 @@ void FreeTableObjects(QObject* sorcerer, QObject* table) {
   delete sorcerer;
   delete table;
 }
+
+}  // namespace
+
+// Under the display lock a new data set's controls wait until the lock is
+// lifted, which enables them again. A lock of one command (";SHOW N") is
+// lifted by nobody, so it leaves them as they are.
+bool DisplayLockHoldsControls() { return Interp().Cmd.DisplayLock && Interp().DisplayLockDefault; }
+
+namespace {
 
 void RemoveDataFileEntry(int i) {
   DataFileState& st = DataFiles();
@@ -97,6 +108,24 @@ TDataSorcerer* GetDataFileSorcerer(const QString& alias, const QString& table) {
   return i ? qobject_cast<TDataSorcerer*>(DataFiles().OpenDataFileTable.At(i).Sorcerer.data()) : nullptr;
 }
 
+QString GetDataFileSorcererName(const QString& alias, const QString& table) {
+  TDataSorcerer* s = GetDataFileSorcerer(alias, table);
+  return s ? s->objectName() : QString();
+}
+
+bool DeleteTableFile(const QString& alias, const QString& table) {
+  TTable t;
+  t.DatabaseName = alias;
+  t.TableName = table;
+  try {
+    if (!t.Exists()) return false;
+    t.DeleteTable();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 TDataSorcerer* GetDataSelectSorcerer(const QString& name) {
   const int i = FindDataSelect(name);
   return i ? qobject_cast<TDataSorcerer*>(DataFiles().OpenDataSelectTable.At(i).Sorcerer.data()) : nullptr;
@@ -120,6 +149,7 @@ bool OpenDataFile(const QString& alias, const QString& table, bool exclusive) {
       auto* t = qobject_cast<TTable*>(e.Table.data());
       if (!t) throw EDatabaseError(QStringLiteral("Table is missing"));
       t->Open();
+      AttachFieldValidators(t);
     } catch (const std::exception&) {
       Rt().ErrorCode = ErrPermissionDenied;
       return false;
@@ -135,6 +165,9 @@ bool OpenDataFile(const QString& alias, const QString& table, bool exclusive) {
   t->TableName = table;
   const QString ext = table.section(u'.', -1).toUpper();
   if (table.contains(u'.') && (ext == QLatin1String("ASC") || ext == QLatin1String("CSV"))) t->TableType = ttASCII;
+  // Fields are made again on every open (LOCK FILE, an exclusive reopen, a
+  // rebuild), and each time they take the checks.
+  t->AfterOpen = [](TDataSet* ds) { AttachFieldValidators(ds); };
   try {
     t->Open();
     if (!t->Active()) throw EDatabaseError(QStringLiteral("Table not opened"));
@@ -143,9 +176,12 @@ bool OpenDataFile(const QString& alias, const QString& table, bool exclusive) {
     Rt().ErrorCode = ErrPermissionDenied;
     return false;
   }
+  if (DisplayLockHoldsControls()) t->DisableControls();
   auto* sorcerer = new TDataSorcerer(st.Owner.get());
   sorcerer->setObjectName(UniqueName(*st.Owner, QStringLiteral("SysDBSorc")));
   sorcerer->SetDataSet(t);
+  const auto& autoEdit = DataFileSettingHooks().AutoEdit;
+  sorcerer->AutoEdit = autoEdit && autoEdit();
   sorcerer->OnStateChange = [](TDataSource*) { ShowDataFileState(); };
   RouteDataEvents(sorcerer);
   TSysDataFileInfo entry;
@@ -163,11 +199,17 @@ bool OpenDataFile(const QString& alias, const QString& table, bool exclusive) {
   }
   st.OpenDataFileTable.Add(entry);
   st.OpenDataFileNames << UpperDataFileName(alias, table);
-  // The new table stands on a blank new record in the order ";KEY" names.
+  // The new table stands on a blank new record in the order ";KEY" names,
+  // its default index when none is named. The command keeps its own ";KEY"
+  // for what it does next.
   QPointer<TDataSorcerer> previous = st.CurrentDataSource;
   st.CurrentDataSource = sorcerer;
   const int savedError = Rt().ErrorCode;
+  QString& key = Interp().Cmd.OptKeyIndex;
+  const QString givenKey = key;
+  if (key.isEmpty()) key = QStringLiteral("*DEF");
   GotoRecordNumber(0);
+  key = givenKey;
   if (Rt().ErrorCode != ErrIndexNotFound) Rt().ErrorCode = savedError;
   st.CurrentDataSource = previous;
   ShowDataFileState();

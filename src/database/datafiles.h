@@ -71,6 +71,8 @@ struct DataFileSettings {
 };
 DataFileSettings& DataFileSettingHooks();
 void ResetDataFiles();
+// True while the display lock holds the controls of newly opened data sets.
+bool DisplayLockHoldsControls();
 // Stem + the first number no object of DataFiles().Owner is named with.
 QString UniqueOwnedName(const QString& stem);
 
@@ -79,6 +81,11 @@ int FindDataSelect(const QString& name);
 // The table object (TTable) of an open data file; nullptr when not open.
 QObject* GetDataFileTable(const QString& alias, const QString& table);
 TDataSorcerer* GetDataFileSorcerer(const QString& alias, const QString& table);
+// The shared data source's component name; empty when the table is not open.
+QString GetDataFileSorcererName(const QString& alias, const QString& table);
+// Deletes a table through a table object of its own (no entry involved); false
+// when the engine refuses (a missing table, one another connection holds).
+bool DeleteTableFile(const QString& alias, const QString& table);
 TDataSorcerer* GetDataSelectSorcerer(const QString& name);
 // The field of an open table: clears ErrorCode, then sets 16 and gives nullptr
 // when the table is not open or has no such field.

@@ -9,9 +9,11 @@
 #include "database/datafiles.h"
 #include "database/datasorcerer.h"
 #include "database/dsfile.h"
+#include "database/fieldvalidators.h"
 #include "database/tabletools.h"
 #include "interpreter/interpstate.h"
 #include "platform/database/dberrors.h"
+#include "platform/database/session.h"
 #include "runtime/errorcodes.h"
 #include "runtime/fileresolve.h"
 #include "runtime/prompts.h"
@@ -115,6 +117,19 @@ bool ApplyAndCommit(TQuery* q) {
   return false;
 }
 
+// After a commit the update object's own database goes, unless the select
+// asks to keep it; the session keeps one that a data set still uses.
+void ReleaseUpdateDatabase(TQuery* q) {
+  auto* update = qobject_cast<TUpdateSQL*>(q->UpdateObject());
+  if (!update || update->KeepDBConnection || update->DatabaseName().isEmpty()) return;
+  try {
+    // The object's statements hold the database while they stay prepared.
+    for (TUpdateKind kind : {ukModify, ukInsert, ukDelete}) update->Query(kind)->UnPrepare();
+    Session().CloseDatabase(Session().FindDatabase(update->DatabaseName()));
+  } catch (const std::exception&) {
+  }
+}
+
 void SetTag(TDataSelectQuery* q) { q->Tag = q->RequestLive ? TagLiveOpen : TagReadOnlyOpen; }
 
 TDataSorcerer* ReuseDataSelect(int i, bool byGet) {
@@ -192,6 +207,7 @@ TDataSorcerer* OpenDataSelect(const QString& name, bool byGet) {
     return fail(ErrPermissionDenied);
   }
   if (!q || !s) return fail(ErrPermissionDenied);  // freed by an event of a lookup's open
+  if (DisplayLockHoldsControls() && !q->ControlsDisabled()) q->DisableControls();
   if (st.OpenDataSelectTable.Full()) {
     Prompts().MessageBox(QStringLiteral("Warning"), QStringLiteral("Too many data files open!"), mtWarning, mbOK, mbOK);
     return fail(ErrPermissionDenied);
@@ -264,7 +280,9 @@ bool ApplyDataSelectUpdates(const QString& name) {
   if (!Interp().Cmd.OptDbApply) return false;
   if (!q->CachedUpdates()) return true;
   CancelEdits(q);
-  return ApplyAndCommit(q);
+  const bool done = ApplyAndCommit(q);
+  ReleaseUpdateDatabase(q);
+  return done;
 }
 
 void ReleaseDataSelect(int i) {
@@ -409,12 +427,16 @@ void LinkDataSelect(QObject* object, TDataSorcerer* sorcerer) {
   if (q->UpdateObject() && !q->CachedUpdates() && !q->Active()) {
     q->SetCachedUpdates(true);
     auto apply = [](TDataSet* ds) {
-      if (auto* query = qobject_cast<TQuery*>(ds); query && query->CachedUpdates()) ApplyAndCommit(query);
+      auto* query = qobject_cast<TQuery*>(ds);
+      if (!query || !query->CachedUpdates()) return;
+      ApplyAndCommit(query);
+      ReleaseUpdateDatabase(query);
     };
     q->AfterPost = apply;
     q->AfterDelete = apply;
   }
   if (q->Tag < 10 && !q->Active()) q->SetCachedUpdates(Rt().DBCache || (q->UpdateObject() && q->CachedUpdates()));
+  if (q->CachedUpdates()) q->OnUpdateError = TableUpdateError;
   switch (q->Tag) {
     case 3: case 13: q->Tag = TagLiveOpen; q->RequestLive = true; break;
     case 2: case 12: q->Tag = TagReadOnlyOpen; break;
@@ -474,7 +496,7 @@ void OpenDataSelectQuery(TQuery* query) {
       if (first == 0x2401 || first == 0x2601) {
         rt.ErrorCode = ErrLostConnection;
       } else if (query->Live() && query->CachedUpdates() && !query->OnUpdateRecord) {
-        query->OnUpdateRecord = [](TDataSet*, TUpdateKind, TUpdateAction& action) { action = uaSkip; };
+        query->OnUpdateRecord = SkipUpdateRecord;
         return;
       } else {
         ErrorInfo().LastErrorDescription = e.Message();
@@ -502,9 +524,24 @@ void PrepareQueryFields(TDataSorcerer* sorcerer) {
   AttachQueryFieldValidators(sorcerer->DataSet());
 }
 
-// The set-text checks of date, time and logical fields are the main window's;
-// queries take the engine's own conversions until it installs them.
-void AttachQueryFieldValidators(QObject*) {}
+void TableUpdateError(TDataSet*, EDatabaseError& error, TUpdateKind kind, TUpdateAction& action) {
+  if (Interp().Cmd.OptAsk.compare(QLatin1String("N"), Qt::CaseInsensitive) == 0) {
+    action = uaFail;
+    return;
+  }
+  const QString head = kind == ukInsert   ? QStringLiteral("Record Create Conflict")
+                       : kind == ukDelete ? QStringLiteral("Record Delete Conflict")
+                                          : QStringLiteral("Record Update Conflict");
+  // Abort is the default: a box nobody answers must not retry for ever.
+  switch (Prompts().MessageBox(QStringLiteral("Warning"), head + u'\r' + error.Message(), mtWarning,
+                               mbAbort | mbRetry | mbIgnore, mbAbort)) {
+    case mrRetry: action = uaRetry; break;
+    case mrIgnore: action = uaSkip; break;
+    default: action = uaAbort; break;
+  }
+}
+
+void SkipUpdateRecord(TDataSet*, TUpdateKind, TUpdateAction& action) { action = uaSkip; }
 
 bool RerunDataSelect(const QString& name) {
   const int i = FindDataSelect(name);

@@ -18,6 +18,7 @@
 
 #include "platform/database/query.h"
 #include "platform/database/updateobject.h"
+#include "database/fieldvalidators.h"
 
 class QObject;
 class TDataSorcerer;
@@ -65,7 +66,13 @@ void LinkDataSelect(QObject* query, TDataSorcerer* sorcerer);
 // "<name> SELECT time:<n>ms" to the SQL log. Raises after the last failure.
 void OpenDataSelectQuery(TQuery* query);
 void PrepareQueryFields(TDataSorcerer* sorcerer);
-void AttachQueryFieldValidators(QObject* dataSet);
+// The update-error handler of queries with cached updates: with ";ASK N" the
+// record fails the apply; otherwise "Record Update Conflict" (or Create,
+// Delete) and the engine's message are shown with Abort, Retry and Ignore,
+// which abort the apply, try the record again or skip it (it stays pending).
+void TableUpdateError(TDataSet* dataSet, EDatabaseError& error, TUpdateKind kind, TUpdateAction& action);
+// The update-record handler that skips every record.
+void SkipUpdateRecord(TDataSet* dataSet, TUpdateKind kind, TUpdateAction& action);
 // EX of an open data select: its pending edit cancelled, its query closed, linked
 // and opened again; false when that fails.
 bool RerunDataSelect(const QString& name);

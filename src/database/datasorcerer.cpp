@@ -226,6 +226,70 @@ void TDataSorcerer::SetUniDirectional(bool uni) {
   if (auto* q = As<TQuery>(DataSet())) q->UniDirectional = uni;
 }
 
+bool TDataSorcerer::AutoCalcFields() const { return DataSet() && DataSet()->AutoCalcFields; }
+void TDataSorcerer::SetAutoCalcFields(bool autoCalc) {
+  if (DataSet()) DataSet()->AutoCalcFields = autoCalc;
+}
+bool TDataSorcerer::CachedUpdates() const { return DataSet() && DataSet()->CachedUpdates(); }
+void TDataSorcerer::SetCachedUpdates(bool cached) {
+  if (auto* q = As<TQuery>(DataSet())) q->SetCachedUpdates(cached);
+}
+int TDataSorcerer::FilterOptions() const { return DataSet() ? DataSet()->FilterOptions() : 0; }
+void TDataSorcerer::SetFilterOptions(int options) {
+  if (DataSet()) DataSet()->SetFilterOptions(options);
+}
+int TDataSorcerer::UpdateMode() const {
+  auto* q = As<TQuery>(DataSet());
+  return q ? int(q->UpdateMode) : 0;
+}
+void TDataSorcerer::SetUpdateMode(int mode) {
+  if (mode < upWhereAll || mode > upWhereKeyOnly) return;
+  if (auto* q = As<TQuery>(DataSet())) q->UpdateMode = TUpdateMode(mode);
+}
+QString TDataSorcerer::SessionName() const {
+  auto* q = As<TQuery>(DataSet());
+  return q ? q->SessionName : QString();
+}
+void TDataSorcerer::SetSessionName(const QString& name) {
+  if (auto* q = As<TQuery>(DataSet())) q->SessionName = name;
+}
+int TDataSorcerer::TableType() const {
+  auto* t = As<TTable>(DataSet());
+  return t ? int(t->TableType) : 0;
+}
+void TDataSorcerer::SetTableType(int type) {
+  if (type < ttDefault || type > ttFoxPro) return;
+  if (auto* t = As<TTable>(DataSet())) t->TableType = TTableType(type);
+}
+QObject* TDataSorcerer::UpdateObject() const {
+  auto* q = As<TQuery>(DataSet());
+  return q ? q->UpdateObject() : nullptr;
+}
+void TDataSorcerer::SetUpdateObject(QObject* object) {
+  if (auto* q = As<TQuery>(DataSet())) q->SetUpdateObject(qobject_cast<TDataSetUpdateObject*>(object));
+}
+QObject* TDataSorcerer::MasterSource() const {
+  auto* t = As<TTable>(DataSet());
+  return t ? t->MasterSource() : nullptr;
+}
+void TDataSorcerer::SetMasterSource(QObject* source) {
+  if (auto* t = As<TTable>(DataSet())) t->SetMasterSource(qobject_cast<TDataSource*>(source));
+}
+QObject* TDataSorcerer::QueryDataSource() const {
+  auto* q = As<TQuery>(DataSet());
+  return q ? q->DataSource() : nullptr;
+}
+void TDataSorcerer::SetQueryDataSource(QObject* source) {
+  if (auto* q = As<TQuery>(DataSet())) q->SetDataSource(qobject_cast<TDataSource*>(source));
+}
+TParams& TDataSorcerer::Params() {
+  if (auto* q = As<TQuery>(DataSet())) return q->Params;
+  // Handed out for other kinds; cleared so no caller sees another's values.
+  static TParams empty;
+  empty.Clear();
+  return empty;
+}
+
 void TDataSorcerer::EmptyTable() {
   auto* t = As<TTable>(DataSet());
   if (!t) OnlyFor("Table");

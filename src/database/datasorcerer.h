@@ -29,6 +29,7 @@
 #include "platform/database/dataset.h"
 #include "platform/database/datasource.h"
 #include "platform/database/fieldtypes.h"
+#include "platform/database/params.h"
 
 class TDataSorcerer;
 
@@ -76,6 +77,15 @@ class TDataSorcerer : public TDataSource {
   Q_PROPERTY(QStringList SQL READ SQL WRITE SetSQL STORED false)
   Q_PROPERTY(bool RequestLive READ RequestLive WRITE SetRequestLive STORED false)
   Q_PROPERTY(bool UniDirectional READ UniDirectional WRITE SetUniDirectional STORED false)
+  Q_PROPERTY(bool AutoCalcFields READ AutoCalcFields WRITE SetAutoCalcFields STORED false)
+  Q_PROPERTY(bool CachedUpdates READ CachedUpdates WRITE SetCachedUpdates STORED false)
+  Q_PROPERTY(int FilterOptions READ FilterOptions WRITE SetFilterOptions STORED false)
+  Q_PROPERTY(int UpdateMode READ UpdateMode WRITE SetUpdateMode STORED false)
+  Q_PROPERTY(QString SessionName READ SessionName WRITE SetSessionName STORED false)
+  Q_PROPERTY(int TableType READ TableType WRITE SetTableType STORED false)
+  Q_PROPERTY(QObject* UpdateObject READ UpdateObject WRITE SetUpdateObject STORED false)
+  Q_PROPERTY(QObject* MasterSource READ MasterSource WRITE SetMasterSource STORED false)
+  Q_PROPERTY(QObject* QueryDataSource READ QueryDataSource WRITE SetQueryDataSource STORED false)
 
  public:
   explicit TDataSorcerer(QObject* owner = nullptr);
@@ -124,6 +134,28 @@ class TDataSorcerer : public TDataSource {
   void SetRequestLive(bool live);
   bool UniDirectional() const;
   void SetUniDirectional(bool uni);
+  bool AutoCalcFields() const;
+  void SetAutoCalcFields(bool autoCalc);
+  bool CachedUpdates() const;
+  void SetCachedUpdates(bool cached);  // queries, while closed
+  int FilterOptions() const;
+  void SetFilterOptions(int options);
+  int UpdateMode() const;
+  void SetUpdateMode(int mode);
+  QString SessionName() const;
+  void SetSessionName(const QString& name);
+  int TableType() const;
+  void SetTableType(int type);
+  QObject* UpdateObject() const;
+  void SetUpdateObject(QObject* object);
+  QObject* MasterSource() const;
+  void SetMasterSource(QObject* source);
+  // A query's own DataSource (its master); named apart from the component's
+  // DataSource, which is the data set this source serves.
+  QObject* QueryDataSource() const;
+  void SetQueryDataSource(QObject* source);
+  // A query's parameters; for any other data set a shared empty list.
+  TParams& Params();
   // Emptying the table (tables only: "Only available for a Table DataSet.").
   void EmptyTable();
 

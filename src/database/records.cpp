@@ -17,6 +17,7 @@
 #include "database/datasorcerer.h"
 #include "database/indexes.h"
 #include "interpreter/interpstate.h"
+#include "platform/database/dberrors.h"
 #include "platform/database/table.h"
 #include "runtime/fileresolve.h"
 #include "runtime/messagebox.h"
@@ -193,7 +194,10 @@ void StoreRecord() {
     } catch (const EDatabaseError& e) {
       ErrorInfo().LastErrorDescription = e.Message();
       if (Rt().ProgramRunning) {
-        Rt().ErrorCode = ReadOnlyTable(*ds) ? ErrReadOnlyFile : ErrFileNotCreated;
+        const auto* engine = dynamic_cast<const EDBEngineError*>(&e);
+        const bool lockConflict = engine && engine->ErrorCount() > 0 &&
+                                  (engine->Errors(0).ErrorCode >> 8) == dbcode::LockConflictCategory;
+        Rt().ErrorCode = ReadOnlyTable(*ds) ? ErrReadOnlyFile : lockConflict ? ErrRecordLocked : ErrFileNotCreated;
         return;
       }
       const QString text = QStringLiteral("Store Failed!\r(") + e.Message() + QStringLiteral(")\r\rAbort Changes?");

@@ -17,6 +17,7 @@ struct TVOStyleInfo {
   QString StyleSheet;
   QString StyleName;
   QFont Font;
+  int FontColor = 0;  // the font's colour (a colour value)
   int Value = 0;
   int Elements = 0;
 };

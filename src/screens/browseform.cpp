@@ -52,6 +52,7 @@ int IntProperty(QObject* o, const char* name) { return o ? o->property(name).toI
 void CollectComponents(const QObject* parent, QList<QObject*>& out) {
   for (QObject* child : parent->children()) {
     if (qobject_cast<TVOToolbar*>(child)) continue;  // its controls belong to the toolbar
+    if (qobject_cast<TVODBGridPopupMenu*>(child)) continue;  // the grid's own items
     if (!ComponentClassName(child).isEmpty()) out << child;
     if (child->isWidgetType() || !ComponentClassName(child).isEmpty()) CollectComponents(child, out);
   }
@@ -301,6 +302,7 @@ void TSysDBBrowseForm::SysDBBrowseOpen(const QString& screenFile, const QString&
     if (VertScrollRange < height()) VertScrollRange = height() - 8;
     if (HorzScrollRange < width()) HorzScrollRange = width() - 8;
   }
+  SetFormMenu(UserMenu ? UserMenu.data() : HasDataFile ? RecordMenu() : nullptr);
   ApplyEventCodeList();
   NameUnnamedControls();
   if (QObject* showOn = FindComponent(this, QStringLiteral("ShowOnFlagRememberingDummy"))) {
@@ -371,11 +373,13 @@ bool TSysDBBrowseForm::ApplyFormatSettings() {
     StyleName = TextProperty(style, "Caption");
     delete style;
   }
+  bool styled = false;
   if (const int at = FindStyle(StyleSheetName, StyleName)) {
     Color = Styles().StyleTable.At(at).Value;
-    return true;
+    styled = true;
   }
-  return false;
+  ApplyStyles();
+  return styled;
 }
 
 // The key of the saved grid layouts: a text, or an expression giving one.
@@ -393,6 +397,7 @@ void TSysDBBrowseForm::ApplyRegistryKey() {
     RegistryKey = Ev().ExpressionString;
   }
   rt.ErrorCode = 0;
+  if (!RegistryKey.isEmpty()) RestoreGridLayouts();
 }
 
 // The window's own event pairs, in the order the designer lists them.
@@ -469,6 +474,7 @@ bool TSysDBBrowseForm::MakeDefaultScreen(const QString& alias, const QString& ta
   grid->setObjectName(QStringLiteral("TempGrid"));
   grid->DataSource = sorc->objectName();
   grid->setGeometry(rect());
+  grid->SetDataLink(sorc);
   QString caption;
   MakeDataFileName(alias, table, caption);
   setWindowTitle(caption);
@@ -568,7 +574,6 @@ void TSysDBBrowseForm::FormActivate(QObject*) {
 
 void TSysDBBrowseForm::SwapIn() {}
 void TSysDBBrowseForm::SwapOut() {}
-void TSysDBBrowseForm::ApplyStyles() { ReportNotSupported(); }
 void TSysDBBrowseForm::PrintForm() { ReportNotSupported(); }
 
 void TSysDBBrowseForm::LockFile(QChar mode) { LockWindowFile(this, lock_, FileName, mode); }

@@ -23,8 +23,11 @@
 #include "runtime/windowflags.h"
 #include "language/styles.h"
 
+class QMenu;
+class TDataSet;
 class TDataSorcerer;
 class TMenuPanel;
+class TVODBGrid;
 class TVOToolbar;
 
 class TSysDBBrowseForm : public QWidget {
@@ -98,7 +101,8 @@ class TSysDBBrowseForm : public QWidget {
   int CoordinatePanelTag = 0;
   int CoordinatePanelWindowState = 0;
   QPointer<QMenuBar> UserMenu;        // ScreenMenu: the screen's own menu, nullptr when none
-  QPointer<QMenuBar> DefaultMenu;     // the Record menu
+  QPointer<QMenuBar> DefaultMenu;     // the Record menu, made on first use (RecordMenu())
+  QPointer<QMenuBar> FormMenu;        // the menu the main window shows while the window is active
   int UserMenuActions = 0;            // the screen menu's Tag: its actions in progress
   // The data sources in the order the last release freed them.
   QStringList ReleaseOrder;
@@ -134,6 +138,16 @@ class TSysDBBrowseForm : public QWidget {
   // A toolbar file (.TBR) into the window's toolbar; "" clears it. ErrorCode 2
   // and the toolbar kept when there is no such file; a damaged file raises.
   void LoadScreenToolbar(const QString& name);
+  // The built-in Record menu ("BrowseMenu1"): the record commands on the
+  // current data file, failures shown "for Menu Option".
+  QMenuBar* RecordMenu();
+  // The window's menu becomes menu (nullptr: none); FormMenuChanged follows.
+  void SetFormMenu(QMenuBar* menu);
+
+ signals:
+  void FormMenuChanged();
+
+ public:
 
   // ---- Events (screenevents.cpp) ----
   void SetUpEventHandlers();
@@ -156,8 +170,33 @@ class TSysDBBrowseForm : public QWidget {
   void BindGridEvents(QObject* grid);
   // The deferred work after an enter or exit action.
   void FormKeyDown();
+  // A query object's data source changed state; a query object's query
+  // computes its calculated fields (their commands, then its pair).
+  void OnStateChanged(TDataSorcerer* source);
+  void OnCalcFields(TDataSet* dataSet);
   // The key text of a virtual-key code with the modifiers held.
   static QString KeyTextOf(int virtualKey, Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
+
+  // ---- Grids (screengrids.cpp) ----
+  // A loaded grid: both scroll bars, editing as its ReadOnly allows, its data
+  // source, edit button and popup menus wired to the window.
+  void SetUpGrid(TVODBGrid* grid);
+  // Items of the grid's popup menu bound to a program ("CLICK PROG" or
+  // "CLICK LABEL") run it through ComponentClick.
+  void SetDBGridPopUpMenuEvents(TVODBGrid* grid);
+  // A grid's popup menu is about to show: its PopUp pair, else its items'
+  // texts and conditions; then its separators tidied.
+  void DBGridOnPopUp(QMenu* menu);
+  void ComponentEditButtonClick(QObject* grid);
+  // The layouts of the grids with dgSaveLayout, under the key the screen names.
+  void RestoreGridLayouts();
+  void SaveGridLayouts();
+  QString GridLayoutKey(const TVODBGrid* grid) const;
+  // Texts and conditions of a grid's column titles, columns and popup items (textvars.cpp).
+  void ApplyGridTitles(TVODBGrid* grid);
+  void ApplyGridColumnVisibility(TVODBGrid* grid);
+  void ApplyGridPopupTexts(TVODBGrid* grid);
+  void ApplyGridPopupConditions(TVODBGrid* grid);
 
   // ---- Data links (datalinks.cpp) ----
   void SortOutDataLinks();
@@ -205,6 +244,12 @@ class TSysDBBrowseForm : public QWidget {
   TVOToolbar* toolbar_;
 };
 
+// The value of a VoParams key ("STYLE NAME" ...) of a control of a class that
+// carries texts, conditions and styles; "" for any other.
+QString GetControlStyleName(const QObject* control, const QString& key = QStringLiteral("STYLE NAME"));
+// Sets (an empty value removes) a VoParams key of such a control; false for any other.
+bool SetControlParam(QObject* control, const QString& key, const QString& value);
+
 // The one-time showing of a screen of an old format.
 void FinishOldScreenShow(TSysDBBrowseForm* form);
 // A stored colour: -10000..-1 names the system colour -v - 1.
@@ -226,3 +271,7 @@ TVOToolbar* MainToolbar();
 // nullptr when the file holds no main menu; raises on a damaged file.
 using ScreenMenuFileReader = std::function<QMenuBar*(const QByteArray& bytes, TMenuPanel* panel)>;
 void SetScreenMenuFileReader(ScreenMenuFileReader reader);
+// How the main window points a toolbar's controls at its object actions (the
+// shell installs it); a screen's toolbar is wired after every load or clear.
+using ToolbarEventWirer = std::function<void(TVOToolbar* toolbar)>;
+void SetToolbarEventWirer(ToolbarEventWirer wirer);

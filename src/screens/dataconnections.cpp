@@ -1,7 +1,7 @@
 // Checking a screen's data connections before its tables are linked: every
 // table the screen names is found (a bare name first beside the screen file),
-// a table that cannot be found is removed with its data source, and the
-// screen's select queries are opened.
+// a table that cannot be found is removed with its data source, the queries
+// the screen describes become live queries, and its select queries are opened.
 #include "screens/dataconnections.h"
 
 #include <QCoreApplication>
@@ -9,6 +9,9 @@
 #include "controls/vocontrols.h"
 #include "core/statuscodes.h"
 #include "database/dataaccess.h"
+#include "database/dataselects.h"
+#include "platform/database/query.h"
+#include "platform/database/updateobject.h"
 #include "runtime/fileresolve.h"
 #include "runtime/filenames.h"
 #include "runtime/messagebox.h"
@@ -51,6 +54,24 @@ bool CheckTable(TScreenTable* table, const QString& screenFolder, QString& looke
   return true;
 }
 
+// A query the screen file describes, not one of a data select file, becomes
+// the live query of its data source under the same name ("SQLQuery" + the
+// query object's name); the description goes.
+TQuery* MakeLiveQuery(TScreenSorcerer* s, TVOQuery* described) {
+  auto* live = new TQuery(described->parent());
+  live->setObjectName(described->objectName());
+  live->DatabaseName = described->DatabaseName;
+  live->SetSQL(described->SQL);
+  live->setProperty("AsSelect", described->AsSelect);
+  live->setProperty("VoParams", described->VoParams);
+  live->Tag = described->Tag;
+  live->setProperty("VelmoraScreenQuery", true);  // the window's own: TidyUp frees it
+  s->SetStreamDataSet(nullptr);
+  delete described;
+  s->SetDataSet(live);
+  return live;
+}
+
 }  // namespace
 
 void ValidateScreenDataConnections(TSysDBBrowseForm* form) {
@@ -74,15 +95,25 @@ void ValidateScreenDataConnections(TSysDBBrowseForm* form) {
       break;
     }
   }
-  // Select queries: opened only while no error is set.
+  // The screen's own queries become live; select queries are opened only
+  // while no error is set.
   for (QObject* c : form->Components()) {
     auto* s = qobject_cast<TScreenSorcerer*>(c);
-    auto* query = s ? qobject_cast<TVOQuery*>(s->StreamDataSet()) : nullptr;
-    if (!query || query->SQL.isEmpty()) continue;
-    const bool select = query->SQL.first().trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) ||
-                        query->AsSelect;
+    if (!s) continue;
+    bool asSelect = false;
+    QObject* query = s->StreamDataSet();
+    if (auto* described = qobject_cast<TVOQuery*>(query)) {
+      asSelect = described->AsSelect;
+      query = described->DSFileName.isEmpty() ? MakeLiveQuery(s, described) : nullptr;
+    } else {
+      query = qobject_cast<TQuery*>(s->DataSet());
+      asSelect = query && query->property("AsSelect").toBool();
+    }
+    auto* live = qobject_cast<TQuery*>(query);
+    if (!live || live->Active() || live->SQL().isEmpty()) continue;
+    const bool select = live->SQL().first().trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) || asSelect;
     if (!select || rt.ErrorCode != 0) continue;
-    LinkDataSelect(query, s);
+    LinkDataSelect(live, s);
     QCoreApplication::processEvents();
     if (rt.ErrorCode != 0) Warn(QStringLiteral("SQL query %1 cannot be opened!").arg(query->objectName().mid(8, 100)));
   }

@@ -7,7 +7,9 @@
 // open program. While it is prepared, the window runs no control events.
 //
 // A window whose load or data checks fail is always released and closed, so
-// no hidden window is left behind holding the table.
+// no hidden window is left behind holding the table. A ".DAT" table of the old
+// text-mode system, whose layout file cannot load as a screen, is offered to
+// the table-format designer for conversion instead.
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QPointer>
@@ -18,10 +20,15 @@
 #include "database/dataaccess.h"
 #include "database/datafiles.h"
 #include "database/datasorcerer.h"
+#include "database/indexes.h"
+#include "database/tabletools.h"
 #include "interpreter/interpstate.h"
 #include "platform/database/dataset.h"
 #include "runtime/framesets.h"
+#include "runtime/filenames.h"
 #include "runtime/mainwindow.h"
+#include "runtime/messagebox.h"
+#include "runtime/prompts.h"
 #include "runtime/openfiles.h"
 #include "runtime/runtime.h"
 #include "runtime/windowlists.h"
@@ -99,12 +106,18 @@ bool OpenWindowData(WindowKind& kind, QPointer<TSysDBBrowseForm> form) {
   return form != nullptr;
 }
 
-// ";REF" drops a record being edited or else reads the table again; ";FIRST"
-// and ";LAST" drop it and go to the first or last record.
-void ApplyRecordOptions() {
+// The table's window is open: its table goes into the ";KEY" index (60 and
+// false when the table has no such index); then ";REF" drops a record being
+// edited or else reads the table again, and ";FIRST" and ";LAST" drop it and
+// go to the first or last record.
+bool ApplyRecordOptions() {
   TDataSorcerer* source = DataFiles().CurrentDataSource;
+  if (source && !SelectCurrentIndex()) {
+    Rt().ErrorCode = ErrIndexNotFound;
+    return false;
+  }
   TDataSet* ds = source ? source->DataSet() : nullptr;
-  if (!ds || !ds->Active()) return;
+  if (!ds || !ds->Active()) return true;
   const CommandOptions& cmd = Interp().Cmd;
   try {
     const bool editing = ds->State() == dsEdit || ds->State() == dsInsert;
@@ -119,7 +132,34 @@ void ApplyRecordOptions() {
     }
   } catch (const std::exception&) {
   }
-  UpdateCurrentRecNo();
+  return true;
+}
+
+// A table of the old text-mode system: no alias, the extension ".DAT" as
+// written, and its layout file (".SCR") beside it.
+bool OldDosDataFile(const QString& alias, const QString& table) {
+  return alias.isEmpty() && table.endsWith(QLatin1String(".DAT")) &&
+         FileExists(ChangeFileExt(table, QStringLiteral(".SCR")));
+}
+
+// Offers to convert an old text-mode table; Yes opens the table-format
+// designer on it.
+void OfferConversion(const QString& name, const QString& table) {
+  const int answer = ShowMessageBox(QStringLiteral("The file ") + table + QStringLiteral("\rappears to be an old DOS-type data file.") +
+                                        QStringLiteral("\rDo you want to convert it now?"),
+                                    mtWarning, mbYes | mbNo);
+  if (answer != mrYes) return;
+  RunTimeState& rt = Rt();
+  rt.ErrorCode = rt.StateCode = 0;
+  QPointer<TSysDBFormat> designer = new TSysDBFormat(MainWindow());
+  designer->setObjectName(QStringLiteral("SysDBFormat"));
+  designer->SysDBFormat(name);
+  if (!designer) return;
+  if (rt.ErrorCode != 0) {
+    delete designer.data();
+    return;
+  }
+  if (!Interp().Cmd.DisplayLock) designer->show();
 }
 
 bool OpenDataFileScreen(const QString& name) {
@@ -188,6 +228,11 @@ bool OpenDataFileScreen(const QString& name) {
     if (background) form->setEnabled(false);
     form->hide();
     form->Flags.Hidden = true;
+    if (rt.ErrorCode == ErrInvalidFormat && OldDosDataFile(alias, table)) {
+      Discard(form);
+      OfferConversion(name, table);
+      return false;
+    }
     if (rt.ErrorCode != 0 || rt.StateCode != 0) {
       if (rt.ErrorCode == 0) rt.ErrorCode = rt.StateCode;
       return Discard(form);
@@ -205,9 +250,10 @@ bool OpenDataFileScreen(const QString& name) {
     }
     if (created && form->ActionsRunning > 0) --form->ActionsRunning;
   }
-  ApplyRecordOptions();
+  const bool indexed = ApplyRecordOptions();
+  UpdateCurrentRecNo();
   ShowDataFileState();
-  return true;
+  return indexed;
 }
 
 }  // namespace

@@ -55,6 +55,8 @@ void BindControls(TSysDBBrowseForm* form, TScreenSorcerer* s) {
   s->BoundControls.clear();
   for (QObject* c : form->Components()) {
     const QString source = c->property("DataSource").toString();
+    if (auto* grid = qobject_cast<TVODBGrid*>(c); grid && source.compare(s->DesignName, Qt::CaseInsensitive) == 0)
+      grid->SetDataLink(s);  // the grid reads the shared table's records
     if (!source.isEmpty() && source.compare(s->DesignName, Qt::CaseInsensitive) == 0 &&
         (qobject_cast<TVODBEdit*>(c) || qobject_cast<TVODBLabel*>(c)))
       s->BoundControls << qobject_cast<QWidget*>(c);
@@ -139,6 +141,7 @@ bool RelinkTable(TSysDBBrowseForm* form, TScreenSorcerer* s, TScreenTable* table
     form->DataSource = shared;
     SelectCurrentDataFile(alias, name);
     SetDataFileForm(alias, name, form);
+    form->SetFormMenu(form->UserMenu ? form->UserMenu.data() : form->RecordMenu());
   }
   s->Tag = TagDone;
   delete table;
@@ -257,6 +260,16 @@ void TSysDBBrowseForm::TidyUp() {
     if (!select.isEmpty()) CloseDataSelect(select);
     rt.ErrorCode = error;
   }
+  // The live queries made from the screen's own descriptions go with the
+  // load they belong to: a reload describes them again.
+  for (TQuery* q : findChildren<TQuery*>(Qt::FindDirectChildrenOnly))
+    if (q->property("VelmoraScreenQuery").toBool()) {
+      try {
+        if (q->State() == dsEdit || q->State() == dsInsert) q->Cancel();
+      } catch (const std::exception&) {
+      }
+      delete q;
+    }
   FreeDeferredDataSelects();
   for (TSysDataFileInfo& e : DataFiles().OpenDataFileTable)
     if (e.Form == this) e.Form = nullptr;

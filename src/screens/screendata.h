@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 #include "database/datasorcerer.h"
 
@@ -47,6 +48,13 @@ class TScreenSorcerer : public TDataSorcerer {
   // The table (TScreenTable) or query (TVOQuery) of the file; nullptr once relinked.
   QObject* StreamDataSet() const { return streamDataSet_.data(); }
   void SetStreamDataSet(QObject* dataSet) { streamDataSet_ = dataSet; }
+  // Told after the data source got another data set (the window binds the
+  // calculation of its query objects' queries so).
+  void SetDataSet(TDataSet* dataSet) override {
+    TDataSorcerer::SetDataSet(dataSet);
+    if (DataSetChanged) DataSetChanged(this);
+  }
+  std::function<void(TScreenSorcerer*)> DataSetChanged;
   // Noted when relinked: the shared table's names, and the data source its
   // table follows as a detail (for the order of the release).
   QString LinkedAlias, LinkedTable;

@@ -7,10 +7,16 @@
 // Tab sets and page controls ask their BeforeChange pair before a change
 // stands: Qt has already moved when it reports the change, so the old page is
 // put back while the pair runs and the new one taken again only when the
-// control's AllowChange is still set. Grids report row and column moves from
+// control's AllowChange is still set. The data source of a query of the
+// screen (Tag 2) runs its state-change pair, and its query's calculation runs
+// the calculated fields' commands and the calculation pair, through the
+// window. Grids report row and column moves from
 // their current cell. After an enter or exit action, a click that the action
 // took away from a button or box is given again once the action's messages
 // have run.
+//
+// A memo with the focus has the quick-formatting window's second tool bar;
+// leaving it gives the tool bar up and hides that window.
 //
 // A hyperlink in a read-only memo runs its stamp like a pair, but a stamp
 // that came out of a table, or out of a screen fetched from the web, is data,
@@ -48,7 +54,12 @@
 #include "runtime/runtime.h"
 #include "runtime/webfetch.h"
 #include "runtime/windowlists.h"
+#include "platform/componentclasses.h"
+#include "platform/database/query.h"
+#include "platform/database/updateobject.h"
 #include "screens/browseform.h"
+#include "screens/screendata.h"
+#include "wordproc/wptoolbardlg.h"
 
 namespace {
 
@@ -111,6 +122,39 @@ QString ScreenBase(const QString& screenFile) {
   return ExtractFilePath(screenFile);
 }
 
+constexpr int QueryObjectTag = 2;
+
+bool IsQuery(const QObject* dataSet) { return qobject_cast<const TQuery*>(dataSet) || qobject_cast<const TVOQuery*>(dataSet); }
+
+// A query object's query computes its calculated fields through the window
+// when one of them has a command.
+void BindQueryCalculation(TSysDBBrowseForm* form, TScreenSorcerer* source) {
+  TDataSet* ds = source->DataSet();
+  if (!ds || !IsQuery(ds) || !source->HasCalcCommands()) return;
+  QPointer<TSysDBBrowseForm> self(form);
+  ds->AutoCalcFields = true;
+  ds->OnCalcFields = [self](TDataSet* d) {
+    if (self) self->OnCalcFields(d);
+  };
+}
+
+// The data source of a query of the screen: its state changes and its
+// query's calculations run the window's handlers, also for a query it is
+// given later.
+void BindQueryObjectEvents(TSysDBBrowseForm* form, TScreenSorcerer* source) {
+  QObject* query = source->DataSet() ? static_cast<QObject*>(source->DataSet()) : source->StreamDataSet();
+  if (!IsQuery(query)) return;
+  QPointer<TSysDBBrowseForm> self(form);
+  QPointer<TScreenSorcerer> guard(source);
+  source->OnStateChange = [self, guard](TDataSource*) {
+    if (self && guard) self->OnStateChanged(guard);
+  };
+  source->DataSetChanged = [self](TScreenSorcerer* s) {
+    if (self) BindQueryCalculation(self, s);
+  };
+  BindQueryCalculation(form, source);
+}
+
 }  // namespace
 
 // ---- Binding ----
@@ -142,7 +186,7 @@ void TSysDBBrowseForm::SetUpEventHandlers() {
         if (self) self->MemoHyperLink(m, stamp, text);
       };
     }
-    if (auto* grid = qobject_cast<TVODBGrid*>(c)) BindGridEvents(grid);
+    if (auto* grid = qobject_cast<TVODBGrid*>(c)) BindGridEvents(grid), SetUpGrid(grid);
     if (auto* tree = qobject_cast<TVOTreeView*>(c)) {
       QPointer<TSysDBBrowseForm> self(this);
       connect(tree, &QTreeWidget::currentItemChanged, this, [self, tree] {
@@ -159,6 +203,9 @@ void TSysDBBrowseForm::SetUpEventHandlers() {
     }
     if (auto* combo = qobject_cast<TVOComboBox*>(c); combo && combo->count() > 0) combo->setCurrentIndex(0);
   }
+  for (QObject* c : Components())
+    if (auto* source = qobject_cast<TScreenSorcerer*>(c); source && source->Tag == QueryObjectTag)
+      BindQueryObjectEvents(this, source);
   SetMenuEvents();
 }
 
@@ -208,7 +255,7 @@ void TSysDBBrowseForm::BindGridEvents(QObject* control) {
   QPointer<TVODBGrid> guard(grid);
   connect(selection, &QItemSelectionModel::currentChanged, this,
           [self, guard](const QModelIndex& now, const QModelIndex& before) {
-            if (!self || !guard) return;
+            if (!self || !guard || guard->Syncing()) return;
             const bool rowMoved = !before.isValid() || !now.isValid() || before.row() != now.row();
             const bool colMoved = !before.isValid() || !now.isValid() || before.column() != now.column();
             if (before.isValid() && rowMoved) self->GridEvent(guard, QStringLiteral("RowExit"));
@@ -241,6 +288,7 @@ void TSysDBBrowseForm::ComponentClick(QObject* sender) {
   MouseDownOnControl = false;
   if (Blocked(this)) return;
   if (auto* item = qobject_cast<TVOMenuItem*>(sender)) {
+    if (TVODBGrid::OfCommandItem(item)) return RunVOCode(item->OnClickProg, item->OnClickLabel);
     if (item->Tag < 0 || item->Tag > 2) return;
     ++UserMenuActions;
     RunVOCode(item->OnClickProg, item->OnClickLabel);
@@ -263,6 +311,10 @@ void TSysDBBrowseForm::ComponentEnter(QObject* sender) {
   KeyPending = false;
   UpdateCurrentObject(sender);
   if (!HasEnterExit(sender)) return;
+  // A memo with the focus drives the quick-formatting tool bar.
+  if (IsOneOf<TVOMemo, TVODBMemo>(sender))
+    if (TWPToolbarDlg* tools = TWPToolbarDlg::Instance(); tools && tools->WPToolBar2)
+      static_cast<TWPCustomRichText*>(sender)->SetWPToolBar(tools->WPToolBar2);
   const VOEventPair pair = EventPairOf(sender, QStringLiteral("Enter"));
   if (Empty(pair)) return;
   QPointer<TSysDBBrowseForm> self(this);
@@ -276,6 +328,12 @@ void TSysDBBrowseForm::ComponentExit(QObject* sender) {
   auto* w = qobject_cast<QWidget*>(sender);
   if (w && (!w->isEnabled() || !w->isVisibleTo(this))) return;
   if (!HasEnterExit(sender)) return;
+  if (IsOneOf<TVOMemo, TVODBMemo>(sender)) {
+    auto* memo = static_cast<TWPCustomRichText*>(sender);
+    TWPToolbarDlg* tools = TWPToolbarDlg::Instance();
+    if (tools && tools->WPToolBar2 && memo->GetWPToolBar() == tools->WPToolBar2) memo->SetWPToolBar(nullptr);
+    if (tools) tools->hide();
+  }
   const VOEventPair pair = EventPairOf(sender, QStringLiteral("Exit"));
   if (Empty(pair)) return;
   QPointer<TSysDBBrowseForm> self(this);
@@ -345,6 +403,39 @@ void TSysDBBrowseForm::ComponentOnChanging(QObject* sender, bool& allowChange) {
   }
   if (auto* tabs = qobject_cast<TVOTabSet32*>(guard.data())) allowChange = tabs->AllowChange;
   if (auto* pages = qobject_cast<TVOPageControl*>(guard.data())) allowChange = pages->AllowChange;
+}
+
+// ---- Query objects' data events ----
+
+void TSysDBBrowseForm::OnStateChanged(TDataSorcerer* source) {
+  if (Closing || !source) return;
+  if (!source->OnStateChangedProg.isEmpty() || !source->OnStateChangedLabel.isEmpty())
+    RunVOCode(source->OnStateChangedProg, source->OnStateChangedLabel);
+}
+
+void TSysDBBrowseForm::OnCalcFields(TDataSet* dataSet) {
+  if (Closing || !dataSet) return;
+  // "SQLQuery" + X computes for the data source "SQLSorcerer" + X (or its
+  // relinked name, X + "a").
+  const QString object = dataSet->objectName().mid(8);
+  QObject* owner = dataSet->parent() ? dataSet->parent() : this;
+  auto* source = qobject_cast<TDataSorcerer*>(FindComponent(owner, QStringLiteral("SQLSorcerer") + object));
+  if (!source) source = qobject_cast<TDataSorcerer*>(FindComponent(owner, QStringLiteral("SQLSorcerer") + object + u'a'));
+  if (!source) return;
+  QPointer<TSysDBBrowseForm> self(this);
+  QPointer<TDataSorcerer> guard(source);
+  RunTimeState& rt = Rt();
+  const std::vector<TVOCalcField> fields = source->VOCalcFields;
+  for (const TVOCalcField& c : fields) {
+    if (c.Kind != ckCalc || c.CalcFieldCommand.isEmpty()) continue;
+    rt.ErrorCode = rt.StateCode = 0;
+    RunVOCode(QStringLiteral("VOSCRIPT:") + c.CalcFieldCommand, QString());
+    if (!self || !guard) break;
+  }
+  rt.ErrorCode = rt.StateCode = 0;
+  if (self && guard && (!guard->OnCalcFieldsProg.isEmpty() || !guard->OnCalcFieldsLabel.isEmpty()))
+    RunVOCode(guard->OnCalcFieldsProg, guard->OnCalcFieldsLabel);
+  rt.ErrorCode = rt.StateCode = 0;
 }
 
 void TSysDBBrowseForm::UpdateCurrentObject(QObject* control) {

@@ -4,9 +4,13 @@
 //   browseform.h   TSysDBBrowseForm (screen window): loading and closing in
 //                  browseform.cpp, event routing and RunVOCode in
 //                  screenevents.cpp, data links in datalinks.cpp, fitting to
-//                  the main window and zoom in screenscale.cpp, its menu and
-//                  toolbar files in screenmenus.cpp, texts and conditions of
-//                  the controls' VoParams in textvars.cpp.
+//                  the main window and zoom in screenscale.cpp, its menus
+//                  (the screen menu or the Record menu, which the main window
+//                  shows while it is active) and its menu and toolbar files
+//                  in screenmenus.cpp, texts and conditions of
+//                  the controls' VoParams in textvars.cpp, styles in
+//                  screenstyles.cpp, its grids' menus, edit buttons and
+//                  layouts in screengrids.cpp.
 //   formparts.h    TTabSheet, TImageList: pages and image lists of screen files.
 //   screenfile.h   the .SCR bytes both ways, the older stream's conversion,
 //                  the numbered family and the screen of a data table.

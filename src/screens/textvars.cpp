@@ -16,6 +16,10 @@
 #include "language/conditions.h"
 #include "language/evalstate.h"
 #include "language/evaluator.h"
+#include "language/varstore.h"
+#include "memfiles/memeditor.h"
+#include "memfiles/memfilestore.h"
+#include "core/statuscodes.h"
 #include "platform/componentclasses.h"
 #include "runtime/runtime.h"
 #include "screens/browseform.h"
@@ -38,12 +42,7 @@ bool HasParams(const QObject* c) {
                      "TVODBLookupList", "TVOTreeView", "TVOPageControl", "TVODBGrid", "TVOMenuItem", "TVOPopupMenu"});
 }
 
-QString ParamOf(const QObject* c, const QString& key) {
-  if (!HasParams(c)) return {};
-  if (const auto* item = qobject_cast<const TVOMenuItem*>(c)) return VoParam(item->VoParams, key);
-  if (const VOControl* vo = AsVOControl(const_cast<QObject*>(c))) return VoParam(vo->VoParams, key);
-  return VoParam(c->property("VoParams").toStringList(), key);
-}
+QString ParamOf(const QObject* c, const QString& key) { return GetControlStyleName(c, key); }
 
 // The value of a text expression; false when it is plain or fails.
 bool EvaluateTextVar(const QString& text, QString& result) {
@@ -77,10 +76,31 @@ bool EvaluateCondition(QString condition, bool& answer) {
   return true;
 }
 
+// The non-empty values of the current memory file's variables named after
+// the letter ("X(1)", "X(2)" ... for X), in the file's order; error 2
+// without a current memory file.
+QStringList ItemsFromMemory(QChar letter) {
+  const QString file = Vars().CurrentMemoryFile();
+  TSysMemEditor* editor = file.isEmpty() ? nullptr : MemoryFileStore::Editor(file);
+  if (!editor) {
+    Rt().ErrorCode = ErrFileNotFound;
+    return {};
+  }
+  const QString prefix = QString(letter) + u'(';
+  const MemGrid& grid = editor->Grid();
+  QStringList items;
+  for (int r = 0; r < grid.RowCount(); ++r) {
+    const auto& row = grid.Row(r);
+    if (row.Name.startsWith(prefix, Qt::CaseInsensitive) && !row.Value.isEmpty()) items << row.Value;
+  }
+  return items;
+}
+
 void SetItems(QObject* c, const QString& result) {
-  // A single letter names the memory variables of that letter; this system
-  // keeps no such fill, so the list stays empty then.
-  const QStringList items = result.size() > 1 ? result.split(u',') : QStringList();
+  // One letter names memory variables; a longer text lists the items.
+  QStringList items;
+  if (result.size() == 1) items = ItemsFromMemory(result[0]);
+  else if (result.size() > 1) items = result.split(u',');
   if (auto* combo = qobject_cast<QComboBox*>(c)) {
     combo->clear();
     combo->addItems(items);
@@ -107,6 +127,27 @@ void SetReadOnly(QObject* c, bool readOnly) {
 
 }  // namespace
 
+QString GetControlStyleName(const QObject* c, const QString& key) {
+  if (!c || !HasParams(c)) return {};
+  if (const auto* item = qobject_cast<const TVOMenuItem*>(c)) return VoParam(item->VoParams, key);
+  if (const VOControl* vo = AsVOControl(const_cast<QObject*>(c))) return VoParam(vo->VoParams, key);
+  return VoParam(c->property("VoParams").toStringList(), key);
+}
+
+bool SetControlParam(QObject* c, const QString& key, const QString& value) {
+  if (!c || !HasParams(c)) return false;
+  if (auto* item = qobject_cast<TVOMenuItem*>(c)) {
+    SetVoParam(item->VoParams, key, value);
+  } else if (VOControl* vo = AsVOControl(c)) {
+    SetVoParam(vo->VoParams, key, value);
+  } else {
+    QStringList params = c->property("VoParams").toStringList();
+    SetVoParam(params, key, value);
+    c->setProperty("VoParams", params);
+  }
+  return true;
+}
+
 void TSysDBBrowseForm::ApplyTextVars() {
   RunTimeState& rt = Rt();
   for (QObject* c : Components()) {
@@ -114,6 +155,7 @@ void TSysDBBrowseForm::ApplyTextVars() {
                                      "TVORadioButton", "TVODBRadioGroup", "TVOCheckBox", "TVODBCheckBox", "TVOMenuItem"});
     const bool text = ClassIn(c, {"TVOEdit"});
     const bool items = ClassIn(c, {"TVOComboBox", "TVODBComboBox", "TVOListBox", "TVODBListBox"});
+    if (auto* grid = qobject_cast<TVODBGrid*>(c)) ApplyGridTitles(grid);
     if (!caption && !text && !items) continue;
     QString result;
     if (!EvaluateTextVar(ParamOf(c, QStringLiteral("TEXT VAR")), result)) continue;
@@ -135,9 +177,86 @@ void TSysDBBrowseForm::ApplyConditions() {
                     "TVODBCheckBox", "TVODBRadioGroup", "TVOTreeView", "TVOEdit", "TVODBGrid"}) &&
         EvaluateCondition(ParamOf(c, QStringLiteral("READ ONLY IF")), answer))
       SetReadOnly(c, answer);
-    if (vo->Widget() == active) continue;
+    if (vo->Widget() == active) {
+      if (auto* grid = qobject_cast<TVODBGrid*>(c)) ApplyGridColumnVisibility(grid);
+      continue;
+    }
     if (EvaluateCondition(ParamOf(c, QStringLiteral("VISIBLE IF")), answer)) vo->VoSetVisible(answer);
     if (EvaluateCondition(ParamOf(c, QStringLiteral("ENABLED IF")), answer)) vo->Widget()->setEnabled(answer);
+    if (auto* grid = qobject_cast<TVODBGrid*>(c)) ApplyGridColumnVisibility(grid);
   }
   rt.ErrorCode = rt.StateCode = 0;
+}
+
+// ---- Grids ----
+
+void TSysDBBrowseForm::ApplyGridTitles(TVODBGrid* grid) {
+  bool changed = false;
+  for (int i = 0; i < grid->ColumnTitleVars.size(); ++i) {
+    QString result;
+    if (!EvaluateTextVar(grid->ColumnTitleVars[i], result)) continue;
+    while (grid->ColumnTitles.size() <= i) grid->ColumnTitles << QString();
+    if (result == grid->ColumnTitles[i]) continue;
+    grid->ColumnTitles[i] = result;
+    changed = true;
+  }
+  if (changed) grid->ColumnsChanged();
+  ApplyGridPopupTexts(grid);
+}
+
+void TSysDBBrowseForm::ApplyGridColumnVisibility(TVODBGrid* grid) {
+  bool changed = false;
+  const QString hidden = QStringLiteral("%%%");
+  for (int i = 0; i < grid->ColumnVisibleIF.size() && i < grid->ColumnFields.size(); ++i) {
+    bool shown = false;
+    if (!EvaluateCondition(grid->ColumnVisibleIF[i], shown)) continue;
+    QString& field = grid->ColumnFields[i];
+    if (shown && field.startsWith(hidden)) {
+      field.remove(0, 3);
+      changed = true;
+    } else if (!shown && !field.startsWith(hidden)) {
+      field.prepend(hidden);
+      changed = true;
+    }
+  }
+  if (changed) grid->ColumnsChanged();
+  ApplyGridPopupConditions(grid);
+}
+
+// An item whose text expression gives nothing is hidden.
+void TSysDBBrowseForm::ApplyGridPopupTexts(TVODBGrid* grid) {
+  RunTimeState& rt = Rt();
+  const QMenu* menu = grid->ActivePopup();
+  if (!menu) return;
+  for (QAction* a : menu->actions()) {
+    auto* item = qobject_cast<TVOMenuItem*>(a);
+    if (!item) continue;
+    const QString text = VoParam(item->VoParams, QStringLiteral("TEXT VAR"));
+    if (text.isEmpty() || IsPlainText(text)) continue;
+    rt.StateCode = 0;
+    QString result;
+    QString bracketed;
+    if (BracketPrecedence(text, bracketed)) {
+      Ev().ExpressionString = bracketed;
+      Evaluate();
+      result = Ev().ExpressionString;
+    }
+    if (rt.ErrorCode != 0 || rt.StateCode != 0) continue;  // a failing text keeps the caption
+    item->setText(result);
+    if (result.isEmpty()) item->setVisible(false);
+  }
+}
+
+void TSysDBBrowseForm::ApplyGridPopupConditions(TVODBGrid* grid) {
+  RunTimeState& rt = Rt();
+  rt.ErrorCode = rt.StateCode = 0;
+  const QMenu* menu = grid->ActivePopup();
+  if (!menu) return;
+  for (QAction* a : menu->actions()) {
+    auto* item = qobject_cast<TVOMenuItem*>(a);
+    if (!item) continue;
+    bool answer = false;
+    if (EvaluateCondition(VoParam(item->VoParams, QStringLiteral("VISIBLE IF")), answer)) item->setVisible(answer);
+    if (EvaluateCondition(VoParam(item->VoParams, QStringLiteral("ENABLED IF")), answer)) item->setEnabled(answer);
+  }
 }

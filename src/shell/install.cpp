@@ -12,6 +12,7 @@
 #include "shell/builtinhooks.h"
 #include "shell/config.h"
 #include "shell/environment.h"
+#include "shell/mainform.h"
 #include "shell/startup.h"
 #include "shell/usermenu.h"
 #include "wordproc/wordproc.h"
@@ -32,6 +33,9 @@ void InstallSystem() {
   SetNeedTwoTabsSource([] { return Config().NeedTwoTabsInProg; });
   InstallScreens();
   SetScreenMenuFileReader([](const QByteArray& bytes, TMenuPanel* panel) -> QMenuBar* { return ReadMenuFile(bytes, panel); });
+  SetToolbarEventWirer([](TVOToolbar* toolbar) {
+    if (TSysIntMainForm* main = SysIntMainForm()) main->WireToolbarEvents(toolbar);
+  });
   InstallBuiltinHooks();
   RegisterReset(ResetLayer::Shell, [] {
     Env() = RunTimeEnvironment();

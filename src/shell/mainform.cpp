@@ -39,6 +39,7 @@
 #include "language/styles.h"
 #include "runtime/webfetch.h"
 #include "shell/environment.h"
+#include "screens/browseform.h"
 
 namespace {
 std::function<void()> g_firstActivation;
@@ -150,10 +151,36 @@ void TSysIntMainForm::AdoptChild(QWidget* form) {
 
 void TSysIntMainForm::ChildActivated(QMdiSubWindow* sub) {
   QWidget* form = sub ? sub->widget() : nullptr;
+  // The application losing the focus leaves the child window current: its menu stays.
+  QMdiSubWindow* current = sub ? sub : MdiArea->currentSubWindow();
+  ShowChildMenu(current && current->isVisible() ? current->widget() : nullptr);
   if (!form || !sub->isVisible()) return;
   if (WindowKind* kind = WindowKindOf(form)) kind->Activate(form);
   Windows().CurrentWindow = form;
   UpdateMenuItems(form);
+}
+
+// A screen window lends its menu while it is the active child window, and
+// says when its menu changes (a load, a menu file, its own table linked).
+void TSysIntMainForm::ShowChildMenu(QWidget* form) {
+  auto* screen = qobject_cast<TSysDBBrowseForm*>(form);
+  if (screen) connect(screen, &TSysDBBrowseForm::FormMenuChanged, this, &TSysIntMainForm::ChildMenuChanged, Qt::UniqueConnection);
+  if (form && form != childMenuForm_) form->installEventFilter(this);
+  childMenuForm_ = form;
+  childMenu_ = screen && !screen->Closing && !screen->isHidden() ? screen->FormMenu.data() : nullptr;
+  RefreshMenuBar();
+}
+
+// A child window that closes or hides takes its menu with it at once.
+bool TSysIntMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == childMenuForm_ && (event->type() == QEvent::Hide || event->type() == QEvent::Show))
+    ShowChildMenu(childMenuForm_);
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TSysIntMainForm::ChildMenuChanged() {
+  QMdiSubWindow* sub = MdiArea->currentSubWindow();
+  if (sub && sub->widget() == sender()) ShowChildMenu(sub->widget());
 }
 
 void TSysIntMainForm::Stop1Click() {

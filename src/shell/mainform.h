@@ -24,6 +24,7 @@ class QMenuBar;
 class QAction;
 class TMenuPanel;
 class TVOMenuItem;
+class TVOToolbar;
 class QMdiSubWindow;
 class QMenu;
 class QPushButton;
@@ -127,6 +128,17 @@ class TSysIntMainForm : public QMainWindow {
   void SelectMainMenu1Click();
   // A control of the main window fired (the toolbar's, a menu item's).
   void ObjectClick(QObject* sender);
+  // The other events of toolbar controls (toolbarevents.cpp).
+  void ObjectDblClick(QObject* sender);
+  void ObjectEnter(QObject* sender);
+  void ObjectExit(QObject* sender);
+  void ObjectKey(QObject* sender);
+  void ObjectTreeChange(QObject* sender);
+  void ObjectAfterChange(QObject* sender);
+  void ObjectBeforeChange(QObject* sender, bool& allowChange);
+  // Points the events of the controls on a toolbar's sub-panels at the
+  // handlers above; a control already wired is left as it is.
+  void WireToolbarEvents(TVOToolbar* toolbar);
   void UserTimerTimer();
   void SysTimeOutTimer();
   // The timers follow ";TIMER" and ";TIMEOUT".
@@ -151,18 +163,27 @@ class TSysIntMainForm : public QMainWindow {
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildMainMenu();
   void BuildWindowMenu();
   void InstallActionHooks();
   void ShowMenuBar(QMenuBar* bar);
+  void RefreshMenuBar();
+  // The menu of the active child window joins the menu bar (none: it leaves).
+  void ShowChildMenu(QWidget* form);
+  void ChildMenuChanged();
   void ClearUserMenuPanel();
   void OpenByPrompt(const QString& kind, const QString& dialogKind, const QString& folder,
                     const std::function<void(const QString&)>& open);
   void RunMenuCommand(const QString& line);
   void ActivateNextOrNew(const QString& kind, const QString& lock, void (TSysIntMainForm::*create)());
   QList<QAction*> builtInMenus_;  // the built-in menu's top-level items
+  QPointer<QMenuBar> shownMenu_;  // the user menu shown, nullptr for the built-in one
+  QPointer<QMenuBar> childMenu_;  // the active child window's own menu, merged in
+  QPointer<QWidget> childMenuForm_;  // the child window it belongs to
+  QObject* toolbarEvents_ = nullptr;  // the event filter of wired toolbar controls
   QAction* commandEscape_ = nullptr;
   void FillWindowMenu();
   void AdoptChild(QWidget* form);

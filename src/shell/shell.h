@@ -11,7 +11,9 @@
 //   mainform.h      TSysIntMainForm, the main window; its built-in menu, menu
 //                   state and File/Utilities handlers are in mainmenu.cpp, the
 //                   hooks it lends the user actions and its timers in
-//                   mainactions.cpp
+//                   mainactions.cpp, the events of toolbar controls in
+//                   toolbarevents.cpp; the active screen's menu joins its
+//                   menu bar (usermenu.cpp)
 //   usermenu.h      user menus from menu files (.MNU) and their items' actions
 //   environment.h   Env(): the main window's environment (start names, placement)
 //   startup.h       StartUp, the instance check, the splash's progress line

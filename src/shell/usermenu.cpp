@@ -136,11 +136,40 @@ TMainMenu* ReadMenuFile(const QByteArray& bytes, TMenuPanel* panel) {
 // (its own bar stays hidden on the panel), and the built-in items come back.
 void TSysIntMainForm::ShowMenuBar(QMenuBar* bar) {
   const bool user = bar && bar != SysIntMainMenu;
-  const QList<QAction*> wanted = user ? bar->actions() : builtInMenus_;
-  if (SysIntMainMenu->actions() == wanted) return;
+  shownMenu_ = user ? bar : nullptr;
+  if (commandEscape_) commandEscape_->setEnabled(user);
+  RefreshMenuBar();
+}
+
+// The menu bar shows the main menu (the user's or the built-in one) and, while
+// a child window with a menu of its own is active, that menu's items: before
+// the Window menu when the main menu has it, else after the main menu's items.
+void TSysIntMainForm::RefreshMenuBar() {
+  const QList<QAction*> base = shownMenu_ ? shownMenu_->actions() : builtInMenus_;
+  QList<QAction*> wanted = base;
+  const QList<QAction*> child = childMenu_ ? childMenu_->actions() : QList<QAction*>();
+  qsizetype at = WindowMenu ? wanted.indexOf(WindowMenu->menuAction()) : -1;
+  if (at < 0) at = wanted.size();
+  QAction* before = at < wanted.size() ? wanted[at] : nullptr;
+  for (QAction* a : child) wanted.insert(at++, a);
+  const QList<QAction*> now = SysIntMainMenu->actions();
+  if (now == wanted) return;
+  // Switching between child windows changes only the child's items: they
+  // alone leave and join, so the bar lays out its other items once.
+  QList<QAction*> nowBase;
+  for (QAction* a : now)
+    if (base.contains(a)) nowBase << a;
+  if (nowBase == base) {
+    for (QAction* a : now)
+      if (!wanted.contains(a)) SysIntMainMenu->removeAction(a);
+    if (SysIntMainMenu->actions() != wanted) {
+      for (QAction* a : child) SysIntMainMenu->removeAction(a);
+      SysIntMainMenu->insertActions(before, child);
+    }
+    if (SysIntMainMenu->actions() == wanted) return;
+  }
   for (QAction* a : SysIntMainMenu->actions()) SysIntMainMenu->removeAction(a);
   SysIntMainMenu->addActions(wanted);
-  if (commandEscape_) commandEscape_->setEnabled(user);
 }
 
 void TSysIntMainForm::RestoreBuiltInMenu() { ShowMenuBar(SysIntMainMenu); }

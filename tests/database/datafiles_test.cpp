@@ -2,12 +2,14 @@
 // on real tables in a temporary folder.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "core/errors.h"
 #include "database/database.h"
 #include "interpreter/interpstate.h"
 #include "platform/database/database.h"
+#include "platform/database/dberrors.h"
 #include "runtime/errorcodes.h"
 #include "runtime/prompts.h"
 #include "runtime/runtime.h"
@@ -77,6 +79,27 @@ TEST_F(DataFilesTest, OpeningTwiceSharesOneEntryAndClosingOnceKeepsIt) {
   EXPECT_FALSE(CloseDataFile(QString(), path));
 }
 
+TEST_F(DataFilesTest, TheSharedSourcesNameIsFoundOnlyWhileTheTableIsOpen) {
+  const QString path = MakeTable(QStringLiteral("People.db"), {"Ann"});
+  EXPECT_EQ(GetDataFileSorcererName(QString(), path), QString());
+  ASSERT_TRUE(OpenDataFile(QString(), path, false));
+  EXPECT_EQ(GetDataFileSorcererName(QString(), path.toLower()), QStringLiteral("SysDBSorc1"));
+  EXPECT_TRUE(CloseDataFile(QString(), path));
+  EXPECT_EQ(GetDataFileSorcererName(QString(), path), QString());
+}
+
+TEST_F(DataFilesTest, DeletingATableFileNeedsNoEntryAndFailsWhileAnotherHoldsIt) {
+  const QString path = MakeTable(QStringLiteral("People.db"), {"Ann"});
+  ASSERT_TRUE(OpenDataFile(QString(), path, true));
+  EXPECT_FALSE(DeleteTableFile(QString(), path)) << "held exclusively by the open entry";
+  EXPECT_TRUE(QFileInfo::exists(path));
+  EXPECT_TRUE(CloseDataFile(QString(), path));
+  EXPECT_TRUE(DeleteTableFile(QString(), path));
+  EXPECT_FALSE(QFileInfo::exists(path));
+  EXPECT_EQ(DataFiles().OpenDataFileTable.Count(), 0);
+  EXPECT_FALSE(DeleteTableFile(QString(), path)) << "nothing left to delete";
+}
+
 TEST_F(DataFilesTest, ANewTableStandsOnABlankNewRecord) {
   const QString path = MakeTable(QStringLiteral("p.db"), {"Ann", "Bob"});
   Open(path);
@@ -84,6 +107,21 @@ TEST_F(DataFilesTest, ANewTableStandsOnABlankNewRecord) {
   EXPECT_EQ(Current()->State(), dsInsert);
   UpdateCurrentRecNo();
   EXPECT_EQ(DataFiles().CurrentRecNo, 0);
+}
+
+// Typing into a control of an open table starts an edit only when the
+// project's AutoEdit setting says so.
+TEST_F(DataFilesTest, TheDataSourceTakesAutoEditFromTheProject) {
+  struct Restore {
+    std::function<bool()> saved = DataFileSettingHooks().AutoEdit;
+    ~Restore() { DataFileSettingHooks().AutoEdit = saved; }
+  } restore;
+  for (const bool on : {false, true}) {
+    DataFileSettingHooks().AutoEdit = [on] { return on; };
+    const QString path = MakeTable(QStringLiteral("auto%1.db").arg(int(on)), {"Ann"});
+    ASSERT_TRUE(OpenDataFile(QString(), path, false));
+    EXPECT_EQ(GetDataFileSorcerer(QString(), path)->AutoEdit, on);
+  }
 }
 
 TEST_F(DataFilesTest, FailedOpenLeavesNoEntryAndNoObjects) {
@@ -209,6 +247,36 @@ TEST_F(DataFilesTest, CreateStoreAndReadOnlyData) {
   EXPECT_EQ(Error(), 0);
   EXPECT_EQ(Current()->RecordCount(), 2);
   EXPECT_EQ(DataFiles().CurrentRecNo, 2);
+}
+
+// A store that the engine refuses while a program runs: a lock conflict is
+// 40, anything else 999; the record keeps its changes for another try.
+TEST_F(DataFilesTest, AStoreTheEngineRefusesInAProgramSaysWhy) {
+  const struct {
+    int Code;
+    int Error;
+  } cases[] = {{dbcode::RecordLocked, ErrRecordLocked},
+               {dbcode::TableLocked, ErrRecordLocked},
+               {dbcode::KeyViolation, ErrFileNotCreated},
+               {0, ErrFileNotCreated}};
+  const QString path = MakeTable(QStringLiteral("p.db"), {"Ann"});
+  Open(path);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Code);
+    Current()->BeforePost = [code = c.Code](TDataSet*) { EngineError(QStringLiteral("refused"), nullptr, code); };
+    CreateRecord();
+    Current()->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("Cy"));
+    Clear();
+    Rt().ProgramRunning = true;
+    StoreRecord();
+    Rt().ProgramRunning = false;
+    EXPECT_EQ(Error(), c.Error);
+    EXPECT_EQ(Current()->State(), dsInsert);
+    EXPECT_EQ(Current()->FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("Cy"));
+    Current()->BeforePost = nullptr;
+    CancelRecord();
+  }
+  EXPECT_EQ(Current()->RecordCount(), 1);
 }
 
 TEST_F(DataFilesTest, DeleteOneRecordOrToTheEnd) {

@@ -428,4 +428,99 @@ TEST_F(DataSelectTest, RecordCommandsWorkOnASelectThatIsCurrent) {
   EXPECT_EQ(DataFiles().CurrentDataSource, nullptr);
 }
 
+// A cached change that meets another writer's change asks what to do with
+// the record: abort the commit, try it again, or skip it; ";ASK N" fails it
+// without a question. Only a commit that wrote everything clears the cache.
+TEST_F(DataSelectTest, AConflictingCachedRecordAsksAndTheAnswerDecidesTheCommit) {
+  struct Case {
+    const char* Options;
+    std::vector<int> Answers;
+    int Questions;
+    int AnnOnDisk;
+    int Error;
+  };
+  const Case cases[] = {
+      {"", {mrAbort}, 1, 20, ErrPermissionDenied},
+      {"", {mrIgnore}, 1, 21, ErrPermissionDenied},  // the other record is written, this one stays pending
+      {"", {mrRetry, mrAbort}, 2, 20, ErrPermissionDenied},
+      {" ;ASK N", {}, 0, 20, ErrPermissionDenied},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Options) + " answers " + std::to_string(c.Answers.size()));
+    ResetDataFiles();
+    ResetSession();
+    TTable old;
+    old.TableName = dir_.filePath(QStringLiteral("People.db"));
+    old.DeleteTable();
+    MakePeople({{"Ann", "Rome", 20, ""}, {"Cy", "Nice", 50, ""}});
+    const QString path = WriteSelect(QStringLiteral("Conflict.ds"), {QStringLiteral("SELECT NAME, AGE FROM PEOPLE ORDER BY NAME")},
+                                     QStringLiteral("RequestLive=1\r\nCachedUpdates=1\r\n"), 3);
+    Rt().DBCache = true;
+    for (const char* who : {"Ann", "Cy"}) {
+      Run(QStringLiteral("GET %1[%2 ;KEY NAME").arg(QString::fromLatin1(who), path));
+      ASSERT_EQ(Error(), 0);
+      Run(QStringLiteral("EV AGE=AGE+1"));
+      Run(QStringLiteral("STORE [") + path);
+      ASSERT_EQ(Error(), 0);
+    }
+    // Another writer changes Cy's record under the cache.
+    TQuery other;
+    other.DatabaseName = dir_.path();
+    other.SetSQLText(QStringLiteral("UPDATE PEOPLE SET AGE = 99 WHERE NAME = 'Cy'"));
+    other.ExecSQL();
+    ScriptedPrompts().ClearHistory();
+    for (int answer : c.Answers) ScriptedPrompts().PushResult(answer);
+    Run(QStringLiteral("FLUSH [") + path + QStringLiteral(" ;DBAPPLY Y") + QString::fromLatin1(c.Options));
+    EXPECT_EQ(Error(), c.Error);
+    const auto& asked = ScriptedPrompts().History();
+    ASSERT_EQ(int(asked.size()), c.Questions);
+    for (const auto& q : asked) EXPECT_TRUE(q.Text.startsWith(QStringLiteral("Record Update Conflict\r"))) << q.Text.toStdString();
+    auto ageOnDisk = [&](const char* who) {
+      TQuery q;
+      q.DatabaseName = dir_.path();
+      q.SetSQLText(QStringLiteral("SELECT AGE FROM PEOPLE WHERE NAME = :N"));
+      q.ParamByName(QStringLiteral("N")).SetAsString(QString::fromLatin1(who));
+      q.Open();
+      return q.Fields(0)->AsInteger();
+    };
+    EXPECT_EQ(ageOnDisk("Ann"), c.AnnOnDisk);
+    EXPECT_EQ(ageOnDisk("Cy"), 99);
+    // What did not reach the table is still waiting in the select.
+    const int i = FindDataSelect(path);
+    ASSERT_NE(i, 0);
+    auto* q = qobject_cast<TQuery*>(At(i).Query.data());
+    ASSERT_NE(q, nullptr);
+    EXPECT_TRUE(q->UpdatesPending());
+  }
+}
+
+// A select that writes through an update object lets the object's database
+// go after each commit, unless the file asks to keep the connection.
+TEST_F(DataSelectTest, TheUpdateObjectsDatabaseGoesAfterACommitUnlessKept) {
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "kept" : "released");
+    Session().AddStandardAlias(QStringLiteral("UPD"), dir_.path(), QStringLiteral("PARADOX"));
+    const QString path = WriteSelect(
+        QStringLiteral("Upd%1.ds").arg(int(keep)), {QStringLiteral("SELECT NAME, AGE FROM PEOPLE ORDER BY NAME")},
+        QStringLiteral("UpdateObject=1\r\n[UpdateObject]\r\nDatabaseName=UPD\r\nKeepDBConnection=%1\r\n"
+                       "[ModifySQL]\r\nModifySQLCount=1\r\nModifySQL_1=UPDATE PEOPLE SET AGE = :AGE WHERE NAME = :OLD_NAME\r\n")
+            .arg(int(keep)),
+        2);
+    Run(QStringLiteral("GET Bob[%1 ;KEY NAME").arg(path));
+    ASSERT_EQ(Error(), 0);
+    Run(QStringLiteral("EV AGE=31"));
+    Run(QStringLiteral("STORE [") + path);
+    ASSERT_EQ(Error(), 0);
+    TQuery check;
+    check.DatabaseName = dir_.path();
+    check.SetSQLText(QStringLiteral("SELECT AGE FROM PEOPLE WHERE NAME = 'Bob'"));
+    check.Open();
+    EXPECT_EQ(check.Fields(0)->AsInteger(), 31);
+    TDatabase* db = Session().FindDatabase(QStringLiteral("UPD"));
+    EXPECT_EQ(db && db->Connected(), keep);
+    ResetDataFiles();
+    ResetSession();
+  }
+}
+
 }  // namespace

@@ -85,6 +85,29 @@ TEST_F(KeySearch, KeyPartsPairWithTheIndexFields) {
   }
 }
 
+// A table opened without ";KEY" stands in its default index; the command
+// keeps the key it was given (none).
+TEST_F(KeySearch, ATableOpensInItsDefaultIndexWhenNoKeyIsNamed) {
+  Open(MakePeople({{"Zed", "Oslo", 1, ""}, {"Ann", "Rome", 2, ""}, {"Moe", "Nice", 3, ""}}));
+  EXPECT_EQ(Current()->IndexName(), QStringLiteral("DEF_NAME"));
+  EXPECT_TRUE(Interp().Cmd.OptKeyIndex.isEmpty());
+  EXPECT_TRUE(IsOnBlankRecord());
+  Clear();
+  MoveRecord();
+  EXPECT_EQ(Error(), 0);
+  EXPECT_EQ(Name(), QStringLiteral("Ann"));
+}
+
+TEST_F(KeySearch, ATableOpensInTheIndexItsKeyNames) {
+  const QString path = MakePeople({{"Zed", "Oslo", 9, ""}, {"Ann", "Rome", 5, ""}});
+  Interp().Cmd.OptKeyIndex = QStringLiteral("BYAGE");
+  Open(path);
+  EXPECT_EQ(Current()->IndexName(), QStringLiteral("BYAGE"));
+  Interp().Cmd.OptKeyIndex.clear();
+  MoveRecord();
+  EXPECT_EQ(Name(), QStringLiteral("Ann"));
+}
+
 TEST_F(KeySearch, AKeyOnATableInRecordNumberOrderUsesTheDefaultIndex) {
   Open(MakePeople({{"Cy", "Oslo", 1, ""}, {"Ann", "Oslo", 2, ""}}));
   GotoRecordNumber(1);

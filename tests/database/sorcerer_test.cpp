@@ -123,6 +123,36 @@ TEST_F(SorcererTest, PropertiesAreForwardedOnlyToADataSetOfTheirKind) {
   onQuery.setProperty("SQL", QStringList{QStringLiteral("SELECT * FROM T")});
   EXPECT_EQ(query.SQL(), QStringList{QStringLiteral("SELECT * FROM T")});
   EXPECT_THROW(onQuery.EmptyTable(), EDatabaseError);
+
+  // Query-only settings reach the query and read empty on the table.
+  onQuery.setProperty("CachedUpdates", true);
+  onQuery.setProperty("UpdateMode", int(upWhereKeyOnly));
+  onQuery.setProperty("SessionName", QStringLiteral("S1"));
+  EXPECT_TRUE(query.CachedUpdates());
+  EXPECT_EQ(query.UpdateMode, upWhereKeyOnly);
+  EXPECT_EQ(query.SessionName, QStringLiteral("S1"));
+  onQuery.setProperty("UpdateMode", 99);  // out of range: ignored
+  EXPECT_EQ(query.UpdateMode, upWhereKeyOnly);
+  shared_->setProperty("CachedUpdates", true);
+  shared_->setProperty("UpdateMode", int(upWhereKeyOnly));
+  EXPECT_FALSE(shared_->property("CachedUpdates").toBool());
+  EXPECT_EQ(shared_->property("UpdateMode").toInt(), 0);
+  EXPECT_EQ(shared_->property("SessionName").toString(), QString());
+
+  // Table-only settings the other way round; settings of every data set on both.
+  onQuery.setProperty("TableType", int(ttDBase));
+  EXPECT_EQ(onQuery.property("TableType").toInt(), 0);
+  shared_->setProperty("FilterOptions", 1);
+  EXPECT_EQ(Current()->FilterOptions(), 1);
+  onQuery.setProperty("AutoCalcFields", false);
+  EXPECT_FALSE(query.AutoCalcFields);
+
+  // A query's parameters are its own; a table hands out an empty list that
+  // keeps nothing one caller put there.
+  query.SetSQL({QStringLiteral("SELECT * FROM T WHERE A = :A")});
+  EXPECT_EQ(&onQuery.Params(), &query.Params);
+  shared_->Params().Rebuild({QStringLiteral("X")});
+  EXPECT_EQ(shared_->Params().Count(), 0);
 }
 
 }  // namespace

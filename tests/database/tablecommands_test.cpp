@@ -109,6 +109,23 @@ TEST_F(TableCommandTest, ALockAnotherUserPreventsIsRefusedAndTheTableStaysShared
   EXPECT_NO_THROW(other.Open());
 }
 
+// Under the display lock a table opens with its controls held; lifting the
+// lock lets them show again. A one-command ";SHOW N" holds nothing, since no
+// lifting would follow it.
+TEST_F(TableCommandTest, UnderTheDisplayLockATableOpensWithItsControlsHeld) {
+  Run(QStringLiteral(";LOK S"));
+  ASSERT_TRUE(Interp().DisplayLockDefault);
+  RunInProgram(QStringLiteral("GET #1[") + Table());
+  ASSERT_NE(Current(), nullptr);
+  EXPECT_TRUE(Current()->ControlsDisabled());
+  Run(QStringLiteral(";LOK N-S"));
+  EXPECT_FALSE(Current()->ControlsDisabled());
+  ResetDataFiles();
+  RunInProgram(QStringLiteral("GET #1[") + Table() + QStringLiteral(" ;SHOW N"));
+  ASSERT_NE(Current(), nullptr);
+  EXPECT_FALSE(Current()->ControlsDisabled());
+}
+
 TEST_F(TableCommandTest, WithoutACurrentTableTheFileCommandsReport2) {
   const struct {
     const char* What;

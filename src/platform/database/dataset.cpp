@@ -683,7 +683,14 @@ void TDataSet::Reorder() {
   CheckBrowseMode();
   bool had = rows_ && rows_->OnRow();
   qint64 current = had ? rows_->Id() : 0;
-  ReopenRows();
+  if (had) reorderTarget_ = current;
+  try {
+    ReopenRows();
+  } catch (...) {
+    reorderTarget_.reset();
+    throw;
+  }
+  reorderTarget_.reset();
   bool found = had && rows_->Seek(current);
   bof_ = !found;
   eof_ = rows_->Empty();

@@ -226,6 +226,9 @@ class TDataSet : public QObject {
   // Reads the rows again for a First() that follows at once (a new range or
   // master record): no place is kept and nothing is told until then.
   void ReloadRows();
+  // While Reorder reads the rows again: the row it goes back to, where the
+  // new rows may start instead of on the first (which it would then leave).
+  std::optional<qint64> ReorderTarget() const { return reorderTarget_; }
   // The key buffer: SetKey state holds key values in the record buffer.
   // Any move, post or cancel ends it: keep says whether the key values count
   // (kept) or are dropped (cancel); the subclass hears it through KeyStateEnded.
@@ -291,6 +294,7 @@ class TDataSet : public QObject {
   std::vector<QVariant> editOriginal_;  // the row's columns as Edit read them
   std::vector<QVariant> savedRecord_;   // the record while the key buffer is shown
   bool modified_ = false;
+  std::optional<qint64> reorderTarget_;
 
   QString filterText_;
   bool filtered_ = false;

@@ -75,6 +75,28 @@ static QVariant ParseText(const TField& field, const QString& text) {
 
 QVariant TField::Coerce(const QVariant& value) const {
   if (!value.isValid() || value.isNull()) return QVariant();
+  // A value already in the stored form (set before, or read from a row) is
+  // only checked, not converted again.
+  switch (value.typeId()) {
+    case QMetaType::QString:
+      if (type_ == ftString || type_ == ftMemo || type_ == ftFmtMemo) {
+        const QString& text = *static_cast<const QString*>(value.constData());
+        if (text.isEmpty()) return QVariant();
+        if (type_ == ftString && Size > 0 && text.size() > Size) return text.left(Size);
+        return value;
+      }
+      break;
+    case QMetaType::LongLong:
+      if (StorageOf(type_) == FieldStorage::Integer && type_ != ftBoolean) {
+        CheckRange(double(value.toLongLong()));
+        return value;
+      }
+      break;
+    case QMetaType::Double:
+      if (StorageOf(type_) == FieldStorage::Real) return value;
+      break;
+    default: break;
+  }
   if (value.typeId() == QMetaType::QString) {
     QVariant parsed = ParseText(*this, value.toString());
     if (!parsed.isValid() || parsed.typeId() == QMetaType::QString) {

@@ -282,16 +282,20 @@ std::unique_ptr<RowSet> TTable::OpenRows(std::unique_ptr<RowSet> old) {
   // A filter sees every row, so the rows are read whole once.
   if (FilterActive()) return TDataSet::OpenRows(std::move(old));
   auto* reuse = dynamic_cast<TableRows*>(old.get());
+  // A reorder goes back to its record: the rows start there, not on the first.
+  auto start = [this](TableRows& rows) {
+    if (std::optional<qint64> target = ReorderTarget(); !target || !rows.Seek(*target)) rows.First();
+  };
   if (reuse && reuse->Order().columns == order_.columns && reuse->Order().noCase == order_.noCase &&
       reuse->Order().descending == order_.descending && reuse->Order().unique == order_.unique) {
     reuse->Rebound(Bounds());
-    reuse->First();
+    start(*reuse);
     return old;
   }
   auto rows = std::make_unique<TableRows>(*file_, order_, Bounds());
   if (reuse) rows->AdoptStorage(*reuse);
   old.reset();
-  rows->First();
+  start(*rows);
   return rows;
 }
 
@@ -517,8 +521,10 @@ void TTable::EnterKeyState(KeyBuffer which, bool keep) {
   if (!order_.Indexed()) EngineError(dbtext::NoIndex, this);
   CheckBrowseMode();
   std::vector<QVariant>& buffer = which == kbKey ? keyBuffer_ : which == kbRangeStart ? rangeStart_ : rangeEnd_;
-  if (!keep) buffer.assign(size_t(FieldCount()), QVariant());
   buffer.resize(size_t(FieldCount()));
+  if (!keep)
+    for (QVariant& v : buffer)
+      if (v.isValid()) v = QVariant();
   editing_ = which;
   BeginKeyState(buffer);
 }

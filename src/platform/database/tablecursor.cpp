@@ -36,8 +36,7 @@ QString PrefixCeiling(const QString& prefix) { return prefix + QString::fromUcs4
 }  // namespace
 
 TableRows::TableRows(TableFile& file, const KeyOrder& order, const KeyBounds& bounds)
-    : file_(file), order_(order), bounds_(bounds), keyCount_(int(order.columns.size())),
-      generation_(file.CacheGeneration()) {
+    : file_(file), order_(order), bounds_(bounds), keyCount_(int(order.columns.size())) {
   std::vector<bool> seen(size_t(file.FieldDefs().Count()), false);
   for (int c : order.columns)
     if (c >= 0 && size_t(c) < seen.size() && !seen[size_t(c)]) {
@@ -45,6 +44,15 @@ TableRows::TableRows(TableFile& file, const KeyOrder& order, const KeyBounds& bo
       keyColumns_.push_back(size_t(c));
     }
   BuildBounds();
+  FindShape();
+}
+
+void TableRows::FindShape() {
+  QString shape = OrderBy(Forward);
+  shape += order_.unique ? QStringLiteral("\nu\n") : QStringLiteral("\n\n");
+  shape += boundsSql_;
+  statements_ = &file_.StatementsOfShape(shape);
+  generation_ = file_.CacheGeneration();
 }
 
 void TableRows::Rebound(const KeyBounds& bounds) {
@@ -66,7 +74,7 @@ void TableRows::Rebound(const KeyBounds& bounds) {
     QString before = boundsSql_;
     bounds_ = bounds;
     BuildBounds();
-    if (boundsSql_ != before) statements_.clear();
+    if (boundsSql_ != before) FindShape();
   }
   RecycleAll();
   win_.clear();
@@ -343,21 +351,15 @@ void TableRows::BindSegment(SqlStatement& st, int& n, const Segment& seg, const 
 }
 
 SqlStatement& TableRows::Statement(quint64 signature, const std::function<QString()>& sql) {
-  if (generation_ != file_.CacheGeneration()) {
-    statements_.clear();
-    generation_ = file_.CacheGeneration();
-  }
-  auto it = statements_.find(signature);
-  if (it != statements_.end()) {
+  if (generation_ != file_.CacheGeneration()) FindShape();
+  auto it = statements_->find(signature);
+  if (it != statements_->end()) {
     it->second->Reset();
     return *it->second;
   }
   SqlStatement& st = file_.CachedStatement(sql());
-  if (generation_ != file_.CacheGeneration()) {
-    statements_.clear();
-    generation_ = file_.CacheGeneration();
-  }
-  statements_.emplace(signature, &st);
+  if (generation_ != file_.CacheGeneration()) FindShape();
+  statements_->emplace(signature, &st);
   return st;
 }
 
@@ -367,12 +369,15 @@ RowValues TableRows::KeyOf(const RowValues& row) const {
   return key;
 }
 
+RowValues TableRows::TakeSpare() {
+  if (spare_.empty()) return {};
+  RowValues row = std::move(spare_.back());
+  spare_.pop_back();
+  return row;
+}
+
 TableRows::Entry TableRows::ReadEntry(SqlStatement& st) {
-  Entry e{0, {}, false, true};
-  if (!spare_.empty()) {
-    e.row = std::move(spare_.back());
-    spare_.pop_back();
-  }
+  Entry e{0, TakeSpare(), false, true};
   e.id = file_.ReadRowInto(st, e.row);
   return e;
 }
@@ -608,8 +613,16 @@ bool TableRows::Seek(qint64 id, std::vector<QVariant>* row) {
       return true;
     }
   RowValues read;
-  if (row) read.swap(*row);
-  else if (!InBounds(id, &read)) return false;
+  if (row) {
+    read.swap(*row);
+  } else {
+    read = TakeSpare();
+    if (!InBounds(id, &read)) {
+      spare_.push_back(std::move(read));
+      return false;
+    }
+  }
+  RecycleAll();
   win_.clear();
   win_.push_back(MakeEntry(id, std::move(read)));
   cur_ = 0;
@@ -629,8 +642,14 @@ void TableRows::Place(qint64 id, const std::vector<QVariant>& row) {
   firstFresh_ = false;
   // The row may have come into or left the bounds: count again when asked.
   count_ = -1;
+  RecycleAll();
   win_.clear();
-  win_.push_back(MakeEntry(id, row, true));
+  // The entry counts as handed out: only its order's columns are ever read
+  // (for the rows after and before it), copied into storage read before.
+  RowValues copy = TakeSpare();
+  copy.resize(row.size());
+  for (size_t c : keyColumns_) copy[c] = row[c];
+  win_.push_back(MakeEntry(id, std::move(copy), true));
   cur_ = 0;
   head_ = tail_ = false;
   base_ = -1;
@@ -741,7 +760,7 @@ std::optional<TableRows::Found> TableRows::FindKey(const std::vector<QVariant>& 
     int n = 1;
     BindSegment(st, n, seg, full, 0, Forward);
     if (st.Step()) {
-      Found found;
+      Found found{0, TakeSpare()};
       found.id = file_.ReadRowInto(st, found.row);
       st.Reset();
       return found;

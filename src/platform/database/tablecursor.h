@@ -116,6 +116,7 @@ class TableRows : public RowSet {
   qint64 CountBefore(const Entry& e);
   RowValues KeyOf(const RowValues& row) const;
   Entry ReadEntry(SqlStatement& st);
+  RowValues TakeSpare();  // storage of a row read before, or none
   // Rows of entries leaving the window keep their storage for the next reads.
   void Recycle(std::deque<Entry>::iterator from, std::deque<Entry>::iterator to);
   void RecycleAll() { Recycle(win_.begin(), win_.end()); }
@@ -138,8 +139,10 @@ class TableRows : public RowSet {
   std::vector<QVariant> variantBinds_[3];
   QVariant loValue_, hiValue_;  // the first column's range, when it is one of two plain terms
   bool hiOpen_ = false;
-  std::unordered_map<quint64, SqlStatement*> statements_;  // the file's cached statements by shape
-  int generation_ = 0;                                     // of the file's cache they belong to
+  // The file's cached statements for this order and form of bounds, by kind.
+  TableFile::ShapeStatements* statements_ = nullptr;
+  int generation_ = 0;  // of the file's cache they belong to
+  void FindShape();
 
   std::deque<Entry> win_;
   std::vector<RowValues> spare_;

@@ -133,6 +133,11 @@ class TableFile {
   SqlStatement& CachedStatement(const QString& sql);
   // Goes up whenever cached statements were let go (holders ask again).
   int CacheGeneration() const { return cacheGeneration_; }
+  // The cached statements of one cursor shape (an order with the form of its
+  // bounds), by the cursor's own key for each: a cursor made again for a shape
+  // seen before finds them without building their text. Let go with the cache.
+  using ShapeStatements = std::unordered_map<quint64, SqlStatement*>;
+  ShapeStatements& StatementsOfShape(const QString& shape) { return shapes_[shape]; }
   // A row's values from a statement's columns first.. (field-definition order).
   RowValues ReadColumns(const SqlStatement& st, int first) const;
   // The same into a row whose storage is reused (every column is written).
@@ -188,6 +193,7 @@ class TableFile {
   std::vector<bool> primaryNoCase_;
   SqlStatement blankKey_;
   std::unordered_map<QString, std::unique_ptr<SqlStatement>> cache_;
+  std::unordered_map<QString, ShapeStatements> shapes_;
   int cacheGeneration_ = 0;
   SqlStatement selectRow_, selectAhead_, insertRow_, updateRow_, deleteRow_, selectKey_, updateIfSame_;
   std::vector<int> keyColumns_;  // the columns selectKey_ reads

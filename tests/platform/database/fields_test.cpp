@@ -124,6 +124,44 @@ TEST_F(FieldsTest, NumbersAndLogicalValuesAcrossTypes) {
   EXPECT_EQ(f->AsString(), "4");
 }
 
+struct ValueCase {
+  const char* field;
+  QVariant value;
+  QVariant expected;  // invalid with raises: refused
+  bool raises;
+};
+
+TEST_F(FieldsTest, ValuesAlreadyOfTheStoredTypeAreCheckedAsText) {
+  // A value given in the form the field stores is held to the same limits
+  // as the same value given as text.
+  const ValueCase cases[] = {
+      {"S", QString("abcdefgh"), QString("abcde"), false},
+      {"S", QString(""), QVariant(), false},
+      {"S", QString("ab"), QString("ab"), false},
+      {"M", QString("a long memo beyond its size"), QString("a long memo beyond its size"), false},
+      {"SI", qint64(40000), QVariant(), true},
+      {"SI", qint64(-32768), qint64(-32768), false},
+      {"I", qint64(3000000000), QVariant(), true},
+      {"W", qint64(-1), QVariant(), true},
+      {"B", qint64(2), true, false},
+      {"F", 2.5, 2.5, false},
+      {"D", 40000.0, 40000.0, false},
+      {"I", 2.5, qint64(3), false},
+  };
+  for (const ValueCase& c : cases) {
+    TField* f = table_.FieldByName(c.field);
+    f->Clear();
+    if (c.raises) {
+      EXPECT_THROW(f->SetValue(c.value), EDatabaseError) << c.field << " " << c.value.toString().toStdString();
+      EXPECT_TRUE(f->IsNull());
+      continue;
+    }
+    f->SetValue(c.value);
+    EXPECT_EQ(f->Value(), c.expected) << c.field << " " << c.value.toString().toStdString();
+    EXPECT_EQ(f->Value().typeId(), c.expected.typeId()) << c.field;
+  }
+}
+
 TEST_F(FieldsTest, SetTextGoesThroughTheHandler) {
   TField* b = table_.FieldByName("B");
   b->OnSetText = [](TField* f, const QString& text) { f->SetAsBoolean(text == "Y"); };

@@ -1,0 +1,287 @@
+// TVODBGrid: the screen's data grid. One row per record of the data set its
+// data source holds, one column per field, or per entry of its column lists
+// when the designer configured them (ColumnFields with the widths, titles,
+// edit buttons ... at the same positions; an entry "%%%NAME" is a hidden
+// field). The grid shows the records as they were read at the last change of
+// the data set and moves the data set when the user moves between rows.
+//
+// Its command menu (TVODBGridPopupMenu) opens on the right mouse button over
+// a data cell unless the screen gave the grid a PopupMenu of its own; each
+// command either runs the program the screen bound it to or does its own
+// work. The layouts (field order and widths per number of lines per row and
+// screen size) are kept in the registry (vogridlayout.cpp).
+//
+// The grid runs no programs itself: it signals its edit-button clicks and
+// the menus about to pop up, and the screen window runs the pairs.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QMenu>
+#include <QPointer>
+#include <QTableView>
+#include <array>
+#include <vector>
+
+#include "controls/menuitem.h"
+#include "controls/vocontrol.h"
+#include "platform/componentclasses.h"
+
+class TDataSource;
+class TDataSet;
+class TField;
+class TVODBGrid;
+
+// A gradient of the grid style: kept with the screen, drawn by nothing.
+class TVOGradientDrawGrid : public QObject {
+  Q_OBJECT
+ public:
+  enum TVOGradientDirection { fdNone, fdTopToBottom, fdBottomToTop, fdLeftToRight, fdRightToLeft };
+  Q_ENUM(TVOGradientDirection)
+ private:
+  Q_PROPERTY(TVOGradientDirection Direction MEMBER Direction)
+  Q_PROPERTY(int StartColor MEMBER StartColor)
+  Q_PROPERTY(int EndColor MEMBER EndColor)
+ public:
+  explicit TVOGradientDrawGrid(QObject* owner) : QObject(owner) {}
+  TVOGradientDirection Direction = fdNone;
+  int StartColor = 16777215, EndColor = 14540253;
+};
+
+// The row colours: a predefined pair, or two colours of the designer's
+// (setting either makes the style custom), and the colour of the row under
+// the mouse.
+class TVODBGridStyle : public QObject {
+  Q_OBJECT
+ public:
+  enum TVOGridStyle {
+    gsNormal, gsCustom, gsPriceList, gsMSMoney, gsBrick, gsDesert, gsEggplant, gsLilac, gsMaple, gsMarine,
+    gsRose, gsSpruce, gsWheat, gsSoftWheat, gsSoftRose, gsAquaBlue, gsSoftMaple, gsSoftLilac, gsSoftDesert,
+    gsSoftEggPlant, gsSoftBrick, gsSoftSpruce, gsSoftYellowGreen, gsSoftGray
+  };
+  Q_ENUM(TVOGridStyle)
+ private:
+  Q_PROPERTY(int MouseColor MEMBER MouseColor)
+  Q_PROPERTY(TVOGridStyle RowStyle READ GetRowStyle WRITE SetRowStyle)
+  Q_PROPERTY(int OddColor READ GetOddColor WRITE SetOddColor)
+  Q_PROPERTY(int EvenColor READ GetEvenColor WRITE SetEvenColor)
+  Q_PROPERTY(StreamValue Background MEMBER Background)
+  Q_PROPERTY(TVOGradientDrawGrid* Title READ GetTitle)
+  Q_PROPERTY(TVOGradientDrawGrid* Wallpaper READ GetWallpaper)
+  Q_PROPERTY(TVOGradientDrawGrid* Selection READ GetSelection)
+
+ public:
+  explicit TVODBGridStyle(TVODBGrid* grid);
+  int MouseColor;
+  StreamValue Background;
+  TVOGridStyle GetRowStyle() const { return rowStyle_; }
+  void SetRowStyle(TVOGridStyle style);
+  int GetOddColor() const { return odd_; }
+  int GetEvenColor() const { return even_; }
+  void SetOddColor(int colour);
+  void SetEvenColor(int colour);
+  TVOGradientDrawGrid* GetTitle() const { return title_; }
+  TVOGradientDrawGrid* GetWallpaper() const { return wallpaper_; }
+  TVOGradientDrawGrid* GetSelection() const { return selection_; }
+
+ private:
+  TVODBGrid* grid_;
+  TVOGridStyle rowStyle_ = gsNormal;
+  int odd_, even_;
+  TVOGradientDrawGrid *title_, *wallpaper_, *selection_;
+};
+
+// The grid's command menu. Its pair runs when it pops up on a screen.
+class TVODBGridPopupMenu : public QMenu {
+  Q_OBJECT
+  VO_PARAMS
+  VO_EVENT_PAIR(PopUp)
+ public:
+  explicit TVODBGridPopupMenu(QWidget* grid) : QMenu(grid) {}
+  QStringList VoParams;
+  // Hides captionless items, separators with nothing shown before them, and
+  // separators that end the menu or stand before another separator.
+  void TidySeparators();
+};
+
+// One column as the grid lays it out.
+struct TVOGridColumn {
+  QString FieldName;
+  int Entry = -1;  // the position in the column lists; -1 for a default column
+  QString Title;
+  int Width = 64;
+  bool EditButton = false;
+  bool ReadOnly = false;
+};
+
+class TVODBGrid : public QTableView, public VOControl {
+  Q_OBJECT
+  VO_CONTROL_PROPERTIES
+  Q_PROPERTY(QString DataSource MEMBER DataSource)
+  VO_PARAMS
+  VO_EVENT_PAIR(Key)
+  VO_EVENT_PAIR(Enter)
+  VO_EVENT_PAIR(Exit)
+  VO_EVENT_PAIR(ColEnter)
+  VO_EVENT_PAIR(EditButtonClick)
+  VO_EVENT_PAIR(RowEnter)
+  VO_EVENT_PAIR(RowExit)
+  VO_EVENT_PAIR(ColExit)
+  VO_EVENT_PAIR(DblClick)
+  VO_EVENT_PAIR(Click)
+  Q_PROPERTY(MethodName OnClick MEMBER OnClickMethod)
+  Q_PROPERTY(QStringList ColumnFields MEMBER ColumnFields)
+  Q_PROPERTY(QStringList ColumnWidths MEMBER ColumnWidths)
+  Q_PROPERTY(QStringList ColumnTitles MEMBER ColumnTitles)
+  Q_PROPERTY(QStringList ColumnTitleVars MEMBER ColumnTitleVars)
+  Q_PROPERTY(QStringList RealColumnWidths MEMBER RealColumnWidths)
+  Q_PROPERTY(QStringList ColumnColors MEMBER ColumnColors)
+  Q_PROPERTY(QStringList ColumnEnabled MEMBER ColumnEnabled)
+  Q_PROPERTY(QStringList ColumnFonts MEMBER ColumnFonts)
+  Q_PROPERTY(QStringList ColumnFontColor MEMBER ColumnFontColor)
+  Q_PROPERTY(QStringList ColumnFontSize MEMBER ColumnFontSize)
+  Q_PROPERTY(QStringList ColumnFontStyle MEMBER ColumnFontStyle)
+  Q_PROPERTY(QStringList ColumnEditButtons MEMBER ColumnEditButtons)
+  Q_PROPERTY(QStringList ColumnFieldNames MEMBER ColumnFieldNames)
+  Q_PROPERTY(QStringList ColumnFieldLines MEMBER ColumnFieldLines)
+  Q_PROPERTY(QStringList ColumnVisibleIF MEMBER ColumnVisibleIF)
+  Q_PROPERTY(ControlTypes::TScrollStyle ScrollBars READ GetScrollBars WRITE SetScrollBars)
+  Q_PROPERTY(QString RegistryKey MEMBER RegistryKey)
+  Q_PROPERTY(QString RegistrySection MEMBER RegistrySection)
+  Q_PROPERTY(int LayoutVersion MEMBER LayoutVersion)
+  Q_PROPERTY(int LayoutVersionMinor MEMBER LayoutVersionMinor)
+  Q_PROPERTY(int FixedColsRequired MEMBER FixedColsRequired)
+  Q_PROPERTY(int VoRowHeight MEMBER VoRowHeight)
+  Q_PROPERTY(int VoTitleHeight MEMBER VoTitleHeight)
+  Q_PROPERTY(int LinesPerRow READ GetLinesPerRow WRITE SetLinesPerRow)
+  Q_PROPERTY(bool HasScrollBars MEMBER HasScrollBars)
+  Q_PROPERTY(TVODBGridStyle* GridStyle READ GetGridStyle)
+  Q_PROPERTY(int Color READ GetColor WRITE SetColor)
+  Q_PROPERTY(int FixedColor MEMBER FixedColor)
+  Q_PROPERTY(TVOFont* TitleFont READ GetTitleFont)
+  Q_PROPERTY(ControlTypes::TVODBGridOptions Options READ GetOptions WRITE SetOptions)
+  Q_PROPERTY(bool ReadOnly READ GetReadOnly WRITE SetReadOnly)
+  Q_PROPERTY(QObject* PopupMenu READ GetPopupMenu WRITE SetPopupMenu)
+
+ public:
+  explicit TVODBGrid(QWidget* parent = nullptr);
+  ~TVODBGrid() override;
+
+  QString DataSource;
+  MethodName OnClickMethod;
+  int TitleFontSize = 0;  // the title font's size at 100 %
+  int GridZoom = 100;     // the zoom the grid's column widths follow
+  // The title font scales whether or not the grid takes its parent's font.
+  void ScaleTo(int percent) override;
+
+  // ---- Column lists: entry n of each belongs to the field of ColumnFields n ----
+  QStringList ColumnFields, ColumnWidths, ColumnTitles, ColumnTitleVars, RealColumnWidths, ColumnColors,
+      ColumnEnabled, ColumnFonts, ColumnFontColor, ColumnFontSize, ColumnFontStyle, ColumnEditButtons,
+      ColumnFieldNames, ColumnFieldLines, ColumnVisibleIF;
+  QString RegistryKey = QStringLiteral("Software\\Velmora Vivede Software\\Velmora Vivede\\Saved Grids");
+  QString RegistrySection;
+  int LayoutVersion = 1, LayoutVersionMinor = 1;
+  int FixedColsRequired = 0, VoRowHeight = 0, VoTitleHeight = 0;
+  bool HasScrollBars = false;
+  int FixedColor = int(0x80000000u | 15);
+
+  ControlTypes::TVODBGridOptions GetOptions() const { return options_; }
+  void SetOptions(ControlTypes::TVODBGridOptions options);
+  bool GetReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool readOnly);
+  ControlTypes::TScrollStyle GetScrollBars() const { return scrollBars_; }
+  void SetScrollBars(ControlTypes::TScrollStyle style);
+  QObject* GetPopupMenu() const { return popupMenu_.data(); }
+  void SetPopupMenu(QObject* menu) { popupMenu_ = qobject_cast<QMenu*>(menu); }
+  int GetLinesPerRow() const { return linesPerRow_; }
+  // A new line count saves the layout of the old one and restores the new one's.
+  void SetLinesPerRow(int lines);
+  TVODBGridStyle* GetGridStyle() const { return style_; }
+  int GetColor() const { return color_; }
+  void SetColor(int colour);
+  TVOFont* GetTitleFont() const { return titleFont_; }
+
+  // ---- Data ----
+  // The data source whose data set the grid shows; the grid follows its events.
+  void SetDataLink(TDataSource* source);
+  TDataSource* DataLink() const;
+  TDataSet* ActiveDataSet() const;
+  // Reads the records again and lays the columns out.
+  void LayoutChanged();
+  // The grid is following its data set (reading or moving to its record):
+  // a move of the current cell now is none of the user's.
+  bool Syncing() const { return reading_ || moving_; }
+  const std::vector<TVOGridColumn>& Columns() const { return columns_; }
+  // The text shown in a cell.
+  QString CellText(int row, int column) const;
+
+  // ---- Column lists ----
+  // The list position whose field (without "%%%") is name and which shows at
+  // lines (0: the current LinesPerRow); -1 when none.
+  int ColumnIndexOfField(const QString& name, int lines = 0) const;
+  bool ColumnShownForLines(int index, int lines = 0) const;
+  int MaxLinesPerRow() const;
+  // Moves entry from to position to in every list but ColumnWidths.
+  void MoveEntry(int from, int to);
+  void ColumnsChanged() { LayoutChanged(); }
+
+  // ---- Layouts in the registry (vogridlayout.cpp) ----
+  void SaveLayout(bool withLinesPerRow);
+  bool RestoreLayout(bool withLinesPerRow);
+
+  // ---- Command menu ----
+  enum CommandItem {
+    ciOpen, ciNew, ciEdit, ciDelete, ciSep1, ciPrint, ciExport, ciExportCSV, ciCopyClipboard, ciSep2, ciSave,
+    ciDiscard, ciRefresh, ciSep3, ciSelectAll, ciClearSelect, ciSep4, ciSaveLayout, ciRestoreLayout, ciSep5,
+    ciViewSettings, CommandItemCount
+  };
+  TVODBGridPopupMenu* CommandMenu() const { return commandMenu_; }
+  TVOMenuItem* CommandMenuItem(CommandItem item) const { return items_[size_t(item)]; }
+  // The top-level items shown and enabled for the data set's state, the
+  // options and the programs bound; then the separators tidied.
+  void UpdateMenuState();
+  // The menu a right click on a data cell opens: the PopupMenu, else the command menu.
+  QMenu* ActivePopup() const;
+  // Opens it at a point of the grid (global coordinates).
+  void PopUpAt(const QPoint& global);
+  // The grid's action words in its VoParams bound to the command menu's items.
+  void BindCommandItems();
+  // After the stream is read: the command items take their words.
+  Q_INVOKABLE void Loaded() { BindCommandItems(); }
+  // The grid a command item (or an item of its submenu) belongs to.
+  static TVODBGrid* OfCommandItem(const QObject* item);
+
+ signals:
+  // The ellipsis button of the current cell was clicked (or Ctrl+Enter typed on it).
+  void EditButtonClicked(TVODBGrid* grid);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  friend class TVOGridModel;
+  void BuildColumns();
+  void ReadRows();
+  void FollowDataSet(int event);
+  void MoveDataSetTo(int row);
+  bool WriteCell(int row, int column, const QString& text);
+  void ApplyEditTriggers();
+  void RunCommand(CommandItem item);
+  QRect EditButtonRect(const QModelIndex& index) const;
+
+  class TVOGridModel* model_;
+  QPointer<TDataSource> link_;
+  std::vector<TVOGridColumn> columns_;
+  std::vector<std::vector<QString>> rows_;
+  bool reading_ = false, moving_ = false;
+  ControlTypes::TVODBGridOptions options_;
+  bool readOnly_ = false;
+  ControlTypes::TScrollStyle scrollBars_ = ControlTypes::ssHorizontal;
+  QPointer<QMenu> popupMenu_;
+  int linesPerRow_ = 1;
+  TVODBGridStyle* style_;
+  int color_ = int(0x80000000u | 5);  // the window colour
+  TVOFont* titleFont_;
+  TVODBGridPopupMenu* commandMenu_;
+  std::array<TVOMenuItem*, CommandItemCount> items_{};
+};
