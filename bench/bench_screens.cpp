@@ -280,7 +280,7 @@ void BM_SwitchScreensWithMenus(benchmark::State& state) {
   state.SetItemsProcessed(total);
   DestroyApplicationForms();
   RemoveWorkingFolder();
-
+}
 
 // A screen whose 20-column grid gets its stored layout back while it loads
 // (the screen names its registry key by an expression), then links its table

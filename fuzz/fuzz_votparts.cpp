@@ -8,11 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
-#include "docengine/formats/formats.h"
-#include "docengine/model/model.h"
-#include "wordproc/votfile.h"
+#include "docparts.h"
 
 namespace {
 
@@ -22,41 +19,21 @@ void Check(bool ok, const char* what) {
   abort();
 }
 
-struct Parts {
-  std::unique_ptr<TWPRTFTextPaint> e[7];
-  std::vector<TPage0Variable> vars;
-  VOTUnits units;
-  explicit Parts(TWPFixedMeasurer& m) {
-    for (auto& p : e) {
-      p = std::make_unique<TWPRTFTextPaint>();
-      p->SetMeasurer(&m);
-    }
-  }
-  VOTParts Get() { return {e[0].get(), e[1].get(), e[2].get(), e[3].get(), e[4].get(), e[5].get(), e[6].get(), &vars, &units}; }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static TWPFixedMeasurer measurer;
-  static const bool ready = [] {
-    ResetEngineSettings();
-    InitDocFormats();
-    SetPrinterDirectory(std::make_unique<TWPFixedPrinterDirectory>());
-    return true;
-  }();
-  (void)ready;
+  static FuzzDocParts p, q;
+  FuzzDocParts::Emptied ep{p}, eq{q};
   QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
 
-  Parts p(measurer);
   QBuffer in(&bytes);
   in.open(QIODevice::ReadOnly);
-  ReadRtfPart(&in, p.e[0].get());
+  ReadRtfPart(&in, p.Body());
   Check(in.pos() <= bytes.size(), "stream position");
-  if (HasOldLayoutSeparator(p.e[0].get())) ExtractPageZero(p.Get());
+  if (IsOldLayoutBody(&in, p.Body())) ExtractPageZero(p.Get());
   else ReadVOTTail(&in, p.Get());
-  Check(p.vars.size() <= size_t(VariableCapacity), "record bound");
-  for (const TPage0Variable& v : p.vars) Check(!v.Name.isEmpty() && v.Name.size() <= VariableNameMax, "name");
+  Check(p.Vars.size() <= size_t(VariableCapacity), "record bound");
+  for (const TPage0Variable& v : p.Vars) Check(!v.Name.isEmpty() && v.Name.size() <= VariableNameMax, "name");
 
   // What was read writes and reads back with the same records.
   AddEmptyPagePlaceholders(p.Get());
@@ -70,18 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       return 0;
     }
   }
-  Parts q(measurer);
   QBuffer again(&out);
   again.open(QIODevice::ReadOnly);
-  Check(ReadRtfPart(&again, q.e[0].get()), "written body reads");
+  Check(ReadRtfPart(&again, q.Body()), "written body reads");
   ReadVOTTail(&again, q.Get());
-  Check(q.vars.size() == p.vars.size(), "records survive");
+  Check(q.Vars.size() == p.Vars.size(), "records survive");
 
   OldTxtDocument doc;
-  if (ParseOldTXT(bytes, doc)) {
-    TWPRTFTextPaint e;
-    e.SetMeasurer(&measurer);
-    FillOldText(&e, doc.Body, TAttr());
-  }
+  if (ParseOldTXT(bytes, doc)) FillOldText(q.Body(), doc.Body, TAttr());
   return 0;
 }

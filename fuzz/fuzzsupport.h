@@ -64,7 +64,10 @@ inline void FuzzStartSystem(int* argc, char*** argv) {
   QDir().mkpath(home);
   qputenv("VELMORA_HOME", home.toUtf8());
   QDir::setCurrent(FuzzFolder());
-  static QApplication app(*argc, *argv);
+  // Never destroyed: torn down by the exit handlers, after parts of the GUI
+  // library it needs are gone, it crashed once an input had made an input device.
+  static QApplication* app = new QApplication(*argc, *argv);
+  (void)app;
   InstallSystem();
   FuzzResetSystem();
 }

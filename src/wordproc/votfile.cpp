@@ -283,6 +283,10 @@ bool HasOldLayoutSeparator(TWPRTFTextIo* body) {
   return false;
 }
 
+bool IsOldLayoutBody(QIODevice* in, TWPRTFTextIo* body) {
+  return HasOldLayoutSeparator(body) && in->peek(5) != "{\\rtf";
+}
+
 void ExtractPageZero(const VOTParts& parts) {
   TWPRTFTextIo* body = parts.Body;
   if (parts.Variables) parts.Variables->clear();

@@ -97,6 +97,11 @@ QChar VOTVersion(const QString& comment);
 
 // Older layout: whether the body holds a separator paragraph, and its split.
 bool HasOldLayoutSeparator(TWPRTFTextIo* body);
+// Whether a body just read from in is of the older layout: it holds a
+// separator paragraph and no part follows it. A current file always has its
+// page-zero part next, so a body that merely contains the separator's text
+// stays whole.
+bool IsOldLayoutBody(QIODevice* in, TWPRTFTextIo* body);
 void ExtractPageZero(const VOTParts& parts);
 // The text after the fifth separator of source as RTF (empty when there is
 // none), for inserting into a document.

@@ -189,7 +189,7 @@ void TSysWPEditForm::Open(const QString& fileName) {
         SysWPClearAll();
         return;
       }
-      if (HasOldLayoutSeparator(body)) ExtractPageZero(Parts());
+      if (IsOldLayoutBody(&in, body)) ExtractPageZero(Parts());
       else ReadVOTTail(&in, Parts());
     } else {
       // The save format is the one the file was read in, so an RTF or HTML

@@ -90,8 +90,8 @@ TEST_F(DataFilesTest, TheSharedSourcesNameIsFoundOnlyWhileTheTableIsOpen) {
 
 TEST_F(DataFilesTest, DeletingATableFileNeedsNoEntryAndFailsWhileAnotherHoldsIt) {
   const QString path = MakeTable(QStringLiteral("People.db"), {"Ann"});
-  ASSERT_TRUE(OpenDataFile(QString(), path, true));
-  EXPECT_FALSE(DeleteTableFile(QString(), path)) << "held exclusively by the open entry";
+  ASSERT_TRUE(OpenDataFile(QString(), path, false));
+  EXPECT_FALSE(DeleteTableFile(QString(), path)) << "the open entry holds it";
   EXPECT_TRUE(QFileInfo::exists(path));
   EXPECT_TRUE(CloseDataFile(QString(), path));
   EXPECT_TRUE(DeleteTableFile(QString(), path));

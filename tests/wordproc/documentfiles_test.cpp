@@ -124,6 +124,46 @@ TEST(DocumentFiles, VersionCharacterDecidesWhetherADocumentOpens) {
   }
 }
 
+TEST(DocumentFiles, SeparatorLinesSplitOnlyADocumentOfTheOlderLayout) {
+  QTemporaryDir dir;
+  const QString text = QStringLiteral(
+      "{Name }\rVOT File Format Section Separator\rtemplate\rVOT File Format Section Separator\r"
+      "evaluation\rVOT File Format Section Separator\r NAME\rVOT File Format Section Separator\r"
+      "NAME\r       0       0       7   1\rVOT File Format Section Separator\rthe body");
+
+  // The older layout: one RTF document and nothing after it.
+  const QString old = dir.filePath(QStringLiteral("OLD.VOT"));
+  TWPRichText maker;
+  maker.SetText(text);
+  maker.GetHeader().Comment = QStringLiteral("Velmora Vivede Text File2F");
+  maker.GetEngine()->SavingToFile = true;
+  maker.SetTextSaveFormat(QStringLiteral("RTF"));
+  QByteArray bytes;
+  QBuffer b(&bytes);
+  b.open(QIODevice::WriteOnly);
+  maker.GetEngine()->SaveToStream(&b);
+  WriteBytes(old, bytes);
+  TSysWPEditForm split;
+  split.Open(old);
+  ASSERT_EQ(Rt().ErrorCode, 0);
+  EXPECT_EQ(split.SysWPEditor->GetText(), QStringLiteral("the body"));
+  EXPECT_EQ(split.SysWPPage0Editor->GetText(), QStringLiteral("{Name }"));
+  ASSERT_EQ(split.VariableTable.size(), 1u);
+
+  // The same lines typed into a document of today: stored and reopened whole.
+  const QString path = dir.filePath(QStringLiteral("LINES.VOT"));
+  TSysWPEditForm form;
+  form.SysWPEditor->SetText(text);
+  form.SysWPStore(path);
+  ASSERT_EQ(Rt().ErrorCode, 0);
+  TSysWPEditForm again;
+  again.Open(path);
+  ASSERT_EQ(Rt().ErrorCode, 0);
+  EXPECT_EQ(again.SysWPEditor->GetText(), text);
+  EXPECT_TRUE(again.SysWPPage0Editor->IsEmpty());
+  EXPECT_TRUE(again.VariableTable.empty());
+}
+
 TEST(DocumentFiles, RtfAndHtmlKeepTheirFormatEvenWhenUniform) {
   QTemporaryDir dir;
   const QString rtf = dir.filePath(QStringLiteral("A.RTF"));
