@@ -140,7 +140,6 @@ QString ActionCommandLine(const QString& program) {
 // of its failure. The input lock an action began ends with it, however the
 // command went.
 void RunActionCommand(const QString& line, int modalDepth, bool navigating) {
-  RunTimeState& rt = Rt();
   ResetInterpreterState();
   ++g_actions.ActionCount;
   const bool wasNavigating = Windows().NavigatingHistory;

@@ -30,12 +30,6 @@ WindowListState& Create() {
 
 namespace {
 
-// Closes a window that agreed to close; its entry goes when it is destroyed.
-void CloseAndRelease(QWidget* form) {
-  form->close();
-  form->deleteLater();
-}
-
 // The kinds the feature folders installed.
 std::map<QString, std::unique_ptr<WindowKind>>& Kinds() {
   static std::map<QString, std::unique_ptr<WindowKind>> kinds;

@@ -22,8 +22,6 @@ void NoReloadUnlessGiven() {
   if (!cmd.OptReloadGiven) cmd.OptReload = false;
 }
 
-TSysDBBrowseForm* CurrentScreen() { return qobject_cast<TSysDBBrowseForm*>(Windows().CurrentWindow.data()); }
-
 // The verb on the object named inside the screen ("NAME[SCREEN").
 void OnScreenObject(const ObjectTarget& t, const QString& verb) {
   Rt().CurrentQueryObject = t.Name + u'[' + t.FileName;

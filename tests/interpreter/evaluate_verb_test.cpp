@@ -288,7 +288,9 @@ TEST_F(EvaluateVerbTest, AQualifierNamesAnOpenMemoryFileByItsBareName) {
     for (const auto& c : cases) {
       Run(QString::fromLatin1(c.line));
       EXPECT_EQ(State(), c.state) << c.line;
-      if (c.value) EXPECT_EQ(Var(QStringLiteral("Q")), QString::fromLatin1(c.value)) << c.line;
+      if (c.value) {
+        EXPECT_EQ(Var(QStringLiteral("Q")), QString::fromLatin1(c.value)) << c.line;
+      }
     }
   }
 }

@@ -49,7 +49,9 @@ class FileBuiltins : public HookedBuiltinTest {
       const QString result = Call(QString::fromLatin1(c.Name), args);
       const std::string label = QStringLiteral("%1(%2)").arg(QLatin1String(c.Name), args).toStdString();
       EXPECT_EQ(State(), c.Code) << label;
-      if (c.Code == 0) EXPECT_EQ(result, expected) << label;
+      if (c.Code == 0) {
+        EXPECT_EQ(result, expected) << label;
+      }
     }
   }
   QTemporaryDir dir_;

@@ -209,7 +209,7 @@ TEST_F(ScreenRunTest, AMissingTableIsWarnedAboutAndTheScreenClosed) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(OpenScreen("BROKEN.SCR"), nullptr);
   bool warned = false;
-  for (const auto& asked : prompts->History()) warned = warned || asked.Text.startsWith(u"Table ") && asked.Text.endsWith(u"NOSUCH.DB not found!");
+  for (const auto& asked : prompts->History()) warned = warned || (asked.Text.startsWith(u"Table ") && asked.Text.endsWith(u"NOSUCH.DB not found!"));
   EXPECT_TRUE(warned);
 }
 

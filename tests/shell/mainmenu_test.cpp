@@ -66,7 +66,9 @@ TEST_F(MainMenuTest, ItemsFollowTheActiveWindow) {
     } else if (what == u"current") {
       Windows().CurrentWindow = static_cast<QWidget*>(main->ZoomBar);  // a window that is no child of the document area
     }
-    if (!what.isEmpty() && what != u"current") ASSERT_NE(main->MdiArea->activeSubWindow(), nullptr);
+    if (!what.isEmpty() && what != u"current") {
+      ASSERT_NE(main->MdiArea->activeSubWindow(), nullptr);
+    }
     OpenFileMenu();
     auto check = [&](const char* name, int expected) {
       if (expected < 0) return;
