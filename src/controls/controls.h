@@ -19,6 +19,7 @@
 //                   files (toolbarfile.cpp, toolbarload.cpp).
 //   gauge.h         TVOGauge: progress bar.
 //   vodatabase.h    TVODatabase, TVODatabaseList.
+//   tabguard.h      GuardTabChanges: a tab change a program may refuse.
 //
 // The controls run nothing themselves: the screen window and the main window
 // read their pairs and VoParams and run the programs. Calls the run time, the

@@ -36,6 +36,7 @@
 #include <QMouseEvent>
 
 #include "controls/controls.h"
+#include "controls/tabguard.h"
 #include "core/statuscodes.h"
 #include "interpreter/errorreport.h"
 #include "interpreter/executor.h"
@@ -213,35 +214,14 @@ void TSysDBBrowseForm::SetUpEventHandlers() {
 // again only when allowed; then the AfterChange pair runs.
 template <typename Tabs>
 void TSysDBBrowseForm::BindTabChanges(Tabs* tabs) {
-  struct TabState {
-    int Last = -1;
-    bool Settling = false;
-  };
-  auto state = std::make_shared<TabState>();
-  state->Last = tabs->currentIndex();
-  QPointer<TSysDBBrowseForm> self(this);
-  QPointer<Tabs> guard(tabs);
-  connect(tabs, &Tabs::currentChanged, this, [self, guard, state](int now) {
-    if (state->Settling || !self || !guard) {
-      state->Last = now;
-      return;
-    }
-    const int before = state->Last;
-    if (before >= 0 && now >= 0 && before != now) {
-      state->Settling = true;
-      guard->setCurrentIndex(before);
-      state->Settling = false;
-      state->Last = before;
-      bool allow = true;
-      self->ComponentOnChanging(guard, allow);
-      if (!self || !guard || !allow || now >= guard->count()) return;
-      state->Settling = true;
-      guard->setCurrentIndex(now);
-      state->Settling = false;
-    }
-    state->Last = now;
-    self->ComponentOnChange(guard);
-  });
+  GuardTabChanges(
+      this, tabs,
+      [this](QWidget* w) {
+        bool allow = true;
+        ComponentOnChanging(w, allow);
+        return allow;
+      },
+      [this](QWidget* w) { ComponentOnChange(w); });
 }
 
 // Row and column moves of a grid come from its selection model, which a grid

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "controls/controls.h"
+#include "controls/tabguard.h"
 #include "controls/toolbar.h"
 #include "interpreter/interpstate.h"
 #include "interpreter/useractions.h"
@@ -105,33 +106,14 @@ class ToolbarEventFilter : public QObject {
 
 template <typename Tabs>
 void WireTabChanges(TSysIntMainForm* main, Tabs* tabs) {
-  struct TabState {
-    int Last = -1;
-    bool Settling = false;
-  };
-  auto state = std::make_shared<TabState>();
-  state->Last = tabs->currentIndex();
-  QPointer<Tabs> guard(tabs);
-  QObject::connect(tabs, &Tabs::currentChanged, main, [main, guard, state](int now) {
-    if (state->Settling || !guard) {
-      state->Last = now;
-      return;
-    }
-    const int before = state->Last;
-    if (before >= 0 && now >= 0 && before != now) {
-      state->Settling = true;
-      guard->setCurrentIndex(before);
-      state->Settling = false;
-      bool allow = true;
-      main->ObjectBeforeChange(guard, allow);
-      if (!guard || !allow || now >= guard->count()) return;
-      state->Settling = true;
-      guard->setCurrentIndex(now);
-      state->Settling = false;
-    }
-    state->Last = now;
-    main->ObjectAfterChange(guard);
-  });
+  GuardTabChanges(
+      main, tabs,
+      [main](QWidget* w) {
+        bool allow = true;
+        main->ObjectBeforeChange(w, allow);
+        return allow;
+      },
+      [main](QWidget* w) { main->ObjectAfterChange(w); });
 }
 
 }  // namespace

@@ -174,7 +174,9 @@ QByteArray ScreenOfEveryClass() {
   };
   for (const Further& f : further) {
     for (QObject* o : screen.findChildren<QObject*>())
-      if (ComponentClassName(o) == QLatin1String(f.Class)) EXPECT_TRUE(o->setProperty(f.Property, f.Value)) << f.Property;
+      if (ComponentClassName(o) == QLatin1String(f.Class)) {
+        EXPECT_TRUE(o->setProperty(f.Property, f.Value)) << f.Property;
+      }
   }
   return WriteComponentToBytes(&screen);
 }

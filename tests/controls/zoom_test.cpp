@@ -62,9 +62,13 @@ TEST(Zoom, ZoomingUpAndBackRestoresEveryBoundAndFontSize) {
       auto md = [&](int v) { return MulDiv(v, percent, 100); };
       EXPECT_EQ(w->x(), md(d.x()));
       EXPECT_EQ(w->y(), md(d.y()));
-      if (!qobject_cast<QComboBox*>(w)) EXPECT_EQ(w->x() + w->width(), md(d.x() + d.width())) << percent;
+      if (!qobject_cast<QComboBox*>(w)) {
+        EXPECT_EQ(w->x() + w->width(), md(d.x() + d.width())) << percent;
+      }
       EXPECT_EQ(w->y() + w->height(), md(d.y() + d.height())) << percent;
-      if (!AsVOControl(w)->ParentFont) EXPECT_EQ(w->font().pointSize(), MulDiv(fonts[i], percent, 100)) << percent;
+      if (!AsVOControl(w)->ParentFont) {
+        EXPECT_EQ(w->font().pointSize(), MulDiv(fonts[i], percent, 100)) << percent;
+      }
       EXPECT_EQ(AsVOControl(w)->ZoomPercent, percent);
     }
     EXPECT_EQ(s.inPanel->x() + s.inPanel->width(), MulDiv(inPanel.right() + 1, percent, 100)) << "panels scale their children";

@@ -287,7 +287,9 @@ TEST_F(NestedEditTest, AScreenWorksOnItsObjectOrOnTheCurrentTable) {
   for (const Case& c : cases) {
     Rt().CurrentQueryObject.clear();
     Run(QString::fromLatin1(c.Line));
-    if (*c.Object == 0) EXPECT_EQ(State(), ErrSyntax) << c.Line;
+    if (*c.Object == 0) {
+      EXPECT_EQ(State(), ErrSyntax) << c.Line;
+    }
     else EXPECT_NE(State(), 0) << c.Line;
     EXPECT_EQ(Rt().CurrentQueryObject, QString::fromLatin1(c.Object)) << c.Line;
     EXPECT_FALSE(Waits()) << c.Line;

@@ -98,7 +98,9 @@ TEST_F(RegistryFixture, PathsFromProgramsAreChecked) {
   Registry r;
   for (const Case& c : cases) {
     EXPECT_EQ(IsValidRegistryPath(QString::fromLatin1(c.path)), c.valid) << c.path;
-    if (!c.valid) EXPECT_FALSE(r.OpenKey(QString::fromLatin1(c.path), true)) << c.path;
+    if (!c.valid) {
+      EXPECT_FALSE(r.OpenKey(QString::fromLatin1(c.path), true)) << c.path;
+    }
   }
   EXPECT_FALSE(IsValidRegistryPath(QString(256, u'x')));
   EXPECT_FALSE(Registry().KeyExists("\\Software\\..\\Software"));

@@ -119,7 +119,9 @@ TEST(DocumentFiles, VersionCharacterDecidesWhetherADocumentOpens) {
     Rt().ErrorCode = 0;
     form.Open(path);
     EXPECT_EQ(Rt().ErrorCode, c.code) << c.comment;
-    if (c.code == 0) EXPECT_EQ(form.SysWPEditor->GetText(), QStringLiteral("body text"));
+    if (c.code == 0) {
+      EXPECT_EQ(form.SysWPEditor->GetText(), QStringLiteral("body text"));
+    }
     else EXPECT_TRUE(form.SysWPEditor->IsEmpty()) << "a refused document leaves the window empty";
   }
 }

@@ -174,7 +174,9 @@ TEST(VOTFile, TruncatedAndHostileTailsEndCleanly) {
     b.setData(whole.left(cut));
     b.open(QIODevice::ReadOnly);
     const bool body = ReadRtfPart(&b, r.body.GetEngine());
-    if (cut >= bodyEnd) EXPECT_TRUE(body) << cut;
+    if (cut >= bodyEnd) {
+      EXPECT_TRUE(body) << cut;
+    }
     ReadVOTTail(&b, r.Parts());
   }
   const QByteArray hostile[] = {

@@ -169,7 +169,9 @@ TEST_F(TypingScripts, AProtectedRunInsideABlockGoesUnlessSelectedTextIsProtected
     e->SelectBlock(1, 5);
     EXPECT_EQ(e->DeleteBlock(), c.Deleted);
     EXPECT_EQ(Text(), c.Deleted ? "agh" : "abcdefgh");
-    if (!c.Deleted) EXPECT_EQ(e->GetCursorPosition(), std::max(c.ProtectFrom, 1)) << "at the first protected place";
+    if (!c.Deleted) {
+      EXPECT_EQ(e->GetCursorPosition(), std::max(c.ProtectFrom, 1)) << "at the first protected place";
+    }
   }
 }
 

@@ -84,7 +84,9 @@ TEST_F(ForeignTest, DbaseTableWrittenHereReadsBackFieldForField) {
       const QVariant& want = rows[r][i];
       const QVariant& have = read[r][i];
       EXPECT_EQ(have.isValid(), want.isValid()) << r << "," << i;
-      if (want.isValid()) EXPECT_EQ(have.toString(), want.toString()) << r << "," << i;
+      if (want.isValid()) {
+        EXPECT_EQ(have.toString(), want.toString()) << r << "," << i;
+      }
     }
 
   // An edit and a delete go to the file at once; the deleted record is marked, not removed.
@@ -280,7 +282,9 @@ TEST_F(ForeignTest, AsciiTablesAreCreatedFixedOrVarying) {
     AppendRows(t, {{"ab|c", 12, true}, {"d", -4, false}});
     t.Close();
     QByteArray data = Bytes(name);
-    if (varying) EXPECT_EQ(data, QByteArray("~ab|c~|12|T\r\n~d~|-4|F\r\n"));
+    if (varying) {
+      EXPECT_EQ(data, QByteArray("~ab|c~|12|T\r\n~d~|-4|F\r\n"));
+    }
     else EXPECT_EQ(data, QByteArray("ab|c           12T\r\nd              -4F\r\n"));
     t.Open();
     std::vector<QVariantList> rows = Rows(t);
