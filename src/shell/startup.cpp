@@ -187,7 +187,11 @@ bool StartUp() {
     // The file asked for: the one named on the command line, else the one that
     // bears the program's name.
     QString asked = Rt().ProjectIniFile;
-    if (asked.isEmpty() && search.Arg1.toUpper().endsWith(u".INI")) asked = ExpandFileName(search.Arg1);
+    // A bare name is looked for in the projects folder, never the current one:
+    // naming the current folder would point at a file that may well be there.
+    const QString& arg = search.Arg1;
+    const bool bare = !arg.contains(u'/') && !arg.contains(u'\\') && !arg.contains(u':');
+    if (asked.isEmpty() && arg.toUpper().endsWith(u".INI")) asked = bare ? search.ProjectsFolder + arg : ExpandFileName(arg);
     if (asked.isEmpty()) asked = search.ProgramFolder + search.DefaultIniName;
     Fatal(QStringLiteral("Initialisation file not found on path ") + asked +
           QStringLiteral("\r\rThis program will now terminate."));

@@ -77,6 +77,16 @@ TEST_F(StartupFixture, SequenceShowsItsProgressAndReadsTheProject) {
   EXPECT_TRUE(Rt().FilePrinterWords.contains(QStringLiteral("NUL:")));
 }
 
+TEST_F(StartupFixture, ABareIniNameMissingFromTheProjectsFolderIsReportedWhereItWasLookedFor) {
+  SetCommandLine({QStringLiteral("velmora"), QStringLiteral("none.ini")});
+  EXPECT_FALSE(StartUp());
+  ASSERT_EQ(ScriptedPrompts().History().size(), 1u);
+  const QString text = ScriptedPrompts().History()[0].Text;
+  EXPECT_TRUE(text.startsWith(QStringLiteral("Initialisation file not found on path ") + Rt().ProjectsFolder +
+                              QStringLiteral("none.ini")))
+      << text.toStdString();
+}
+
 TEST_F(StartupFixture, MissingIniStopsTheProgram) {
   SetCommandLine({QStringLiteral("velmora"), project.filePath("nosuch/none.ini")});
   EXPECT_FALSE(StartUp());
