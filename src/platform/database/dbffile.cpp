@@ -39,7 +39,8 @@ QString Text(const char* p, int n) { return codec::fromAnsi(p, n); }
 
 // A memo's text from the .DBT image; empty when the block is out of the file.
 QString ReadMemo(const QByteArray& dbt, qint64 block, int blockSize) {
-  if (block <= 0 || blockSize <= 0) return QString();
+  // A block number past the file is refused before it can overflow the offset.
+  if (block <= 0 || blockSize <= 0 || block > qint64(dbt.size()) / blockSize) return QString();
   qint64 at = block * blockSize;
   if (at >= dbt.size() || at < 0) return QString();
   // dBASE IV: a block header FF FF 08 00 and the length with the header.
