@@ -13,25 +13,14 @@
 #include "screens/screens.h"
 #include "shell/shelltestfixture.h"
 #include "screentestdata.h"
+#include "screenwindowtest.h"
 
 using namespace screentest;
 
 namespace {
 
-class ScreenMenuTest : public ShellWindowTest {
+class ScreenMenuTest : public ScreenWindowTest {
  protected:
-  void TearDown() override {
-    ShellWindowTest::TearDown();
-    ResetDataFiles();
-    ResetSession();
-  }
-  QString Path(const char* name) const { return project.filePath(QString::fromLatin1(name)); }
-  TSysDBBrowseForm* Open(const char* name) {
-    const CommandOutcome out = RunIssuedCommand(QStringLiteral("GE [") + QString::fromLatin1(name));
-    EXPECT_EQ(out.ErrorCode, 0) << name << ' ' << ReportedCodes();
-    QCoreApplication::processEvents();
-    return qobject_cast<TSysDBBrowseForm*>(Windows().OpenScreens.Find(Path(name).toUpper()));
-  }
   void Activate(QWidget* form) {
     auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
     ASSERT_NE(sub, nullptr) << "a screen is a child window of the document area";

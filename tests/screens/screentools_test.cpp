@@ -17,25 +17,14 @@
 #include "shell/shelltestfixture.h"
 #include "wordproc/wptoolbardlg.h"
 #include "screentestdata.h"
+#include "screenwindowtest.h"
 
 using namespace screentest;
 
 namespace {
 
-class ScreenToolsTest : public ShellWindowTest {
+class ScreenToolsTest : public ScreenWindowTest {
  protected:
-  void TearDown() override {
-    ShellWindowTest::TearDown();
-    ResetDataFiles();
-    ResetSession();
-  }
-  QString Path(const char* name) const { return project.filePath(QString::fromLatin1(name)); }
-  TSysDBBrowseForm* Open(const char* name) {
-    const CommandOutcome out = RunIssuedCommand(QStringLiteral("GE [") + QString::fromLatin1(name));
-    EXPECT_EQ(out.ErrorCode, 0) << name << ' ' << ReportedCodes();
-    QCoreApplication::processEvents();
-    return qobject_cast<TSysDBBrowseForm*>(Windows().OpenScreens.Find(Path(name).toUpper()));
-  }
   double Number(const char* name) const { return Var(QString::fromLatin1(name)).toDouble(); }
 };
 
