@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "runtime/errorcodes.h"
+#include "core/formatsettings.h"
 #include "core/textcache.h"
 #include "interpreter/objectkinds.h"
 #include "interpreter/objectref.h"
@@ -193,6 +194,11 @@ struct StatementParts {
   bool Bare = false, Family = false;
   // The target when it is a variable's name alone, and where it was found.
   mutable NameText TargetName;
+  // The value's precedence rewrite, made once while the decimal separator
+  // that reads its numbers stays.
+  mutable QString ValueRewritten;
+  mutable QChar RewriteSeparator;
+  mutable bool ValueQuoted = false, ValueRewrittenKept = false;
 };
 
 StatementParts PartsOf(const QString& statement) {
@@ -205,6 +211,36 @@ StatementParts PartsOf(const QString& statement) {
   if (p.Family) p.Prefix = p.Target.left(p.Target.size() - 1);
   if (!p.Bare && !p.Family) PrepareNameText(p.Target, p.TargetName);
   return p;
+}
+
+// EvaluateTop(parts.Value, true), the value's rewrite kept with the statement.
+QString EvaluateValue(const StatementParts& parts) {
+  ExpressionService& ex = Expressions();
+  RunTimeState& rt = Rt();
+  EvaluatorState& ev = Ev();
+  if (!ex.IsLanguageEvaluator() || rt.StateCode != 0) return EvaluateTop(parts.Value, true);
+  const QChar separator = Formats().DecimalSeparator;
+  if (!parts.ValueRewrittenKept || parts.RewriteSeparator != separator) {
+    // The rewrite marks a quoted text in the result type, and only then.
+    const int before = ev.LastResultType;
+    ev.LastResultType = rtOther;
+    QString rewritten;
+    if (!BracketPrecedence(parts.Value, rewritten)) {
+      if (ev.LastResultType != rtText) ev.LastResultType = before;
+      ev.ExpressionString = parts.Value;
+      return ev.ExpressionString;
+    }
+    parts.ValueQuoted = ev.LastResultType == rtText;
+    if (!parts.ValueQuoted) ev.LastResultType = before;
+    parts.ValueRewritten = rewritten;
+    parts.RewriteSeparator = separator;
+    parts.ValueRewrittenKept = true;
+  } else if (parts.ValueQuoted) {
+    ev.LastResultType = rtText;
+  }
+  ev.ExpressionString = parts.ValueRewritten;
+  ex.Evaluate();
+  return ev.ExpressionString;
 }
 
 // EvaluateAsTarget for a target that is a variable's name alone, read the
@@ -284,7 +320,7 @@ bool RunStatement(const StatementParts& parts) {
     valueHandles.Kind = vkOther;
   } else if (!value.isEmpty()) {
     ev.LastVariableKind = vkOther;
-    value = EvaluateTop(value, true);
+    value = EvaluateValue(parts);
     if (Failed()) return false;
     valueHandles = Handles::TakeValue(ev.LastVariableKind);
   }
