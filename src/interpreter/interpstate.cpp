@@ -9,6 +9,48 @@
 namespace {
 std::unique_ptr<InterpreterState> g_owned;
 std::function<void()> g_resetHook;
+// Back to the defaults of CommandOptions, field by field: a line sets few or
+// none, so a string is let go only when one was set, and nothing is built and
+// destroyed per line. A field added to CommandOptions must be added here; the
+// size check below is the reminder.
+void ClearCommandOptions(CommandOptions& c) {
+  c.OptRefresh = false;
+  c.SyntaxWarningKind = 0;
+  c.WaitForUser = false;
+  if (!c.OptToValue.isNull()) c.OptToValue = QString();
+  c.OptReloadGiven = false;
+  c.OptReverse = false;
+  c.OptAll = false;
+  if (!c.ErrTarget.isNull()) c.ErrTarget = QString();
+  if (!c.OptAsk.isNull()) c.OptAsk = QString();
+  c.OptHold = false;
+  if (!c.PageOverflowTarget.isNull()) c.PageOverflowTarget = QString();
+  if (!c.OptKeyIndex.isNull()) c.OptKeyIndex = QString();
+  if (!c.OptLocateValues.isNull()) c.OptLocateValues = QString();
+  if (!c.OptAsFormat.isNull()) c.OptAsFormat = QString();
+  c.OptVarying = false;
+  c.OptLineFrom = 0;
+  c.OptLineTo = 0;
+  if (!c.OptIntoFrame.isNull()) c.OptIntoFrame = QString();
+  c.OptZip = false;
+  c.OptFirst = false;
+  c.OptLast = false;
+  c.OptPrint = false;
+  if (!c.OptPassword.isNull()) c.OptPassword = QString();
+  c.OptDbApply = false;
+  c.ProgramStarted = false;
+  c.OptFontAny = false;
+  c.OptFontName = false;
+  c.OptFontStyle = false;
+  c.OptFontSize = false;
+  c.OptFontColor = false;
+  c.OptFontAlign = false;
+  c.OptFontExtra = false;
+  c.OptParBorder = false;
+  c.OptPartial = true;
+}
+static_assert(sizeof(CommandOptions) == sizeof(QString) * 10 + 48,
+              "a field of CommandOptions is not cleared by ClearCommandOptions");
 }  // namespace
 
 namespace interpstate_detail {
@@ -31,7 +73,7 @@ void ResetInterpreterState() {
   InterpreterState& in = Interp();
   Rt().ErrorCode = 0;
   Rt().StateCode = 0;
-  in.Cmd = CommandOptions();
+  ClearCommandOptions(in.Cmd);
   in.Cmd.OptReload = in.ReloadDefault;
   if (g_resetHook) g_resetHook();
   in.Cmd.DisplayLock = in.DisplayLockDefault;

@@ -263,13 +263,15 @@ bool RunStatement(const StatementParts& parts) {
   RunTimeState& rt = Rt();
   EvaluatorState& ev = Ev();
   const bool bare = parts.Bare;
-  QString target = parts.Target;
-  QString value = parts.Value;
+  // The statement's texts are read in place; target and value hold only what
+  // is made of them.
+  QString target;
+  QString value;
   const bool family = parts.Family;
   const QString& prefix = parts.Prefix;
 
   QString resolved;
-  if (!TargetByName(parts, resolved)) resolved = EvaluateAsTarget(target);
+  if (!TargetByName(parts, resolved)) resolved = EvaluateAsTarget(parts.Target);
   if (rt.ErrorCode != 0 && rt.StateCode == 0) rt.StateCode = rt.ErrorCode;
   if (family && rt.StateCode == ErrLabelNotFound) {
     rt.StateCode = rt.ErrorCode = 0;
@@ -279,10 +281,11 @@ bool RunStatement(const StatementParts& parts) {
   int kind = ev.LastVariableKind;
   if (ev.SyntaxCheckOnly) {
     // Names read "1" here: the value is checked, nothing is resolved further.
-    if (!g_enterAssignActive && !value.isEmpty()) EvaluateTop(value, true);
+    if (!g_enterAssignActive && !parts.Value.isEmpty()) EvaluateTop(parts.Value, true);
     return !Failed();
   }
   if (kind == vkExpression) {
+    target = parts.Target;
     if (target.isEmpty()) {
       rt.StateCode = ErrSyntax;
       return false;
@@ -298,7 +301,7 @@ bool RunStatement(const StatementParts& parts) {
     if (Failed()) return false;
     kind = ev.LastVariableKind;
   } else {
-    target = resolved;
+    target = std::move(resolved);
   }
   if (kind == vkOther || kind == vkExpression) {
     if (target.isEmpty()) {
@@ -318,7 +321,8 @@ bool RunStatement(const StatementParts& parts) {
   Handles valueHandles;
   if (g_enterAssignActive) {
     valueHandles.Kind = vkOther;
-  } else if (!value.isEmpty()) {
+    value = parts.Value;
+  } else if (!parts.Value.isEmpty()) {
     ev.LastVariableKind = vkOther;
     value = EvaluateValue(parts);
     if (Failed()) return false;
