@@ -19,6 +19,9 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <malloc.h>
+
+#include <climits>
 #include <cstdio>
 
 #include "benchsize.h"
@@ -137,13 +140,13 @@ void PerItem(benchmark::State& state, int64_t n, const char* counter) {
 }
 
 // Each size measured once the heap has grown to it: the first run of a size
-// in a process pays for its fresh memory pages (on a virtual machine up to
-// several times the run itself), and at 100,000 lines a single run is all
-// that is measured, so without the warm-up the largest size alone would be
-// measured with that cost.
+// in a process pays for fresh memory pages (on a virtual machine up to three
+// times the run itself), and at 100,000 lines a single run is all that is
+// measured, so without the warm-up the largest size alone would be measured
+// with that cost. main keeps freed memory in the process for the same reason.
 void EachSize(benchmark::internal::Benchmark* b) {
   for (int64_t n : SizesUpTo({1000, 10000, 100000})) b->Arg(n);
-  if (!SmallestSizesOnly()) b->MinWarmUpTime(1.0);
+  if (!SmallestSizesOnly()) b->MinWarmUpTime(3.0);
 }
 
 // A program of n lines, each its own text, over eight variables: the cost of
@@ -327,6 +330,9 @@ void ComparePeers() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A run's memory, freed, stays for the next run instead of going back to the
+  // system and being faulted in again (see EachSize).
+  mallopt(M_TRIM_THRESHOLD, INT_MAX);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir home;
   qputenv("VELMORA_HOME", home.path().toUtf8());
