@@ -58,18 +58,28 @@ void TableRows::FindShape() {
 void TableRows::Rebound(const KeyBounds& bounds) {
   // A master's new values in the same shape (no range, the same blanks): only
   // the bound values change.
-  auto blanks = [](const std::vector<QVariant>& values) {
-    std::vector<bool> out;
-    for (const QVariant& v : values) out.push_back(IsNull(v));
-    return out;
+  auto sameBlanks = [](const std::vector<QVariant>& a, const std::vector<QVariant>& b) {
+    for (size_t j = 0; j < a.size(); ++j)
+      if (IsNull(a[j]) != IsNull(b[j])) return false;
+    return true;
   };
   if (!bounds.ranged && !bounds_.ranged && bounds.none == bounds_.none && !bounds.none &&
-      bounds.equal.size() == bounds_.equal.size() && blanks(bounds.equal) == blanks(bounds_.equal)) {
-    bounds_ = bounds;
-    boundsBinds_.clear();
+      bounds.equal.size() == bounds_.equal.size() && sameBlanks(bounds.equal, bounds_.equal)) {
+    // Values copied in place into the vectors held (no allocation per move).
+    std::copy(bounds.equal.begin(), bounds.equal.end(), bounds_.equal.begin());
+    size_t n = 0;
     for (size_t j = 0; j < bounds_.equal.size() && int(j) < keyCount_; ++j)
-      if (!IsNull(bounds_.equal[j])) boundsBinds_.push_back(bounds_.equal[j]);
-    for (int v = 0; v < 3; ++v) variantBinds_[v] = boundsBinds_;
+      if (!IsNull(bounds_.equal[j])) {
+        if (n < boundsBinds_.size()) boundsBinds_[n] = bounds_.equal[j];
+        else boundsBinds_.push_back(bounds_.equal[j]);
+        ++n;
+      }
+    boundsBinds_.resize(n);
+    // Without a range the three variants are the same bounds.
+    for (int v = 0; v < 3; ++v) {
+      variantBinds_[v].resize(n);
+      std::copy(boundsBinds_.begin(), boundsBinds_.end(), variantBinds_[v].begin());
+    }
   } else {
     QString before = boundsSql_;
     bounds_ = bounds;
