@@ -2,7 +2,7 @@
 // (the body by its content, the parts after it, the records and the units, or
 // the older layout) and as an old text-mode .TXT either load or are refused,
 // and whatever loaded saves again as a .VOT and reopens with the same records.
-// The engines are read the way a document window reads them, without the
+// The engines are read by the document window's own read steps, without the
 // window. Build and run with fuzz/run (make fuzz); the unit tests replay the
 // seeds in fuzz/corpus/votfile.
 // Links: velmora_wordproc
@@ -38,24 +38,16 @@ Read ReadFile(const QString& name, QByteArray& bytes, FuzzDocParts& p) {
     FillOldText(body, doc.Body, base);
     return Read::Plain;
   }
-  body->IOExtension = name.mid(name.lastIndexOf(u'.')).toUpper();
   QBuffer in(&bytes);
   in.open(QIODevice::ReadOnly);
-  try {
-    body->LoadFromStream(&in);
-  } catch (...) {
+  if (ReadDocumentBody(&in, bytes.isEmpty(), body, name.mid(name.lastIndexOf(u'.')).toUpper(),
+                       QStringLiteral("AUTO")) != 0)
     return Read::Refused;
-  }
-  body->IOExtension.clear();
-  if (!bytes.isEmpty() && body->LastIOResult != ioOK) return Read::Refused;
   Check(in.pos() <= bytes.size(), "stream position");
   const QString comment = body->Header.Comment;
   body->Header.Comment.clear();
   if (!IsVOTComment(comment)) return Read::Plain;
-  const QChar version = VOTVersion(comment);
-  if (!version.isDigit() || version.digitValue() > 3) return Read::Refused;
-  if (IsOldLayoutBody(&in, body)) ExtractPageZero(p.Get());
-  else ReadVOTTail(&in, p.Get());
+  if (ReadDocumentParts(&in, comment, p.Get()) != 0) return Read::Refused;
   return Read::Document;
 }
 

@@ -11,6 +11,7 @@
 
 #include "core/codec.h"
 #include "core/errors.h"
+#include "core/statuscodes.h"
 #include "docengine/model/rtftextio.h"
 
 using codec::fromAnsi;
@@ -344,6 +345,33 @@ void ExtractPageZero(const VOTParts& parts) {
   body->Header.Comment = comment;
   body->Header.Subject = subject;
   if (parts.EvalText) RemoveEmptyPagePlaceholders(parts);
+}
+
+int ReadDocumentBody(QIODevice* in, bool emptyFile, TWPRTFTextIo* body, const QString& extension,
+                     const QString& loadFormat) {
+  body->TextLoadFormat = loadFormat;
+  body->IOExtension = extension;
+  int error = 0;
+  try {
+    body->LoadFromStream(in);
+  } catch (const std::bad_alloc&) {
+    error = ErrMemoryFull;
+  } catch (...) {
+    error = ErrPermissionDenied;
+  }
+  if (error == 0 && !emptyFile && body->LastIOResult != ioOK) error = ErrPermissionDenied;
+  body->IOExtension.clear();
+  body->TextLoadFormat = QStringLiteral("AUTO");
+  return error;
+}
+
+int ReadDocumentParts(QIODevice* in, const QString& comment, const VOTParts& parts) {
+  const QChar version = VOTVersion(comment);
+  if (!version.isDigit()) return ErrInvalidFormat;
+  if (version.digitValue() > 3) return ErrNewerVersion;
+  if (IsOldLayoutBody(in, parts.Body)) ExtractPageZero(parts);
+  else ReadVOTTail(in, parts);
+  return 0;
 }
 
 QByteArray OldLayoutBodyAsRtf(TWPRTFTextIo* source) {

@@ -103,6 +103,19 @@ bool HasOldLayoutSeparator(TWPRTFTextIo* body);
 // stays whole.
 bool IsOldLayoutBody(QIODevice* in, TWPRTFTextIo* body);
 void ExtractPageZero(const VOTParts& parts);
+
+// A document file is read in two steps, with the body's page settings taken
+// between them. First the body, into its emptied engine, by the reader the
+// extension (upper case, with the dot; empty when the load format decides)
+// and the load format ("AUTO", "ANSI", "HTML") choose: 0, ErrMemoryFull, or
+// ErrPermissionDenied for bytes that do not read. An empty file reads as an
+// empty body.
+int ReadDocumentBody(QIODevice* in, bool emptyFile, TWPRTFTextIo* body, const QString& extension,
+                     const QString& loadFormat);
+// Then, when the body's title comment names a document (IsVOTComment; the
+// caller takes it out of the header), the parts after it, or the older
+// layout's split: 0, ErrInvalidFormat or ErrNewerVersion.
+int ReadDocumentParts(QIODevice* in, const QString& comment, const VOTParts& parts);
 // The text after the fifth separator of source as RTF (empty when there is
 // none), for inserting into a document.
 QByteArray OldLayoutBodyAsRtf(TWPRTFTextIo* source);

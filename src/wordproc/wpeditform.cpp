@@ -140,24 +140,15 @@ void TSysWPEditForm::Open(const QString& fileName) {
   const QString as = Interp().Cmd.OptAsFormat.trimmed().toUpper();
   const QString ext = ExtractFileExt(full).toUpper();
   const bool html = as == u"HTM" || (as.isEmpty() && (ext == u".HTM" || ext == u".HTML"));
-  TWPRTFTextInput* body = SysWPEditor->GetEngine();
-  body->TextLoadFormat = as == u"TXT" ? QStringLiteral("ANSI") : html ? QStringLiteral("HTML") : QStringLiteral("AUTO");
-  body->IOExtension = as.isEmpty() ? ext : QString();
   QBuffer in(&bytes);
   in.open(QIODevice::ReadOnly);
   const bool oldText = IsOldTXTDocument(full, bytes) && as.isEmpty();
   if (!oldText) {
-    try {
-      body->LoadFromStream(&in);
-    } catch (const std::bad_alloc&) {
-      rt.ErrorCode = ErrMemoryFull;
-    } catch (...) {
-      rt.ErrorCode = ErrPermissionDenied;
-    }
-    if (rt.ErrorCode == 0 && !bytes.isEmpty() && body->LastIOResult != ioOK) rt.ErrorCode = ErrPermissionDenied;
+    const QString format =
+        as == u"TXT" ? QStringLiteral("ANSI") : html ? QStringLiteral("HTML") : QStringLiteral("AUTO");
+    rt.ErrorCode = ReadDocumentBody(&in, bytes.isEmpty(), SysWPEditor->GetEngine(), as.isEmpty() ? ext : QString(),
+                                    format);
   }
-  body->IOExtension.clear();
-  body->TextLoadFormat = QStringLiteral("AUTO");
   if (rt.ErrorCode != 0) {
     SysWPClearAll();
     return;
@@ -183,14 +174,11 @@ void TSysWPEditForm::Open(const QString& fileName) {
       DocFormat = dfVOT;
       DocVersion = VOTVersion(comment);
       InsertPointsHidden = comment.size() > 25 && comment[25] == u'T';
-      if (!DocVersion.isDigit()) rt.ErrorCode = ErrInvalidFormat;
-      else if (DocVersion.digitValue() > 3) rt.ErrorCode = ErrNewerVersion;
+      rt.ErrorCode = ReadDocumentParts(&in, comment, Parts());
       if (rt.ErrorCode != 0) {
         SysWPClearAll();
         return;
       }
-      if (IsOldLayoutBody(&in, body)) ExtractPageZero(Parts());
-      else ReadVOTTail(&in, Parts());
     } else {
       // The save format is the one the file was read in, so an RTF or HTML
       // file keeps its formatting even when every character looks alike.
