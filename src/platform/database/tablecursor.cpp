@@ -30,6 +30,27 @@ struct Sql {
   }
 };
 
+// A row copied into storage read before: text goes into the strings held
+// there when they are their own and large enough, so that neither row shares
+// its strings with the other and both can later be read into in place.
+void CopyRowInto(const std::vector<QVariant>& from, std::vector<QVariant>& to) {
+  to.resize(from.size());
+  for (size_t i = 0; i < from.size(); ++i) {
+    const QVariant& f = from[i];
+    QVariant& t = to[i];
+    if (f.typeId() == QMetaType::QString && t.typeId() == QMetaType::QString && t.isDetached()) {
+      const auto& text = *static_cast<const QString*>(f.constData());
+      auto* into = static_cast<QString*>(const_cast<void*>(t.constData()));
+      if (!text.isNull() && into->isDetached() && into->capacity() >= text.size()) {
+        into->resize(text.size());
+        std::copy(text.cbegin(), text.cend(), into->begin());
+        continue;
+      }
+    }
+    t = f;
+  }
+}
+
 // The highest text that still begins with prefix, for an index's upper bound.
 QString PrefixCeiling(const QString& prefix) { return prefix + QString::fromUcs4(U"\U0010FFFF"); }
 
@@ -703,7 +724,7 @@ bool TableRows::TakeRow(qint64 id, std::vector<QVariant>& row) {
   // Firsts on the window as just read share its first row; any other read
   // of a row handed out before goes to the file again.
   if (again && e.whole) {
-    row = e.row;
+    CopyRowInto(e.row, row);
     e.taken = true;
     return true;
   }
