@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "platform/database/session.h"
+#include "platform/safefile.h"
 #include "runtime/driveroots.h"
 #include "runtime/filekinds.h"
 #include "runtime/filenames.h"
@@ -215,4 +216,28 @@ void ResolveOpenOrFile(const QString& name, QString& fullName, QString& kind) {
   if (name.isEmpty()) return;
   FindOpenFile(name, fullName, kind);
   if (fullName.isEmpty()) ResolveFileName(name, fullName, kind);
+}
+
+bool ReadMenuFileBytes(const QString& name, QByteArray& bytes, QString& fullPath) {
+  constexpr qint64 MaxMenuFileSize = 16LL * 1024 * 1024;
+  RunTimeState& rt = Rt();
+  QString kind = QStringLiteral("MNU");
+  ResolveFileName(name, fullPath, kind);
+  if (fullPath.isEmpty()) {
+    rt.ErrorCode = ErrFileNotFound;
+    return false;
+  }
+  if (kind != u"MNU") {
+    rt.ErrorCode = ErrInvalidFormat;
+    return false;
+  }
+  if (!ReadFileBounded(fullPath, MaxMenuFileSize, bytes)) {
+    rt.ErrorCode = ErrFileNotFound;
+    return false;
+  }
+  if (bytes.size() > MaxMenuFileSize) {
+    rt.ErrorCode = ErrMemoryFull;
+    return false;
+  }
+  return true;
 }

@@ -35,6 +35,11 @@ OpenDataLookup& DataLookup();
 // FindOpenFile, then ResolveFileName; an empty name gives "" and touches nothing.
 void ResolveOpenOrFile(const QString& name, QString& fullName, QString& kind);
 
+// The bytes of the menu file (.MNU) name denotes, and its full path. False,
+// with the status word set, when there is none (ErrFileNotFound), the file is
+// of another kind (ErrInvalidFormat) or larger than any menu (ErrMemoryFull).
+bool ReadMenuFileBytes(const QString& name, QByteArray& bytes, QString& fullPath);
+
 // The listing of an alias's tables (connecting the alias's database first when
 // it is not connected); false when there is no such alias. The engine's
 // session answers unless another lister is set; nullptr puts it back.

@@ -18,7 +18,6 @@
 #include "interpreter/errorreport.h"
 #include "interpreter/interpstate.h"
 #include "platform/componentclasses.h"
-#include "platform/safefile.h"
 #include "runtime/errorcodes.h"
 #include "runtime/fileresolve.h"
 #include "runtime/filenames.h"
@@ -30,9 +29,6 @@
 #include "screens/browseform.h"
 
 namespace {
-
-// Menu files are a few kilobytes; a larger one is no menu file.
-constexpr qint64 MaxMenuFileSize = 16LL * 1024 * 1024;
 
 ScreenMenuFileReader& MenuReader() {
   static ScreenMenuFileReader reader;
@@ -82,21 +78,9 @@ bool TSysDBBrowseForm::LoadMenuFile(const QString& name) {
     rt.ErrorCode = ErrMenuWithinMenu;
     return false;
   }
-  QString full, kind = QStringLiteral("MNU");
-  ResolveFileName(name, full, kind);
-  if (full.isEmpty()) {
-    rt.ErrorCode = ErrFileNotFound;
-    return false;
-  }
-  if (kind != u"MNU") {
-    rt.ErrorCode = ErrInvalidFormat;
-    return false;
-  }
+  QString full;
   QByteArray bytes;
-  if (!ReadFileBounded(full, MaxMenuFileSize, bytes)) {
-    rt.ErrorCode = ErrFileNotFound;
-    return false;
-  }
+  if (!ReadMenuFileBytes(name, bytes, full)) return false;
   if (!MenuReader()) {
     ReportNotSupported();
     return false;

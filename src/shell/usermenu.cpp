@@ -2,7 +2,6 @@
 #include "shell/usermenu.h"
 
 #include <QAction>
-#include <QFile>
 #include <QMenu>
 
 #include "controls/menuitem.h"
@@ -220,22 +219,9 @@ bool TSysIntMainForm::LoadMenuFile(const QString& name) {
     rt.ErrorCode = ErrMenuWithinMenu;
     return false;
   }
-  QString full, kind = QStringLiteral("MNU");
-  ResolveFileName(name, full, kind);
-  if (full.isEmpty()) {
-    rt.ErrorCode = ErrFileNotFound;
-    return false;
-  }
-  if (kind != u"MNU") {
-    rt.ErrorCode = ErrInvalidFormat;
-    return false;
-  }
-  QFile f(full);
-  if (!f.open(QIODevice::ReadOnly)) {
-    rt.ErrorCode = ErrFileNotFound;
-    return false;
-  }
-  const QByteArray bytes = f.readAll();
+  QString full;
+  QByteArray bytes;
+  if (!ReadMenuFileBytes(name, bytes, full)) return false;
   SetUserMenuEvents();
   // The built-in menu stands in while the old user menu goes.
   RestoreBuiltInMenu();
