@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "runtime/errorcodes.h"
+#include "core/formatsettings.h"
 #include "core/textcache.h"
 #include "interpreter/objectkinds.h"
 #include "interpreter/objectref.h"
@@ -104,9 +105,25 @@ struct Handles {
   QPointer<QObject> Field, DataSet;
   QString Property;
 
+  // Only what a store of that kind goes on to use.
   static Handles Take(int kind) {
     const EvaluatorState& ev = Ev();
-    return {kind, ev.LastVariableCells, ev.LastVariableField, ev.LastVariableDataSet, ev.LastPropertyName};
+    Handles h;
+    h.Kind = kind;
+    switch (kind) {
+      case vkMemoryVariable: h.Cell = ev.LastVariableCells; break;
+      case vkProperty: h.Property = ev.LastPropertyName; h.DataSet = ev.LastVariableDataSet; break;
+      case vkDataField: h.Field = ev.LastVariableField; h.DataSet = ev.LastVariableDataSet; break;
+      default: break;
+    }
+    return h;
+  }
+  // What a store goes on to use of the value: its kind and its field.
+  static Handles TakeValue(int kind) {
+    Handles h;
+    h.Kind = kind;
+    if (kind == vkDataField) h.Field = Ev().LastVariableField;
+    return h;
   }
 };
 
@@ -175,6 +192,13 @@ void StoreDataField(const Handles& target, const Handles& value, const QString& 
 struct StatementParts {
   QString Target, Value, Prefix;
   bool Bare = false, Family = false;
+  // The target when it is a variable's name alone, and where it was found.
+  mutable NameText TargetName;
+  // The value's precedence rewrite, made once while the decimal separator
+  // that reads its numbers stays.
+  mutable QString ValueRewritten;
+  mutable QChar RewriteSeparator;
+  mutable bool ValueQuoted = false, ValueRewrittenKept = false;
 };
 
 StatementParts PartsOf(const QString& statement) {
@@ -185,7 +209,53 @@ StatementParts PartsOf(const QString& statement) {
   p.Value = p.Bare ? p.Target : TrimBlanks(statement.mid(eq + 1));
   p.Family = p.Target.endsWith(u'~');
   if (p.Family) p.Prefix = p.Target.left(p.Target.size() - 1);
+  if (!p.Bare && !p.Family) PrepareNameText(p.Target, p.TargetName);
   return p;
+}
+
+// EvaluateTop(parts.Value, true), the value's rewrite kept with the statement.
+QString EvaluateValue(const StatementParts& parts) {
+  ExpressionService& ex = Expressions();
+  RunTimeState& rt = Rt();
+  EvaluatorState& ev = Ev();
+  if (!ex.IsLanguageEvaluator() || rt.StateCode != 0) return EvaluateTop(parts.Value, true);
+  const QChar separator = Formats().DecimalSeparator;
+  if (!parts.ValueRewrittenKept || parts.RewriteSeparator != separator) {
+    // The rewrite marks a quoted text in the result type, and only then.
+    const int before = ev.LastResultType;
+    ev.LastResultType = rtOther;
+    QString rewritten;
+    if (!BracketPrecedence(parts.Value, rewritten)) {
+      if (ev.LastResultType != rtText) ev.LastResultType = before;
+      ev.ExpressionString = parts.Value;
+      return ev.ExpressionString;
+    }
+    parts.ValueQuoted = ev.LastResultType == rtText;
+    if (!parts.ValueQuoted) ev.LastResultType = before;
+    parts.ValueRewritten = rewritten;
+    parts.RewriteSeparator = separator;
+    parts.ValueRewrittenKept = true;
+  } else if (parts.ValueQuoted) {
+    ev.LastResultType = rtText;
+  }
+  ev.ExpressionString = parts.ValueRewritten;
+  ex.Evaluate();
+  return ev.ExpressionString;
+}
+
+// EvaluateAsTarget for a target that is a variable's name alone, read the
+// short way; false, with nothing changed, when it is to be evaluated as usual.
+bool TargetByName(const StatementParts& parts, QString& resolved) {
+  if (!parts.TargetName.Plain || !Expressions().IsLanguageEvaluator()) return false;
+  EvaluatorState& ev = Ev();
+  const int kind = ev.LastVariableKind;
+  ev.LastVariableKind = vkOther;
+  ev.AssignTargetMode = true;
+  const bool read = EvaluateNameText(parts.Target, parts.TargetName);
+  ev.AssignTargetMode = false;
+  if (read) resolved = ev.ExpressionString;
+  else ev.LastVariableKind = kind;
+  return read;
 }
 
 // Runs one statement; false when the command is to end.
@@ -198,7 +268,8 @@ bool RunStatement(const StatementParts& parts) {
   const bool family = parts.Family;
   const QString& prefix = parts.Prefix;
 
-  const QString resolved = EvaluateAsTarget(target);
+  QString resolved;
+  if (!TargetByName(parts, resolved)) resolved = EvaluateAsTarget(target);
   if (rt.ErrorCode != 0 && rt.StateCode == 0) rt.StateCode = rt.ErrorCode;
   if (family && rt.StateCode == ErrLabelNotFound) {
     rt.StateCode = rt.ErrorCode = 0;
@@ -249,9 +320,9 @@ bool RunStatement(const StatementParts& parts) {
     valueHandles.Kind = vkOther;
   } else if (!value.isEmpty()) {
     ev.LastVariableKind = vkOther;
-    value = EvaluateTop(value, true);
+    value = EvaluateValue(parts);
     if (Failed()) return false;
-    valueHandles = Handles::Take(ev.LastVariableKind);
+    valueHandles = Handles::TakeValue(ev.LastVariableKind);
   }
   if (bare) {
     if (value.isEmpty()) {

@@ -82,10 +82,14 @@ bool StandardNumber(const QString& s, double& v) {
   return TryStrToFloat(s, v);
 }
 
-bool Relation(RelOp op, const QString& leftValue, const QString& rightValue) {
+// rightDigits: the right value is the digits of the relation's text, whose
+// number is known from the cut.
+bool Relation(RelOp op, const QString& leftValue, const QString& rightValue, const double* rightDigits = nullptr) {
   int cmp;
   double a, b;
-  if (StandardNumber(leftValue, a) && StandardNumber(rightValue, b)) {
+  const bool rightStandard = rightDigits && Formats().DecimalSeparator == u'.';
+  if (rightStandard) b = *rightDigits;
+  if (StandardNumber(leftValue, a) && (rightStandard || StandardNumber(rightValue, b))) {
     cmp = a < b ? -1 : a > b ? 1 : 0;
   } else {
     const QString l = leftValue.toUpper(), r = rightValue.toUpper();
@@ -105,9 +109,17 @@ bool Relation(RelOp op, const QString& leftValue, const QString& rightValue) {
 
 // digits: the text is digits alone, which evaluating reads as the number it
 // writes; that reading is done here directly, leaving what the evaluator would.
-bool EvaluateSide(const QString& text, QString& value, QPointer<QObject>& field, int& kind, bool digits = false) {
+// name: the side as a variable's name alone, read the short way when it can be.
+bool EvaluateSide(const QString& text, QString& value, QPointer<QObject>& field, int& kind, bool digits,
+                  NameText& name) {
   EvaluatorState& ev = Ev();
   ev.LastVariableKind = vkOther;
+  if (name.Plain && EvaluateNameText(text, name)) {
+    value = ev.ExpressionString;
+    kind = ev.LastVariableKind;
+    field = ev.LastVariableField;
+    return Rt().StateCode == 0 && Rt().ErrorCode == 0 && !ev.EvaluationEnded;
+  }
   if (digits && !ev.SyntaxCheckOnly && ev.EvalDepth < ev.Capacity && Rt().StateCode == 0 && Rt().ErrorCode == 0) {
     if (ev.EvalDepth == 0) ev.EvaluationEnded = false;
     ev.LastResultType = rtOther;
@@ -133,6 +145,8 @@ struct RelationCut {
   RelOp Op = RelOp::Eq;
   QString Left, Right;
   bool LeftDigits = false, RightDigits = false;  // the side is digits alone
+  double RightNumber = 0;                         // the right digits' number
+  mutable NameText LeftName, RightName;           // a side that is a name alone
 };
 
 bool DigitsAlone(const QString& s) {
@@ -164,6 +178,9 @@ RelationCut CutRelation(QString t) {
   cut.Right = TrimBlanks(t.mid(pos - 1 + op.size()));
   cut.LeftDigits = DigitsAlone(cut.Left);
   cut.RightDigits = DigitsAlone(cut.Right);
+  if (cut.RightDigits) cut.RightNumber = cut.Right.toDouble();
+  PrepareNameText(cut.Left, cut.LeftName);
+  PrepareNameText(cut.Right, cut.RightName);
   return cut;
 }
 
@@ -226,16 +243,19 @@ bool RelationForm(const QString& t, bool secondTry) {
   QString leftValue, rightValue;
   QPointer<QObject> leftField, rightField;
   int leftKind = vkOther, rightKind = vkOther;
-  if (!EvaluateSide(cut->Left, leftValue, leftField, leftKind, cut->LeftDigits)) return false;
+  if (!EvaluateSide(cut->Left, leftValue, leftField, leftKind, cut->LeftDigits, cut->LeftName)) return false;
   ev.LastVariableKind = vkOther;
-  if (!cut->Right.isEmpty() && !EvaluateSide(cut->Right, rightValue, rightField, rightKind, cut->RightDigits))
+  if (!cut->Right.isEmpty() &&
+      !EvaluateSide(cut->Right, rightValue, rightField, rightKind, cut->RightDigits, cut->RightName))
     return false;
   if (leftKind == vkDataField && rightKind == vkDataField && SpecialFieldPair(leftField, rightField, rightValue)) {
     Rt().StateCode = ErrSpecialFieldCompare;
     return false;
   }
   if (ev.SyntaxCheckOnly) return false;
-  return Relation(cut->Op, leftValue, rightValue);
+  // A side of digits alone is read as itself: its number is the cut's.
+  const bool digitsRead = cut->RightDigits && rightValue.constData() == cut->Right.constData();
+  return Relation(cut->Op, leftValue, rightValue, digitsRead ? &cut->RightNumber : nullptr);
 }
 
 // The text trimmed last, kept with its source: a condition run again and

@@ -189,8 +189,8 @@ void Plus(EvalFrame& f, int rightType, int depth) {
   }
   double a = 0, b = 0;
   bool an = ToNumber(l, a), bn = ToNumber(r, b);
-  if (TrimBlanks(l).isEmpty() && bn) an = true;
-  if (TrimBlanks(r).isEmpty() && an) bn = true;
+  if (!an && bn && TrimBlanks(l).isEmpty()) an = true;
+  if (!bn && an && TrimBlanks(r).isEmpty()) bn = true;
   if (an && bn) {
     Ev().ExpressionString = NumberText(a + b, depth);
     ev.LastResultType = rtOther;
@@ -759,28 +759,61 @@ Outcome LookUpNode(const ExprNode& n, QString& value) {
   return LookUp(n.Token, value, 5);
 }
 
-// RunNested for a right operand that is a number or a plain name alone:
-// what its level would leave (the status words, the result type, the
-// expression text, the variable's cell), without going through the level's
-// frame. Anything else, or a name the plain reading does not find, runs the
-// level as usual.
+bool RunOperand(const ExprNode& n, QString& result);
+
+// RunOperand for a group around one operand: it hands on what its inside
+// left, written with the picture only when that was a number result, as its
+// level would.
+bool RunGroupOperand(const ExprNode& n, QString& result) {
+  EvaluatorState& ev = Ev();
+  const RunTimeState& rt = Rt();
+  ++ev.EvalDepth;
+  ev.LastResultType = rtOther;
+  bool ok = RunOperand(*n.Inner, result);
+  if (ok) {
+    double v;
+    if (ev.LastResultType == rtNumber && TryStrToFloat(result, v)) result = FormatFloat(ev.NumberPicture, v);
+    ev.ExpressionString = result;
+    ok = rt.StateCode == 0 && rt.ErrorCode == 0 && !ev.EvaluationEnded;
+  }
+  PopEvalLevel();
+  return ok;
+}
+
+// RunNested for an operand that is a number or a plain name alone, or such an
+// operand in parentheses: what its levels would leave (the status words, the
+// result type, the expression text, the variable's cell), without going
+// through their frames. Anything else, or a name the plain reading does not
+// find, runs the levels as usual.
 bool RunOperand(const ExprNode& n, QString& result) {
   EvaluatorState& ev = Ev();
   const RunTimeState& rt = Rt();
   if (n.Form != ExprNode::Shape::Single || ev.SyntaxCheckOnly || ev.EvalDepth + 1 > ev.Capacity ||
       rt.StateCode != 0 || rt.ErrorCode != 0 || ev.EvaluationEnded)
     return RunNested(n, result);
-  if (n.First == TokenKind::Number) {
+  // Groups around a number or a plain name, as in "((S))+I", hand on what the
+  // operand leaves (its result is never a number result): the levels between
+  // are passed over while the frames would hold them all.
+  const ExprNode* core = &n;
+  int groups = 0;
+  while (core->Form == ExprNode::Shape::Single && core->First == TokenKind::Group) {
+    core = core->Inner.get();
+    ++groups;
+  }
+  const bool plainCore = core->Form == ExprNode::Shape::Single &&
+                         (core->First == TokenKind::Number || (core->First == TokenKind::Name && core->PlainName));
+  if (groups > 0 && (!plainCore || ev.EvalDepth + groups + 1 > ev.Capacity)) return RunGroupOperand(n, result);
+  if (core->First == TokenKind::Number) {
     ev.LastResultType = rtOther;
-    ev.ExpressionString = n.Token;
-    result = n.Token;
+    ev.ExpressionString = core->Token;
+    result = core->Token;
     return true;
   }
-  if (n.First != TokenKind::Name || !n.PlainName) return RunNested(n, result);
+  if (!plainCore) return RunNested(n, result);
   ++ev.EvalDepth;
-  const bool found = GetPlainVariableValue(n.Token, result, n.Slot);
+  const bool found = GetPlainVariableValue(core->Token, result, core->Slot);
   PopEvalLevel();
-  if (!found) return RunNested(n, result);
+  if (!found) return groups > 0 ? RunGroupOperand(n, result) : RunNested(n, result);
   ev.LastResultType = rtOther;
   ev.ExpressionString = result;
   return rt.StateCode == 0 && rt.ErrorCode == 0;
@@ -804,7 +837,7 @@ void RunLevel(EvalFrame& f, int depth, const ExprNode& n) {
       if (depth == 1) ev.LastVariableKind = vkOther;
       break;
     case TokenKind::Group:
-      if (!RunNested(*n.Inner, f.Left)) return;
+      if (!RunOperand(*n.Inner, f.Left)) return;
       break;
     case TokenKind::TextLiteral:
       ev.LastResultType = rtText;
@@ -899,6 +932,17 @@ void Evaluate() {
     if (node) RunLevel(frame, depth, *node);
     else EvaluateLevel(frame, depth);
   } else {
+    if (node && node->Form == ExprNode::Shape::Single && node->First == TokenKind::Name && node->PlainName) {
+      // A variable's name alone, the commonest outermost text (a target, a
+      // side of a condition): read straight away, as its level would.
+      ev.EvaluationEnded = false;
+      ev.LastResultType = node->QuotedInRewrite ? rtText : rtOther;
+      if (GetPlainVariableValue(node->Token, frame.Left, node->Slot)) {
+        if (!Failed()) EndWithOperand(frame, depth);
+        PopEvalLevel();
+        return;
+      }
+    }
     const QString original = Ev().ExpressionString;
     ev.EvaluationEnded = false;
     if (node) RunLevel(frame, depth, *node);
@@ -909,6 +953,42 @@ void Evaluate() {
     }
   }
   PopEvalLevel();
+}
+
+void PrepareNameText(const QString& text, NameText& name) {
+  name = NameText();
+  if (text.isEmpty() || text.size() > 64 || !text[0].isLetter() || text[0].unicode() > 127) return;
+  for (QChar c : text)
+    if (c.unicode() > 127 || !c.isLetterOrNumber()) return;
+  // The compiled form decides, as it does for Evaluate.
+  const std::shared_ptr<const ExprNode> node = CompiledNode(text, true);
+  if (!node || node->Form != ExprNode::Shape::Single || node->First != TokenKind::Name || !node->PlainName ||
+      node->QuotedInRewrite)
+    return;
+  name.Plain = true;
+  name.Upper = node->Token;
+}
+
+bool EvaluateNameText(const QString& text, NameText& name) {
+  EvaluatorState& ev = Ev();
+  if (!name.Plain || ev.EvalDepth != 0 || ev.Capacity < 1 || ev.SyntaxCheckOnly || Failed()) return false;
+  // As Evaluate's short way for a plain name, from its first level.
+  const bool ended = ev.EvaluationEnded;
+  const int type = ev.LastResultType;
+  ev.EvalDepth = 1;
+  ev.EvaluationEnded = false;
+  ev.LastResultType = rtOther;
+  EvalFrame& frame = ev.Frames[0];
+  if (!GetPlainVariableValue(name.Upper, frame.Left, name.Slot)) {
+    ev.EvalDepth = 0;
+    ev.EvaluationEnded = ended;
+    ev.LastResultType = type;
+    return false;
+  }
+  if (!Failed()) EndWithOperand(frame, 1);
+  else ev.ExpressionString = text;
+  PopEvalLevel();
+  return true;
 }
 
 void ClearCompiledExpressions() { g_compiled.Clear(); }

@@ -16,10 +16,26 @@
 #include <QString>
 
 #include "language/evalstate.h"
+#include "language/varstore.h"
 #include "runtime/runtime.h"
 
 // Evaluates Ev().ExpressionString in place.
 void Evaluate();
+
+// A text that is one variable's name alone (an assignment's target, a side
+// of a condition), read the short way while the variable is found where it
+// was: its name as compiled expressions hold it, and that place.
+struct NameText {
+  bool Plain = false;  // the text is such a name
+  QString Upper;
+  VariableSlot Slot;
+};
+// Fills name for text: Plain only for letters and digits after a letter.
+void PrepareNameText(const QString& text, NameText& name);
+// Evaluate of text at the outermost level (Ev().EvalDepth 0), when name is
+// plain and the variable is read the short way: true, leaving what Evaluate
+// leaves; false, with nothing changed, when text is to be evaluated as usual.
+bool EvaluateNameText(const QString& text, NameText& name);
 // Leaves one evaluation level; every exit of Evaluate goes through it once.
 void PopEvalLevel();
 

@@ -28,6 +28,9 @@ class ExpressionService {
   // A condition of ";IF"/";OR" (clause words included): true or false, failures
   // in the status words.
   virtual bool EvalCondition(const QString& condition) = 0;
+  // True for the language's own service, whose evaluation callers may take
+  // the short ways of evaluator.h.
+  virtual bool IsLanguageEvaluator() const { return false; }
 };
 
 // The service in use; the default one until SetExpressionService installs another.
@@ -42,4 +45,5 @@ class LanguageExpressionService : public ExpressionService {
   void Evaluate() override;
   QString BracketPrecedence(const QString& expression) override;
   bool EvalCondition(const QString& condition) override;
+  bool IsLanguageEvaluator() const override { return true; }
 };

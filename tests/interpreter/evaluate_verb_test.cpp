@@ -13,6 +13,7 @@
 #include "wordproc/wpeditform.h"
 #include "runtime/windowlists.h"
 #include "language/evalstate.h"
+#include "core/formatsettings.h"
 
 namespace {
 
@@ -331,3 +332,35 @@ TEST_F(EvaluateVerbTest, StoringAValueTooLongForTheFileLosesNothing) {
   EXPECT_NE(State() + Error(), 0);
   EXPECT_EQ(Vars().CurrentMemoryFile(), kept.toUpper());
 }
+
+namespace {
+
+TEST_F(EvaluateVerbTest, AStatementRunAgainReadsItsValueAsAFreshOneUnderTheSeparatorOfItsTime) {
+  // The same statement again and again beside a statement of the same value
+  // met for the first time (a target of its own): the same value and codes,
+  // whichever decimal separator stands at each run.
+  Run(QStringLiteral("EV T='abc'"));
+  Run(QStringLiteral("EV N=4"));
+  const char* const values[] = {"'1'+'2'", "1+2*3", "2,5+1", "2.5+1", "(N+1)*2", "T+1", "N-1,5*2", "(1+2", "'a:b'+N",
+                               "1.5*2+1", "1,5*2+1", "N*1,5-1", "2-1.5^2", "1,5E1*2-1"};
+  int fresh = 0;
+  for (const char* v : values) {
+    for (const QChar separator : {QChar(u'.'), QChar(u','), QChar(u'.'), QChar(u',')}) {
+      Formats().DecimalSeparator = separator;
+      const QString value = QString::fromLatin1(v);
+      const QString name = QStringLiteral("F") + QString::number(++fresh);
+      Run(QStringLiteral("EV ") + name + u'=' + value);
+      const int state = State(), error = Error();
+      const QString expected = Var(name);
+      Run(QStringLiteral("EV X=") + value);
+      EXPECT_EQ(State(), state) << v << " " << char(separator.unicode());
+      EXPECT_EQ(Error(), error) << v;
+      if (state == 0) {
+        EXPECT_EQ(Var(QStringLiteral("X")), expected) << v << " " << char(separator.unicode());
+      }
+    }
+  }
+  Formats().DecimalSeparator = u'.';
+}
+
+}  // namespace

@@ -88,6 +88,29 @@ TEST_F(ConditionsTest, ANumberWrittenOutLeavesWhatTheSameNumberEvaluatedLeaves) 
   EXPECT_EQ(Rt().StateCode, ErrIllegalCommand);
 }
 
+TEST_F(ConditionsTest, ASideOfDigitsComparesAsItsNumberWithEitherSeparator) {
+  struct Case {
+    const char* text;
+    bool holds;
+  };
+  const Case cases[] = {
+      {"N<10", true},  {"N>9", true},   {"N=9", false},    {"10>N", true},  {"N<9", false},
+      {"N<>10", true}, {"A<10", false}, {"A>10", true},    {"W=12", true},  {"W<=0012", true},
+  };
+  for (const QChar separator : {QChar(u'.'), QChar(u',')}) {
+    Formats().DecimalSeparator = separator;
+    SetVar(QStringLiteral("N"), QStringLiteral("9") + separator + QStringLiteral("50"));
+    SetVar(QStringLiteral("W"), QStringLiteral("12"));
+    for (const Case& c : cases) {
+      // Twice: the second pass finds the relation already cut.
+      for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(Holds(QString::fromLatin1(c.text)), c.holds) << c.text << " " << char(separator.unicode());
+        EXPECT_EQ(Rt().StateCode, 0) << c.text;
+      }
+    }
+  }
+}
+
 TEST_F(ConditionsTest, CompoundConditions) {
   struct Case {
     const char* text;
