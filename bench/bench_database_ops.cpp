@@ -11,8 +11,9 @@
 //   range     200 ranges of 10 records on BYCODE, each walked
 //   master    200 moves of a master table, each walking its 10 detail records
 //   locate    5 searches on a field without an index, the index order current
-// Counters: <work>_engine_ms, <work>_sqlite_ms and <work>_ratio (the goal: at
-// most 1.5). Results are checked on both sides.
+// Counters: <work>_engine_ms, <work>_sqlite_ms (per run of the work; short
+// work is repeated until each timing lasts 50 ms) and <work>_ratio (the goal:
+// at most 1.5). Results are checked on both sides.
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <random>
 #include <stdexcept>
 
@@ -115,15 +117,21 @@ class EngineSide {
   }
   void Begin() { db_->StartTransaction(); }
   void End() { db_->Commit(); }
-  // Reads every field of the current record, as a program showing it would.
-  qint64 Visit() {
+  // Reads every field of the current record as its own type, as a program
+  // showing it would and as the other side reads its columns.
+  static qint64 Visit(const std::vector<TField*>& fields) {
     qint64 sum = 0;
-    for (TField* f : items_.FieldList()) {
+    for (TField* f : fields) {
       QVariant value = f->Value();
-      sum += value.typeId() == QMetaType::QString ? value.toString().size() : value.toLongLong();
+      switch (value.typeId()) {
+        case QMetaType::QString: sum += value.toString().size(); break;
+        case QMetaType::Double: sum += qint64(value.toDouble()); break;
+        default: sum += value.toLongLong();
+      }
     }
     return sum;
   }
+  qint64 Visit() { return Visit(items_.FieldList()); }
   void FindKeys(const Work& w) {
     TField* n = items_.FieldByName("N");
     for (int k : w.searches) {
@@ -173,7 +181,7 @@ class EngineSide {
       groups_.Next();
       int count = 0;
       for (detail_.First(); !detail_.Eof(); detail_.Next()) {
-        for (TField* f : detail_.FieldList()) (void)f->Value();
+        Visit(detail_.FieldList());
         ++count;
       }
       Check(count == PerGroup, "engine detail lost records");
@@ -343,18 +351,30 @@ void Report(benchmark::State& state, const char* work, double engine, double dir
   state.counters[std::string(work) + "_ratio"] = engine / direct;
 }
 
+// Each timing covers at least this long (the smallest run, under make test,
+// times each side once): one short run is mostly the machine's noise.
+double MinSampleMs() { return BenchSize(50.0, 0.0); }
+
 template <typename E, typename S>
 void Side(benchmark::State& state, const char* work, E engine, S direct) {
-  // Each side twice, alternating, keeping the better time of each: a busy
+  // One untimed run a side warms both alike and sets how often each timing
+  // repeats the work, the same count for both. Then each side three times,
+  // alternating, keeping the better time of each per run of the work: a busy
   // machine then weighs on both alike.
+  auto start = Clock::now();
+  direct();
+  double once = std::max(Ms(start), 1e-3);
+  engine();
+  const int repeats = int(std::clamp(std::ceil(MinSampleMs() / once), 1.0, 100000.0));
+  const int rounds = SmallestSizesOnly() ? 1 : 3;
   double e = 1e300, d = 1e300;
-  for (int round = 0; round < 2; ++round) {
-    auto start = Clock::now();
-    direct();
-    d = std::min(d, Ms(start));
+  for (int round = 0; round < rounds; ++round) {
     start = Clock::now();
-    engine();
-    e = std::min(e, Ms(start));
+    for (int r = 0; r < repeats; ++r) direct();
+    d = std::min(d, Ms(start) / repeats);
+    start = Clock::now();
+    for (int r = 0; r < repeats; ++r) engine();
+    e = std::min(e, Ms(start) / repeats);
   }
   Report(state, work, e, d);
 }

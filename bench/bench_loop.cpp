@@ -13,12 +13,15 @@
 // the three times per iteration and the ratios are printed. A peer that is not
 // installed is named as missing; Velmora's figure is reported all the same.
 //
-// A second benchmark runs a program of n lines once through, each line making
-// a variable of its own, so that the cost of long programs and large memory
-// files shows beside that of long loops.
+// The benchmarks after it measure long programs and large memory files apart:
+// a program of n lines over a few variables, a short loop that makes n
+// variables, and a program of n lines each making a variable of its own.
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <malloc.h>
+
+#include <climits>
 #include <cstdio>
 
 #include "benchsize.h"
@@ -86,47 +89,145 @@ BENCHMARK(BM_Loop)->Apply([](benchmark::internal::Benchmark* b) {
   for (int64_t n : SizesUpTo({1000, 100000, 1000000})) b->Arg(n);
 })->Unit(benchmark::kMillisecond);
 
-// A program of n lines run once from top to bottom, each line making a
-// variable of its own: n lines read, cut and evaluated once each, and a
-// memory file that grows to n variables. Its cost must grow in proportion to n.
-void BM_LinesAndVariables(benchmark::State& state) {
-  const int64_t n = state.range(0);
+// Long programs and large memory files, each measured apart; the cost of each
+// must grow in proportion to n. Every run starts from a program loaded afresh
+// and a fresh memory file, and its names change from run to run (Prefix), so
+// no run finds what an earlier one made of its texts: each line is read, cut
+// and compiled once, as when a program runs for the first time.
+
+// The first letters of the names of run i: 26 different ones, so that even at
+// the smallest size the texts of the runs that follow one another outnumber
+// what the text caches hold.
+QString Prefix(int64_t i) { return QStringLiteral("V") + QChar(u'A' + int(i % 26)); }
+
+// Runs program from its first line to its QUIT; false when it stopped elsewhere.
+bool RunToQuit(TProgramPanel* program) {
+  Programs().CurrentProgram = program;
+  Programs().CurrentLine = 0;
+  Rt().ProgramRunning = true;
+  RunProgramLoop();
+  Rt().StateCode = Rt().ErrorCode = 0;
+  Ev().EvalDepth = 0;
+  return !Rt().ProgramRunning && Rt().ReportedError == 50;
+}
+
+// The value of a variable of the current memory file, or "(missing)".
+QString ValueOf(const QString& name) {
+  QString value;
+  if (!GetVariableValue(name, value)) return QStringLiteral("(missing)");
+  return value;
+}
+
+// A fresh system and memory file, and lines loaded as a program (not timed).
+TProgramPanel* LoadFresh(benchmark::State& state, const QStringList& lines, std::unique_ptr<TProgramPanel>& panel) {
+  state.PauseTiming();
+  panel.reset();
+  Programs().LoadedPrograms.clear();
   FreshSystemWithMemoryFile(QStringLiteral("MANY.MEM"), {});
   ResetRunLoop();
   RunLoop().PumpInterval = 1 << 30;
-  QStringList lines;
-  lines.reserve(qsizetype(n) + 1);
-  for (int64_t k = 0; k < n; ++k)
-    lines << QStringLiteral("\tEV V%1=%1+1").arg(k);
-  lines << QStringLiteral("\tQUIT");
-  auto panel = std::make_unique<TProgramPanel>();
+  panel = std::make_unique<TProgramPanel>();
   FillProgramPanel(*panel, lines);
   panel->Caption = QStringLiteral("/BENCH/MANY.PRX");
-  TProgramPanel* program = panel.get();
-  Programs().LoadedPrograms.push_back(std::move(panel));
-  const QString last = QStringLiteral("V") + QString::number(n - 1);
-  const QString expected = QString::number(n) + QStringLiteral(".00");
+  state.ResumeTiming();
+  return panel.get();
+}
+
+void PerItem(benchmark::State& state, int64_t n, const char* counter) {
+  state.SetItemsProcessed(state.iterations() * n);
+  state.counters[counter] =
+      benchmark::Counter(double(state.iterations() * n), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Each size measured once the heap has grown to it: the first run of a size
+// in a process pays for fresh memory pages (on a virtual machine up to three
+// times the run itself), and at 100,000 lines a single run is all that is
+// measured, so without the warm-up the largest size alone would be measured
+// with that cost. main keeps freed memory in the process for the same reason.
+void EachSize(benchmark::internal::Benchmark* b) {
+  for (int64_t n : SizesUpTo({1000, 10000, 100000})) b->Arg(n);
+  if (!SmallestSizesOnly()) b->MinWarmUpTime(3.0);
+}
+
+// A program of n lines, each its own text, over eight variables: the cost of
+// a long program without that of a large memory file.
+void BM_LongProgram(benchmark::State& state) {
+  const int64_t n = state.range(0);
+  // V0 adds 0, 8, 16, ... below n.
+  const int64_t terms = (n + 7) / 8;
+  const QString expected = QString::number(8 * terms * (terms - 1) / 2) + QStringLiteral(".00");
+  std::unique_ptr<TProgramPanel> panel;
+  int64_t run = 0;
   for (auto _ : state) {
-    Programs().CurrentProgram = program;
-    Programs().CurrentLine = 0;
-    Rt().ProgramRunning = true;
-    RunProgramLoop();
-    QString value;
-    Rt().StateCode = Rt().ErrorCode = 0;
-    Ev().EvalDepth = 0;
-    GetVariableValue(last, value);
-    if (Rt().ProgramRunning || Rt().ReportedError != 50 || value != expected) {
+    state.PauseTiming();
+    const QString v = Prefix(run++);
+    QStringList lines;
+    for (int i = 0; i < 8; ++i) lines << QStringLiteral("\tEV %1%2=0").arg(v).arg(i);
+    for (int64_t k = 0; k < n; ++k) lines << QStringLiteral("\tEV %1%2=%1%2+%3").arg(v).arg(k % 8).arg(k);
+    lines << QStringLiteral("\tQUIT");
+    state.ResumeTiming();
+    TProgramPanel* program = LoadFresh(state, lines, panel);
+    if (!RunToQuit(program) || ValueOf(v + QStringLiteral("0")) != expected) {
       state.SkipWithError("the program did not run as written");
       return;
     }
   }
-  state.SetItemsProcessed(state.iterations() * n);
-  state.counters["ns_per_line"] =
-      benchmark::Counter(double(state.iterations() * n), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  PerItem(state, n, "ns_per_line");
 }
-BENCHMARK(BM_LinesAndVariables)->Apply([](benchmark::internal::Benchmark* b) {
-  for (int64_t n : SizesUpTo({1000, 10000, 100000})) b->Arg(n);
-})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongProgram)->Apply(EachSize)->Unit(benchmark::kMillisecond);
+
+// A loop of three lines that runs n times, making a new variable each time: the
+// cost of a memory file that grows to n variables without that of a long
+// program.
+void BM_ManyVariables(benchmark::State& state) {
+  const int64_t n = state.range(0);
+  const QString expected = QString::number(n - 1) + QStringLiteral(".00");
+  std::unique_ptr<TProgramPanel> panel;
+  int64_t run = 0;
+  for (auto _ : state) {
+    const QString v = Prefix(run++);
+    const QStringList lines = {QStringLiteral("\tEV I=0+0"),  // "0.00", as the sums after it
+                               QStringLiteral("LOOP\tEV (\"%1\"+LEFT(I,LEN(I)-3))=I").arg(v),
+                               QStringLiteral("\tEV I=I+1"),
+                               QStringLiteral("\tEX LOOP;IF I<") + QString::number(n),
+                               QStringLiteral("\tQUIT")};
+    const QString last = v + QString::number(n - 1);
+    TProgramPanel* program = LoadFresh(state, lines, panel);
+    // Row 0 is the fresh file's empty row, row 1 is I.
+    if (!RunToQuit(program) || ValueOf(last) != expected || ValueOf(v + QStringLiteral("0")) != QStringLiteral("0.00") ||
+        Vars().FindVar(Vars().CurrentMemoryFile(), last) != int(n) + 1) {
+      state.SkipWithError("the loop did not make the variables as written");
+      return;
+    }
+  }
+  PerItem(state, n, "ns_per_variable");
+}
+BENCHMARK(BM_ManyVariables)->Apply(EachSize)->Unit(benchmark::kMillisecond);
+
+// Both at once: a program of n lines, each making a variable of its own.
+void BM_LinesAndVariables(benchmark::State& state) {
+  const int64_t n = state.range(0);
+  const QString expected = QString::number(n) + QStringLiteral(".00");
+  std::unique_ptr<TProgramPanel> panel;
+  int64_t run = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const QString v = Prefix(run++);
+    QStringList lines;
+    lines.reserve(qsizetype(n) + 1);
+    for (int64_t k = 0; k < n; ++k) lines << QStringLiteral("\tEV %1%2=%2+1").arg(v).arg(k);
+    lines << QStringLiteral("\tQUIT");
+    const QString last = v + QString::number(n - 1);
+    state.ResumeTiming();
+    TProgramPanel* program = LoadFresh(state, lines, panel);
+    if (!RunToQuit(program) || ValueOf(last) != expected) {
+      state.SkipWithError("the program did not run as written");
+      return;
+    }
+  }
+  PerItem(state, n, "ns_per_line");
+}
+BENCHMARK(BM_LinesAndVariables)->Apply(EachSize)->Unit(benchmark::kMillisecond);
 
 // --- the peers
 
@@ -229,6 +330,9 @@ void ComparePeers() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A run's memory, freed, stays for the next run instead of going back to the
+  // system and being faulted in again (see EachSize).
+  mallopt(M_TRIM_THRESHOLD, INT_MAX);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir home;
   qputenv("VELMORA_HOME", home.path().toUtf8());

@@ -1,10 +1,16 @@
 // Memory files of 10,000 variables: saving, loading, and 100,000 look-ups of
-// variables by name through the variable store, each run checking its result.
+// variables by name through the variable store, each run checking its result;
+// and memory files grown one variable at a time to 1,000, 10,000 and 100,000
+// variables, with the window hidden and shown, whose cost must grow in
+// proportion to their size.
 #include <QApplication>
 #include <QFile>
+#include <QAbstractItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "benchsize.h"
 #include "benchsystem.h"
 #include "memfiles/memfiles.h"
 #include "language/language.h"
@@ -86,6 +92,41 @@ void BM_LookUpVariables(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * LookupCount);
 }
 BENCHMARK(BM_LookUpVariables)->Unit(benchmark::kMillisecond);
+
+// n variables made one at a time through the window's MakeVar, as
+// assignments make them; range(1) shows the window, so that each new row
+// reaches its view.
+void BM_GrowMemoryFile(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const bool shown = state.range(1) != 0;
+  QStringList names, values;
+  for (int i = 0; i < n; ++i) {
+    names << VarName(i);
+    values << VarValue(i);
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    ResetSystem();
+    ResetLanguageState();
+    TSysMemEditor* e = CreateMemoryEditor();
+    if (shown) e->show();
+    state.ResumeTiming();
+    for (int i = 0; i < n; ++i) e->MakeVar(names[i], values[i]);
+    // Row 0 is the new file's empty row.
+    if (e->Grid().RowCount() != n + 1 || e->Grid().Find(names[n - 1]) != n ||
+        (shown && e->StringGrid1()->model()->rowCount() != n + 1)) {
+      state.SkipWithError("the variables were not made as asked");
+      return;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  state.counters["ns_per_variable"] =
+      benchmark::Counter(double(state.iterations() * n), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GrowMemoryFile)->ArgNames({"n", "shown"})->Apply([](benchmark::internal::Benchmark* b) {
+  for (int shown : {0, 1})
+    for (int64_t n : SizesUpTo({1000, 10000, 100000})) b->Args({n, shown});
+})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -12,6 +12,8 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -20,10 +22,10 @@ class LineForms {
   // The form the cache tag made from text under generation; nullptr when none is kept.
   template <typename T>
   std::shared_ptr<const T> Find(const void* tag, quint64 generation, const QString& text) const {
-    for (const Entry& e : entries_)
-      if (e.Tag == tag && e.Text.size() == text.size() && e.Generation == generation &&
-          (e.Text.constData() == text.constData() || e.Text == text))
-        return std::static_pointer_cast<const T>(e.Form);
+    for (size_t i = 0; i < std::min<size_t>(count_, Inline); ++i)
+      if (Matches(first_[i], tag, generation, text)) return std::static_pointer_cast<const T>(first_[i].Form);
+    for (const Entry& e : more_)
+      if (Matches(e, tag, generation, text)) return std::static_pointer_cast<const T>(e.Form);
     return nullptr;
   }
 
@@ -31,23 +33,39 @@ class LineForms {
   // entry) is kept as a copy. Only so many per line: a line that builds new
   // texts as it runs keeps its first ones.
   void Keep(const void* tag, quint64 generation, const QString& text, std::shared_ptr<const void> form) {
-    if (entries_.size() >= Limit) return;
+    if (count_ >= Limit) return;
     const bool owned = const_cast<QString&>(text).data_ptr().d_ptr() != nullptr;
-    entries_.push_back({tag, generation, owned ? text : QString(text.constData(), text.size()), std::move(form)});
+    Entry e{tag, generation, owned ? text : QString(text.constData(), text.size()), std::move(form)};
+    if (count_ < Inline) {
+      first_[count_] = std::move(e);
+    } else {
+      if (more_.empty()) more_.reserve(Limit - Inline);  // grows once, not by doubling
+      more_.push_back(std::move(e));
+    }
+    ++count_;
   }
 
-  size_t Size() const { return entries_.size(); }
+  size_t Size() const { return count_; }
 
   static constexpr size_t Limit = 24;
+  // Entries held in the object itself: most lines make five or six forms, so
+  // a line's forms take one allocation, the one that made the LineForms.
+  static constexpr size_t Inline = 6;
 
  private:
   struct Entry {
-    const void* Tag;
-    quint64 Generation;
+    const void* Tag = nullptr;
+    quint64 Generation = 0;
     QString Text;
     std::shared_ptr<const void> Form;
   };
-  std::vector<Entry> entries_;
+  static bool Matches(const Entry& e, const void* tag, quint64 generation, const QString& text) {
+    return e.Tag == tag && e.Text.size() == text.size() && e.Generation == generation &&
+           (e.Text.constData() == text.constData() || e.Text == text);
+  }
+  std::array<Entry, Inline> first_;
+  std::vector<Entry> more_;  // the entries past Inline
+  size_t count_ = 0;
 };
 
 namespace lineforms_detail {

@@ -155,8 +155,9 @@ RunLoopState::FetchedLine& FetchLine(TProgramPanel* program, int index, const QS
       (!isProtected || e.KeyGeneration == ProgramKeysGeneration()))
     return e;
   if (e.Protected) WipeLine(e.Text);
-  // What was made of the old text goes with it.
-  e.Forms = std::make_shared<LineForms>();
+  // What was made of the old text goes with it; the new forms are made when
+  // the line runs (a comment or empty line never needs them).
+  e.Forms.reset();
   e.Program = program;
   e.Stored = stored;
   e.Protected = isProtected;
@@ -280,6 +281,7 @@ void RunProgramLoop() {
       // What the line's texts are made into stays with the line; a nested
       // loop may refetch this index for another program, so the line's forms
       // are held here while it runs.
+      if (!fetched.Forms) fetched.Forms = std::make_shared<LineForms>();
       const std::shared_ptr<LineForms> forms = fetched.Forms;
       LineFormsScope scope(forms.get());
       ExecuteCommandLine(RunLoop().CurrentLineText, int(RunLoop().CurrentLineText.size()));

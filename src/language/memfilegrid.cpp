@@ -28,16 +28,55 @@ QString MemGrid::Key(const QString& name) {
 void MemGrid::BuildIndex() const {
   index_.clear();
   index_.reserve(qsizetype(rows_.size()));
-  // Backwards, so that the first row of a name is the one kept.
-  for (int r = RowCount() - 1; r >= 0; --r)
-    if (!rows_[size_t(r)].Name.isEmpty()) index_[Key(rows_[size_t(r)].Name)] = r;
+  for (int r = 0; r < RowCount(); ++r) {
+    const QString& name = rows_[size_t(r)].Name;
+    if (name.isEmpty()) continue;
+    IndexEntry& e = index_[Key(name)];
+    if (e.Count++ == 0) e.First = r;
+  }
   indexed_ = true;
 }
 
+void MemGrid::Indexed(const QString& name, int r) {
+  if (!indexed_ || name.isEmpty()) return;
+  IndexEntry& e = index_[Key(name)];
+  if (e.Count++ == 0 || r < e.First) e.First = r;
+}
+
+void MemGrid::Unindexed(const QString& name, int r) {
+  if (!indexed_ || name.isEmpty()) return;
+  auto it = index_.find(Key(name));
+  if (it == index_.end()) return;
+  if (--it->Count == 0) {
+    index_.erase(it);
+    return;
+  }
+  if (it->First != r) return;
+  // The name's first row lost it: the next row of that name comes first now
+  // (a look along the rows, only when the name is on more than one row).
+  const QString key = it.key();
+  for (int k = r + 1; k < RowCount(); ++k)
+    if (!rows_[size_t(k)].Name.isEmpty() && Key(rows_[size_t(k)].Name) == key) {
+      it->First = k;
+      return;
+    }
+  // Not found after r (cannot happen while the counts are right): look again.
+  indexed_ = false;
+}
+
 void MemGrid::SetName(int r, const QString& name) {
-  if (rows_[size_t(r)].Name == name) return;
-  rows_[size_t(r)].Name = name;
-  Invalidate();
+  QString& current = rows_[size_t(r)].Name;
+  if (current == name) return;
+  // Only the spelling changes: every look-up finds the row as before.
+  if (!current.isEmpty() && !name.isEmpty() && Key(current) == Key(name)) {
+    current = name;
+    return;
+  }
+  const QString old = current;
+  current = name;  // set first, so Unindexed sees the row without the old name
+  Unindexed(old, r);
+  Indexed(name, r);
+  Moved();
 }
 
 void MemGrid::Assign(MemVarList rows) {
@@ -54,7 +93,8 @@ int MemGrid::Find(const QString& name) const {
       recent.Name.size() == name.size())
     return recent.Row;
   if (!indexed_) BuildIndex();
-  const int row = index_.value(Key(name), -1);
+  const auto it = index_.constFind(Key(name));
+  const int row = it == index_.constEnd() ? -1 : it->First;
   // Only owned texts are kept (raw data could change under the entry), and
   // only rows found: a row added later cannot come before the first one.
   if (row >= 0 && const_cast<QString&>(name).data_ptr().d_ptr() != nullptr) recent = {name, row, generation_};
@@ -68,15 +108,19 @@ int MemGrid::FindPrefix(const QString& prefix) const {
 }
 
 int MemGrid::MakeVar(const QString& name, const QString& value) {
-  int r = Find(name);
-  if (r >= 0) {
-    SetName(r, name);
-    rows_[size_t(r)].Value = value;
-    return r;
-  }
+  const int r = Find(name);
+  if (r < 0) return Append(name, value);
+  SetName(r, name);
+  rows_[size_t(r)].Value = value;
+  return r;
+}
+
+int MemGrid::Append(const QString& name, const QString& value) {
   rows_.push_back({name, value});
-  r = RowCount() - 1;
-  if (indexed_ && !name.isEmpty()) index_.insert(Key(name), r);
+  const int r = RowCount() - 1;
+  // A row after every other one neither moves a row nor comes before a
+  // name's first row: what was found before still stands.
+  Indexed(name, r);
   return r;
 }
 

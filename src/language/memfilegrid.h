@@ -3,9 +3,11 @@
 // Row r (0-based) here is grid row r+1 of the window (row 0 of the grid is its
 // header). A memory file always has at least one row; one without variables
 // keeps a single empty row. Names are found without regard to case, the first
-// matching row winning; a case-folded index of the first row of each name is
-// rebuilt after any change that moves rows or renames them, so that look-ups
-// stay cheap in files of many thousand variables.
+// matching row winning, through a case-folded index of the first row of each
+// name and how many rows carry it. A new variable and a renamed row update the
+// index in place, so a program that makes or renames variable after variable
+// pays the same for each however large the file; a change that shifts rows
+// (insert, remove, move, replace) has it built again on the next look-up.
 #pragma once
 
 #include <QHash>
@@ -51,6 +53,8 @@ class MemGrid {
   // Sets the first row of that name (name and value both, so its spelling
   // becomes name's), or appends a row; returns the row.
   int MakeVar(const QString& name, const QString& value);
+  // Appends a row, whether or not a row of that name exists; returns it.
+  int Append(const QString& name, const QString& value);
 
   void InsertRow(int at);
   // Removes rows first..last; a grid left without rows gets one empty row.
@@ -64,15 +68,28 @@ class MemGrid {
   // Names are the same when their case-folded forms are; an all-ASCII form is
   // kept in upper case, so that an upper-case name is its own key.
   static QString Key(const QString& name);
-  void Invalidate() {
-    indexed_ = false;
+  // Rows may have moved or changed their names: what was found before may be
+  // wrong (the recent finds here, the places kept in VariableSlots).
+  void Moved() {
     ++generation_;
     ++memgrid_detail::g_layoutStamp;
   }
+  // Rows shifted: the index is built again when next needed.
+  void Invalidate() {
+    indexed_ = false;
+    Moved();
+  }
   void BuildIndex() const;
+  // The index after row r took or lost name (count +1 or -1).
+  void Indexed(const QString& name, int r);
+  void Unindexed(const QString& name, int r);
 
   MemVarList rows_;
-  mutable QHash<QString, int> index_;
+  struct IndexEntry {
+    int First = -1;  // the first row of the name
+    int Count = 0;   // rows of that name
+  };
+  mutable QHash<QString, IndexEntry> index_;
   mutable bool indexed_ = false;
   // Rows found lately, by the identity of the name's text (the entry holds the
   // text, so the same address means the same name): a name an expression

@@ -232,9 +232,10 @@ int TSysMemEditor::MakeVar(const QString& name, const QString& value) {
   // A shown grid is told of the one row that changes or is added, so that a
   // program setting many variables does not rebuild the view each time.
   const bool shown = isVisible() && !viewStale_;
-  const bool appends = grid_.Find(name) < 0;
+  const int found = grid_.Find(name);
+  const bool appends = found < 0;
   if (shown && appends) model_->BeginAppend(grid_.RowCount());
-  const int row = grid_.MakeVar(name, value);
+  const int row = appends ? grid_.Append(name, value) : grid_.MakeVar(name, value);
   SearchPosition = 1;
   Modified = true;
   if (!shown) viewStale_ = true;

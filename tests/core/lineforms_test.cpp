@@ -53,6 +53,12 @@ TEST(LineFormsTest, RawTextsAreKeptAsCopiesAndALineKeepsOnlyItsFirstForms) {
   for (size_t k = 0; k < LineForms::Limit + 5; ++k) forms.Keep(&tag, 0, QString::number(k), Form(int(k)));
   EXPECT_EQ(forms.Size(), LineForms::Limit);
   ASSERT_NE(forms.Find<int>(&tag, 0, QStringLiteral("0")), nullptr);
+  // Those held in the object and those past them are found alike.
+  for (size_t k : {LineForms::Inline - 1, LineForms::Inline, LineForms::Limit - 1}) {
+    const std::shared_ptr<const int> f = forms.Find<int>(&tag, 0, QString::number(k));
+    ASSERT_NE(f, nullptr) << k;
+    EXPECT_EQ(*f, int(k));
+  }
   EXPECT_EQ(forms.Find<int>(&tag, 0, QString::number(LineForms::Limit)), nullptr);
 }
 

@@ -3,7 +3,10 @@
 // every pass, and a protected program's lines follow its keys.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QDir>
+#include <QHeaderView>
+#include <QTableView>
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
@@ -312,6 +315,56 @@ TEST_F(LineCacheTest, AVariableReadAgainFollowsItsRowWhenTheMemoryFileChangesUnd
       store.Open(file);
       EXPECT_EQ(Value(QStringLiteral("A")), QStringLiteral("50")) << c.name;
     }
+  }
+}
+
+TEST_F(LineCacheTest, AVariableReadAgainFollowsRowsRenamedAndMovedInTheWindow) {
+  auto& store = static_cast<MemoryFileStore&>(Vars());
+  const QString file = QStringLiteral("CACHE.MEM");
+  // Types a name into the name cell of a row of the shown grid, as a user does.
+  auto rename = [&](int row, const char* name) {
+    QAbstractItemModel* model = MemoryFileStore::Editor(file)->StringGrid1()->model();
+    ASSERT_TRUE(model->setData(model->index(row, 1), QString::fromLatin1(name)));
+  };
+  auto rowOf = [&](const char* name) { return store.FindVar(file, QString::fromLatin1(name)); };
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    const char* result;     // N at the end
+    const char* otherName;  // another variable, and its value at the end
+    const char* other;
+  };
+  const Case cases[] = {
+      {"N renamed in another case", [&] { rename(rowOf("N"), "n"); }, "3.00", "A", "50"},
+      // N's row is M now, and A's row is N: the loop goes on from A's value.
+      {"N and A renamed",
+       [&] {
+         store.MakeVar(file, QStringLiteral("A"), QStringLiteral("-1.5"));
+         rename(rowOf("N"), "M");
+         rename(rowOf("A"), "N");
+       },
+       "3.50", "M", "1.00"},
+      {"a second N before the first",
+       [&] {
+         store.MakeVar(file, QStringLiteral("B"), QStringLiteral("0.5"));
+         rename(rowOf("B"), "N");
+         MemoryFileStore::Editor(file)->StringGrid1()->verticalHeader()->moveSection(rowOf("N") + 1, 0);
+       },
+       "3.50", "A", "50"},
+      {"the rows moved",
+       [&] { MemoryFileStore::Editor(file)->StringGrid1()->verticalHeader()->moveSection(rowOf("A"), rowOf("N")); },
+       "3.00", "A", "50"},
+  };
+  for (const Case& c : cases) {
+    delete MemoryFileStore::Editor(file);
+    store.Open(file);
+    store.MakeVar(file, QStringLiteral("A"), QStringLiteral("50"));
+    MemoryFileStore::Editor(file)->show();
+    AfterFirstPass(QStringLiteral("EV N=N+1"), c.change);
+    Run(Load(CountingLines()));
+    EXPECT_EQ(Value(QStringLiteral("N")), QString::fromLatin1(c.result)) << c.name;
+    EXPECT_EQ(Value(QString::fromLatin1(c.otherName)), QString::fromLatin1(c.other)) << c.name;
+    EXPECT_EQ(int(ScriptedPrompts().History().size()), 0) << c.name;
   }
 }
 

@@ -229,4 +229,51 @@ TEST(MemGridRows, TheSameNameTextLooksUpAgainAfterRowsChange) {
   EXPECT_EQ(g.Find(b), 0);
 }
 
+TEST(MemGridRows, RenamesAndNewRowsKeepEveryLookUpAsAScanOfTheRowsFindsIt) {
+  // Random edits of a grid with repeated names, each followed by a look-up of
+  // every name, through texts held across the edits (as compiled expressions
+  // hold them) and through fresh ones, against a plain scan of the rows.
+  const QStringList pool = {"A", "b", "Ab", "AB", "c1", "", "\u00c4x", "\u00e4X"};
+  std::vector<QString> held;
+  for (const QString& n : pool) held.push_back(n.toUpper());
+  auto scan = [](const MemGrid& g, const QString& name) {
+    if (name.isEmpty()) return -1;
+    for (int r = 0; r < g.RowCount(); ++r)
+      if (g.Row(r).Name.toCaseFolded() == name.toCaseFolded()) return r;
+    return -1;
+  };
+  MemGrid g;
+  quint32 seed = 12345;
+  auto next = [&seed](int bound) {
+    seed = seed * 1664525u + 1013904223u;
+    return int((seed >> 8) % quint32(bound));
+  };
+  for (int step = 0; step < 3000; ++step) {
+    const QString name = pool[next(int(pool.size()))];
+    const int row = next(g.RowCount());
+    const quint64 layout = MemGridLayoutStamp();
+    switch (next(8)) {
+      case 0: case 1: g.MakeVar(name, QString::number(step)); break;
+      case 2: g.Append(name, QString::number(step)); break;
+      case 3: case 4: {
+        const QString before = g.Row(row).Name;
+        g.SetName(row, name);
+        // A new spelling of the same name moves no look-up.
+        if (!before.isEmpty() && before != name && before.toCaseFolded() == name.toCaseFolded()) {
+          EXPECT_EQ(MemGridLayoutStamp(), layout) << step;
+        }
+        break;
+      }
+      case 5: g.MoveRow(row, next(g.RowCount())); break;
+      case 6: if (g.RowCount() < 40) g.InsertRow(row); break;
+      case 7: if (next(4) == 0) g.RemoveRows(row, row + next(3)); break;
+    }
+    for (qsizetype k = 0; k < pool.size(); ++k) {
+      ASSERT_EQ(g.Find(held[size_t(k)]), scan(g, held[size_t(k)])) << "step " << step << " held " << qPrintable(held[size_t(k)]);
+      const QString fresh(pool[k].constData(), pool[k].size());
+      ASSERT_EQ(g.Find(fresh), scan(g, fresh)) << "step " << step << " fresh " << qPrintable(fresh);
+    }
+  }
+}
+
 }  // namespace

@@ -699,12 +699,12 @@ void TDataSet::Reorder() {
   if (!rows_->Empty()) Fire(AfterScroll);
 }
 
-void TDataSet::BeginKeyState(const std::vector<QVariant>& keyValues) {
+void TDataSet::BeginKeyState(std::vector<QVariant>& keyValues) {
   CheckBrowseMode();
   if (!rows_->OnRow()) ClearBuffer();
-  // The record waits aside while the key values are shown; no copy of it.
+  // The record waits aside while the key values are shown; no copy of either.
   savedRecord_.swap(buffer_);
-  buffer_ = keyValues;
+  buffer_.swap(keyValues);
   buffer_.resize(fields_.size());
   SetState(dsSetKey);
   DataEvent(deDataSetChange);

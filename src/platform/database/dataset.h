@@ -232,7 +232,9 @@ class TDataSet : public QObject {
   // The key buffer: SetKey state holds key values in the record buffer.
   // Any move, post or cancel ends it: keep says whether the key values count
   // (kept) or are dropped (cancel); the subclass hears it through KeyStateEnded.
-  void BeginKeyState(const std::vector<QVariant>& keyValues);
+  // keyValues are taken, not copied: the caller's vector is left with
+  // storage of no meaning until KeyStateEnded hands the values back.
+  void BeginKeyState(std::vector<QVariant>& keyValues);
   void EndKeyState(bool keep);
   // key: the values shown, which the subclass may take.
   virtual void KeyStateEnded(std::vector<QVariant>& /*key*/, bool /*keep*/) {}

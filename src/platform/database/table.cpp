@@ -228,6 +228,11 @@ void TTable::CloseCursor() {
   indexFields_.clear();
   if (masterSource_) masterSource_->RemoveDataLink(this);
   masterLinked_ = false;
+  if (editing_ != kbNone) {
+    // Closed in the middle of a key edit: the buffer is as a cancel leaves it.
+    std::vector<QVariant> none;
+    KeyStateEnded(none, false);
+  }
   editing_ = kbNone;
   if (inTransaction_ && database_) {
     // Closing ends nothing: the file and its lock wait for the database's
@@ -526,16 +531,26 @@ void TTable::EnterKeyState(KeyBuffer which, bool keep) {
     for (QVariant& v : buffer)
       if (v.isValid()) v = QVariant();
   editing_ = which;
+  keyBeforeKept_ = keep;
+  if (keep) keyBefore_ = buffer;
   BeginKeyState(buffer);
 }
 
 void TTable::KeyStateEnded(std::vector<QVariant>& key, bool keep) {
   KeyBuffer which = editing_;
   editing_ = kbNone;
-  if (!keep) return;
-  if (which == kbKey) keyBuffer_.swap(key);
-  else if (which == kbRangeStart) rangeStart_.swap(key);
-  else if (which == kbRangeEnd) rangeEnd_.swap(key);
+  std::vector<QVariant>* buffer = which == kbKey ? &keyBuffer_ : which == kbRangeStart ? &rangeStart_
+                                : which == kbRangeEnd ? &rangeEnd_ : nullptr;
+  if (!buffer) return;
+  // The values shown come back to their buffer; a cancel puts back what it held.
+  buffer->swap(key);
+  if (keep) return;
+  if (keyBeforeKept_) {
+    buffer->swap(keyBefore_);
+  } else {
+    for (QVariant& v : *buffer)
+      if (v.isValid()) v = QVariant();
+  }
 }
 
 void TTable::SetKey() { EnterKeyState(kbKey, false); }
@@ -726,7 +741,12 @@ void TTable::LinkMaster() {
 void TTable::MasterChanged() {
   if (!masterSource_ || !file_) return;
   TDataSet* master = masterSource_->DataSet();
-  QStringList names = SplitFieldList(masterFields_);
+  // Split once per field list, not at every move of the master.
+  if (masterNamesOf_.isNull() || masterNamesOf_ != masterFields_) {
+    masterNames_ = SplitFieldList(masterFields_);
+    masterNamesOf_ = masterFields_.isNull() ? QStringLiteral("") : masterFields_;
+  }
+  const QStringList& names = masterNames_;
   if (!order_.Indexed() || names.size() > IndexFieldCount()) EngineError(dbtext::NoIndex, this);
   bool empty = !master || !master->Active() || master->IsEmpty() || master->State() == dsInsert;
   QVariantList values;

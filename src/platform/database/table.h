@@ -185,6 +185,10 @@ class TTable : public TDataSet {
   int keyFieldCount_ = 0;
   KeyBuffer editing_ = kbNone;
   std::vector<QVariant> keyBuffer_, rangeStart_, rangeEnd_;  // per field, as the record buffer
+  // The buffer being edited as it was, for a cancel of an Edit... call (a
+  // Set... call starts from blank values and goes back to them).
+  std::vector<QVariant> keyBefore_;
+  bool keyBeforeKept_ = false;
   bool rangeActive_ = false;
   bool rangeEndPrefixApplied_ = false;
   bool masterLinked_ = false;  // masterKey_ limits the keyset
@@ -192,5 +196,7 @@ class TTable : public TDataSet {
   std::vector<KeyPart> masterKey_;
   QPointer<TDataSource> masterSource_;
   QString masterFields_;
+  QStringList masterNames_;  // masterFields_ split, as of masterNamesOf_
+  QString masterNamesOf_;
   QVariantList lastMasterValues_;
 };

@@ -30,6 +30,27 @@ struct Sql {
   }
 };
 
+// A row copied into storage read before: text goes into the strings held
+// there when they are their own and large enough, so that neither row shares
+// its strings with the other and both can later be read into in place.
+void CopyRowInto(const std::vector<QVariant>& from, std::vector<QVariant>& to) {
+  to.resize(from.size());
+  for (size_t i = 0; i < from.size(); ++i) {
+    const QVariant& f = from[i];
+    QVariant& t = to[i];
+    if (f.typeId() == QMetaType::QString && t.typeId() == QMetaType::QString && t.isDetached()) {
+      const auto& text = *static_cast<const QString*>(f.constData());
+      auto* into = static_cast<QString*>(const_cast<void*>(t.constData()));
+      if (!text.isNull() && into->isDetached() && into->capacity() >= text.size()) {
+        into->resize(text.size());
+        std::copy(text.cbegin(), text.cend(), into->begin());
+        continue;
+      }
+    }
+    t = f;
+  }
+}
+
 // The highest text that still begins with prefix, for an index's upper bound.
 QString PrefixCeiling(const QString& prefix) { return prefix + QString::fromUcs4(U"\U0010FFFF"); }
 
@@ -58,18 +79,28 @@ void TableRows::FindShape() {
 void TableRows::Rebound(const KeyBounds& bounds) {
   // A master's new values in the same shape (no range, the same blanks): only
   // the bound values change.
-  auto blanks = [](const std::vector<QVariant>& values) {
-    std::vector<bool> out;
-    for (const QVariant& v : values) out.push_back(IsNull(v));
-    return out;
+  auto sameBlanks = [](const std::vector<QVariant>& a, const std::vector<QVariant>& b) {
+    for (size_t j = 0; j < a.size(); ++j)
+      if (IsNull(a[j]) != IsNull(b[j])) return false;
+    return true;
   };
   if (!bounds.ranged && !bounds_.ranged && bounds.none == bounds_.none && !bounds.none &&
-      bounds.equal.size() == bounds_.equal.size() && blanks(bounds.equal) == blanks(bounds_.equal)) {
-    bounds_ = bounds;
-    boundsBinds_.clear();
+      bounds.equal.size() == bounds_.equal.size() && sameBlanks(bounds.equal, bounds_.equal)) {
+    // Values copied in place into the vectors held (no allocation per move).
+    std::copy(bounds.equal.begin(), bounds.equal.end(), bounds_.equal.begin());
+    size_t n = 0;
     for (size_t j = 0; j < bounds_.equal.size() && int(j) < keyCount_; ++j)
-      if (!IsNull(bounds_.equal[j])) boundsBinds_.push_back(bounds_.equal[j]);
-    for (int v = 0; v < 3; ++v) variantBinds_[v] = boundsBinds_;
+      if (!IsNull(bounds_.equal[j])) {
+        if (n < boundsBinds_.size()) boundsBinds_[n] = bounds_.equal[j];
+        else boundsBinds_.push_back(bounds_.equal[j]);
+        ++n;
+      }
+    boundsBinds_.resize(n);
+    // Without a range the three variants are the same bounds.
+    for (int v = 0; v < 3; ++v) {
+      variantBinds_[v].resize(n);
+      std::copy(boundsBinds_.begin(), boundsBinds_.end(), variantBinds_[v].begin());
+    }
   } else {
     QString before = boundsSql_;
     bounds_ = bounds;
@@ -693,7 +724,7 @@ bool TableRows::TakeRow(qint64 id, std::vector<QVariant>& row) {
   // Firsts on the window as just read share its first row; any other read
   // of a row handed out before goes to the file again.
   if (again && e.whole) {
-    row = e.row;
+    CopyRowInto(e.row, row);
     e.taken = true;
     return true;
   }

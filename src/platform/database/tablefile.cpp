@@ -116,10 +116,38 @@ SqlStatement& SqlStatement::operator=(SqlStatement&& other) noexcept {
     sqlite3_finalize(stmt_);
     stmt_ = other.stmt_;
     db_ = other.db_;
+    text_ = std::move(other.text_);
     other.stmt_ = nullptr;
   }
   return *this;
 }
+
+namespace {
+// UTF-16 to UTF-8 into out, reusing its storage; false for text with
+// surrogates, which the caller leaves to Qt's encoder (pairs and lone ones alike).
+bool EncodeUtf8(QStringView text, QByteArray& out) {
+  const qsizetype n = text.size();
+  out.resize(n * 3);
+  char* o = out.data();
+  for (const QChar qc : text) {
+    const char16_t c = qc.unicode();
+    if (c < 0x80) {
+      *o++ = char(c);
+    } else if (c < 0x800) {
+      *o++ = char(0xC0 | (c >> 6));
+      *o++ = char(0x80 | (c & 0x3F));
+    } else if (c >= 0xD800 && c < 0xE000) {
+      return false;
+    } else {
+      *o++ = char(0xE0 | (c >> 12));
+      *o++ = char(0x80 | ((c >> 6) & 0x3F));
+      *o++ = char(0x80 | (c & 0x3F));
+    }
+  }
+  out.resize(o - out.data());
+  return true;
+}
+}  // namespace
 
 SqlStatement::~SqlStatement() { sqlite3_finalize(stmt_); }
 
@@ -153,8 +181,19 @@ void SqlStatement::Bind(int index, const QVariant& value) {
         break;
       }
       default: {
-        QByteArray s = value.toString().toUtf8();
-        rc = sqlite3_bind_text64(stmt_, index, s.constData(), sqlite3_uint64(s.size()), SQLITE_TRANSIENT,
+        if (index < 1) {
+          rc = SQLITE_RANGE;
+          break;
+        }
+        if (text_.size() < size_t(index)) text_.resize(size_t(index));
+        QByteArray& utf8 = text_[size_t(index) - 1];
+        // Text is read where it lies; anything else is first made text.
+        const bool encoded = value.typeId() == QMetaType::QString
+                                 ? EncodeUtf8(*static_cast<const QString*>(value.constData()), utf8)
+                                 : EncodeUtf8(value.toString(), utf8);
+        if (!encoded) utf8 = value.toString().toUtf8();
+        // Bound in place: the bytes stay as they are until this position is bound again.
+        rc = sqlite3_bind_text64(stmt_, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_STATIC,
                                  SQLITE_UTF8);
       }
     }

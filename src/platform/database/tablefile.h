@@ -13,6 +13,7 @@
 // walk reads rows ahead in batches; a re-read of one row always goes to the file.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -32,7 +33,9 @@ class SqlStatement {
  public:
   SqlStatement() = default;
   SqlStatement(sqlite3* db, const QString& sql);
-  SqlStatement(SqlStatement&& other) noexcept : stmt_(other.stmt_), db_(other.db_) { other.stmt_ = nullptr; }
+  SqlStatement(SqlStatement&& other) noexcept : stmt_(other.stmt_), db_(other.db_), text_(std::move(other.text_)) {
+    other.stmt_ = nullptr;
+  }
   SqlStatement& operator=(SqlStatement&& other) noexcept;
   ~SqlStatement();
 
@@ -48,6 +51,10 @@ class SqlStatement {
  private:
   sqlite3_stmt* stmt_ = nullptr;
   sqlite3* db_ = nullptr;
+  // The UTF-8 of text bound by position, kept until the next bind of that
+  // position: SQLite reads it in place, and a statement run again and again
+  // (a key search) encodes into storage it already has.
+  std::vector<QByteArray> text_;
 };
 
 // A quoted SQL identifier: double quotes around it, inner double quotes doubled.

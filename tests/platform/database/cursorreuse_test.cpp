@@ -189,3 +189,36 @@ TEST_F(CursorReuseTest, KeyBuffersKeepTheirValuesAndTheRecordComesBack) {
   for (int i = 100; i <= 200; ++i) expected += i % 7 == 2;
   EXPECT_EQ(seen, expected);
 }
+
+// A First repeated on the rows just read serves the first record again from
+// a copy: the copy and the window's row each keep their own text, whatever
+// is done to the record shown in between.
+TEST_F(CursorReuseTest, AFirstServedAgainKeepsEachCopyItsOwn) {
+  TDataSource source;
+  TTable master;
+  master.TableName = Path("R.DB");
+  master.SetIndexName("BYGRP");
+  master.Open();
+  source.SetDataSet(&master);
+  table_.SetIndexName("BYLABEL");
+  table_.SetMasterSource(&source);
+  table_.SetMasterFields("LABEL");
+  for (master.First(); !master.Eof() && master.RecNo() < 60; master.Next()) {
+    table_.First();  // the master's move already stood on the first record
+    ASSERT_TRUE(Own());
+    if (!table_.IsEmpty()) {
+      table_.Edit();
+      table_.FieldByName("LABEL")->SetValue("changed, not posted");
+      table_.Cancel();
+    }
+    table_.First();
+    EXPECT_TRUE(Own()) << "after a cancelled edit, master record " << master.RecNo();
+    for (; !table_.Eof(); table_.Next()) EXPECT_TRUE(Own());
+    table_.First();
+    EXPECT_TRUE(Own());
+  }
+  table_.SetMasterSource(nullptr);
+  auto [seen, wrong] = Walk();
+  EXPECT_EQ(seen, Records);
+  EXPECT_EQ(wrong, 0);
+}

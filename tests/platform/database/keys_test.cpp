@@ -109,6 +109,59 @@ TEST_F(KeysTest, KeyBufferWithKeyFieldCount) {
   EXPECT_EQ(Name(), "Émile");
 }
 
+// The key buffer is handed to the record buffer while it is edited, not
+// copied: a cancel, a close in the middle and a kept edit each leave it right.
+TEST_F(KeysTest, KeyBufferAfterCancelCloseAndKeep) {
+  table.SetIndexName("BYNAMEAGE");
+  const QString shown = Name();
+  table.SetKey();
+  table.FieldByName("NAME")->SetValue("carl");
+  table.FieldByName("AGE")->SetValue(30);
+  table.Post();  // kept
+  EXPECT_EQ(table.State(), dsBrowse);
+  EXPECT_EQ(Name(), shown) << "the record shown comes back";
+
+  table.EditKey();
+  EXPECT_EQ(table.FieldByName("NAME")->AsString(), "carl") << "an edit shows the kept key";
+  table.FieldByName("NAME")->SetValue("zoë");
+  table.Cancel();
+  EXPECT_TRUE(table.GotoKey()) << "a cancelled edit leaves the kept key";
+  EXPECT_EQ(Name(), "Carl");
+
+  table.SetKey();
+  table.FieldByName("NAME")->SetValue("alice");
+  table.Cancel();
+  table.EditKey();
+  EXPECT_TRUE(table.FieldByName("NAME")->IsNull()) << "a cancelled SetKey leaves a blank key";
+  EXPECT_EQ(table.FieldByName("AGE")->IsNull(), true);
+  table.Cancel();
+
+  // Closed while a key is edited: the buffer is as a cancel leaves it.
+  table.SetKey();
+  table.FieldByName("NAME")->SetValue("bob");
+  table.Post();
+  table.EditKey();
+  table.FieldByName("NAME")->SetValue("zoë");
+  table.Close();
+  table.Open();
+  table.SetIndexName("BYNAMEAGE");
+  table.EditKey();
+  EXPECT_EQ(table.FieldByName("NAME")->AsString(), "bob");
+  table.Cancel();
+
+  table.SetRangeStart();
+  table.FieldByName("NAME")->SetValue("b");
+  table.SetRangeEnd();  // ends the start's edit, kept
+  table.FieldByName("NAME")->SetValue("c");
+  table.ApplyRange();
+  EXPECT_EQ(Names(), (QStringList{"Bob", "bob"}));
+  table.EditRangeEnd();
+  table.FieldByName("NAME")->SetValue("zzz");
+  table.Cancel();
+  table.ApplyRange();
+  EXPECT_EQ(Names(), (QStringList{"Bob", "bob"})) << "a cancelled range edit keeps the range's end";
+}
+
 TEST_F(KeysTest, RangesWithOpenNullAndPrefixBounds) {
   table.SetIndexFieldNames("AGE");
   table.SetRange({QVariant()}, {30});  // open start
