@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -74,16 +75,18 @@ bool WholeNumberText(double value, const PictureForm& p, QString& text) {
   char digits[24];
   int length = int(std::to_chars(digits, digits + sizeof digits, whole).ptr - digits);
   if (whole == 0 && p.IntZeros == 0) length = 0;
-  char16_t out[64];
-  int n = 0;
-  if (value < 0 && whole != 0) out[n++] = u'-';
-  for (int k = length; k < p.IntZeros; ++k) out[n++] = u'0';
-  for (int k = 0; k < length; ++k) out[n++] = char16_t(digits[k]);
+  const bool minus = value < 0 && whole != 0;
+  const int n = int(minus) + std::max(length, p.IntZeros) + (p.FracZeros > 0 ? 1 + p.FracZeros : 0);
+  // Written straight into the result's one allocation.
+  text = QString(n, Qt::Uninitialized);
+  char16_t* out = reinterpret_cast<char16_t*>(text.data());
+  if (minus) *out++ = u'-';
+  for (int k = length; k < p.IntZeros; ++k) *out++ = u'0';
+  for (int k = 0; k < length; ++k) *out++ = char16_t(digits[k]);
   if (p.FracZeros > 0) {
-    out[n++] = Formats().DecimalSeparator.unicode();
-    for (int k = 0; k < p.FracZeros; ++k) out[n++] = u'0';
+    *out++ = Formats().DecimalSeparator.unicode();
+    for (int k = 0; k < p.FracZeros; ++k) *out++ = u'0';
   }
-  text = QString(reinterpret_cast<const QChar*>(out), n);
   return true;
 }
 
@@ -92,9 +95,13 @@ QString NumberText(double value, int depth) {
   const QString& picture = Ev().NumberPicture;
   const PictureForm& form = FormOf(picture);
   QString text;
-  if (!WholeNumberText(value, form, text)) text = FormatFloat(picture, value);
-  // A whole number written with a plain picture reads back as itself: the
-  // next reading of this text need not parse it.
+  if (WholeNumberText(value, form, text)) {
+    // A whole number written with a plain picture reads back as itself: the
+    // next reading of this text need not parse it.
+    NoteNumberText(text, value);
+    return text;
+  }
+  text = FormatFloat(picture, value);
   if (value == std::trunc(value) && std::fabs(value) < 1e15 && form.Simple) NoteNumberText(text, value);
   return text;
 }
