@@ -91,7 +91,11 @@ QString fromOem(const QByteArray& bytes) { return decode(oemTable(), bytes.const
 QByteArray toOem(const QString& text) { return encode(oemTable(), text, true); }
 
 QString decodePlainText(const QByteArray& bytes) {
-  if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
+  if (bytes.startsWith("\xEF\xBB\xBF")) {
+    // Only the file's own mark goes: a second one is the text's first character.
+    QStringDecoder marked(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return marked.decode(QByteArrayView(bytes).sliced(3));
+  }
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString text = utf8.decode(bytes);
   if (!utf8.hasError()) return text;

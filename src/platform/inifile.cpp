@@ -57,8 +57,8 @@ void IniFile::Reload() const {
     throw EIniFileException(QStringLiteral("INI file is too large: %1").arg(fileName_));
   bom_ = bytes.startsWith("\xEF\xBB\xBF");
   utf8_ = bom_ || IsUtf8WithHighBytes(bytes);
+  // The decoder takes off the file's own mark; any further one is text.
   QString text = codec::decodePlainText(bytes);
-  if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
   eol_ = text.contains(QStringLiteral("\r\n")) || !text.contains(u'\n') ? QStringLiteral("\r\n")
                                                                        : QStringLiteral("\n");
   finalEol_ = text.isEmpty() || text.endsWith(u'\n');

@@ -162,3 +162,18 @@ TEST_F(IniFixture, BomAndMissingFinalLineEndAreKept) {
   ini.WriteString("S", "n", "1");
   EXPECT_EQ(get(), QByteArray("\xEF\xBB\xBF[S]\r\nk=\xC3\xA9\r\nn=1"));
 }
+
+// Only the file's own byte-order mark is taken off: a second one is the first
+// character of the first line and stays there, write after write.
+TEST_F(IniFixture, ASecondByteOrderMarkIsTextAndSurvivesWrites) {
+  const QByteArray bom = "\xEF\xBB\xBF";
+  put(bom + bom + "[S]\r\nk=1\r\n");
+  for (int round = 0; round < 3; ++round) {
+    IniFile ini(path());
+    EXPECT_FALSE(ini.SectionExists("S"));  // its line begins with the mark, not with "["
+    ini.WriteString("T", "n", QString::number(round));
+    const QByteArray after = get();
+    EXPECT_TRUE(after.startsWith(bom + bom + "[S]\r\nk=1\r\n")) << after.toStdString();
+    EXPECT_EQ(IniFile(path()).ReadString("T", "n", ""), QString::number(round));
+  }
+}
