@@ -12,21 +12,15 @@
 #include "interpreter/runloop.h"
 #include "platform/database/session.h"
 #include "screens/screens.h"
-#include "shell/shelltestfixture.h"
+#include "screenwindowtest.h"
 #include "screentestdata.h"
 
 using namespace screentest;
 
 namespace {
 
-class ScreenEventsTest : public ShellWindowTest {
+class ScreenEventsTest : public ScreenWindowTest {
  protected:
-  void TearDown() override {
-    ShellWindowTest::TearDown();
-    ResetDataFiles();
-    ResetSession();
-  }
-  QString Path(const char* name) const { return project.filePath(QString::fromLatin1(name)); }
   // Writes the screen, opens it with GET and shows it.
   TSysDBBrowseForm* Open(const StreamObject& form, const QString& id = {}) {
     Write("EVENTS.SCR", Screen(form, id));

@@ -13,21 +13,15 @@
 #include "platform/database/session.h"
 #include "platform/registry.h"
 #include "screens/screens.h"
-#include "shell/shelltestfixture.h"
+#include "screenwindowtest.h"
 #include "screentestdata.h"
 
 using namespace screentest;
 
 namespace {
 
-class ScreenGridTest : public ShellWindowTest {
+class ScreenGridTest : public ScreenWindowTest {
  protected:
-  void TearDown() override {
-    ShellWindowTest::TearDown();
-    ResetDataFiles();
-    ResetSession();
-  }
-  QString Path(const char* name) const { return project.filePath(QString::fromLatin1(name)); }
   TSysDBBrowseForm* Open(const char* file, const StreamObject& form, int minor = 0) {
     Write(file, Screen(form, QString(), 3, minor));
     const CommandOutcome out = RunIssuedCommand(QStringLiteral("GE [") + QString::fromLatin1(file));

@@ -11,21 +11,15 @@
 #include "interpreter/useractions.h"
 #include "platform/database/session.h"
 #include "screens/screens.h"
-#include "shell/shelltestfixture.h"
+#include "screenwindowtest.h"
 #include "screentestdata.h"
 
 using namespace screentest;
 
 namespace {
 
-class ScreenRunTest : public ShellWindowTest {
+class ScreenRunTest : public ScreenWindowTest {
  protected:
-  void TearDown() override {
-    ShellWindowTest::TearDown();
-    ResetDataFiles();
-    ResetSession();
-  }
-  QString Path(const char* name) const { return project.filePath(QString::fromLatin1(name)); }
   void WriteScreen(const char* name, const StreamObject& form, const QString& id = {}) {
     Write(name, Screen(form, id));
   }

@@ -6,21 +6,15 @@
 #include "interpreter/interpstate.h"
 #include "platform/database/session.h"
 #include "screens/screens.h"
-#include "shell/shelltestfixture.h"
+#include "screenwindowtest.h"
 #include "screentestdata.h"
 
 using namespace screentest;
 
 namespace {
 
-class ScreenSelectTest : public ShellWindowTest {
+class ScreenSelectTest : public ScreenWindowTest {
  protected:
-  void TearDown() override {
-    ShellWindowTest::TearDown();
-    ResetDataFiles();
-    ResetSession();
-  }
-  QString Path(const char* name) const { return project.filePath(QString::fromLatin1(name)); }
   TSysDBBrowseForm* OpenScreen(const char* name) {
     return qobject_cast<TSysDBBrowseForm*>(Windows().OpenScreens.Find(Path(name).toUpper()));
   }

@@ -43,12 +43,12 @@ TEST_F(ProgramBreakTest, EscapeEndsALoopingProgramWhenBreaksAreAllowed) {
 }
 
 TEST_F(ProgramBreakTest, EscapeIsIgnoredWhenBreaksAreForbidden) {
-  WriteLoop("N", 20000);
+  WriteLoop("N", 200000);  // long enough to be running when the key comes
   PressEscapeSoon();
   RunLoop().PumpInterval = 1;  // every line looks at the messages, so the Escape is seen
   RunObjectAction(QStringLiteral("LOOP.PRG"), QStringLiteral("START"), nullptr);
   ASSERT_TRUE(pressedWhileRunning) << "the program ended before the key came";
-  EXPECT_EQ(Var(QStringLiteral("N")).toDouble(), 20000);
+  EXPECT_EQ(Var(QStringLiteral("N")).toDouble(), 200000);
   EXPECT_EQ(Var(QStringLiteral("DONE")).toDouble(), 1);
 }
 
