@@ -14,6 +14,9 @@ namespace {
 
 constexpr int MaxFields = 1024;
 constexpr int MaxWidth = 65535;
+// A fixed record is written out at its full width, so a schema that places a
+// field millions of characters in would turn each short line into megabytes.
+constexpr int MaxRecordWidth = 1 << 20;
 
 [[noreturn]] void Bad(const QString& fileName, qsizetype line, const QString& what) {
   EngineError(QStringLiteral("Corrupt table: %1 (line %2).\nFile: %3").arg(what).arg(line).arg(fileName));
@@ -158,7 +161,7 @@ AsciiSchema ParseAsciiSchema(const QByteArray& sch, const QString& fileName) {
       if (!ok || f.width < 1 || f.width > MaxWidth) Bad(fileName, n + 1, QStringLiteral("a bad field width"));
       f.decimals = parts.size() > 3 ? std::clamp(parts[3].trimmed().toInt(), 0, 30) : 0;
       f.offset = parts.size() > 4 ? parts[4].trimmed().toInt(&ok) : 0;
-      if (parts.size() > 4 && (!ok || f.offset < 0 || f.offset > MaxWidth * MaxFields))
+      if (parts.size() > 4 && (!ok || f.offset < 0 || f.offset > MaxRecordWidth - f.width))
         Bad(fileName, n + 1, QStringLiteral("a bad field offset"));
       if (f.name.isEmpty() || TypeOf(f.type) == ftUnknown) Bad(fileName, n + 1, QStringLiteral("a bad field"));
       if (int(schema.fields.size()) >= MaxFields) Bad(fileName, n + 1, QStringLiteral("too many fields"));

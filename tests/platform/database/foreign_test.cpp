@@ -348,6 +348,9 @@ TEST_F(ForeignTest, BadSchemasAndRowsAreRefused) {
       {"[T]\r\nField1=A,CHAR,0,00,00\r\n", "x\r\n"},                               // no width
       {"[T]\r\nFILETYPE=VARYING\r\nField1=A,CHAR,5,00,00\r\n", "\"open\r\n"},     // unclosed quote
       {"[T]\r\nFILETYPE=VARYING\r\nField1=A,CHAR,5,00,00\r\n", "a,b,c\r\n"},      // more fields than the schema
+      {"[T]\r\nFILETYPE=FIXED\r\nField1=A,CHAR,2,00,20444444\r\n", "ab\r\n"},     // a record megabytes wide
+      {"[T]\r\nFILETYPE=FIXED\r\nField1=A,CHAR,3,00,1048574\r\n", "ab\r\n"},      // one past the widest record
+      {"[T]\r\nFILETYPE=FIXED\r\nField1=A,CHAR,2,00,-1\r\n", "ab\r\n"},          // before the record
   };
   for (const auto& [sch, data] : cases) {
     SCOPED_TRACE(sch.toStdString() + data.toStdString());
@@ -361,6 +364,19 @@ TEST_F(ForeignTest, BadSchemasAndRowsAreRefused) {
   TTable t;
   t.TableName = Path("T.ASC");
   EXPECT_THROW(t.Open(), EDBEngineError) << "no schema file";
+}
+
+// The widest fixed record a schema may describe still opens and reads.
+TEST_F(ForeignTest, AsciiFieldAtTheEndOfTheWidestRecordReads) {
+  Write("W.sch", "[W]\r\nFILETYPE=FIXED\r\nField1=A,CHAR,2,00,00\r\nField2=B,CHAR,2,00,1048574\r\n");
+  Write("W.ASC", QByteArray("ab") + QByteArray(1048572, ' ') + "cd\r\n");
+  TTable t;
+  t.TableName = Path("W.ASC");
+  ASSERT_NO_THROW(t.Open());
+  std::vector<QVariantList> rows = Rows(t);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0].toString(), "ab");
+  EXPECT_EQ(rows[0][1].toString(), "cd");
 }
 
 TEST_F(ForeignTest, CsvWithQuotesSeparatorsAndLineEndsRoundTrips) {
