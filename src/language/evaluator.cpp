@@ -106,7 +106,8 @@ QString NumberText(double value, int depth) {
   return text;
 }
 
-bool ToNumber(const QString& s, double& value) { return TryStrToFloat(TrimBlanks(s), value); }
+// The float reading passes over blanks around the number itself.
+bool ToNumber(const QString& s, double& value) { return TryStrToFloat(s, value); }
 
 // x to the power y as exp(y * ln x); x must be positive.
 bool RealPower(double x, double y, double& out) {
