@@ -65,28 +65,79 @@ const PictureForm& FormOf(const QString& picture) {
   return f;
 }
 
+// Buffers the texts of whole-number results are written into. A result's
+// text usually lives until the next value of its variable replaces it; then
+// no one but this ring holds its buffer and the next result is written over
+// it, with no allocation and no release. A buffer still held anywhere (its
+// count of holders above one) is never written: the text stays as it was for
+// every holder, and the ring takes a fresh buffer in its place.
+constexpr int ResultBuffers = 4;
+constexpr qsizetype ResultBufferRoom = 24;
+QString g_resultBuffers[ResultBuffers];
+int g_nextResultBuffer = 0;
+
+// A buffer of the ring of n characters that no one else holds.
+QString& ResultBuffer(qsizetype n) {
+  for (QString& b : g_resultBuffers)
+    if (b.isDetached() && n <= b.capacity()) {
+      if (b.size() != n) b.resize(n);
+      return b;
+    }
+  QString& b = g_resultBuffers[g_nextResultBuffer];
+  g_nextResultBuffer = (g_nextResultBuffer + 1) % ResultBuffers;
+  b = QString();
+  b.reserve(std::max(n, ResultBufferRoom));
+  b.resize(n);
+  return b;
+}
+
+// Two decimal digits for each number below 100.
+constexpr char DigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // A whole number below 10^15 written with a plain picture of few zeros, as
 // the picture writes it: the sign unless zero, the digits padded with zeros
 // to the picture's count, the decimal separator and zeros.
 bool WholeNumberText(double value, const PictureForm& p, QString& text) {
-  if (!p.Simple || p.IntZeros + p.FracZeros > 32 || !(std::fabs(value) < 1e15) || value != std::trunc(value))
-    return false;
-  const auto whole = static_cast<unsigned long long>(std::fabs(value));
-  char digits[24];
-  int length = int(std::to_chars(digits, digits + sizeof digits, whole).ptr - digits);
+  if (!p.Simple || p.IntZeros + p.FracZeros > 32) return false;
+  const double magnitude = std::fabs(value);
+  if (!(magnitude < 1e15)) return false;
+  const auto whole = static_cast<unsigned long long>(magnitude);
+  if (double(whole) != magnitude) return false;
+  int length = 1;
+  for (unsigned long long ten = 10; length < 15 && whole >= ten; ten *= 10) ++length;
   if (whole == 0 && p.IntZeros == 0) length = 0;
   const bool minus = value < 0 && whole != 0;
-  const int n = int(minus) + std::max(length, p.IntZeros) + (p.FracZeros > 0 ? 1 + p.FracZeros : 0);
-  // Written straight into the result's one allocation.
-  text = QString(n, Qt::Uninitialized);
-  char16_t* out = reinterpret_cast<char16_t*>(text.data());
+  const int intLength = std::max(length, p.IntZeros);
+  const int n = int(minus) + intLength + (p.FracZeros > 0 ? 1 + p.FracZeros : 0);
+  QString& buffer = ResultBuffer(n);
+  char16_t* out = reinterpret_cast<char16_t*>(buffer.data());
   if (minus) *out++ = u'-';
   for (int k = length; k < p.IntZeros; ++k) *out++ = u'0';
-  for (int k = 0; k < length; ++k) *out++ = char16_t(digits[k]);
+  // The digits from the last, two at a time.
+  char16_t* digit = out + length;
+  out += length;
+  unsigned long long rest = whole;
+  for (; rest >= 100; rest /= 100) {
+    const unsigned pair = unsigned(rest % 100) * 2;
+    *--digit = char16_t(DigitPairs[pair + 1]);
+    *--digit = char16_t(DigitPairs[pair]);
+  }
+  if (length > 0) {
+    if (rest >= 10) {
+      *--digit = char16_t(DigitPairs[rest * 2 + 1]);
+      *--digit = char16_t(DigitPairs[rest * 2]);
+    } else {
+      *--digit = char16_t(u'0' + rest);
+    }
+  }
   if (p.FracZeros > 0) {
     *out++ = Formats().DecimalSeparator.unicode();
     for (int k = 0; k < p.FracZeros; ++k) *out++ = u'0';
   }
+  text = buffer;
   return true;
 }
 
@@ -182,7 +233,9 @@ QString DateMinus(const QString& left, const QString& right) {
 
 // ---------------------------------------------------------------- operators
 
-void Plus(EvalFrame& f, int rightType, int depth) {
+// rightOwnText: the right operand's own text, for a date amount such as 1M
+// that reads as an undefined name.
+void Plus(EvalFrame& f, int rightType, int depth, const QString& rightOwnText) {
   EvaluatorState& ev = Ev();
   const QString& l = f.Left;
   const QString& r = f.Right;
@@ -206,7 +259,7 @@ void Plus(EvalFrame& f, int rightType, int depth) {
   }
   if (IsDateTimeText(TrimBlanks(l))) {
     try {
-      Ev().ExpressionString = DatePlus(l, r.isEmpty() ? f.RightBeforeDate : r);
+      Ev().ExpressionString = DatePlus(l, r.isEmpty() ? rightOwnText : r);
       ev.LastResultType = rtOther;
     } catch (const Exception&) {
       MathsFailure(QString());
@@ -216,7 +269,7 @@ void Plus(EvalFrame& f, int rightType, int depth) {
   Ev().ExpressionString = l + r;
 }
 
-void Minus(EvalFrame& f, int rightType, int depth) {
+void Minus(EvalFrame& f, int rightType, int depth, const QString& rightOwnText) {
   EvaluatorState& ev = Ev();
   const QString& l = f.Left;
   QString r = f.Right;
@@ -232,7 +285,7 @@ void Minus(EvalFrame& f, int rightType, int depth) {
   const bool an = ToNumber(l, a), bn = ToNumber(r, b);
   const bool leftDate = !an && IsDateTimeText(TrimBlanks(l));
   // An amount such as 1M reads as an undefined name; its own text is meant.
-  if (leftDate && TrimBlanks(r).isEmpty()) r = f.RightBeforeDate;
+  if (leftDate && TrimBlanks(r).isEmpty()) r = rightOwnText;
   if (TrimBlanks(l).isEmpty() && TrimBlanks(r).isEmpty()) {
     Ev().ExpressionString.clear();
   } else if (TrimBlanks(l).isEmpty()) {
@@ -534,8 +587,8 @@ void EvaluateLevel(EvalFrame& f, int depth) {
     }
   }
   switch (op[0].unicode()) {
-    case '+': return Plus(f, rightType, depth);
-    case '-': return Minus(f, rightType, depth);
+    case '+': return Plus(f, rightType, depth, f.RightBeforeDate);
+    case '-': return Minus(f, rightType, depth, f.RightBeforeDate);
     case '*': case '/': case '^': return TimesDividePower(op[0], f, depth);
     default:
       Ev().ExpressionString.clear();
@@ -870,7 +923,6 @@ void RunLevel(EvalFrame& f, int depth, const ExprNode& n) {
     return EndWithOperand(f, depth);
   }
   ev.LastVariableKind = vkExpression;
-  f.RightBeforeDate = n.RightText;
   if (!RunOperand(*n.Right, f.Right)) return;
   const int rightType = ev.LastResultType;
   if (f.LeftVariableKind == vkDataField && ev.LastVariableKind == vkDataField) {
@@ -882,8 +934,8 @@ void RunLevel(EvalFrame& f, int depth, const ExprNode& n) {
     }
   }
   switch (n.Op.unicode()) {
-    case '+': return Plus(f, rightType, depth);
-    case '-': return Minus(f, rightType, depth);
+    case '+': return Plus(f, rightType, depth, n.RightText);
+    case '-': return Minus(f, rightType, depth, n.RightText);
     case '*': case '/': case '^': return TimesDividePower(n.Op, f, depth);
     default:
       ev.ExpressionString.clear();
