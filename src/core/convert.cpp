@@ -137,6 +137,7 @@ namespace {
 // once; a result formatted from an exact whole number is noted at once.
 constexpr int MemoChars = 22;  // a longer text is read each time
 struct NumberMemo {
+  const QChar* At = nullptr;  // where the text lay: only a hint, never trusted alone
   double Value = 0;
   qint16 Size = -1;  // -1: empty slot
   char16_t Separator = 0;
@@ -187,17 +188,25 @@ void CopyChars(char16_t* to, const QChar* from, qsizetype n) {
   if (bytes) std::memcpy(p, q, 2);
 }
 
+// An entry is asked only of the text at its own address, and answers only
+// for the same characters.
 inline bool Holds(const NumberMemo& m, const QString& s, char16_t dec) {
-  return m.Size == s.size() && m.Separator == dec && SameChars(m.Chars, s.constData(), s.size());
+  return m.At == s.constData() && m.Size == s.size() && m.Separator == dec &&
+         SameChars(m.Chars, s.constData(), s.size());
 }
 
 bool Memoisable(const QString& s) { return !s.isEmpty() && s.size() <= MemoChars; }
 
-// The newest entry goes first in its set, the older one moves second.
+// A new text at an address already kept takes its entry (what lay there
+// before is gone); one at a new address goes first in its set, and the older
+// entry moves second.
 void KeepNumber(const QString& s, double value, char16_t dec) {
   NumberMemo* set = MemoSet(s.constData());
-  set[1] = set[0];
-  NumberMemo& m = set[0];
+  NumberMemo* e = &set[0];
+  if (set[1].At == s.constData()) e = &set[1];
+  else if (set[0].At != s.constData()) set[1] = set[0];
+  NumberMemo& m = *e;
+  m.At = s.constData();
   m.Value = value;
   m.Size = qint16(s.size());
   m.Separator = dec;

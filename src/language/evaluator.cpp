@@ -27,6 +27,12 @@
 #include "runtime/runtime.h"
 #include "language/evalstate.h"
 
+// Defined before its uses here, so that the levels below inline it.
+void PopEvalLevel() {
+  EvaluatorState& ev = Ev();
+  if (ev.EvalDepth > 0) --ev.EvalDepth;
+}
+
 namespace {
 
 enum class Outcome { Ok, Failed, Ended };
@@ -106,9 +112,13 @@ bool WholeNumberText(double value, const PictureForm& p, QString& text) {
   if (!(magnitude < 1e15)) return false;
   const auto whole = static_cast<unsigned long long>(magnitude);
   if (double(whole) != magnitude) return false;
-  int length = 1;
-  for (unsigned long long ten = 10; length < 15 && whole >= ten; ten *= 10) ++length;
-  if (whole == 0 && p.IntZeros == 0) length = 0;
+  // The count of digits from the count of bits: 1233/4096 is just above log10(2).
+  static constexpr unsigned long long Tens[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
+                                                10000000ull, 100000000ull, 1000000000ull, 10000000000ull,
+                                                100000000000ull, 1000000000000ull, 10000000000000ull,
+                                                100000000000000ull, 1000000000000000ull};
+  const int log = ((64 - __builtin_clzll(whole | 1)) * 1233) >> 12;
+  int length = whole == 0 ? (p.IntZeros == 0 ? 0 : 1) : log + 1 - int(whole < Tens[log]);
   const bool minus = value < 0 && whole != 0;
   const int intLength = std::max(length, p.IntZeros);
   const int n = int(minus) + intLength + (p.FracZeros > 0 ? 1 + p.FracZeros : 0);
@@ -1003,12 +1013,13 @@ void Evaluate() {
         return;
       }
     }
-    const QString original = Ev().ExpressionString;
+    // A compiled node keeps the text it was made from: no copy is needed then.
+    const QString original = node ? QString() : Ev().ExpressionString;
     ev.EvaluationEnded = false;
     if (node) RunLevel(frame, depth, *node);
     else EvaluateLevel(frame, depth);
     if (ev.EvaluationEnded) {
-      Ev().ExpressionString = original;
+      Ev().ExpressionString = node ? node->Source : original;
       ev.EvaluationEnded = false;
     }
   }
@@ -1052,8 +1063,3 @@ bool EvaluateNameText(const QString& text, NameText& name) {
 }
 
 void ClearCompiledExpressions() { g_compiled.Clear(); }
-
-void PopEvalLevel() {
-  EvaluatorState& ev = Ev();
-  if (ev.EvalDepth > 0) --ev.EvalDepth;
-}
