@@ -84,11 +84,15 @@ int g_nextResultBuffer = 0;
 
 // A buffer of the ring of n characters that no one else holds.
 QString& ResultBuffer(qsizetype n) {
-  for (QString& b : g_resultBuffers)
-    if (b.isDetached() && n <= b.capacity()) {
-      if (b.size() != n) b.resize(n);
+  for (QString& b : g_resultBuffers) {
+    // As resize does for a text of its own with room enough, without the call.
+    QString::DataPointer& d = b.data_ptr();
+    if (!d.needsDetach() && n <= b.capacity() - d.freeSpaceAtBegin()) {
+      d.size = n;
+      d.data()[n] = u'\0';
       return b;
     }
+  }
   QString& b = g_resultBuffers[g_nextResultBuffer];
   g_nextResultBuffer = (g_nextResultBuffer + 1) % ResultBuffers;
   b = QString();
@@ -129,9 +133,21 @@ bool WholeNumberText(double value, const PictureForm& p, QString& text) {
   // The digits from the last, two at a time.
   char16_t* digit = out + length;
   out += length;
-  unsigned long long rest = whole;
+  // Eight digits at a time in 32 bits, then two at a time.
+  unsigned long long high = whole;
+  unsigned rest = 0;
+  for (;;) {
+    rest = unsigned(high % 100000000);
+    high /= 100000000;
+    if (high == 0) break;
+    for (int k = 0; k < 4; ++k, rest /= 100) {
+      const unsigned pair = (rest % 100) * 2;
+      *--digit = char16_t(DigitPairs[pair + 1]);
+      *--digit = char16_t(DigitPairs[pair]);
+    }
+  }
   for (; rest >= 100; rest /= 100) {
-    const unsigned pair = unsigned(rest % 100) * 2;
+    const unsigned pair = (rest % 100) * 2;
     *--digit = char16_t(DigitPairs[pair + 1]);
     *--digit = char16_t(DigitPairs[pair]);
   }
