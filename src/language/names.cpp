@@ -419,9 +419,10 @@ bool GetVariableValue(const QString& name, QString& value) {
 bool GetPlainVariableValue(const QString& name, QString& value, VariableSlot& slot) {
   EvaluatorState& ev = Ev();
   if (ev.SyntaxCheckOnly) return false;
-  VariableStore& vars = Vars();
-  QString v;
-  if (!vars.ReadCurrentVar(name, slot, v)) return false;
+  // A standing slot is read here; the store is asked only to find the name.
+  const bool standing = SlotStands(slot);
+  QString v = standing ? slot.Grid->Row(slot.Row).Value : QString();
+  if (!standing && !Vars().ReadCurrentVar(name, slot, v)) return false;
   // Most values have no blank at either end: no new text then.
   if (ev.StripAndPadVars && !v.isEmpty() && (v.at(0) == u' ' || v.at(v.size() - 1) == u' ')) v = TrimBlanks(v);
   if (v.isEmpty()) return false;  // a field or property of that name may win
@@ -432,7 +433,7 @@ bool GetPlainVariableValue(const QString& name, QString& value, VariableSlot& sl
   cell.Row = slot.Row;
   if (ev.AssignTargetMode) {
     if (slot.ModifiedFlag) *slot.ModifiedFlag = true;
-    else vars.MarkModified(cell.MemoryFile);
+    else Vars().MarkModified(cell.MemoryFile);
   }
   value = std::move(v);
   return true;

@@ -19,8 +19,9 @@
 #include <vector>
 
 #include "language/evalstate.h"
-
-class MemGrid;
+#include "language/memfilegrid.h"
+#include "runtime/runtime.h"
+#include "runtime/windowlists.h"
 
 // Where a name was last found in the current memory file, kept by whoever
 // reads that name again and again (a compiled expression): the store fills it
@@ -31,10 +32,19 @@ struct VariableSlot {
   int Row = -1;
   bool* ModifiedFlag = nullptr;  // the file's modified mark, when the store has one
   quint64 Layout = 0, Files = 0;  // the store's stamps when filled
-  QString CurrentName;           // the current memory file's name text then
-  bool NameByValue = false;      // CurrentName is a copy, compared by its characters
+  QString CurrentName;           // the current memory file's name text then (shared)
   QString FileUpper;             // the file's upper-case name, as VariableCell holds it
 };
+
+// True while what the slot was filled from stands: the same current memory
+// file name text, the same grid layout and the same open memory files. The
+// store fills slots by this rule, so its callers can read a standing slot's
+// row without asking the store.
+inline bool SlotStands(const VariableSlot& slot) {
+  const QString& current = Rt().CurrentMemoryFile;
+  return slot.Grid && current.constData() == slot.CurrentName.constData() && current.size() == slot.CurrentName.size() &&
+         slot.Layout == MemGridLayoutStamp() && slot.Files == Windows().OpenMemoryFileList.Generation();
+}
 
 class VariableStore {
  public:

@@ -1,7 +1,6 @@
 // The variable store over the memory-file windows; see memfilestore.h.
 #include "memfiles/memfilestore.h"
 
-#include <cstring>
 
 #include "memfiles/memeditor.h"
 #include "runtime/runtime.h"
@@ -73,12 +72,7 @@ bool MemoryFileStore::FindCurrentVar(const QString& name, VariableCell& cell, QS
 }
 
 bool MemoryFileStore::ReadCurrentVar(const QString& name, VariableSlot& slot, QString& value) const {
-  const QString& current = Rt().CurrentMemoryFile;
-  const quint64 files = Windows().OpenMemoryFileList.Generation();
-  if (slot.Grid && slot.Layout == MemGridLayoutStamp() && slot.Files == files && current.size() == slot.CurrentName.size() &&
-      (current.constData() == slot.CurrentName.constData() ||
-       (slot.NameByValue &&
-        std::memcmp(current.constData(), slot.CurrentName.constData(), size_t(current.size()) * sizeof(QChar)) == 0))) {
+  if (SlotStands(slot)) {
     value = slot.Grid->Row(slot.Row).Value;
     return true;
   }
@@ -94,12 +88,13 @@ bool MemoryFileStore::ReadCurrentVar(const QString& name, VariableSlot& slot, QS
   slot.Grid = &e->Grid();
   slot.ModifiedFlag = &e->Modified;
   slot.Layout = MemGridLayoutStamp();
-  slot.Files = files;
-  // The slot's copy of a name it shares keeps that text from being changed in
-  // place (a change makes a new text), so the same address is the same name.
-  // A name over static or raw data is compared by its characters.
-  slot.NameByValue = const_cast<QString&>(current).data_ptr().d_ptr() == nullptr;
-  slot.CurrentName = slot.NameByValue ? QString(current.constData(), current.size()) : current;
+  slot.Files = Windows().OpenMemoryFileList.Generation();
+  // The slot's copy of the name keeps that text from being changed in place (a
+  // change makes a new text), so the same address is the same name. A name over
+  // static or raw data is made a text of its own first, with the same characters.
+  QString& current = Rt().CurrentMemoryFile;
+  if (!current.isEmpty() && current.data_ptr().d_ptr() == nullptr) current = QString(current.constData(), current.size());
+  slot.CurrentName = current;
   return true;
 }
 

@@ -30,4 +30,23 @@ TEST_F(VarStoreTest, NewMemoryFilesTakeTheFirstFreeNumber) {
   EXPECT_TRUE(store.IsOpen(QStringLiteral("noname1.mem")));
 }
 
+// A name read again and again keeps where it was found; it must follow the
+// current memory file however its name's text is set: here a text over
+// someone else's characters each time (as a constant would be).
+TEST_F(VarStoreTest, ANameReadAgainFollowsTheCurrentFileWhateverItsNameTextIs) {
+  Store().Open(QStringLiteral("a.mem"));
+  Vars().MakeVar(Vars().CurrentMemoryFile(), QStringLiteral("X"), QStringLiteral("1"));
+  const QString a = Rt().CurrentMemoryFile;
+  Store().Open(QStringLiteral("b.mem"));
+  Vars().MakeVar(Vars().CurrentMemoryFile(), QStringLiteral("X"), QStringLiteral("2"));
+  const QString b = Rt().CurrentMemoryFile;
+  ASSERT_NE(a, b);
+  for (int i = 0; i < 8; ++i) {
+    const QString& name = i % 2 ? b : a;
+    Rt().CurrentMemoryFile = QString::fromRawData(name.constData(), name.size());
+    EXPECT_EQ(Eval(QStringLiteral("X")), i % 2 ? QStringLiteral("2") : QStringLiteral("1")) << i;
+    EXPECT_EQ(Eval(QStringLiteral("X+X")), i % 2 ? QStringLiteral("4.00") : QStringLiteral("2.00")) << i;
+  }
+}
+
 }  // namespace
