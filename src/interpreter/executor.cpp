@@ -99,12 +99,10 @@ int FindPieceStart(const QString& text, int end) {
   return -1;
 }
 
-namespace {
-
 // A command line cut once: its verb, its option pieces in the order they run
 // (from the right end), and its argument. The cut depends on the text alone,
 // so a line that runs many times is cut on its first run.
-struct CutLine {
+struct PreparedCommand {
   enum class Route : unsigned char { If, Or, As, To, Extension };
   struct Piece {
     QString Text;
@@ -115,9 +113,17 @@ struct CutLine {
   };
   bool Blank = false;
   int VerbCode = NoVerbCode;
+  VerbFunction Verb = nullptr;  // VerbCode's, as DispatchVerb finds it
   std::vector<Piece> Pieces;
   QString Argument;
+  // What the verb makes of Argument, made on the verb's first run (it
+  // depends on the text alone, as the cut does).
+  mutable ArgumentForm Form;
 };
+
+namespace {
+
+using CutLine = PreparedCommand;
 
 CutLine::Piece CutPiece(const QString& piece) {
   CutLine::Piece p;
@@ -148,6 +154,7 @@ std::shared_ptr<const CutLine> Cut(QString line) {
   }
   if (line[pos] != u';') {
     cut->VerbCode = MakeVerbCode(line[pos].toUpper().unicode(), line[pos + 1].toUpper().unicode());
+    cut->Verb = VerbFunctionOf(cut->VerbCode);
     while (pos < length && line[pos] != Blank) ++pos;
     while (pos < length && line[pos] == Blank) ++pos;
   }
@@ -203,27 +210,78 @@ void RunPiece(const CutLine::Piece& p) {
 
 }  // namespace
 
-void ExecuteCommandLine(const QString& lineIn, int lineLength) {
-  DepthGuard depth;
-  QString line = lineLength >= 0 && lineLength < lineIn.size() ? lineIn.left(lineLength) : lineIn;
-  const bool script = IsScriptLine(line);
-  if (script && !StripScriptPrefix(line)) return;
+namespace {
 
-  // A line whose text came out of an evaluation is cut afresh.
-  const std::shared_ptr<const CutLine> cut = script ? Cut(line) : CutOnce(line);
+// The command whose verb runs now.
+const CutLine* g_dispatching = nullptr;
+
+struct DispatchScope {
+  explicit DispatchScope(const CutLine& cut) : previous(g_dispatching) { g_dispatching = &cut; }
+  ~DispatchScope() { g_dispatching = previous; }
+  const CutLine* previous;
+};
+
+// The cut line's options, then its verb, as ExecuteCommandLine runs them once
+// the line is cut.
+void RunCut(const CutLine& cut) {
   Rt().StateCode = 0;
-  if (cut->Blank) return;
+  if (cut.Blank) return;
 
   InterpreterState& in = Interp();
   in.OptIfResult = true;
   in.OrResult = false;
   in.LineExpressionCount = 0;
 
-  for (const CutLine::Piece& piece : cut->Pieces) {
+  for (const CutLine::Piece& piece : cut.Pieces) {
     if (Rt().StateCode != 0) return;
     RunPiece(piece);
   }
-  if (cut->VerbCode != NoVerbCode && (in.OptIfResult || in.OrResult) && Rt().StateCode == 0 &&
-      Rt().ErrorCode == 0)
-    DispatchVerb(cut->VerbCode, cut->Argument);
+  if (cut.VerbCode != NoVerbCode && (in.OptIfResult || in.OrResult) && Rt().StateCode == 0 &&
+      Rt().ErrorCode == 0) {
+    DispatchScope scope(cut);
+    if (cut.Verb) cut.Verb(cut.Argument);
+    else DispatchVerb(cut.VerbCode, cut.Argument);
+  }
+}
+
+}  // namespace
+
+void ExecuteCommandLine(const QString& lineIn, int lineLength) {
+  DepthGuard depth;
+  // The line is read where it stands unless it has to be shortened or changed.
+  QString owned;
+  const QString* line = &lineIn;
+  if (lineLength >= 0 && lineLength < lineIn.size()) {
+    owned = lineIn.left(lineLength);
+    line = &owned;
+  }
+  const bool script = IsScriptLine(*line);
+  if (script) {
+    if (line != &owned) owned = lineIn;
+    if (!StripScriptPrefix(owned)) return;
+    // A line whose text came out of an evaluation is cut afresh.
+    RunCut(*Cut(owned));
+    return;
+  }
+  // The cut is held while the line runs: a nested command may push it out of
+  // the cache.
+  const std::shared_ptr<const CutLine> cut = CutOnce(*line);
+  RunCut(*cut);
+}
+
+std::shared_ptr<const PreparedCommand> PrepareCommand(const QString& line) {
+  if (IsScriptLine(line)) return nullptr;
+  return CutOnce(line);
+}
+
+ArgumentForm* KeptArgumentForm(const QString& args, const void* tag) {
+  if (!g_dispatching || &g_dispatching->Argument != &args) return nullptr;
+  ArgumentForm& form = g_dispatching->Form;
+  if (!form.Form) form.Tag = tag;
+  return form.Tag == tag ? &form : nullptr;
+}
+
+void ExecutePreparedCommand(const PreparedCommand& command) {
+  DepthGuard depth;
+  RunCut(command);
 }

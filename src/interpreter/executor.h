@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 // The line's verb code when the line starts with ";" (options only, no verb).
 constexpr int NoVerbCode = 999;
@@ -28,6 +29,27 @@ constexpr uint32_t MakeOptionCode(const char (&word)[5]) {
 
 // Runs one command line; lineLength is the length of line.
 void ExecuteCommandLine(const QString& line, int lineLength);
+
+// A command line cut once, for a caller that runs the same text again and
+// again (the run loop keeps one with each program line). Null for a line
+// whose text is evaluated before it runs ("VOSCRIPT:"), which only
+// ExecuteCommandLine runs.
+struct PreparedCommand;
+std::shared_ptr<const PreparedCommand> PrepareCommand(const QString& line);
+// ExecuteCommandLine of the text the command was cut from; the caller holds it.
+void ExecutePreparedCommand(const PreparedCommand& command);
+
+// Where a verb keeps what it makes of its argument, beside the cut of the
+// command that runs it: a form that depends on the argument's text alone,
+// made on the verb's first run (Form null until then) and kept while the cut
+// is. Null when args is not the argument of the command whose verb runs now
+// (a verb called by another one, or with a text of its own), or when the
+// place holds the form of another tag (each maker has its own).
+struct ArgumentForm {
+  const void* Tag = nullptr;
+  std::shared_ptr<const void> Form;
+};
+ArgumentForm* KeptArgumentForm(const QString& args, const void* tag);
 
 // The start of the option piece that ends at end (0-based), scanning left over
 // quotes and parentheses; -1 when there is none.

@@ -2,6 +2,8 @@
 // outer command's state around a nested one.
 #include "interpreter/interpstate.h"
 
+#include <type_traits>
+
 #include "interpreter/executor.h"
 #include "runtime/runtime.h"
 #include "language/evalstate.h"
@@ -9,48 +11,25 @@
 namespace {
 std::unique_ptr<InterpreterState> g_owned;
 std::function<void()> g_resetHook;
-// Back to the defaults of CommandOptions, field by field: a line sets few or
-// none, so a string is let go only when one was set, and nothing is built and
-// destroyed per line. A field added to CommandOptions must be added here; the
-// size check below is the reminder.
+// Back to the defaults of CommandOptions: the plain fields in one copy, and a
+// text let go only when one was set, so nothing is built and destroyed per
+// line. A text added to CommandOptions must be added here; the size check
+// below is the reminder.
 void ClearCommandOptions(CommandOptions& c) {
-  c.OptRefresh = false;
-  c.SyntaxWarningKind = 0;
-  c.WaitForUser = false;
+  static_cast<CommandFlags&>(c) = CommandFlags();
   if (!c.OptToValue.isNull()) c.OptToValue = QString();
-  c.OptReloadGiven = false;
-  c.OptReverse = false;
-  c.OptAll = false;
   if (!c.ErrTarget.isNull()) c.ErrTarget = QString();
   if (!c.OptAsk.isNull()) c.OptAsk = QString();
-  c.OptHold = false;
   if (!c.PageOverflowTarget.isNull()) c.PageOverflowTarget = QString();
   if (!c.OptKeyIndex.isNull()) c.OptKeyIndex = QString();
   if (!c.OptLocateValues.isNull()) c.OptLocateValues = QString();
   if (!c.OptAsFormat.isNull()) c.OptAsFormat = QString();
-  c.OptVarying = false;
-  c.OptLineFrom = 0;
-  c.OptLineTo = 0;
   if (!c.OptIntoFrame.isNull()) c.OptIntoFrame = QString();
-  c.OptZip = false;
-  c.OptFirst = false;
-  c.OptLast = false;
-  c.OptPrint = false;
   if (!c.OptPassword.isNull()) c.OptPassword = QString();
-  c.OptDbApply = false;
-  c.ProgramStarted = false;
-  c.OptFontAny = false;
-  c.OptFontName = false;
-  c.OptFontStyle = false;
-  c.OptFontSize = false;
-  c.OptFontColor = false;
-  c.OptFontAlign = false;
-  c.OptFontExtra = false;
-  c.OptParBorder = false;
-  c.OptPartial = true;
 }
-static_assert(sizeof(CommandOptions) == sizeof(QString) * 10 + 48,
-              "a field of CommandOptions is not cleared by ClearCommandOptions");
+static_assert(sizeof(CommandOptions) == sizeof(CommandFlags) + sizeof(QString) * 9,
+              "a text of CommandOptions is not cleared by ClearCommandOptions");
+static_assert(std::is_trivially_copyable_v<CommandFlags>, "CommandFlags is copied as plain data");
 }  // namespace
 
 namespace interpstate_detail {

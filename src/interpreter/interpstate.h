@@ -18,31 +18,24 @@
 #include "runtime/runtime.h"
 
 // Settings of the current command; back to these values before every command.
-struct CommandOptions {
+// The plain ones sit in a base of their own, so that the reset before every
+// line puts them back in one copy; the texts follow.
+struct CommandFlags {
   bool OptRefresh = false;
   int SyntaxWarningKind = 0;  // 1 redundant, 2 DOS to Windows, 3 not recommended, 4, 5
   bool WaitForUser = false;
-  QString OptToValue;
   bool OptReload = true;  // ResetInterpreterState puts ReloadDefault here
   bool OptReloadGiven = false;
   bool OptReverse = false;
   bool OptAll = false;
-  QString ErrTarget;
-  QString OptAsk;
   bool OptHold = false;
-  QString PageOverflowTarget;
-  QString OptKeyIndex;
-  QString OptLocateValues;
-  QString OptAsFormat;
   bool OptVarying = false;
   int OptLineFrom = 0;
   int OptLineTo = 0;
-  QString OptIntoFrame;
   bool OptZip = false;
   bool OptFirst = false;
   bool OptLast = false;
   bool OptPrint = false;
-  QString OptPassword;
   bool OptDbApply = false;
   bool ProgramStarted = false;
   bool OptFontAny = false;
@@ -55,6 +48,20 @@ struct CommandOptions {
   bool OptParBorder = false;
   bool OptPartial = true;
   bool DisplayLock = false;  // ResetInterpreterState puts DisplayLockDefault here
+
+  bool operator==(const CommandFlags&) const = default;
+};
+
+struct CommandOptions : CommandFlags {
+  QString OptToValue;
+  QString ErrTarget;
+  QString OptAsk;
+  QString PageOverflowTarget;
+  QString OptKeyIndex;
+  QString OptLocateValues;
+  QString OptAsFormat;
+  QString OptIntoFrame;
+  QString OptPassword;
 
   bool operator==(const CommandOptions&) const = default;
 };

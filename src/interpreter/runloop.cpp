@@ -98,13 +98,15 @@ void TraceLine(const QString& stored, int lineNumber) {
   loop.TraceOutput(text);
 }
 
-// Escape while breaks are allowed stops the program at the next line.
-void LookAtMessages(bool force) {
+// Escape while breaks are allowed stops the program at the next line. True
+// when the messages were looked at (and may have changed anything).
+bool LookAtMessages(bool force) {
   static int counter = 0;
-  if (!force && ++counter < RunLoop().PumpInterval) return;
+  if (!force && ++counter < RunLoop().PumpInterval) return false;
   counter = 0;
   QCoreApplication::processEvents();
   if (TakePendingEscape() && Rt().EscapeAllowed) Rt().UserBreak = true;
+  return true;
 }
 
 // The end of a run, or of the loop's turn (step 13); true when the loop ends.
@@ -146,8 +148,8 @@ bool SameStoredLine(const QString& a, const QString& b) {
 
 // The line at index as the loop runs it: cleaned, and deciphered first when the
 // program is protected.
-RunLoopState::FetchedLine& FetchLine(TProgramPanel* program, int index, const QString& stored) {
-  auto& fetched = RunLoop().Fetched;
+RunLoopState::FetchedLine& FetchLine(RunLoopState& loop, TProgramPanel* program, int index, const QString& stored) {
+  auto& fetched = loop.Fetched;
   if (fetched.size() <= size_t(index)) fetched.resize(size_t(program->Code.size()) > size_t(index) ? size_t(program->Code.size()) : size_t(index) + 1);
   RunLoopState::FetchedLine& e = fetched[size_t(index)];
   const bool isProtected = program->Tag == ProtectedLinesTag;
@@ -169,6 +171,7 @@ RunLoopState::FetchedLine& FetchLine(TProgramPanel* program, int index, const QS
   } else {
     e.Text = CleanCommandLine(stored);
   }
+  e.Skip = e.Text.isEmpty() || e.Text.startsWith(u'\'');
   return e;
 }
 
@@ -245,8 +248,10 @@ void RunProgramLoop() {
   HoldScope hold(Programs().CurrentProgram.data());
   bool pump = true;
   while (rt.ProgramRunning) {
-    RunLoop().Held.back() = Programs().CurrentProgram.data();
-    LookAtMessages(pump || in.PumpMessagesPending);
+    ProgramState& programs = Programs();
+    TProgramPanel* program = programs.CurrentProgram.data();
+    RunLoop().Held.back() = program;
+    const bool looked = LookAtMessages(pump || in.PumpMessagesPending);
     pump = false;
     in.PumpMessagesPending = false;
     // The system is ending (EX SYS, a close of the main window, a signal):
@@ -256,8 +261,10 @@ void RunProgramLoop() {
       return;
     }
 
-    TProgramPanel* program = Programs().CurrentProgram.data();
-    if (!program || Programs().CurrentLine < 0 || Programs().CurrentLine >= program->Code.size()) {
+    if (looked) program = programs.CurrentProgram.data();  // the messages may have changed it
+    RunLoopState& loop = RunLoop();
+    const int index = programs.CurrentLine;
+    if (!program || index < 0 || index >= program->Code.size()) {
       const QString name = ProgramName();
       const int failedAt = Programs().CurrentLine;
       StopProgram();
@@ -269,25 +276,29 @@ void RunProgramLoop() {
     }
     // A protected program's lines are deciphered one at a time, as they run;
     // traces show them as stored.
-    const QString stored = program->Code[Programs().CurrentLine];
-    RunLoopState::FetchedLine& fetched = FetchLine(program, Programs().CurrentLine, stored);
-    RunLoop().CurrentLineText = fetched.Text;
-    ++Programs().CurrentLine;
-    const int lineNumber = Programs().CurrentLine;
-    if (RunLoop().CurrentLineText.isEmpty() || RunLoop().CurrentLineText.startsWith(u'\'')) continue;
+    RunLoopState::FetchedLine& fetched = FetchLine(loop, program, index, program->Code[index]);
+    loop.CurrentLineText = fetched.Text;
+    const int lineNumber = programs.CurrentLine = index + 1;
+    if (fetched.Skip) continue;
 
     ResetInterpreterState();
+    // What the line is made into stays with the line, and is held here while
+    // it runs: a nested loop may refetch this index for another program.
+    if (!fetched.Forms) {
+      auto made = std::make_shared<RunLoopState::LineRun>();
+      made->Stored = fetched.Stored;
+      LineFormsScope scope(made.get());
+      made->Command = PrepareCommand(fetched.Text);
+      fetched.Forms = std::move(made);
+    }
+    const std::shared_ptr<RunLoopState::LineRun> run = fetched.Forms;
     {
-      // What the line's texts are made into stays with the line; a nested
-      // loop may refetch this index for another program, so the line's forms
-      // are held here while it runs.
-      if (!fetched.Forms) fetched.Forms = std::make_shared<LineForms>();
-      const std::shared_ptr<LineForms> forms = fetched.Forms;
-      LineFormsScope scope(forms.get());
-      ExecuteCommandLine(RunLoop().CurrentLineText, int(RunLoop().CurrentLineText.size()));
+      LineFormsScope scope(run.get());
+      if (run->Command) ExecutePreparedCommand(*run->Command);
+      else ExecuteCommandLine(RunLoop().CurrentLineText, int(RunLoop().CurrentLineText.size()));
     }
 
-    if (in.TraceOn && StatusClear()) TraceLine(stored, lineNumber);
+    if (in.TraceOn && StatusClear()) TraceLine(run->Stored, lineNumber);
     if (rt.UserBreak) {
       rt.UserBreak = false;
       StopProgram();

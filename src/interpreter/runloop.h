@@ -16,6 +16,7 @@
 
 #include "core/lineforms.h"
 
+#include "interpreter/executor.h"
 #include "interpreter/interpstate.h"
 #include "runtime/runtime.h"
 #include "interpreter/programstate.h"
@@ -54,13 +55,21 @@ struct RunLoopState {
   // The cleaned (and, for a protected program, deciphered) text of each line
   // index as last fetched, kept while the program and the stored line are the
   // same, so a line that runs again is neither cleaned nor deciphered again.
+  // What a line that runs is made into, held by the loop while it runs (a
+  // nested loop may refetch its index for another program): the forms of its
+  // texts (core/lineforms.h), its cut, and its stored text for the trace.
+  struct LineRun : LineForms {
+    QString Stored;
+    std::shared_ptr<const PreparedCommand> Command;  // null for a "VOSCRIPT:" line
+  };
   struct FetchedLine {
     QPointer<TProgramPanel> Program;
     QString Stored;
     QString Text;
-    std::shared_ptr<LineForms> Forms;  // what the line's texts were made into (core/lineforms.h)
+    std::shared_ptr<LineRun> Forms;  // made when the line first runs
     int KeyGeneration = 0;
     bool Protected = false;
+    bool Skip = false;  // empty or a comment: nothing runs
   };
   std::vector<FetchedLine> Fetched;
   ~RunLoopState();

@@ -20,6 +20,7 @@
 #include "core/textcache.h"
 #include "interpreter/objectkinds.h"
 #include "interpreter/objectref.h"
+#include "interpreter/executor.h"
 #include "interpreter/interpstate.h"
 #include "interpreter/verbs.h"
 #include "language/evaluator.h"
@@ -118,22 +119,26 @@ struct Handles {
     }
     return h;
   }
-  // What a store goes on to use of the value: its kind and its field.
-  static Handles TakeValue(int kind) {
-    Handles h;
-    h.Kind = kind;
-    if (kind == vkDataField) h.Field = Ev().LastVariableField;
-    return h;
+};
+
+// What a store goes on to use of the value: its kind and its field.
+struct ValueHandles {
+  int Kind = vkOther;
+  QPointer<QObject> Field;
+
+  void Take(int kind) {
+    Kind = kind;
+    if (kind == vkDataField) Field = Ev().LastVariableField;
   }
 };
 
-bool IsFileField(const Handles& value) {
+bool IsFileField(const ValueHandles& value) {
   if (value.Kind != vkDataField || !value.Field) return false;
   const FieldKind k = Names().KindOfField(value.Field);
   return k == FieldKind::Blob || k == FieldKind::Memo || k == FieldKind::Graphic;
 }
 
-void StoreMemoryVariable(const Handles& target, const Handles& value, bool family, const QString& prefix,
+void StoreMemoryVariable(const Handles& target, const ValueHandles& value, bool family, const QString& prefix,
                          const QString& text) {
   if (family && text.isEmpty()) {
     Vars().ClearAllStartingWith(target.Cell.MemoryFile, prefix);
@@ -147,7 +152,7 @@ void StoreMemoryVariable(const Handles& target, const Handles& value, bool famil
   Vars().SetVarValue(target.Cell.MemoryFile, target.Cell.Row, text);
 }
 
-void StoreDocumentVariable(const QString& target, const QString& text, const Handles& value) {
+void StoreDocumentVariable(const QString& target, const QString& text, const ValueHandles& value) {
   RunTimeState& rt = Rt();
   if (!Windows().OpenWPDocuments.Find(SysState().CurrentDocumentFile().toUpper())) {
     rt.StateCode = ErrFileNotFound;
@@ -179,7 +184,7 @@ void StoreDocumentVariable(const QString& target, const QString& text, const Han
   HandlerFor(okDocument).EvaluateInto(into);
 }
 
-void StoreDataField(const Handles& target, const Handles& value, const QString& text) {
+void StoreDataField(const Handles& target, const ValueHandles& value, const QString& text) {
   Assignment into;
   into.Object = target.DataSet.data();
   into.Field = target.Field.data();
@@ -244,8 +249,9 @@ QString EvaluateValue(const StatementParts& parts) {
 }
 
 // EvaluateAsTarget for a target that is a variable's name alone, read the
-// short way; false, with nothing changed, when it is to be evaluated as usual.
-bool TargetByName(const StatementParts& parts, QString& resolved) {
+// short way (its text left in Ev().ExpressionString); false, with nothing
+// changed, when it is to be evaluated as usual.
+bool TargetByName(const StatementParts& parts) {
   if (!parts.TargetName.Plain || !Expressions().IsLanguageEvaluator()) return false;
   EvaluatorState& ev = Ev();
   const int kind = ev.LastVariableKind;
@@ -253,8 +259,7 @@ bool TargetByName(const StatementParts& parts, QString& resolved) {
   ev.AssignTargetMode = true;
   const bool read = EvaluateNameText(parts.Target, parts.TargetName);
   ev.AssignTargetMode = false;
-  if (read) resolved = ev.ExpressionString;
-  else ev.LastVariableKind = kind;
+  if (!read) ev.LastVariableKind = kind;
   return read;
 }
 
@@ -270,8 +275,9 @@ bool RunStatement(const StatementParts& parts) {
   const bool family = parts.Family;
   const QString& prefix = parts.Prefix;
 
-  QString resolved;
-  if (!TargetByName(parts, resolved)) resolved = EvaluateAsTarget(parts.Target);
+  // The target's evaluation leaves its text in Ev().ExpressionString, taken
+  // below only by the stores that go on to use it.
+  if (!TargetByName(parts)) EvaluateAsTarget(parts.Target);
   if (rt.ErrorCode != 0 && rt.StateCode == 0) rt.StateCode = rt.ErrorCode;
   if (family && rt.StateCode == ErrLabelNotFound) {
     rt.StateCode = rt.ErrorCode = 0;
@@ -300,8 +306,8 @@ bool RunStatement(const StatementParts& parts) {
     ev.AssignTargetMode = false;
     if (Failed()) return false;
     kind = ev.LastVariableKind;
-  } else {
-    target = std::move(resolved);
+  } else if (kind != vkMemoryVariable && kind != vkProperty && kind != vkDataField) {
+    target = ev.ExpressionString;
   }
   if (kind == vkOther || kind == vkExpression) {
     if (target.isEmpty()) {
@@ -318,15 +324,14 @@ bool RunStatement(const StatementParts& parts) {
   }
   const Handles targetHandles = Handles::Take(kind);
 
-  Handles valueHandles;
+  ValueHandles valueHandles;
   if (g_enterAssignActive) {
-    valueHandles.Kind = vkOther;
     value = parts.Value;
   } else if (!parts.Value.isEmpty()) {
     ev.LastVariableKind = vkOther;
     value = EvaluateValue(parts);
     if (Failed()) return false;
-    valueHandles = Handles::TakeValue(ev.LastVariableKind);
+    valueHandles.Take(ev.LastVariableKind);
   }
   if (bare) {
     if (value.isEmpty()) {
@@ -406,13 +411,27 @@ std::shared_ptr<const CutArgument> CutArgumentOnce(const QString& trimmed) {
 bool& EnterAssignActive() { return g_enterAssignActive; }
 
 void VerbEvaluate(const QString& args) {
-  const QString rest = TrimBlanks(args);
+  // An argument without blanks at its ends is read where it stands.
+  QString trimmed;
+  const bool blankEnd = !args.isEmpty() && (args.front() == u' ' || args.back() == u' ');
+  if (blankEnd) trimmed = TrimBlanks(args);
+  const QString& rest = blankEnd ? trimmed : args;
   if (rest.isEmpty()) {
     Rt().StateCode = ErrSyntax;
     return;
   }
   if (g_enterAssignActive || rest.size() > CutArgumentTextLimit) return RunStatementsOf(rest, false, false);
-  const std::shared_ptr<const CutArgument> cut = CutArgumentOnce(rest);
+  // The argument of the command that runs now has its cut kept with the
+  // command's; a text of its own is looked up, and held while it runs.
+  std::shared_ptr<const CutArgument> held;
+  const CutArgument* cut = nullptr;
+  if (ArgumentForm* kept = blankEnd ? nullptr : KeptArgumentForm(args, &g_cutArguments)) {
+    if (!kept->Form) kept->Form = CutArgumentOnce(rest);
+    cut = static_cast<const CutArgument*>(kept->Form.get());
+  } else {
+    held = CutArgumentOnce(rest);
+    cut = held.get();
+  }
   for (const CutArgument::Statement& s : cut->Statements) {
     if (g_enterAssignActive) return RunStatementsOf(s.RestBefore, s.InSingleBefore, s.InDoubleBefore);
     if (!RunStatement(s.Parts)) return;

@@ -90,6 +90,11 @@ const VerbEntry* FindVerb(int code) {
 
 }  // namespace
 
+VerbFunction VerbFunctionOf(int code) {
+  const VerbEntry* verb = FindVerb(code);
+  return verb ? verb->Run : nullptr;
+}
+
 void DispatchVerb(int code, const QString& argument) {
   const VerbEntry* verb = FindVerb(code);
   if (!verb) {

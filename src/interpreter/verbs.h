@@ -12,6 +12,10 @@
 #include <QString>
 
 void DispatchVerb(int code, const QString& argument);
+// The function DispatchVerb runs for code; nullptr when no verb holds it. A
+// command cut once looks its verb up once.
+using VerbFunction = void (*)(const QString& args);
+VerbFunction VerbFunctionOf(int code);
 
 // Verb functions, one per verb; each takes the argument text of its line.
 void VerbAccept(const QString& args);                        // AC

@@ -74,10 +74,49 @@ RelOp RelOpOf(const QString& op) {
   return RelOp::Ge;  // >= and =>
 }
 
+// The plainest standard notation, read here at once: an optional sign, digits,
+// and a "." with digits after them, fifteen digits at most. Such digits make a
+// whole number below 2^53 and the point a power of ten up to 10^15, both
+// exact, so their quotient is rounded once, as the shared reading rounds.
+bool PlainDecimal(const QString& s, double& v) {
+  const qsizetype n = s.size();
+  if (n == 0 || n > 17) return false;
+  const char16_t* p = reinterpret_cast<const char16_t*>(s.constData());
+  const char16_t* const end = p + n;
+  const bool negative = *p == u'-';
+  if (negative || *p == u'+') ++p;
+  const char16_t* const start = p;
+  uint64_t whole = 0;  // 16 digits at most here: no overflow
+  unsigned d;
+  while (p < end && (d = unsigned(*p) - u'0') <= 9) {
+    whole = whole * 10 + d;
+    ++p;
+  }
+  const qsizetype wholeDigits = p - start;
+  if (wholeDigits == 0) return false;
+  qsizetype fraction = 0;
+  if (p < end) {
+    if (*p != u'.') return false;
+    const char16_t* const first = ++p;
+    while (p < end && (d = unsigned(*p) - u'0') <= 9) {
+      whole = whole * 10 + d;
+      ++p;
+    }
+    fraction = p - first;
+    if (p != end || fraction == 0) return false;
+  }
+  if (wholeDigits + fraction > 15) return false;
+  static constexpr double Tens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  v = double(whole) / Tens[fraction];
+  if (negative) v = -v;
+  return true;
+}
+
 // A value wholly in the standard notation (its upper-case form reads the same),
 // read through the shared number reading, which keeps what it has read.
 bool StandardNumber(const QString& s, double& v) {
   if (s.isEmpty() || s[0] == u'E' || s[0] == u'e' || Formats().DecimalSeparator != u'.') return false;
+  if (PlainDecimal(s, v)) return true;
   if (StandardNumberLength(s, true) != s.size()) return false;
   return TryStrToFloat(s, v);
 }
@@ -108,10 +147,11 @@ bool Relation(RelOp op, const QString& leftValue, const QString& rightValue, con
 }
 
 // digits: the text is digits alone, which evaluating reads as the number it
-// writes; that reading is done here directly, leaving what the evaluator would.
+// writes; that reading is done here directly, leaving what the evaluator would,
+// and the side's value is its text (asWritten set, value left as it was).
 // name: the side as a variable's name alone, read the short way when it can be.
 bool EvaluateSide(const QString& text, QString& value, QPointer<QObject>& field, int& kind, bool digits,
-                  NameText& name) {
+                  NameText& name, bool& asWritten) {
   EvaluatorState& ev = Ev();
   ev.LastVariableKind = vkOther;
   if (name.Plain && EvaluateNameText(text, name)) {
@@ -124,7 +164,7 @@ bool EvaluateSide(const QString& text, QString& value, QPointer<QObject>& field,
     if (ev.EvalDepth == 0) ev.EvaluationEnded = false;
     ev.LastResultType = rtOther;
     ev.ExpressionString = text;
-    value = text;
+    asWritten = true;
     kind = vkOther;
     field = ev.LastVariableField;
     return !ev.EvaluationEnded;
@@ -204,7 +244,7 @@ bool SameRelationText(const QString& a, const QString& b) {
 }
 
 std::shared_ptr<const RelationCut> CutRelationOnce(const QString& t) {
-  if (t.startsWith(u'(') || t.size() > 1024) return std::make_shared<const RelationCut>(CutRelation(t));
+  if ((!t.isEmpty() && t[0] == u'(') || t.size() > 1024) return std::make_shared<const RelationCut>(CutRelation(t));
   if (SameRelationText(g_lastRelation.Text, t)) return g_lastRelation.Cut;
   LineForms* line = CurrentLineForms();
   std::shared_ptr<const RelationCut> cut;
@@ -243,19 +283,22 @@ bool RelationForm(const QString& t, bool secondTry) {
   QString leftValue, rightValue;
   QPointer<QObject> leftField, rightField;
   int leftKind = vkOther, rightKind = vkOther;
-  if (!EvaluateSide(cut->Left, leftValue, leftField, leftKind, cut->LeftDigits, cut->LeftName)) return false;
+  bool leftAsWritten = false, rightAsWritten = false;
+  if (!EvaluateSide(cut->Left, leftValue, leftField, leftKind, cut->LeftDigits, cut->LeftName, leftAsWritten))
+    return false;
   ev.LastVariableKind = vkOther;
   if (!cut->Right.isEmpty() &&
-      !EvaluateSide(cut->Right, rightValue, rightField, rightKind, cut->RightDigits, cut->RightName))
+      !EvaluateSide(cut->Right, rightValue, rightField, rightKind, cut->RightDigits, cut->RightName, rightAsWritten))
     return false;
-  if (leftKind == vkDataField && rightKind == vkDataField && SpecialFieldPair(leftField, rightField, rightValue)) {
+  const QString& left = leftAsWritten ? cut->Left : leftValue;
+  const QString& right = rightAsWritten ? cut->Right : rightValue;
+  if (leftKind == vkDataField && rightKind == vkDataField && SpecialFieldPair(leftField, rightField, right)) {
     Rt().StateCode = ErrSpecialFieldCompare;
     return false;
   }
   if (ev.SyntaxCheckOnly) return false;
   // A side of digits alone is read as itself: its number is the cut's.
-  const bool digitsRead = cut->RightDigits && rightValue.constData() == cut->Right.constData();
-  return Relation(cut->Op, leftValue, rightValue, digitsRead ? &cut->RightNumber : nullptr);
+  return Relation(cut->Op, left, right, rightAsWritten ? &cut->RightNumber : nullptr);
 }
 
 // The text trimmed last, kept with its source: a condition run again and
@@ -265,11 +308,13 @@ struct LastTrim {
 };
 LastTrim g_lastTrim;
 
-QString TrimmedOnce(const QString& text) {
+// The trimmed text, the kept one or scratch: a reference to be read before
+// anything is evaluated, as a nested condition may replace the kept one.
+const QString& TrimmedOnce(const QString& text, QString& scratch) {
   if (SameRelationText(g_lastTrim.Source, text)) return g_lastTrim.Trimmed;
-  QString t = TrimBlanks(text);
-  if (const_cast<QString&>(text).data_ptr().d_ptr() != nullptr) g_lastTrim = {text, t};
-  return t;
+  scratch = TrimBlanks(text);
+  if (const_cast<QString&>(text).data_ptr().d_ptr() != nullptr) g_lastTrim = {text, scratch};
+  return scratch;
 }
 
 bool Condition(const QString& text, bool secondTry) {
@@ -278,8 +323,11 @@ bool Condition(const QString& text, bool secondTry) {
     Rt().StateCode = ErrIllegalCommand;
     return false;
   }
-  const QString t = TrimmedOnce(text);
-  if (!t.startsWith(u'(')) return RelationForm(t, secondTry);
+  QString scratch;
+  const QString& trimmed = TrimmedOnce(text, scratch);
+  // A relation reads its text only to find its cut, before any evaluation.
+  if (trimmed.isEmpty() || trimmed[0] != u'(') return RelationForm(trimmed, secondTry);
+  const QString t = trimmed;
   const int close = MatchParenQuoted(t);
   if (Rt().StateCode != 0) return false;
 

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "core/formatsettings.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/programstate.h"
 #include "interpreter/programstore.h"
@@ -393,6 +394,82 @@ TEST_F(LineCacheTest, AJumpAmongManyLabelsFindsTheFirstOfItsNameAsTheListStandsN
     EXPECT_EQ(Value(QStringLiteral("N")), QString::fromLatin1(c.result)) << c.name;
     EXPECT_EQ(int(ScriptedPrompts().History().size()), 0) << c.name;
   }
+}
+
+TEST_F(LineCacheTest, AConditionComparesTheValuesOfEachPassByTheirOwnRules) {
+  // Each pass sets L anew: 9.50, 10.00, 1E1, then "stop"; S grows by an "A";
+  // T stays 20. The condition's text is the same on every pass.
+  struct Case {
+    const char* condition;
+    const char* result;  // N once the loop ends
+  };
+  const Case cases[] = {
+      {"EX LOOP;IF N<3", "3.00"},        // a variable and digits
+      {"EX LOOP;IF 10>L", "2.00"},       // digits and a variable
+      {"EX LOOP;IF S<'aaa'", "3.00"},    // two texts, compared in upper case
+      {"EX LOOP;IF 'AA'>S", "2.00"},     // a text before a variable
+      {"EX LOOP;IF L<>'stop'", "4.00"},  // numbers until the variable holds a text
+      {"EX LOOP;IF L<T", "4.00"},        // two variables: numbers, then "STOP" after "20.00"
+      {"EX LOOP;IF L<(T-10)", "2.00"},   // a side that is evaluated
+  };
+  for (const Case& c : cases) {
+    Run(Load({"EV N=0:S='':T=20", "EV N=N+1:S=S+'A'", "EV L='9.50';IF N=1", "EV L='10.00';IF N=2",
+              "EV L='1E1';IF N=3", "EV L='stop';IF N=4", "QUIT ;IF N>8", c.condition, "QUIT"}));
+    EXPECT_EQ(Value(QStringLiteral("N")), QString::fromLatin1(c.result)) << c.condition;
+    EXPECT_EQ(int(ScriptedPrompts().History().size()), 0) << c.condition;
+  }
+  // Numbers in the plainest notation and in the others compare alike.
+  struct Reading {
+    const char* text;
+    bool below;  // below 10
+  };
+  const Reading values[] = {{"9.50", true},  {"10.00", false}, {"-3", true},  {"+5", true},    {"5.", true},
+                          {".5", true},    {"1E2", false},   {"012", false}, {"abc", false}, {" 5", true},
+                          {"0.000000000000001", true},       {"99999999999999999", false},
+                          {"9.9999999999999", true},         {"-10.5", true}, {"10.000000000001", false}};
+  for (const Reading& v : values) {
+    Run(Load({QStringLiteral("EV N=0:L='%1'").arg(QLatin1String(v.text)), "EV N=N+1", "QUIT ;IF N>1",
+              "EX LOOP;IF L<10", "QUIT"}));
+    EXPECT_EQ(Value(QStringLiteral("N")), v.below ? QStringLiteral("2.00") : QStringLiteral("1.00")) << v.text;
+  }
+}
+
+TEST_F(LineCacheTest, AConditionFollowsTheDecimalSeparatorChangedBetweenPasses) {
+  // "10,5" is a number above 9 only while "," is the separator; as a text it
+  // sorts before "9". The separator changes after each pass's first line.
+  for (const QChar first : {QChar(u'.'), QChar(u',')}) {
+    Formats().DecimalSeparator = first;
+    Interp().TraceOn = true;
+    RunLoop().TraceOutput = [](const QString& text) {
+      if (text.endsWith(QStringLiteral("EV S=S+'A'")))
+        Formats().DecimalSeparator = Formats().DecimalSeparator == u'.' ? u',' : u'.';
+    };
+    Run(Load({"EV S='':L='10,5'", "EV S=S+'A'", "QUIT ;IF S='AAAA'", "EX LOOP;IF L>9", "QUIT"}));
+    Formats().DecimalSeparator = u'.';
+    // From ".": true under "," on the first pass, false under "." on the second.
+    EXPECT_EQ(Value(QStringLiteral("S")), first == u'.' ? QStringLiteral("AA") : QStringLiteral("A"))
+        << char(first.unicode());
+    EXPECT_EQ(int(ScriptedPrompts().History().size()), 0);
+  }
+}
+
+TEST_F(LineCacheTest, AScriptLineOfAProgramIsCutAfreshOnEveryPass) {
+  Run(Load({"EV N=0:V='EV N=N+1'", "VOSCRIPT:V+''", "EX LOOP;IF N<3", "QUIT"}));
+  EXPECT_EQ(Value(QStringLiteral("N")), QStringLiteral("3.00"));
+  EXPECT_EQ(int(ScriptedPrompts().History().size()), 0);
+  // The line's text is its value on each pass.
+  Run(Load({"EV N=0:V='EV N=N+1'", "VOSCRIPT:V+''", "EV V='EV N=N+10';IF N=1", "EX LOOP;IF N<12", "QUIT"}));
+  EXPECT_EQ(Value(QStringLiteral("N")), QStringLiteral("21.00"));
+}
+
+TEST_F(LineCacheTest, ATraceShowsTheStoredTextOfTheLineJustRunAfterALineTurnsItOn) {
+  QStringList traced;
+  RunLoop().TraceOutput = [&traced](const QString& text) { traced << text; };
+  Run(Load({"EV N=0", "EC TRACE ON", "EV N=N+1", "EX LOOP;IF N<2", "QUIT"}));
+  ASSERT_GE(traced.size(), 3);
+  EXPECT_TRUE(traced[0].endsWith(QStringLiteral("EC TRACE ON"))) << qPrintable(traced[0]);
+  EXPECT_TRUE(traced[1].endsWith(QStringLiteral("EV N=N+1"))) << qPrintable(traced[1]);
+  EXPECT_TRUE(traced[2].endsWith(QStringLiteral("EX LOOP;IF N<2"))) << qPrintable(traced[2]);
 }
 
 }  // namespace
