@@ -6,7 +6,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/database/dberrors.h"
 #include "platform/database/keyorder.h"
@@ -406,7 +410,7 @@ namespace {
 template <typename T>
 inline void Put(QVariant& v, T&& x) {
   using V = std::decay_t<T>;
-  if (v.metaType() == QMetaType::fromType<V>() && v.isDetached())
+  if (v.data_ptr().type() == QMetaType::fromType<V>() && v.isDetached())
     *static_cast<V*>(const_cast<void*>(v.constData())) = std::forward<T>(x);
   else v = QVariant(std::forward<T>(x));
 }
@@ -420,6 +424,21 @@ qsizetype DecodeUtf8(const unsigned char* p, qsizetype n, char16_t* out) {
   char16_t* o = out;
   auto tail = [](unsigned char c) { return (c & 0xC0) == 0x80; };
   while (p < end) {
+    // Plain ASCII eight bytes at a time.
+    while (end - p >= 8) {
+      quint64 word;
+      std::memcpy(&word, p, 8);
+      if (word & 0x8080808080808080ull) break;
+#if defined(__SSE2__)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o),
+                       _mm_unpacklo_epi8(_mm_cvtsi64_si128(qint64(word)), _mm_setzero_si128()));
+#else
+      for (int k = 0; k < 8; ++k) o[k] = char16_t(p[k]);
+#endif
+      p += 8;
+      o += 8;
+    }
+    if (p == end) break;
     const unsigned c = *p;
     if (c < 0x80) {
       *o++ = char16_t(c);
@@ -449,16 +468,18 @@ qsizetype DecodeUtf8(const unsigned char* p, qsizetype n, char16_t* out) {
 // UTF-8 text into v as a string: into the string v holds when it is v's own
 // and large enough (a row read again into its storage allocates nothing).
 inline void PutText(QVariant& v, const char* text, qsizetype bytes) {
-  if (v.typeId() == QMetaType::QString && v.isDetached()) {
+  if (v.data_ptr().type() == QMetaType::fromType<QString>() && v.isDetached()) {
     auto* s = static_cast<QString*>(const_cast<void*>(v.constData()));
-    if (s->isDetached() && s->capacity() >= bytes) {
-      if (s->size() < bytes) s->resize(bytes);
+    if (s->isDetached() && s->capacity() - s->data_ptr().freeSpaceAtBegin() >= bytes) {
+      // Decoded within the capacity, then sized once: no UTF-16 text is
+      // longer in units than its UTF-8 in bytes.
       qsizetype units = DecodeUtf8(reinterpret_cast<const unsigned char*>(text), bytes,
                                    reinterpret_cast<char16_t*>(s->data()));
       if (units >= 0) {
         if (s->size() != units) s->resize(units);
         return;
       }
+      // What the failed decode wrote past the size is beyond it still.
     }
   }
   Put(v, QString::fromUtf8(text, bytes));
