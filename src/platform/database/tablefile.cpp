@@ -465,6 +465,13 @@ qsizetype DecodeUtf8(const unsigned char* p, qsizetype n, char16_t* out) {
   return o - out;
 }
 
+// The rare ways of a row read stay out of the loop that reads every field.
+Q_NEVER_INLINE void PutNewText(QVariant& v, const char* text, qsizetype bytes) { Put(v, QString::fromUtf8(text, bytes)); }
+
+Q_NEVER_INLINE void PutConverted(QVariant& out, const SqlStatement& st, int c, TFieldType type) {
+  out = StoredToValue(st.Column(c), type);
+}
+
 // UTF-8 text into v as a string: into the string v holds when it is v's own
 // and large enough (a row read again into its storage allocates nothing).
 inline void PutText(QVariant& v, const char* text, qsizetype bytes) {
@@ -482,7 +489,7 @@ inline void PutText(QVariant& v, const char* text, qsizetype bytes) {
       // What the failed decode wrote past the size is beyond it still.
     }
   }
-  Put(v, QString::fromUtf8(text, bytes));
+  PutNewText(v, text, bytes);
 }
 }  // namespace
 
@@ -502,7 +509,7 @@ void TableFile::PrepareRead(RowValues& row) const {
   }
 }
 
-inline void TableFile::ReadField(const SqlStatement& st, int c, size_t i, QVariant& out) const {
+Q_ALWAYS_INLINE void TableFile::ReadField(const SqlStatement& st, int c, size_t i, QVariant& out) const {
   // One look at the column's value serves its type and its contents; the
   // connection is this file's alone, used from one thread.
   sqlite3_value* value = sqlite3_column_value(st.Handle(), c);
@@ -530,7 +537,7 @@ inline void TableFile::ReadField(const SqlStatement& st, int c, size_t i, QVaria
       break;
     default: break;
   }
-  out = StoredToValue(st.Column(c), fields_[int(i)].DataType);
+  PutConverted(out, st, c, fields_[int(i)].DataType);
 }
 
 void TableFile::ReadColumnsInto(const SqlStatement& st, int first, RowValues& row) const {
