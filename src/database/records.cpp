@@ -690,14 +690,22 @@ void SearchRecords(const QString& text, const QString& replacement) {
   ShowDataFileState();
 }
 
-void LockDataFile() {
-  if (!SelectCurrentIndex()) return;
+namespace {
+
+// The current table for LOCK and UNLOCK, or nullptr with the error set.
+TTable* TableToLock() {
+  if (!SelectCurrentIndex()) return nullptr;
   Rt().ErrorCode = 0;
   TTable* t = CurrentTable();
-  if (!t) {
-    Rt().ErrorCode = ErrFileNotFound;
-    return;
-  }
+  if (!t) Rt().ErrorCode = ErrFileNotFound;
+  return t;
+}
+
+}  // namespace
+
+void LockDataFile() {
+  TTable* t = TableToLock();
+  if (!t) return;
   if (t->Exclusive && t->Active()) return;
   if (ReopenTable(*t, true)) return;
   ShowTableError(QStringLiteral("Cannot gain exclusive access to\r%s!\rFile not locked!"), Rt().CurrentDataFileName);
@@ -706,13 +714,8 @@ void LockDataFile() {
 }
 
 void UnlockDataFile() {
-  if (!SelectCurrentIndex()) return;
-  Rt().ErrorCode = 0;
-  TTable* t = CurrentTable();
-  if (!t) {
-    Rt().ErrorCode = ErrFileNotFound;
-    return;
-  }
+  TTable* t = TableToLock();
+  if (!t) return;
   if (!t->Exclusive) {
     Rt().ErrorCode = ErrNoLockPresent;
     return;

@@ -4,7 +4,6 @@
 // no longer open.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QMap>
 
 #include "../support/endtoend.h"
@@ -60,16 +59,14 @@ TEST(DataSelectEndToEnd, AProgramOpensMovesReadsAndClosesASelect) {
   ASSERT_TRUE(run.Started);
   ASSERT_TRUE(run.Finished) << run.Output.toStdString();
   EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
-  QFile mem(project.File(QStringLiteral("RESULT.MEM")));
-  ASSERT_TRUE(mem.open(QIODevice::ReadOnly)) << run.Output.toStdString();
-  const QMap<QString, QString> vars = StoredMemoryVariables(mem.readAll());
+  const QMap<QString, QString> vars = project.StoredVariables(QStringLiteral("RESULT.MEM"));
+  ASSERT_FALSE(vars.isEmpty()) << run.Output.toStdString();
   EXPECT_TRUE(vars.value(QStringLiteral("OPENED")).endsWith(QStringLiteral("BIG.DS"), Qt::CaseInsensitive))
       << vars.value(QStringLiteral("OPENED")).toStdString();
   const QMap<QString, QString> expected{
       {"FIRST", "Nice"}, {"SECOND", "Oslo=700"}, {"LAST", "Rome"}, {"FOUND", "700"}, {"AFTER", "<>"},
   };
-  for (auto it = expected.begin(); it != expected.end(); ++it)
-    EXPECT_EQ(vars.value(it.key()), it.value()) << it.key().toStdString() << "\n" << run.Output.toStdString();
+  ExpectVariables(vars, expected, run);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 // it saw in a memory file; the test reads that file and the table back.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QMap>
 
 #include "../support/endtoend.h"
@@ -76,16 +75,14 @@ TEST(TablesEndToEnd, AProgramFillsMovesFindsRangesAndDeletes) {
   ASSERT_TRUE(run.Started);
   ASSERT_TRUE(run.Finished) << run.Output.toStdString();
   EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
-  QFile mem(project.File(QStringLiteral("RESULT.MEM")));
-  ASSERT_TRUE(mem.open(QIODevice::ReadOnly)) << run.Output.toStdString();
-  const QMap<QString, QString> vars = StoredMemoryVariables(mem.readAll());
+  const QMap<QString, QString> vars = project.StoredVariables(QStringLiteral("RESULT.MEM"));
+  ASSERT_FALSE(vars.isEmpty()) << run.Output.toStdString();
   const QMap<QString, QString> expected{
       {"COUNT", "5"},       {"MOVED", "Bob"},           {"BACK", "Ann"},
       {"PARTIAL", "Bea"},   {"BYKEY", "Di"},            {"STAYED", "Di"},
       {"INRANGE", "Bea/Bob"}, {"LIFTED", "Ann/Bea/Bob/Cy/Di"}, {"AFTERDEL", "Ann/Bea/Cy/Di"},
   };
-  for (auto it = expected.begin(); it != expected.end(); ++it)
-    EXPECT_EQ(vars.value(it.key()), it.value()) << it.key().toStdString() << "\n" << run.Output.toStdString();
+  ExpectVariables(vars, expected, run);
 
   // The table holds what the program stored.
   TTable t;

@@ -35,9 +35,8 @@ TEST(BuiltinsEndToEnd, AProgramWorksWithFilesTheRegistryCipherAndMessages) {
   const EndToEndRun run = project.Run(ini, QStringLiteral("EX [FILES.PRG"));
   ASSERT_TRUE(run.Finished) << run.Output.toStdString();
   EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
-  QFile mem(project.File(QStringLiteral("RESULT.MEM")));
-  ASSERT_TRUE(mem.open(QIODevice::ReadOnly)) << run.Output.toStdString();
-  const QMap<QString, QString> vars = StoredMemoryVariables(mem.readAll());
+  const QMap<QString, QString> vars = project.StoredVariables(QStringLiteral("RESULT.MEM"));
+  ASSERT_FALSE(vars.isEmpty()) << run.Output.toStdString();
   EXPECT_EQ(vars.value("A"), "Y");
   EXPECT_EQ(vars.value("B"), "N");
   EXPECT_EQ(vars.value("D"), "Y");

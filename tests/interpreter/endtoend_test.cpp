@@ -3,7 +3,6 @@
 // the system; the memory file it wrote holds the values.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QMap>
 
 #include "../support/endtoend.h"
@@ -32,9 +31,8 @@ TEST(EndToEnd, AProgramLoopsCallsAssignsAndSavesItsMemoryFile) {
   ASSERT_TRUE(run.Started);
   ASSERT_TRUE(run.Finished) << run.Output.toStdString();
   EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
-  QFile mem(project.File(QStringLiteral("RESULT.MEM")));
-  ASSERT_TRUE(mem.open(QIODevice::ReadOnly)) << run.Output.toStdString();
-  const QMap<QString, QString> vars = StoredMemoryVariables(mem.readAll());
+  const QMap<QString, QString> vars = project.StoredVariables(QStringLiteral("RESULT.MEM"));
+  ASSERT_FALSE(vars.isEmpty()) << run.Output.toStdString();
   // N counted to 10 through the called label; S summed 1..10.
   ASSERT_TRUE(vars.contains(QStringLiteral("N"))) << vars.keys().join(u',').toStdString();
   EXPECT_DOUBLE_EQ(vars.value(QStringLiteral("N")).toDouble(), 10.0);

@@ -3,18 +3,11 @@
 // (";ERR", ";ERR label", ";CALLERROR", ";ONERROR") catch failing lines.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QMap>
 
 #include "../support/endtoend.h"
 
 namespace {
-
-QMap<QString, QString> StoredVars(const EndToEndProject& project, const QString& name) {
-  QFile mem(project.File(name));
-  if (!mem.open(QIODevice::ReadOnly)) return {};
-  return StoredMemoryVariables(mem.readAll());
-}
 
 TEST(HandlersEndToEnd, TheUserTimerFiresAfterTheProgramHasEnded) {
   ASSERT_FALSE(VelmoraBinary().isEmpty());
@@ -30,7 +23,7 @@ TEST(HandlersEndToEnd, TheUserTimerFiresAfterTheProgramHasEnded) {
   const EndToEndRun run = project.Run(project.WriteProjectIni(), QStringLiteral("EX [CLOCK.PRG"), 30000);
   ASSERT_TRUE(run.Finished) << run.Output.toStdString();
   EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
-  const QMap<QString, QString> vars = StoredVars(project, QStringLiteral("CLOCK.MEM"));
+  const QMap<QString, QString> vars = project.StoredVariables(QStringLiteral("CLOCK.MEM"));
   ASSERT_TRUE(vars.contains(QStringLiteral("TICKS"))) << run.Output.toStdString();
   EXPECT_DOUBLE_EQ(vars.value(QStringLiteral("TICKS")).toDouble(), 1.0);
   EXPECT_DOUBLE_EQ(vars.value(QStringLiteral("SET")).toDouble(), 1.0);
@@ -63,7 +56,7 @@ TEST(HandlersEndToEnd, ErrorTargetsCatchFailingLines) {
   const EndToEndRun run = project.Run(project.WriteProjectIni(), QStringLiteral("EX [ERRORS.PRG"), 30000);
   ASSERT_TRUE(run.Finished) << run.Output.toStdString();
   EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
-  const QMap<QString, QString> vars = StoredVars(project, QStringLiteral("ERRORS.MEM"));
+  const QMap<QString, QString> vars = project.StoredVariables(QStringLiteral("ERRORS.MEM"));
   ASSERT_FALSE(vars.isEmpty()) << run.Output.toStdString();
   const struct {
     const char* Name;

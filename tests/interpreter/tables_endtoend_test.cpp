@@ -64,9 +64,8 @@ TEST(TablesEndToEnd, AProgramFillsBetweenAMemoryFileAndATableAndSortsIt) {
   const EndToEndRun run = project.Run(project.WriteProjectIni(), QStringLiteral("EX [TABLES.PRG"), 30000);
   ASSERT_TRUE(run.Finished) << run.Output.toStdString();
   EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
-  QFile mem(project.File(QStringLiteral("OUT.MEM")));
-  ASSERT_TRUE(mem.open(QIODevice::ReadOnly)) << run.Output.toStdString();
-  const QMap<QString, QString> vars = StoredMemoryVariables(mem.readAll());
+  const QMap<QString, QString> vars = project.StoredVariables(QStringLiteral("OUT.MEM"));
+  ASSERT_FALSE(vars.isEmpty()) << run.Output.toStdString();
   EXPECT_EQ(vars.value(QStringLiteral("NAME")), QStringLiteral("Adams"));
   EXPECT_EQ(vars.value(QStringLiteral("AGE")), QStringLiteral("30"));
   EXPECT_EQ(Names(project.File(QStringLiteral("CUST.DB"))),

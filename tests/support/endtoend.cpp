@@ -2,6 +2,8 @@
 // folder, so a run never touches the tester's settings.
 #include "endtoend.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -82,4 +84,16 @@ QMap<QString, QString> StoredMemoryVariables(const QByteArray& bytes) {
   for (const MemVar& v : ReadNewMemoryFile(bytes))
     if (!v.Name.isEmpty()) vars.insert(v.Name.toUpper(), v.Value);
   return vars;
+}
+
+QMap<QString, QString> EndToEndProject::StoredVariables(const QString& name) const {
+  QFile mem(File(name));
+  if (!mem.open(QIODevice::ReadOnly)) return {};
+  return StoredMemoryVariables(mem.readAll());
+}
+
+void ExpectVariables(const QMap<QString, QString>& vars, const QMap<QString, QString>& expected,
+                     const EndToEndRun& run) {
+  for (auto it = expected.begin(); it != expected.end(); ++it)
+    EXPECT_EQ(vars.value(it.key()), it.value()) << it.key().toStdString() << "\n" << run.Output.toStdString();
 }

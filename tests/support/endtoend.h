@@ -38,6 +38,9 @@ class EndToEndProject {
   // timeoutMs (after the signal when one is sent).
   EndToEndRun Run(const QString& iniFile, const QString& script, int timeoutMs = 60000,
                   const RunOptions& options = RunOptions()) const;
+  // The variables a run stored in the project's memory file name (see
+  // StoredMemoryVariables); empty when there is no such file.
+  QMap<QString, QString> StoredVariables(const QString& name) const;
 
  private:
   QTemporaryDir dir_;
@@ -49,3 +52,7 @@ QString VelmoraBinary();
 // The variables of a memory file the system wrote (new form), by upper-cased
 // name; empty when the bytes are not that form.
 QMap<QString, QString> StoredMemoryVariables(const QByteArray& bytes);
+
+// Checks each expected variable's value, showing the run's output on a miss.
+void ExpectVariables(const QMap<QString, QString>& vars, const QMap<QString, QString>& expected,
+                     const EndToEndRun& run);

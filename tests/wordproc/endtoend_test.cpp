@@ -58,7 +58,7 @@ TEST(DocumentEndToEnd, AProgramEvaluatesStoresLocksAndReopensADocument) {
   ASSERT_TRUE(run.Finished) << run.Output.toStdString();
   EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
 
-  const QMap<QString, QString> vars = StoredMemoryVariables(ReadAll(project.File(QStringLiteral("RESULT.MEM"))));
+  const QMap<QString, QString> vars = project.StoredVariables(QStringLiteral("RESULT.MEM"));
   EXPECT_EQ(vars.value(QStringLiteral("GOT")), QStringLiteral("Smith")) << run.Output.toStdString();
   EXPECT_EQ(vars.value(QStringLiteral("TOT")), QStringLiteral("7")) << run.Output.toStdString();
   EXPECT_EQ(vars.value(QStringLiteral("LK2")).toInt(), 23) << "a second lock: already locked";
