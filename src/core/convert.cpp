@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "core/errors.h"
 #include "core/clock.h"
@@ -128,51 +129,89 @@ bool TryStrToInt(const QString& s, int& value) {
 
 namespace {
 
-// Texts already read as numbers, by the identity of their characters. An entry
-// holds a reference to its text, so while it is here the characters cannot
-// change or be freed and reused: the same address and length mean the same
-// text. A value that is read again and again (a variable's "3.00") is so read
+// Texts already read as numbers, found by where their characters lie and
+// known by the characters themselves: an entry keeps a copy of them and no
+// reference to the text, so a text changed in place, or dropped and its
+// buffer reused, is compared by what it says now and can never read as its
+// old number. A value read again and again (a variable's "3.00") is so read
 // once; a result formatted from an exact whole number is noted at once.
+constexpr int MemoChars = 22;  // a longer text is read each time
 struct NumberMemo {
-  QString Text;
+  const QChar* At = nullptr;  // where the text lay: only a hint, never trusted alone
   double Value = 0;
+  qint16 Size = -1;  // -1: empty slot
   char16_t Separator = 0;
+  char16_t Chars[MemoChars];
 };
-constexpr size_t NumberMemoSlots = 1024;  // 2^10, as MemoSlot gives
-NumberMemo g_numberMemo[NumberMemoSlots];
+// Two ways per set: a loop's few values are made anew on every pass at
+// addresses the allocator hands round, and two of them may share a set pass
+// after pass.
+constexpr size_t NumberMemoSets = 512;  // 2^9, as MemoSet gives
+NumberMemo g_numberMemo[NumberMemoSets][2];
 
-size_t MemoSlot(const QChar* p) {
+NumberMemo* MemoSet(const QChar* p) {
   const auto a = quint64(reinterpret_cast<quintptr>(p));
-  return size_t(((a >> 4) * 0x9E3779B97F4A7C15ull) >> 54);  // 10 bits
+  return g_numberMemo[size_t(((a >> 4) * 0x9E3779B97F4A7C15ull) >> 55)];  // 9 bits
 }
 
-// The texts kept last, whatever their slots: a loop's few values are made
-// anew on every pass at addresses the allocator hands round, and two of them
-// may share a slot pass after pass.
-constexpr size_t RecentNumbers = 8;
-NumberMemo g_recentNumbers[RecentNumbers];
-size_t g_recentNext = 0;
-
-bool Holds(const NumberMemo& m, const QString& s, char16_t dec) {
-  return m.Text.constData() == s.constData() && m.Text.size() == s.size() && m.Separator == dec;
+// The few characters of a memo entry compared and copied in words: cheaper
+// than the library's calls for so short a run.
+inline bool SameChars(const char16_t* a, const QChar* b, qsizetype n) {
+  const char* p = reinterpret_cast<const char*>(a);
+  const char* q = reinterpret_cast<const char*>(b);
+  size_t bytes = size_t(n) * sizeof(char16_t);
+  for (; bytes >= 8; bytes -= 8, p += 8, q += 8) {
+    quint64 x, y;
+    std::memcpy(&x, p, 8);
+    std::memcpy(&y, q, 8);
+    if (x != y) return false;
+  }
+  if (bytes >= 4) {
+    quint32 x, y;
+    std::memcpy(&x, p, 4);
+    std::memcpy(&y, q, 4);
+    if (x != y) return false;
+    bytes -= 4, p += 4, q += 4;
+  }
+  return bytes == 0 || (p[0] == q[0] && p[1] == q[1]);
 }
 
-const NumberMemo* FindNumber(const QString& s, char16_t dec) {
-  const NumberMemo& slot = g_numberMemo[MemoSlot(s.constData())];
-  if (Holds(slot, s, dec)) return &slot;
-  for (const NumberMemo& m : g_recentNumbers)
-    if (Holds(m, s, dec)) return &m;
-  return nullptr;
+void CopyChars(char16_t* to, const QChar* from, qsizetype n) {
+  char* p = reinterpret_cast<char*>(to);
+  const char* q = reinterpret_cast<const char*>(from);
+  size_t bytes = size_t(n) * sizeof(char16_t);
+  for (; bytes >= 8; bytes -= 8, p += 8, q += 8) std::memcpy(p, q, 8);
+  if (bytes >= 4) {
+    std::memcpy(p, q, 4);
+    bytes -= 4, p += 4, q += 4;
+  }
+  if (bytes) std::memcpy(p, q, 2);
 }
 
+// An entry is asked only of the text at its own address, and answers only
+// for the same characters.
+inline bool Holds(const NumberMemo& m, const QString& s, char16_t dec) {
+  return m.At == s.constData() && m.Size == s.size() && m.Separator == dec &&
+         SameChars(m.Chars, s.constData(), s.size());
+}
+
+bool Memoisable(const QString& s) { return !s.isEmpty() && s.size() <= MemoChars; }
+
+// A new text at an address already kept takes its entry (what lay there
+// before is gone); one at a new address goes first in its set, and the older
+// entry moves second.
 void KeepNumber(const QString& s, double value, char16_t dec) {
-  g_numberMemo[MemoSlot(s.constData())] = {s, value, dec};
-  g_recentNumbers[g_recentNext] = {s, value, dec};
-  g_recentNext = (g_recentNext + 1) % RecentNumbers;
+  NumberMemo* set = MemoSet(s.constData());
+  NumberMemo* e = &set[0];
+  if (set[1].At == s.constData()) e = &set[1];
+  else if (set[0].At != s.constData()) set[1] = set[0];
+  NumberMemo& m = *e;
+  m.At = s.constData();
+  m.Value = value;
+  m.Size = qint16(s.size());
+  m.Separator = dec;
+  CopyChars(m.Chars, s.constData(), s.size());
 }
-
-// Texts over raw data are not owned and could change behind the memo.
-bool Memoisable(const QString& s) { return !s.isEmpty() && const_cast<QString&>(s).data_ptr().d_ptr() != nullptr; }
 
 bool ReadFloat(const QString& s, QChar dec, double& value) {
   qsizetype i = 0, n = s.size();
@@ -208,17 +247,29 @@ bool ReadFloat(const QString& s, QChar dec, double& value) {
 
 }  // namespace
 
+namespace {
+// The reading proper, apart from the memo's quick path.
+[[gnu::noinline]] bool ReadAndKeep(const QString& s, char16_t dec, double& value) {
+  if (!ReadFloat(s, QChar(dec), value)) return false;
+  if (Memoisable(s)) KeepNumber(s, value, dec);
+  return true;
+}
+}  // namespace
+
 bool TryStrToFloat(const QString& s, double& value) {
-  const QChar dec = Formats().DecimalSeparator;
-  const bool memo = Memoisable(s);
-  if (memo)
-    if (const NumberMemo* m = FindNumber(s, dec.unicode())) {
-      value = m->Value;
+  const char16_t dec = Formats().DecimalSeparator.unicode();
+  if (Memoisable(s)) {
+    const NumberMemo* set = MemoSet(s.constData());
+    if (Holds(set[0], s, dec)) {
+      value = set[0].Value;
       return true;
     }
-  if (!ReadFloat(s, dec, value)) return false;
-  if (memo) KeepNumber(s, value, dec.unicode());
-  return true;
+    if (Holds(set[1], s, dec)) {
+      value = set[1].Value;
+      return true;
+    }
+  }
+  return ReadAndKeep(s, dec, value);
 }
 
 void NoteNumberText(const QString& text, double value) {

@@ -21,9 +21,11 @@ class TextKeyedCache {
   template <typename Make>
   std::shared_ptr<const T> Get(const QString& text, Make make) {
     const auto a = quint64(reinterpret_cast<quintptr>(text.constData()));
-    Recent& recent = recent_[size_t(((a >> 4) * 0x9E3779B97F4A7C15ull) >> 60)];
-    if (!text.isEmpty() && recent.Text.constData() == text.constData() && recent.Text.size() == text.size())
-      return recent.Value;
+    Recent* set = recent_[size_t(((a >> 4) * 0x9E3779B97F4A7C15ull) >> 61)];
+    if (!text.isEmpty()) {
+      if (set[0].Text.constData() == text.constData() && set[0].Text.size() == text.size()) return set[0].Value;
+      if (set[1].Text.constData() == text.constData() && set[1].Text.size() == text.size()) return set[1].Value;
+    }
     LineForms* line = CurrentLineForms();
     std::shared_ptr<const T> value;
     if (line) value = line->Find<T>(this, 0, text);
@@ -39,7 +41,10 @@ class TextKeyedCache {
       if (line) line->Keep(this, 0, text, value);
     }
     // Only a text held by someone is known again by its address.
-    if (const_cast<QString&>(text).data_ptr().d_ptr() != nullptr) recent = {text, value};
+    if (const_cast<QString&>(text).data_ptr().d_ptr() != nullptr) {
+      set[1] = std::move(set[0]);
+      set[0] = {text, value};
+    }
     return value;
   }
 
@@ -50,5 +55,7 @@ class TextKeyedCache {
   };
   qsizetype limit_;
   QHash<QString, std::shared_ptr<const T>> all_;
-  Recent recent_[16];  // 2^4 slots, as the shift in Get gives
+  // 2^3 sets of two, as the shift in Get gives: a few texts that run in turn
+  // are each found again even when two of them fall into one set.
+  Recent recent_[8][2];
 };

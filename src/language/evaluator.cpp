@@ -27,6 +27,12 @@
 #include "runtime/runtime.h"
 #include "language/evalstate.h"
 
+// Defined before its uses here, so that the levels below inline it.
+void PopEvalLevel() {
+  EvaluatorState& ev = Ev();
+  if (ev.EvalDepth > 0) --ev.EvalDepth;
+}
+
 namespace {
 
 enum class Outcome { Ok, Failed, Ended };
@@ -65,28 +71,99 @@ const PictureForm& FormOf(const QString& picture) {
   return f;
 }
 
+// Buffers the texts of whole-number results are written into. A result's
+// text usually lives until the next value of its variable replaces it; then
+// no one but this ring holds its buffer and the next result is written over
+// it, with no allocation and no release. A buffer still held anywhere (its
+// count of holders above one) is never written: the text stays as it was for
+// every holder, and the ring takes a fresh buffer in its place.
+constexpr int ResultBuffers = 4;
+constexpr qsizetype ResultBufferRoom = 24;
+QString g_resultBuffers[ResultBuffers];
+int g_nextResultBuffer = 0;
+
+// A buffer of the ring of n characters that no one else holds.
+QString& ResultBuffer(qsizetype n) {
+  for (QString& b : g_resultBuffers) {
+    // As resize does for a text of its own with room enough, without the call.
+    QString::DataPointer& d = b.data_ptr();
+    if (!d.needsDetach() && n <= b.capacity() - d.freeSpaceAtBegin()) {
+      d.size = n;
+      d.data()[n] = u'\0';
+      return b;
+    }
+  }
+  QString& b = g_resultBuffers[g_nextResultBuffer];
+  g_nextResultBuffer = (g_nextResultBuffer + 1) % ResultBuffers;
+  b = QString();
+  b.reserve(std::max(n, ResultBufferRoom));
+  b.resize(n);
+  return b;
+}
+
+// Two decimal digits for each number below 100.
+constexpr char DigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // A whole number below 10^15 written with a plain picture of few zeros, as
 // the picture writes it: the sign unless zero, the digits padded with zeros
 // to the picture's count, the decimal separator and zeros.
 bool WholeNumberText(double value, const PictureForm& p, QString& text) {
-  if (!p.Simple || p.IntZeros + p.FracZeros > 32 || !(std::fabs(value) < 1e15) || value != std::trunc(value))
-    return false;
-  const auto whole = static_cast<unsigned long long>(std::fabs(value));
-  char digits[24];
-  int length = int(std::to_chars(digits, digits + sizeof digits, whole).ptr - digits);
-  if (whole == 0 && p.IntZeros == 0) length = 0;
+  if (!p.Simple || p.IntZeros + p.FracZeros > 32) return false;
+  const double magnitude = std::fabs(value);
+  if (!(magnitude < 1e15)) return false;
+  const auto whole = static_cast<unsigned long long>(magnitude);
+  if (double(whole) != magnitude) return false;
+  // The count of digits from the count of bits: 1233/4096 is just above log10(2).
+  static constexpr unsigned long long Tens[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
+                                                10000000ull, 100000000ull, 1000000000ull, 10000000000ull,
+                                                100000000000ull, 1000000000000ull, 10000000000000ull,
+                                                100000000000000ull, 1000000000000000ull};
+  const int log = ((64 - __builtin_clzll(whole | 1)) * 1233) >> 12;
+  int length = whole == 0 ? (p.IntZeros == 0 ? 0 : 1) : log + 1 - int(whole < Tens[log]);
   const bool minus = value < 0 && whole != 0;
-  const int n = int(minus) + std::max(length, p.IntZeros) + (p.FracZeros > 0 ? 1 + p.FracZeros : 0);
-  // Written straight into the result's one allocation.
-  text = QString(n, Qt::Uninitialized);
-  char16_t* out = reinterpret_cast<char16_t*>(text.data());
+  const int intLength = std::max(length, p.IntZeros);
+  const int n = int(minus) + intLength + (p.FracZeros > 0 ? 1 + p.FracZeros : 0);
+  QString& buffer = ResultBuffer(n);
+  char16_t* out = reinterpret_cast<char16_t*>(buffer.data());
   if (minus) *out++ = u'-';
   for (int k = length; k < p.IntZeros; ++k) *out++ = u'0';
-  for (int k = 0; k < length; ++k) *out++ = char16_t(digits[k]);
+  // The digits from the last, two at a time.
+  char16_t* digit = out + length;
+  out += length;
+  // Eight digits at a time in 32 bits, then two at a time.
+  unsigned long long high = whole;
+  unsigned rest = 0;
+  for (;;) {
+    rest = unsigned(high % 100000000);
+    high /= 100000000;
+    if (high == 0) break;
+    for (int k = 0; k < 4; ++k, rest /= 100) {
+      const unsigned pair = (rest % 100) * 2;
+      *--digit = char16_t(DigitPairs[pair + 1]);
+      *--digit = char16_t(DigitPairs[pair]);
+    }
+  }
+  for (; rest >= 100; rest /= 100) {
+    const unsigned pair = (rest % 100) * 2;
+    *--digit = char16_t(DigitPairs[pair + 1]);
+    *--digit = char16_t(DigitPairs[pair]);
+  }
+  if (length > 0) {
+    if (rest >= 10) {
+      *--digit = char16_t(DigitPairs[rest * 2 + 1]);
+      *--digit = char16_t(DigitPairs[rest * 2]);
+    } else {
+      *--digit = char16_t(u'0' + rest);
+    }
+  }
   if (p.FracZeros > 0) {
     *out++ = Formats().DecimalSeparator.unicode();
     for (int k = 0; k < p.FracZeros; ++k) *out++ = u'0';
   }
+  text = buffer;
   return true;
 }
 
@@ -106,7 +183,8 @@ QString NumberText(double value, int depth) {
   return text;
 }
 
-bool ToNumber(const QString& s, double& value) { return TryStrToFloat(TrimBlanks(s), value); }
+// The float reading passes over blanks around the number itself.
+bool ToNumber(const QString& s, double& value) { return TryStrToFloat(s, value); }
 
 // x to the power y as exp(y * ln x); x must be positive.
 bool RealPower(double x, double y, double& out) {
@@ -181,7 +259,9 @@ QString DateMinus(const QString& left, const QString& right) {
 
 // ---------------------------------------------------------------- operators
 
-void Plus(EvalFrame& f, int rightType, int depth) {
+// rightOwnText: the right operand's own text, for a date amount such as 1M
+// that reads as an undefined name.
+void Plus(EvalFrame& f, int rightType, int depth, const QString& rightOwnText) {
   EvaluatorState& ev = Ev();
   const QString& l = f.Left;
   const QString& r = f.Right;
@@ -205,7 +285,7 @@ void Plus(EvalFrame& f, int rightType, int depth) {
   }
   if (IsDateTimeText(TrimBlanks(l))) {
     try {
-      Ev().ExpressionString = DatePlus(l, r.isEmpty() ? f.RightBeforeDate : r);
+      Ev().ExpressionString = DatePlus(l, r.isEmpty() ? rightOwnText : r);
       ev.LastResultType = rtOther;
     } catch (const Exception&) {
       MathsFailure(QString());
@@ -215,7 +295,7 @@ void Plus(EvalFrame& f, int rightType, int depth) {
   Ev().ExpressionString = l + r;
 }
 
-void Minus(EvalFrame& f, int rightType, int depth) {
+void Minus(EvalFrame& f, int rightType, int depth, const QString& rightOwnText) {
   EvaluatorState& ev = Ev();
   const QString& l = f.Left;
   QString r = f.Right;
@@ -231,7 +311,7 @@ void Minus(EvalFrame& f, int rightType, int depth) {
   const bool an = ToNumber(l, a), bn = ToNumber(r, b);
   const bool leftDate = !an && IsDateTimeText(TrimBlanks(l));
   // An amount such as 1M reads as an undefined name; its own text is meant.
-  if (leftDate && TrimBlanks(r).isEmpty()) r = f.RightBeforeDate;
+  if (leftDate && TrimBlanks(r).isEmpty()) r = rightOwnText;
   if (TrimBlanks(l).isEmpty() && TrimBlanks(r).isEmpty()) {
     Ev().ExpressionString.clear();
   } else if (TrimBlanks(l).isEmpty()) {
@@ -533,8 +613,8 @@ void EvaluateLevel(EvalFrame& f, int depth) {
     }
   }
   switch (op[0].unicode()) {
-    case '+': return Plus(f, rightType, depth);
-    case '-': return Minus(f, rightType, depth);
+    case '+': return Plus(f, rightType, depth, f.RightBeforeDate);
+    case '-': return Minus(f, rightType, depth, f.RightBeforeDate);
     case '*': case '/': case '^': return TimesDividePower(op[0], f, depth);
     default:
       Ev().ExpressionString.clear();
@@ -869,7 +949,6 @@ void RunLevel(EvalFrame& f, int depth, const ExprNode& n) {
     return EndWithOperand(f, depth);
   }
   ev.LastVariableKind = vkExpression;
-  f.RightBeforeDate = n.RightText;
   if (!RunOperand(*n.Right, f.Right)) return;
   const int rightType = ev.LastResultType;
   if (f.LeftVariableKind == vkDataField && ev.LastVariableKind == vkDataField) {
@@ -881,8 +960,8 @@ void RunLevel(EvalFrame& f, int depth, const ExprNode& n) {
     }
   }
   switch (n.Op.unicode()) {
-    case '+': return Plus(f, rightType, depth);
-    case '-': return Minus(f, rightType, depth);
+    case '+': return Plus(f, rightType, depth, n.RightText);
+    case '-': return Minus(f, rightType, depth, n.RightText);
     case '*': case '/': case '^': return TimesDividePower(n.Op, f, depth);
     default:
       ev.ExpressionString.clear();
@@ -950,12 +1029,13 @@ void Evaluate() {
         return;
       }
     }
-    const QString original = Ev().ExpressionString;
+    // A compiled node keeps the text it was made from: no copy is needed then.
+    const QString original = node ? QString() : Ev().ExpressionString;
     ev.EvaluationEnded = false;
     if (node) RunLevel(frame, depth, *node);
     else EvaluateLevel(frame, depth);
     if (ev.EvaluationEnded) {
-      Ev().ExpressionString = original;
+      Ev().ExpressionString = node ? node->Source : original;
       ev.EvaluationEnded = false;
     }
   }
@@ -999,8 +1079,3 @@ bool EvaluateNameText(const QString& text, NameText& name) {
 }
 
 void ClearCompiledExpressions() { g_compiled.Clear(); }
-
-void PopEvalLevel() {
-  EvaluatorState& ev = Ev();
-  if (ev.EvalDepth > 0) --ev.EvalDepth;
-}

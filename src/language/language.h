@@ -23,6 +23,7 @@
 #include "language/expressionservice.h"  // the seam the interpreter evaluates through
 #include "language/evaluator.h"   // Evaluate, the precedence rewrite, text scanners
 #include "language/functable.h"   // the built-in function table by two-letter key
+#include "language/levelscan.h"   // one level of an expression cut by positions
 #include "language/names.h"       // GetVariableValue and the name sources
 #include "language/styles.h"      // the style records of style sheets
 #include "language/sysvars.h"     // system variables and the state they read

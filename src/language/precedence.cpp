@@ -5,6 +5,7 @@
 // pass (LeftAssociate) makes each level associate to the left. Argument lists
 // of calls and subscripts are copied unchanged; their owners rewrite them.
 #include <QHash>
+#include <QVarLengthArray>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "language/evalstate.h"
 
 #include "language/evaluator.h"
+#include "language/levelscan.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -40,39 +42,34 @@ bool HasOperatorChar(const QString& s) {
 
 struct RawToken {
   TokenKind Kind;
-  QString Raw;  // the text as written, leading blanks included
-  QChar Op;     // the operator character of an operator token
+  QChar Op;                // the operator character of an operator token
+  QStringView Text;        // the token as written, leading blanks included
+  QString Group;           // a group: its leading blanks and its rewritten inside in parentheses
+  QStringView Raw() const { return Kind == TokenKind::Group ? QStringView(Group) : Text; }
 };
 
 using GroupRewrite = bool (*)(const QString&, QString&);
 
 // The tokens of one level with their raw text; group insides go through rewrite.
-bool ReadLevel(const QString& text, std::vector<RawToken>& out, GroupRewrite rewrite) {
-  QString rest = text;
-  for (;;) {
-    QString trimmed = TrimBlanks(rest);
-    if (trimmed.isEmpty()) return true;
-    QString lead = rest.left(rest.size() - TrimLeadingBlanks(rest).size());
-    QString token;
-    TokenKind kind = NextToken(rest, token);
-    if (kind == TokenKind::None) return false;
-    QString raw = lead + trimmed.left(trimmed.size() - rest.size());
-    if (kind == TokenKind::Group || kind == TokenKind::FunctionCall || kind == TokenKind::SubscriptedName) {
-      bool literal = kind == TokenKind::FunctionCall && token.size() >= 3 && token[1] == u'$' && token[2] == u'$';
-      int pos = literal ? MatchParenPlain(rest) : MatchParenQuoted(rest);
-      if (Rt().StateCode != 0) return false;
-      QString inner;
-      ExtractGroup(pos, rest, inner);
-      if (kind == TokenKind::Group) {
-        QString rewritten;
-        if (!rewrite(inner, rewritten)) return false;
-        raw = lead + u'(' + rewritten + u')';
-      } else {
-        raw += u'(' + inner + u')';
-      }
+// Most levels hold a few tokens: they stay on the stack.
+using LevelTokens = QVarLengthArray<RawToken, 8>;
+
+bool ReadLevel(const QString& text, LevelTokens& out, GroupRewrite rewrite) {
+  LevelScanner scanner(text);
+  LevelToken t;
+  while (scanner.Next(t)) {
+    if (t.Open >= 0 && Rt().StateCode != 0) return false;
+    RawToken raw{t.Kind, t.Op, QStringView(text).mid(t.Start, t.Size), {}};
+    if (t.Kind == TokenKind::Group) {
+      QString rewritten;
+      const qsizetype end = t.Start + t.Size;
+      if (!rewrite(text.mid(t.Open + 1, end - t.Open - 2), rewritten)) return false;
+      raw.Group.reserve(t.Open - t.Start + rewritten.size() + 2);
+      raw.Group.append(QStringView(text).mid(t.Start, t.Open - t.Start)).append(u'(').append(rewritten).append(u')');
     }
-    out.push_back({kind, raw, kind == TokenKind::Operator ? token[0] : QChar()});
+    out.push_back(std::move(raw));
   }
+  return !scanner.Failed();
 }
 
 // Removes the pair closed by the last ")" of r unless a *, / or ^ stands inside it.
@@ -103,15 +100,16 @@ void DropRedundantPair(QString& r, bool skipQuoted) {
 bool LeftAssociate(const QString& text, QString& result);
 
 bool FirstPass(const QString& text, QString& r) {
-  std::vector<RawToken> tokens;
+  LevelTokens tokens;
   if (!ReadLevel(text, tokens, BracketPrecedence)) return false;
   r.clear();
+  r.reserve(text.size() + 8);
   bool openPending = true, closePending = false;
   bool addSub = false, mulDiv = false, power = false;
   TokenKind prev = TokenKind::None;
   bool first = true;
   for (const RawToken& t : tokens) {
-    QString raw = t.Raw;
+    bool openAfter = false;  // a "(" follows the token's own text
     if (t.Kind == TokenKind::Operator && prev != TokenKind::Operator) {
       if (t.Op == u'^') power = true;
       else if (t.Op == u'*' || t.Op == u'/') mulDiv = true;
@@ -126,7 +124,7 @@ bool FirstPass(const QString& text, QString& r) {
       }
       if (addSub && !mulDiv && !power && !first) {
         r += u')';
-        raw += u'(';
+        openAfter = true;
       }
       addSub = false;
     }
@@ -141,7 +139,8 @@ bool FirstPass(const QString& text, QString& r) {
       DropRedundantPair(r, false);
     }
     prev = t.Kind;
-    r += raw;
+    r += t.Raw();
+    if (openAfter) r += u'(';
     first = false;
   }
   if (openPending) return true;
@@ -165,7 +164,7 @@ bool LeftAssociate(const QString& text, QString& result) {
     result = text;
     return true;
   }
-  std::vector<RawToken> tokens;
+  LevelTokens tokens;
   if (!ReadLevel(text, tokens, LeftAssociate)) return false;
   const QString kinds = QStringLiteral("+-*/^");
   bool seen[5] = {false, false, false, false, false};
@@ -181,7 +180,7 @@ bool LeftAssociate(const QString& text, QString& result) {
       seen[k] = true;
       anySeen = true;
     }
-    result += t.Raw;
+    result += t.Raw();
     prev = t.Kind;
   }
   return true;
