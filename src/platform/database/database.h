@@ -33,6 +33,7 @@
 //   session.h     TSession, TDatabase: aliases, databases, table lists,
 //                 transactions.
 //   tablefile.h   the SQLite file of one table; SqlStatement, QuoteIdentifier.
+//   utf8decode.h  a row's UTF-8 text decoded into storage already held.
 //   tablepath.h   table file names found the Windows way.
 //   query.h       TQuery: SQL with ":name" parameters, live single-table results,
 //                 cached updates applied in one transaction.

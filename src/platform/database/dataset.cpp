@@ -166,7 +166,18 @@ void TDataSet::DataEvent(TDataEvent event, TField* field) {
     if (event == deUpdateState) stateChangedWhileDisabled_ = true;
     return;
   }
-  for (TDataSource* source : std::vector<TDataSource*>(dataSources_)) {
+  // The sources as they stand when the event starts; one that a handler
+  // detaches before its turn is not told (it may be gone). A few are copied
+  // on the stack: this runs for every move.
+  const size_t n = dataSources_.size();
+  TDataSource* few[4];
+  std::vector<TDataSource*> many;
+  TDataSource* const* list = few;
+  if (n <= 4) std::copy(dataSources_.begin(), dataSources_.end(), few);
+  else list = (many = dataSources_).data();
+  for (size_t i = 0; i < n; ++i) {
+    TDataSource* source = list[i];
+    if (i > 0 && std::find(dataSources_.begin(), dataSources_.end(), source) == dataSources_.end()) continue;
     if (event == deUpdateState)
       source->NotifyStateChange();
     else

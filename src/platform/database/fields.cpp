@@ -146,7 +146,9 @@ QString TField::AsString() const { return TextOf(Value()); }
 QString TField::TextOf(const QVariant& v) const {
   if (!v.isValid()) return QString();
   switch (type_) {
-    case ftString: case ftMemo: case ftFmtMemo: return v.toString();
+    case ftString: case ftMemo: case ftFmtMemo:
+      if (v.data_ptr().type() == QMetaType::fromType<QString>()) return *static_cast<const QString*>(v.constData());
+      return v.toString();
     case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: return QString::number(v.toLongLong());
     case ftBoolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case ftFloat: case ftCurrency: case ftBCD: return FloatToText(v.toDouble());
@@ -163,7 +165,9 @@ qint64 TField::AsInteger() const {
   QVariant v = Value();
   if (!v.isValid()) return 0;
   switch (StorageOf(type_)) {
-    case FieldStorage::Integer: return v.toLongLong();
+    case FieldStorage::Integer:
+      if (v.data_ptr().type() == QMetaType::fromType<qint64>()) return *static_cast<const qint64*>(v.constData());
+      return v.toLongLong();
     case FieldStorage::Real: return qint64(std::llround(v.toDouble()));
     case FieldStorage::Text: {
       int64_t n = 0;

@@ -21,6 +21,19 @@ const QString ApplySavepoint = QStringLiteral("velmora_apply");
 
 QString ColumnText(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
 
+template <typename T>
+bool AssignAs(QVariant& to, const QVariant& from) {
+  const QMetaType type = QMetaType::fromType<T>();
+  if (from.data_ptr().type() != type || to.data_ptr().type() != type || !to.isDetached()) return false;
+  *static_cast<T*>(const_cast<void*>(to.constData())) = *static_cast<const T*>(from.constData());
+  return true;
+}
+
+void AssignValue(QVariant& to, const QVariant& from) {
+  if (AssignAs<QString>(to, from) || AssignAs<qint64>(to, from) || AssignAs<double>(to, from)) return;
+  to = from;
+}
+
 // A null that a change writes, told apart from "left alone" (invalid).
 QVariant AssignedNull() { return QVariant::fromValue(nullptr); }
 
@@ -392,16 +405,51 @@ void TQuery::DescribeColumns() {
 void TQuery::ReadRows() {
   if (onServer_) return ReadServerRows();
   rows_.clear();
-  while (connection_->Step(statement_)) {
-    Row row;
-    row.values.resize(visible_.size());
-    for (size_t i = 0; i < visible_.size(); ++i) {
-      QVariant v = statement_.Column(visible_[i]);
-      const TFieldType type = FieldDefs[int(i)].DataType;
-      row.values[i] = type == ftUnknown ? v : StoredToValue(v, type);
+  // Each column read straight into its field's form where the stored type is
+  // that form already; anything else goes the general way.
+  enum Read : unsigned char { AsIs, AsInteger, AsBool, AsReal, AsText, Convert };
+  std::vector<Read> reads;
+  std::vector<TFieldType> types;
+  for (size_t i = 0; i < visible_.size(); ++i) {
+    const TFieldType type = FieldDefs[int(i)].DataType;
+    types.push_back(type);
+    if (type == ftUnknown) reads.push_back(AsIs);
+    else switch (StorageOf(type)) {
+        case FieldStorage::Integer: reads.push_back(type == ftBoolean ? AsBool : AsInteger); break;
+        case FieldStorage::Real: reads.push_back(AsReal); break;
+        case FieldStorage::Text: reads.push_back(AsText); break;
+        default: reads.push_back(Convert);
+      }
+  }
+  sqlite3_stmt* h = statement_.Handle();
+  auto read = [&](size_t i) -> QVariant {
+    const int c = visible_[i];
+    const int stored = sqlite3_column_type(h, c);
+    switch (reads[i]) {
+      case AsInteger:
+        if (stored == SQLITE_INTEGER) return qint64(sqlite3_column_int64(h, c));
+        break;
+      case AsBool:
+        if (stored == SQLITE_INTEGER) return sqlite3_column_int64(h, c) != 0;
+        break;
+      case AsReal:
+        if (stored == SQLITE_FLOAT || stored == SQLITE_INTEGER) return sqlite3_column_double(h, c);
+        break;
+      case AsText:
+        if (stored == SQLITE_TEXT)
+          return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(h, c)), sqlite3_column_bytes(h, c));
+        break;
+      case AsIs: return statement_.Column(c);
+      default: break;
     }
+    if (stored == SQLITE_NULL) return QVariant();
+    return StoredToValue(statement_.Column(c), types[i]);
+  };
+  while (connection_->Step(statement_)) {
+    Row& row = rows_.emplace_back();
+    row.values.reserve(visible_.size());
+    for (size_t i = 0; i < visible_.size(); ++i) row.values.push_back(read(i));
     if (rowIdColumn_) row.rowId = statement_.ColumnInt(0);
-    rows_.push_back(std::move(row));
   }
   statement_.Reset();
   BindParams(false);  // Reset dropped the values; a refresh runs with them again
@@ -431,7 +479,14 @@ std::vector<qint64> TQuery::FetchKeyset() {
 
 bool TQuery::FetchRow(qint64 id, std::vector<QVariant>& columns) {
   if (id < 1 || id > qint64(rows_.size()) || rows_[size_t(id - 1)].gone) return false;
-  columns = rows_[size_t(id - 1)].values;
+  const std::vector<QVariant>& values = rows_[size_t(id - 1)].values;
+  if (columns.size() != values.size()) {
+    columns = values;
+    return true;
+  }
+  // Every move of the cursor copies a row: values of the type the storage
+  // already holds are assigned in place (text shares its string).
+  for (size_t i = 0; i < values.size(); ++i) AssignValue(columns[i], values[i]);
   return true;
 }
 

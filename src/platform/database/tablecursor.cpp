@@ -8,8 +8,8 @@
 namespace {
 
 constexpr int FirstStep = 16;
-constexpr int MaxStep = 1024;
-constexpr size_t MaxWindow = 4096;
+constexpr int MaxStep = 256;
+constexpr size_t MaxWindow = 1024;
 
 enum Kind { kRows = 0, kCount = 1, kById = 2, kOffset = 3, kAll = 4 };
 
@@ -33,22 +33,32 @@ struct Sql {
 // A row copied into storage read before: text goes into the strings held
 // there when they are their own and large enough, so that neither row shares
 // its strings with the other and both can later be read into in place.
+template <typename T>
+bool CopyPlain(const QVariant& f, QVariant& t) {
+  const QMetaType type = QMetaType::fromType<T>();
+  if (f.data_ptr().type() != type || t.data_ptr().type() != type || !t.isDetached()) return false;
+  *static_cast<T*>(const_cast<void*>(t.constData())) = *static_cast<const T*>(f.constData());
+  return true;
+}
+
+void CopyValueInto(const QVariant& f, QVariant& t) {
+  if (CopyPlain<qint64>(f, t) || CopyPlain<double>(f, t)) return;
+  const QMetaType string = QMetaType::fromType<QString>();
+  if (f.data_ptr().type() == string && t.data_ptr().type() == string && t.isDetached()) {
+    const auto& text = *static_cast<const QString*>(f.constData());
+    auto* into = static_cast<QString*>(const_cast<void*>(t.constData()));
+    if (!text.isNull() && into->isDetached() && into->capacity() >= text.size()) {
+      if (into->size() != text.size()) into->resize(text.size());
+      std::copy(text.cbegin(), text.cend(), into->begin());
+      return;
+    }
+  }
+  t = f;
+}
+
 void CopyRowInto(const std::vector<QVariant>& from, std::vector<QVariant>& to) {
   to.resize(from.size());
-  for (size_t i = 0; i < from.size(); ++i) {
-    const QVariant& f = from[i];
-    QVariant& t = to[i];
-    if (f.typeId() == QMetaType::QString && t.typeId() == QMetaType::QString && t.isDetached()) {
-      const auto& text = *static_cast<const QString*>(f.constData());
-      auto* into = static_cast<QString*>(const_cast<void*>(t.constData()));
-      if (!text.isNull() && into->isDetached() && into->capacity() >= text.size()) {
-        into->resize(text.size());
-        std::copy(text.cbegin(), text.cend(), into->begin());
-        continue;
-      }
-    }
-    t = f;
-  }
+  for (size_t i = 0; i < from.size(); ++i) CopyValueInto(from[i], to[i]);
 }
 
 // The highest text that still begins with prefix, for an index's upper bound.
@@ -733,19 +743,27 @@ bool TableRows::TakeRow(qint64 id, std::vector<QVariant>& row) {
   // The row goes out whole; the entry keeps its order's columns in the
   // storage the caller hands back, whose other values are stale and only
   // overwritten in place by a later read (no allocation per row).
+  // The key's text is copied, not shared: a string shared with the row handed
+  // out could not be read into in place when its storage comes round again.
   row.swap(e.row);
   e.row.resize(row.size());
-  for (size_t c : keyColumns_) e.row[c] = row[c];
+  for (size_t c : keyColumns_) CopyValueInto(row[c], e.row[c]);
   e.taken = true;
   e.whole = false;
   return true;
 }
 
 void TableRows::AdoptStorage(TableRows& old) {
-  for (Entry& e : old.win_)
-    if (spare_.size() < MaxWindow) spare_.push_back(std::move(e.row));
-  for (RowValues& row : old.spare_)
-    if (spare_.size() < MaxWindow) spare_.push_back(std::move(row));
+  if (spare_.empty()) spare_.swap(old.spare_);
+  spare_.reserve(std::min(MaxWindow, spare_.size() + old.win_.size() + old.spare_.size()));
+  for (Entry& e : old.win_) {
+    if (spare_.size() >= MaxWindow) break;
+    spare_.push_back(std::move(e.row));
+  }
+  for (RowValues& row : old.spare_) {
+    if (spare_.size() >= MaxWindow) break;
+    spare_.push_back(std::move(row));
+  }
   old.win_.clear();
   old.spare_.clear();
 }

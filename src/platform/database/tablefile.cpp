@@ -10,6 +10,7 @@
 
 #include "platform/database/dberrors.h"
 #include "platform/database/keyorder.h"
+#include "platform/database/utf8decode.h"
 
 namespace {
 
@@ -406,62 +407,37 @@ namespace {
 template <typename T>
 inline void Put(QVariant& v, T&& x) {
   using V = std::decay_t<T>;
-  if (v.metaType() == QMetaType::fromType<V>() && v.isDetached())
+  if (v.data_ptr().type() == QMetaType::fromType<V>() && v.isDetached())
     *static_cast<V*>(const_cast<void*>(v.constData())) = std::forward<T>(x);
   else v = QVariant(std::forward<T>(x));
 }
 
-// Valid UTF-8 to UTF-16 (out has room for n units); -1 at the first
-// sequence that is not valid, or a leading byte-order mark, which
-// QString::fromUtf8 then handles its way.
-qsizetype DecodeUtf8(const unsigned char* p, qsizetype n, char16_t* out) {
-  if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) return -1;
-  const unsigned char* end = p + n;
-  char16_t* o = out;
-  auto tail = [](unsigned char c) { return (c & 0xC0) == 0x80; };
-  while (p < end) {
-    const unsigned c = *p;
-    if (c < 0x80) {
-      *o++ = char16_t(c);
-      ++p;
-    } else if (c >= 0xC2 && c < 0xE0 && end - p >= 2 && tail(p[1])) {
-      *o++ = char16_t(((c & 0x1F) << 6) | (p[1] & 0x3F));
-      p += 2;
-    } else if (c >= 0xE0 && c < 0xF0 && end - p >= 3 && tail(p[1]) && tail(p[2])) {
-      const unsigned u = ((c & 0x0F) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
-      if (u < 0x800 || (u >= 0xD800 && u < 0xE000)) return -1;
-      *o++ = char16_t(u);
-      p += 3;
-    } else if (c >= 0xF0 && c < 0xF5 && end - p >= 4 && tail(p[1]) && tail(p[2]) && tail(p[3])) {
-      unsigned u = ((c & 0x07) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
-      if (u < 0x10000 || u > 0x10FFFF) return -1;
-      u -= 0x10000;
-      *o++ = char16_t(0xD800 + (u >> 10));
-      *o++ = char16_t(0xDC00 + (u & 0x3FF));
-      p += 4;
-    } else {
-      return -1;
-    }
-  }
-  return o - out;
+
+// The rare ways of a row read stay out of the loop that reads every field.
+Q_NEVER_INLINE void PutNewText(QVariant& v, const char* text, qsizetype bytes) { Put(v, QString::fromUtf8(text, bytes)); }
+
+Q_NEVER_INLINE void PutConverted(QVariant& out, const SqlStatement& st, int c, TFieldType type) {
+  out = StoredToValue(st.Column(c), type);
 }
 
 // UTF-8 text into v as a string: into the string v holds when it is v's own
 // and large enough (a row read again into its storage allocates nothing).
 inline void PutText(QVariant& v, const char* text, qsizetype bytes) {
-  if (v.typeId() == QMetaType::QString && v.isDetached()) {
+  if (v.data_ptr().type() == QMetaType::fromType<QString>() && v.isDetached()) {
     auto* s = static_cast<QString*>(const_cast<void*>(v.constData()));
-    if (s->isDetached() && s->capacity() >= bytes) {
-      if (s->size() < bytes) s->resize(bytes);
+    if (s->isDetached() && s->capacity() - s->data_ptr().freeSpaceAtBegin() >= bytes) {
+      // Decoded within the capacity, then sized once: no UTF-16 text is
+      // longer in units than its UTF-8 in bytes.
       qsizetype units = DecodeUtf8(reinterpret_cast<const unsigned char*>(text), bytes,
                                    reinterpret_cast<char16_t*>(s->data()));
       if (units >= 0) {
         if (s->size() != units) s->resize(units);
         return;
       }
+      // What the failed decode wrote past the size is beyond it still.
     }
   }
-  Put(v, QString::fromUtf8(text, bytes));
+  PutNewText(v, text, bytes);
 }
 }  // namespace
 
@@ -481,7 +457,7 @@ void TableFile::PrepareRead(RowValues& row) const {
   }
 }
 
-inline void TableFile::ReadField(const SqlStatement& st, int c, size_t i, QVariant& out) const {
+Q_ALWAYS_INLINE void TableFile::ReadField(const SqlStatement& st, int c, size_t i, QVariant& out) const {
   // One look at the column's value serves its type and its contents; the
   // connection is this file's alone, used from one thread.
   sqlite3_value* value = sqlite3_column_value(st.Handle(), c);
@@ -509,7 +485,7 @@ inline void TableFile::ReadField(const SqlStatement& st, int c, size_t i, QVaria
       break;
     default: break;
   }
-  out = StoredToValue(st.Column(c), fields_[int(i)].DataType);
+  PutConverted(out, st, c, fields_[int(i)].DataType);
 }
 
 void TableFile::ReadColumnsInto(const SqlStatement& st, int first, RowValues& row) const {
