@@ -14,9 +14,14 @@
 // installed is named as missing; Velmora's figure is reported all the same.
 //
 // The benchmarks after it measure long programs and large memory files apart:
-// a program of n lines over a few variables, a short loop that makes n
-// variables, and a program of n lines each making a variable of its own.
+// a program of n lines over a few variables (also run by a fresh velmora
+// process, the user's path), a short loop that makes n variables, and a
+// program of n lines each making a variable of its own.
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <malloc.h>
@@ -228,6 +233,83 @@ void BM_LinesAndVariables(benchmark::State& state) {
   PerItem(state, n, "ns_per_line");
 }
 BENCHMARK(BM_LinesAndVariables)->Apply(EachSize)->Unit(benchmark::kMillisecond);
+
+// The user's path for a long program: a fresh velmora process (the binary
+// beside this benchmark, offscreen) runs a program of n lines, each its own
+// text as in BM_LongProgram, stores the variables and ends the system. The
+// same process with no such lines is timed just before and taken off, so what
+// is left is reading, cutting, compiling and running each line once. In a
+// fresh process no earlier run's freed memory is in the way, which the long
+// program above meets at its largest size.
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+}
+
+QByteArray LongProgramText(int64_t lines, const QString& store) {
+  QByteArray text = "\tCREATE [.MEM]\n";
+  for (int i = 0; i < 8; ++i) text += "\tEV V" + QByteArray::number(i) + "=0\n";
+  for (int64_t k = 0; k < lines; ++k)
+    text += "\tEV V" + QByteArray::number(k % 8) + "=V" + QByteArray::number(k % 8) + "+" + QByteArray::number(k) + "\n";
+  return text + "\tSTORE [" + store.toLocal8Bit() + "]\n\tEX SYS\n";
+}
+
+// Seconds a velmora run of the program took, or a negative value.
+double RunVelmora(const QString& binary, const QString& folder, const QString& program) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("VELMORA_HOME"), folder + QStringLiteral("/home"));
+  p.setProcessEnvironment(env);
+  QElapsedTimer timer;
+  timer.start();
+  p.start(binary, {folder + QStringLiteral("/P.INI"), QStringLiteral("VOSCRIPT:EX [") + program});
+  if (!p.waitForFinished(600000) || p.exitCode() != 0) return -1;
+  return double(timer.nsecsElapsed()) / 1e9;
+}
+
+void BM_LongProgramFreshProcess(benchmark::State& state) {
+  const int64_t n = state.range(0);
+  const QString binary = QCoreApplication::applicationDirPath() + QStringLiteral("/velmora");
+  QTemporaryDir dir;
+  if (!QFileInfo::exists(binary) || !dir.isValid()) {
+    state.SkipWithError("no velmora binary beside the benchmark");
+    return;
+  }
+  const QString folder = dir.path();
+  WriteFile(folder + QStringLiteral("/P.INI"),
+            ("[Velmora_Main]\r\nDefDirectory=" + folder + "/\r\nDefMemDir=" + folder + "/\r\nDefProgramDir=" + folder + "/\r\n")
+                .toLocal8Bit());
+  const QString store = folder + QStringLiteral("/R.MEM");
+  constexpr int64_t Base = 1000;
+  WriteFile(folder + QStringLiteral("/BASE.PRG"), LongProgramText(Base, store));
+  WriteFile(folder + QStringLiteral("/LONG.PRG"), LongProgramText(Base + n, store));
+  const int64_t terms = (Base + n + 7) / 8;
+  const QString expected = QString::number(8 * terms * (terms - 1) / 2) + QStringLiteral(".00");
+  for (auto _ : state) {
+    const double base = RunVelmora(binary, folder, QStringLiteral("BASE.PRG"));
+    QFile::remove(store);
+    const double full = RunVelmora(binary, folder, QStringLiteral("LONG.PRG"));
+    QFile mem(store);
+    QString v0;
+    if (mem.open(QIODevice::ReadOnly))
+      for (const MemVar& v : ReadNewMemoryFile(mem.readAll()))
+        if (v.Name.compare(QLatin1String("V0"), Qt::CaseInsensitive) == 0) v0 = v.Value;
+    if (base < 0 || full < 0 || v0 != expected) {
+      state.SkipWithError("the program did not run as written");
+      return;
+    }
+    state.SetIterationTime(std::max(full - base, 1e-9));
+  }
+  PerItem(state, n, "ns_per_line");
+}
+BENCHMARK(BM_LongProgramFreshProcess)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      for (int64_t n : SizesUpTo({1000, 10000, 100000})) b->Arg(n);
+    })
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // --- the peers
 
