@@ -245,9 +245,6 @@ bool ReadFloat(const QString& s, QChar dec, double& value) {
   return true;
 }
 
-}  // namespace
-
-namespace {
 // The reading proper, apart from the memo's quick path.
 [[gnu::noinline]] bool ReadAndKeep(const QString& s, char16_t dec, double& value) {
   if (!ReadFloat(s, QChar(dec), value)) return false;

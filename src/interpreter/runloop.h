@@ -52,9 +52,6 @@ struct RunLoopState {
   // target, and every transfer to another program, once each.
   bool CallTraceOn = false;
   QStringList CallTraceList;
-  // The cleaned (and, for a protected program, deciphered) text of each line
-  // index as last fetched, kept while the program and the stored line are the
-  // same, so a line that runs again is neither cleaned nor deciphered again.
   // What a line that runs is made into, held by the loop while it runs (a
   // nested loop may refetch its index for another program): the forms of its
   // texts (core/lineforms.h), its cut, and its stored text for the trace.
@@ -62,6 +59,9 @@ struct RunLoopState {
     QString Stored;
     std::shared_ptr<const PreparedCommand> Command;  // null for a "VOSCRIPT:" line
   };
+  // The cleaned (and, for a protected program, deciphered) text of each line
+  // index as last fetched, kept while the program and the stored line are the
+  // same, so a line that runs again is neither cleaned nor deciphered again.
   struct FetchedLine {
     QPointer<TProgramPanel> Program;
     QString Stored;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 enum TFieldType {
   ftUnknown = 0,
@@ -46,3 +47,14 @@ FieldStorage StorageOf(TFieldType type);
 // blob family uses its size only as a hint, the rest ignore it.
 bool TypeHasSize(TFieldType type);
 bool IsBlobType(TFieldType type);
+
+// A value copied into a record buffer's value in place: when both hold a T and
+// the buffer's value is its own, no allocation; false, with nothing done,
+// otherwise.
+template <typename T>
+bool AssignInPlace(QVariant& to, const QVariant& from) {
+  const QMetaType type = QMetaType::fromType<T>();
+  if (from.data_ptr().type() != type || to.data_ptr().type() != type || !to.isDetached()) return false;
+  *static_cast<T*>(const_cast<void*>(to.constData())) = *static_cast<const T*>(from.constData());
+  return true;
+}

@@ -21,16 +21,8 @@ const QString ApplySavepoint = QStringLiteral("velmora_apply");
 
 QString ColumnText(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
 
-template <typename T>
-bool AssignAs(QVariant& to, const QVariant& from) {
-  const QMetaType type = QMetaType::fromType<T>();
-  if (from.data_ptr().type() != type || to.data_ptr().type() != type || !to.isDetached()) return false;
-  *static_cast<T*>(const_cast<void*>(to.constData())) = *static_cast<const T*>(from.constData());
-  return true;
-}
-
 void AssignValue(QVariant& to, const QVariant& from) {
-  if (AssignAs<QString>(to, from) || AssignAs<qint64>(to, from) || AssignAs<double>(to, from)) return;
+  if (AssignInPlace<QString>(to, from) || AssignInPlace<qint64>(to, from) || AssignInPlace<double>(to, from)) return;
   to = from;
 }
 

@@ -33,16 +33,8 @@ struct Sql {
 // A row copied into storage read before: text goes into the strings held
 // there when they are their own and large enough, so that neither row shares
 // its strings with the other and both can later be read into in place.
-template <typename T>
-bool CopyPlain(const QVariant& f, QVariant& t) {
-  const QMetaType type = QMetaType::fromType<T>();
-  if (f.data_ptr().type() != type || t.data_ptr().type() != type || !t.isDetached()) return false;
-  *static_cast<T*>(const_cast<void*>(t.constData())) = *static_cast<const T*>(f.constData());
-  return true;
-}
-
 void CopyValueInto(const QVariant& f, QVariant& t) {
-  if (CopyPlain<qint64>(f, t) || CopyPlain<double>(f, t)) return;
+  if (AssignInPlace<qint64>(t, f) || AssignInPlace<double>(t, f)) return;
   const QMetaType string = QMetaType::fromType<QString>();
   if (f.data_ptr().type() == string && t.data_ptr().type() == string && t.isDetached()) {
     const auto& text = *static_cast<const QString*>(f.constData());
