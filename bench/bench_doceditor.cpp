@@ -14,6 +14,7 @@
 #include "docengine/editor/editor.h"
 #include "docengine/formats/formats.h"
 #include "docengine/model/model.h"
+#include "benchsize.h"
 
 namespace {
 
@@ -27,7 +28,8 @@ QString BigText(int paragraphs) {
   return pars.join(u'\r');
 }
 
-constexpr int Paragraphs = 30000;
+// 30,000 paragraphs make over 1,000 pages; the quick run takes a tenth.
+const int Paragraphs = BenchSize(30000, 3000);
 
 std::unique_ptr<TWPRichText> OpenEditor(const QString& text) {
   auto edit = std::make_unique<TWPRichText>();
@@ -54,7 +56,7 @@ void BM_OpenDocument(benchmark::State& state) {
     edit.reset();
     state.ResumeTiming();
   }
-  if (pages < 1000) state.SkipWithError("fewer than 1,000 pages");
+  if (pages < Paragraphs / 30) state.SkipWithError("fewer pages than the text fills");
   state.counters["pages"] = pages;
 }
 BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -19,10 +19,11 @@
 #include "docengine/formats/formats.h"
 #include "docengine/model/model.h"
 #include "core/convert.h"
+#include "benchsize.h"
 
 namespace {
 
-constexpr int Typed = 100000;
+const int Typed = BenchSize(100000, 5000);
 
 std::unique_ptr<TWPRTFTextInput> MakeDocument(int pages, TWPCanvas& canvas) {
   auto e = std::make_unique<TWPRTFTextInput>();
@@ -92,7 +93,12 @@ void BM_TypeIntoDocument(benchmark::State& state) {
   state.counters["p99_ms"] = times[size_t(Typed * 99 / 100)];
   state.counters["p999_ms"] = times[size_t(Typed * 999 / 1000)];
 }
-BENCHMARK(BM_TypeIntoDocument)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TypeIntoDocument)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      for (int64_t pages : SizesUpTo({10, 100, 1000})) b->Arg(pages);
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Placing the cursor by absolute position, as whole-document passes do:
 // random positions in documents of 1,000 to 100,000 paragraphs, each placement
@@ -118,7 +124,11 @@ void BM_CursorByPosition(benchmark::State& state) {
   state.counters["paragraphs"] = paragraphs;
   state.counters["placements/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_CursorByPosition)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CursorByPosition)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      for (int64_t paragraphs : SizesUpTo({1000, 10000, 100000})) b->Arg(paragraphs);
+    })
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

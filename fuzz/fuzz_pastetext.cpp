@@ -20,7 +20,7 @@ void CheckWellFormed(const TWPRTFTextInput& e) {
   for (const TParagraph* p = e.FirstPar; p; p = p->Next) {
     if (!p->FirstLine || (p->Next && p->Next->Prev != p)) abort();
     for (const TLine* l = p->FirstLine; l; l = l->Next)
-      if (l->Length < 0 || l->Length > l->Capacity) abort();
+      if (l->Length > l->Capacity) abort();
   }
 }
 

@@ -27,7 +27,7 @@ QByteArray FuzzBytes(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes = FuzzBytes(data, size);
   QStringList lines;
-  for (const QString separator : {QStringLiteral("\t"), QStringLiteral("\t\t")}) {
+  for (const QString& separator : {QStringLiteral("\t"), QStringLiteral("\t\t")}) {
     if (IsOldProgramBytes(bytes)) {
       FuzzCheck(ReadOldProgramBytes(bytes, separator, lines), "an old file reads");
     } else {

@@ -300,8 +300,8 @@ void TVODBGrid::ApplyEditTriggers() {
 
 void TVODBGrid::SetScrollBars(TScrollStyle style) {
   scrollBars_ = style;
-  const bool horizontal = style == ssHorizontal || style == ssBoth;
-  const bool vertical = style == ssVertical || style == ssBoth;
+  const bool horizontal = style == ControlTypes::ssHorizontal || style == ControlTypes::ssBoth;
+  const bool vertical = style == ControlTypes::ssVertical || style == ControlTypes::ssBoth;
   setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
@@ -435,7 +435,7 @@ void TVODBGrid::BuildColumns() {
       }
     }
   }
-  if (HasScrollBars && scrollBars_ != ssBoth) SetScrollBars(ssBoth);
+  if (HasScrollBars && scrollBars_ != ControlTypes::ssBoth) SetScrollBars(ControlTypes::ssBoth);
   model_->Reset();
   for (size_t i = 0; i < columns_.size(); ++i) setColumnWidth(int(i), columns_[i].Width);
 }

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "core/convert.h"
 #include "core/errors.h"
 #include "database/dataaccess.h"
 #include "database/datafiles.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-TTable* CurrentTable() {
+TTable* IndexCurrentTable() {
   TDataSorcerer* source = DataFiles().CurrentDataSource;
   return source ? qobject_cast<TTable*>(source->DataSet()) : nullptr;
 }
@@ -28,9 +29,7 @@ void RefreshIndexDefs(TTable& t) {
   }
 }
 
-bool Same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
-bool IsRecNoFields(const QString& fields) { return Same(fields.trimmed(), QStringLiteral("_RECNO")); }
+bool IsRecNoFields(const QString& fields) { return SameText(fields.trimmed(), QStringLiteral("_RECNO")); }
 
 bool IsTextField(const TField* f) { return f && (f->DataType() == ftString); }
 
@@ -104,16 +103,16 @@ std::optional<TIndexDef> FindDefaultIndex(TTable& t) {
 }
 
 std::optional<TIndexDef> FindIndexDef(TTable& t, const QString& name) {
-  if (Same(name, QStringLiteral("*DEF"))) return FindDefaultIndex(t);
+  if (SameText(name, QStringLiteral("*DEF"))) return FindDefaultIndex(t);
   for (const TIndexDef& d : t.IndexDefs)
-    if (Same(d.Name, name)) return d;
+    if (SameText(d.Name, name)) return d;
   for (const TIndexDef& d : t.IndexDefs)
-    if ((d.Options & ixPrimary) && Same(d.Fields, name)) return d;
-  if (Same(name, QStringLiteral("_RECNO")))
+    if ((d.Options & ixPrimary) && SameText(d.Fields, name)) return d;
+  if (SameText(name, QStringLiteral("_RECNO")))
     for (const TIndexDef& d : t.IndexDefs)
       if (IsRecNoFields(d.Fields)) return d;
   for (const TIndexDef& d : t.IndexDefs)
-    if (Same(d.Name, QStringLiteral("DEF_") + name)) return d;
+    if (SameText(d.Name, QStringLiteral("DEF_") + name)) return d;
   return std::nullopt;
 }
 
@@ -136,7 +135,7 @@ bool SelectCurrentIndex() {
     return false;
   }
   RefreshIndexDefs(*t);
-  if (Same(wanted, QStringLiteral("*DEF"))) {
+  if (SameText(wanted, QStringLiteral("*DEF"))) {
     const std::optional<TIndexDef> def = FindDefaultIndex(*t);
     wanted = def ? def->Name.left(50) : QString();
   }
@@ -164,7 +163,7 @@ bool SelectCurrentIndex() {
 }
 
 void SetKeyRange(const QString& start, const QString& end) {
-  TTable* t = CurrentTable();
+  TTable* t = IndexCurrentTable();
   if (!t || !t->Active()) return;
   std::optional<TIndexDef> def;
   for (const TIndexDef& d : t->IndexDefs)
@@ -235,7 +234,7 @@ void FindByKey(const QString& value, const QString& indexName) {
           }
       }
     }
-    if (!def && Same(indexName, QStringLiteral("_RECNO"))) {
+    if (!def && SameText(indexName, QStringLiteral("_RECNO"))) {
       // A table without a record-number index (one the system did not make):
       // the record is looked for by its counter, when it has one.
       bool found = false;

@@ -27,14 +27,14 @@
 
 namespace {
 
-bool IsTextField(const TField* f) {
+bool IsTextLikeField(const TField* f) {
   switch (f->DataType()) {
     case ftString: case ftMemo: case ftFmtMemo: return true;
     default: return false;
   }
 }
 
-TTable* CurrentTable() {
+TTable* TransferCurrentTable() {
   TDataSorcerer* source = DataFiles().CurrentDataSource;
   return source ? qobject_cast<TTable*>(source->DataSet()) : nullptr;
 }
@@ -178,7 +178,7 @@ void ReadTableTransfer(const QString& dataFileName, TransferList& list) {
 void WriteTableTransfer(const TransferList& list) {
   EditRecord();
   if (Rt().ErrorCode != 0) return;
-  TTable* t = CurrentTable();
+  TTable* t = TransferCurrentTable();
   TDataSorcerer* source = DataFiles().CurrentDataSource;
   TDataSet* ds = t ? t : (source ? source->DataSet() : nullptr);
   if (!ds) return;
@@ -190,7 +190,7 @@ void WriteTableTransfer(const TransferList& list) {
     if (!field) continue;
     auto* from = qobject_cast<TField*>(list.Fields.value(i));
     try {
-      if (from && from != field && from->DataType() == field->DataType() && !IsTextField(field))
+      if (from && from != field && from->DataType() == field->DataType() && !IsTextLikeField(field))
         field->SetValue(from->Value());
       else
         field->SetAsString(list.Values[i]);

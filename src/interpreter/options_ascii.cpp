@@ -12,8 +12,6 @@ using namespace opt;
 
 namespace {
 
-KeptOptions& Kept() { return Interp().Kept; }
-
 // Decimal numbers separated by ","; each gives the character of its low byte.
 bool ByteList(const QString& text, QString& bytes) {
   bytes.clear();

@@ -10,8 +10,6 @@ using namespace opt;
 
 namespace {
 
-KeptOptions& Kept() { return Interp().Kept; }
-
 // A target that an empty argument clears.
 void ClearableTarget(QString piece, std::initializer_list<const char*> words, QString& target) {
   QString arg;

@@ -13,8 +13,6 @@ using namespace opt;
 
 namespace {
 
-KeptOptions& Kept() { return Interp().Kept; }
-
 // A size as the font takes it: the rounded text must be digits only.
 bool FontSize(const QString& text, int& size) {
   const QString rounded = RoundNumberText(text);

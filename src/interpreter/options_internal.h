@@ -16,6 +16,8 @@ inline bool StatusClear() { return Rt().ErrorCode == 0 && Rt().StateCode == 0; }
 // The setting may be written: no failure and not checking syntax.
 inline bool MayApply() { return StatusClear() && !Checking(); }
 inline void Fail(int code = 33) { Rt().StateCode = code; }
+// The settings that outlive the command line.
+inline KeptOptions& Kept() { return Interp().Kept; }
 
 // Takes the first word of words (tried in order) that begins the piece and
 // returns its index, leaving the rest of the piece; -1 and StateCode 5 when none.

@@ -9,8 +9,6 @@ using namespace opt;
 
 namespace {
 
-KeptOptions& Kept() { return Interp().Kept; }
-
 // Comma text: items separated by commas or blanks; a double-quoted item may hold
 // both, and "" inside it stands for one quote.
 QStringList CommaText(const QString& text) {

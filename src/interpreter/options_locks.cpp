@@ -18,8 +18,6 @@ using namespace opt;
 
 namespace {
 
-KeptOptions& Kept() { return Interp().Kept; }
-
 std::map<int, DisplayLockHook>& DisplayLockHooks() {
   static std::map<int, DisplayLockHook> hooks;
   return hooks;

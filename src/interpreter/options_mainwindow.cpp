@@ -19,8 +19,6 @@ using namespace opt;
 
 namespace {
 
-KeptOptions& Kept() { return Interp().Kept; }
-
 // Required argument, evaluated unless plain; false (33 when empty) otherwise.
 bool RequiredArgument(QString& piece, std::initializer_list<const char*> words, QString& arg,
                       int* which = nullptr) {

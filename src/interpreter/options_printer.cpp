@@ -12,8 +12,6 @@ using namespace opt;
 
 namespace {
 
-KeptOptions& Kept() { return Interp().Kept; }
-
 void NumberSetting(QString piece, std::initializer_list<const char*> words, int low, int high, int& target) {
   QString arg;
   if (!TakeArgument(piece, words, arg)) return;

@@ -22,7 +22,7 @@
 
 namespace {
 
-std::unique_ptr<RunLoopState> g_owned;
+std::unique_ptr<RunLoopState> g_ownedLoop;
 
 QString ProgramName() {
   TProgramPanel* p = Programs().CurrentProgram.data();
@@ -39,7 +39,7 @@ void ReportLineFailure() {
   rt.ProgramRunning = false;
 }
 
-bool StatusClear() { return Rt().ErrorCode == 0 && Rt().StateCode == 0; }
+bool LoopStatusClear() { return Rt().ErrorCode == 0 && Rt().StateCode == 0; }
 
 void ExecuteOptionLine(const QString& line) {
   ResetInterpreterState();
@@ -77,7 +77,7 @@ bool RunErrorHandlers() {
     clear();
     VerbExecute(kept.OnError151Program, true, false);
   }
-  return StatusClear();
+  return LoopStatusClear();
 }
 
 // The stored text of the line just run is traced, not the line the counter
@@ -199,15 +199,15 @@ struct HoldScope {
 namespace runloop_detail {
 RunLoopState* g_loop = nullptr;
 RunLoopState& Create() {
-  if (!g_owned) g_owned = std::make_unique<RunLoopState>();
-  g_loop = g_owned.get();
+  if (!g_ownedLoop) g_ownedLoop = std::make_unique<RunLoopState>();
+  g_loop = g_ownedLoop.get();
   return *g_loop;
 }
 }  // namespace runloop_detail
 
 void ResetRunLoop() {
-  g_owned = std::make_unique<RunLoopState>();
-  runloop_detail::g_loop = g_owned.get();
+  g_ownedLoop = std::make_unique<RunLoopState>();
+  runloop_detail::g_loop = g_ownedLoop.get();
 }
 
 RunLoopState::~RunLoopState() {
@@ -298,19 +298,19 @@ void RunProgramLoop() {
       else ExecuteCommandLine(RunLoop().CurrentLineText, int(RunLoop().CurrentLineText.size()));
     }
 
-    if (in.TraceOn && StatusClear()) TraceLine(run->Stored, lineNumber);
+    if (in.TraceOn && LoopStatusClear()) TraceLine(run->Stored, lineNumber);
     if (rt.UserBreak) {
       rt.UserBreak = false;
       StopProgram();
     }
     if (rt.StateCode == ErrShuttingDown) return;
     rt.ReportedError = rt.StateCode != 0 ? rt.StateCode : rt.ErrorCode;
-    if (!StatusClear()) {
+    if (!LoopStatusClear()) {
       if (rt.ErrorCode == -1) {
         rt.ErrorCode = 0;
         rt.StateCode = 0;
         VerbExecute(in.Cmd.PageOverflowTarget, true, false);
-        if (StatusClear()) continue;
+        if (LoopStatusClear()) continue;
       }
       ErrorInfo().ErrorLine = Programs().CurrentLine;
       ErrorInfo().ErrorCommandLine = MaskProgramPassword(RunLoop().CurrentLineText);
@@ -408,7 +408,7 @@ void DropCallLevel() {
 bool OpenCallMemoryFile(FlowLevel& flow) {
   if (Rt().CallParameters.isEmpty()) return true;
   VerbCreate(QStringLiteral("[.MEM]"));
-  if (!StatusClear()) {
+  if (!LoopStatusClear()) {
     DropCallLevel();
     return false;
   }
@@ -435,6 +435,6 @@ void CallLabel(const QString& ref) {
   SaveCommandState();
   if (!OpenCallMemoryFile(flow)) return;
   VerbExecute(ref, true, true);
-  if (!StatusClear()) return DropCallLevel();
+  if (!LoopStatusClear()) return DropCallLevel();
   RunProgramLoop();
 }

@@ -9,6 +9,7 @@
 #include "interpreter/errorreport.h"
 #include "interpreter/executor.h"
 #include "interpreter/interpstate.h"
+#include "interpreter/objectverbs.h"
 #include "interpreter/programstore.h"
 #include "interpreter/programtext.h"
 #include "interpreter/runloop.h"
@@ -27,14 +28,12 @@ namespace {
 
 UserActionState g_actions;
 
-bool IsScriptLine(const QString& program) { return program.toUpper().startsWith(u"VOSCRIPT:"); }
-
-bool StatusSet() { return Rt().ErrorCode != 0 || Rt().StateCode != 0; }
+bool IsActionScriptLine(const QString& program) { return program.toUpper().startsWith(u"VOSCRIPT:"); }
 
 // A program given as an expression (longer than ten characters, not a command
 // line, not plain text) is replaced by its value.
 QString EvaluatedProgram(const QString& program) {
-  if (program.size() <= 10 || IsScriptLine(program) || IsPlainText(program)) return program;
+  if (program.size() <= 10 || IsActionScriptLine(program) || IsPlainText(program)) return program;
   QString bracketed;
   if (!BracketPrecedence(program, bracketed)) return program;
   Ev().ExpressionString = bracketed;
@@ -49,7 +48,7 @@ QString SourceFolder(const QString& source) {
 }
 
 void SetBaseFolder(const QString& program, const QString& source) {
-  if (HasFolderPart(program) && !IsScriptLine(program)) Rt().ActionBaseFolder.clear();
+  if (HasFolderPart(program) && !IsActionScriptLine(program)) Rt().ActionBaseFolder.clear();
   else Rt().ActionBaseFolder = SourceFolder(source);
 }
 
@@ -131,7 +130,7 @@ void ResumeIfStackEmptied(bool hadTopWindow) {
 
 // The command line of an action without a label.
 QString ActionCommandLine(const QString& program) {
-  if (program.size() > 10 && IsScriptLine(program)) return program.mid(9);
+  if (program.size() > 10 && IsActionScriptLine(program)) return program.mid(9);
   if (program.trimmed().toUpper().endsWith(u".PRX")) return QStringLiteral("EX [") + program;
   return QStringLiteral("GE [") + program;
 }

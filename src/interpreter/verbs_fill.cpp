@@ -105,7 +105,7 @@ void SplitAtEquals(const QString& args, QString& left, QString& right) {
   right = equals < 0 ? QString() : opt::Trim(args.mid(equals + 1));
 }
 
-void NoReloadUnlessGiven() {
+void FillNoReloadUnlessGiven() {
   CommandOptions& cmd = Interp().Cmd;
   if (cmd.OptReloadGiven) return;
   cmd.OptReloadGiven = true;
@@ -139,7 +139,7 @@ void VerbSort(const QString& args) {
   QString keys, spec, fileName;
   int kind = 0;
   if (!ParseObjectReference(left, keys, spec, fileName, kind) || StatusSet()) return;
-  NoReloadUnlessGiven();
+  FillNoReloadUnlessGiven();
   int reached = 0;
   VerbGet(reached, spec.isEmpty() ? QString() : QStringLiteral("[") + spec);
   if (StatusSet()) return;

@@ -35,7 +35,7 @@ namespace {
 void ObjectExecute(const QString& window, const QString& object, const QString& action);
 
 
-bool Failed() { return Rt().ErrorCode != 0 || Rt().StateCode != 0; }
+bool FlowFailed() { return Rt().ErrorCode != 0 || Rt().StateCode != 0; }
 
 // "EX ERRORLINE+1": goes on at the line the expression gives.
 void ExecuteErrorLine(const QString& args) {
@@ -43,7 +43,7 @@ void ExecuteErrorLine(const QString& args) {
   const QString text = QString::number(ErrorInfo().ErrorLine - 1) + args.mid(9);
   Ev().ExpressionString = text;
   Expressions().Evaluate();
-  if (Failed()) return;
+  if (FlowFailed()) return;
   bool ok = false;
   const double value = Ev().ExpressionString.trimmed().toDouble(&ok);
   if (!ok) {
@@ -61,7 +61,7 @@ void ExecuteOutside(const QString& rest, bool dos) {
   Ev().AssignTargetMode = false;
   QString command;
   if (!args::EvaluateUnlessPlain(TrimLeadingBlanks(rest), command)) return;
-  if (Failed() || Ev().SyntaxCheckOnly) return;
+  if (FlowFailed() || Ev().SyntaxCheckOnly) return;
   if (dos) ExecDos(command);
   else RunProgram(command);
 }
@@ -438,7 +438,7 @@ void VerbCA(const QString& args) {
     return;
   }
   VerbExecute(args, true, false);
-  if (Failed()) {
+  if (FlowFailed()) {
     DropCallLevel();
     rt.ProgramRunning = false;
   }

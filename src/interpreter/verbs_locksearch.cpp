@@ -17,7 +17,7 @@
 
 namespace {
 
-void NoReloadUnlessGiven() {
+void SearchNoReloadUnlessGiven() {
   CommandOptions& cmd = Interp().Cmd;
   if (cmd.OptReloadGiven) return;
   cmd.OptReloadGiven = true;
@@ -28,7 +28,7 @@ void NoReloadUnlessGiven() {
 constexpr int kUnlockOrder[] = {okDocument, okProgram, okMemory, okTable, okDataSelect};
 
 void LockCurrentFile(bool lock) {
-  NoReloadUnlessGiven();
+  SearchNoReloadUnlessGiven();
   RunTimeState& rt = Rt();
   QString full, word;
   if (!rt.CurrentFileName.isEmpty()) FindOpenFile(rt.CurrentFileName, full, word);
@@ -84,7 +84,7 @@ void VerbSearch(const QString& args) {
   int kind = 0;
   if (!ParseObjectReference(reference, text, spec, fileName, kind) && Rt().StateCode != 0) return;
   if (Rt().StateCode != 0) return;
-  NoReloadUnlessGiven();
+  SearchNoReloadUnlessGiven();
   if (!spec.isEmpty()) {
     int reached = 0;
     VerbGet(reached, QStringLiteral("[") + spec);

@@ -17,7 +17,7 @@
 
 namespace {
 
-void NoReloadUnlessGiven() {
+void ObjectNoReloadUnlessGiven() {
   CommandOptions& cmd = Interp().Cmd;
   if (!cmd.OptReloadGiven) cmd.OptReload = false;
 }
@@ -67,7 +67,7 @@ bool WindowForNewName(ObjectTarget& t, QString& window) {
 }  // namespace
 
 void VerbStore(const QString& args) {
-  NoReloadUnlessGiven();
+  ObjectNoReloadUnlessGiven();
   ObjectTarget t;
   if (!CutReference(args, t)) return;
   QString window;
@@ -88,14 +88,14 @@ void VerbStore(const QString& args) {
 }
 
 void VerbFlush(const QString& args) {
-  NoReloadUnlessGiven();
+  ObjectNoReloadUnlessGiven();
   ObjectTarget t;
   if (!ResolveOpenTarget(args, t)) return;
   if (t.Kind != okNone) HandlerFor(t.Kind).Flush(t);
 }
 
 void VerbHide(const QString& args) {
-  NoReloadUnlessGiven();
+  ObjectNoReloadUnlessGiven();
   ObjectTarget t;
   if (!ResolveOpenTarget(args, t)) return;
   if (t.Kind != okNone) HandlerFor(t.Kind).Hide(t);

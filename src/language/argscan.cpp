@@ -77,6 +77,14 @@ bool EvaluateParts(const BuiltinArgs& a, QString& first, QString& second, QStrin
   return !a.HasThird || Evaluate(a.Third, third);
 }
 
+bool Checking() { return Ev().SyntaxCheckOnly; }
+
+bool ValueUnlessPlain(const QString& text, QString& value) {
+  if (!EvaluateUnlessPlain(text, value)) return false;
+  value = TrimBlanks(value);
+  return true;
+}
+
 bool EvaluateUnlessPlain(const QString& text, QString& value) {
   if (IsPlainText(text)) {
     value = text;

@@ -40,6 +40,11 @@ bool SplitOptionalSecond(const QString& text, BuiltinArgs& out);
 bool Evaluate(const QString& text, QString& value);
 // As Evaluate, but plain text (IsPlainText) is taken as it is.
 bool EvaluateUnlessPlain(const QString& text, QString& value);
+// As EvaluateUnlessPlain, with the value's outer blanks trimmed.
+bool ValueUnlessPlain(const QString& text, QString& value);
+// True while a program is only checked for its syntax: functions then check
+// their arguments and do nothing.
+bool Checking();
 // Evaluates the parts of a call whose first two parts are required (code 5 when
 // either is empty) and whose third, when given, is evaluated too.
 bool EvaluateParts(const BuiltinArgs& a, QString& first, QString& second, QString& third);

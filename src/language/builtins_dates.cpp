@@ -14,7 +14,7 @@
 
 namespace {
 
-bool Checking() { return Ev().SyntaxCheckOnly; }
+using args::Checking;
 
 // Puts the configured date separator back however the call ends.
 class SeparatorSwap {

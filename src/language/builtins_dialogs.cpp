@@ -21,13 +21,9 @@
 
 namespace {
 
-bool Checking() { return Ev().SyntaxCheckOnly; }
+using args::Checking;
 
-bool ValueUnlessPlain(const QString& text, QString& value) {
-  if (!args::EvaluateUnlessPlain(text, value)) return false;
-  value = TrimBlanks(value);
-  return true;
-}
+using args::ValueUnlessPlain;
 
 bool Unsupported() { return args::Fail(ErrFunctionNotSupported); }
 

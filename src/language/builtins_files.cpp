@@ -27,7 +27,7 @@
 
 namespace {
 
-bool Checking() { return Ev().SyntaxCheckOnly; }
+using args::Checking;
 
 // The one argument of most file functions: evaluated unless plain, trimmed.
 bool OneName(const QString& argText, QString& name) {

@@ -15,7 +15,7 @@
 
 namespace {
 
-bool Checking() { return Ev().SyntaxCheckOnly; }
+using args::Checking;
 
 std::mt19937_64& Generator() {
   static std::mt19937_64 generator(uint64_t(Clock().Now().toMSecsSinceEpoch()));

@@ -20,7 +20,7 @@ namespace {
 constexpr int kSliceMs = 50;
 int g_portWaitLimitMs = 30000;
 
-bool Checking() { return Ev().SyntaxCheckOnly; }
+using args::Checking;
 
 // A whole number of the argument: code 5 when it is not one.
 bool WholeArgument(const QString& value, int64_t& out) {

@@ -18,13 +18,9 @@
 
 namespace {
 
-bool Checking() { return Ev().SyntaxCheckOnly; }
+using args::Checking;
 
-bool ValueUnlessPlain(const QString& text, QString& value) {
-  if (!args::EvaluateUnlessPlain(text, value)) return false;
-  value = TrimBlanks(value);
-  return true;
-}
+using args::ValueUnlessPlain;
 
 // Arguments taken one by one, each only when a comma follows it; the text
 // after the last comma (or the whole text) is the closing flag.

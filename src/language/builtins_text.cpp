@@ -10,7 +10,7 @@
 
 namespace {
 
-bool Checking() { return Ev().SyntaxCheckOnly; }
+using args::Checking;
 
 // Upper case character by character, so that positions stay where they were.
 QString PositionalUpper(const QString& s) {

@@ -23,9 +23,9 @@ namespace {
 constexpr int ConditionDepthLimit = EvalStackFrames;
 int g_conditionDepth = 0;
 
-struct DepthGuard {
-  DepthGuard() { ++g_conditionDepth; }
-  ~DepthGuard() { --g_conditionDepth; }
+struct ConditionDepthGuard {
+  ConditionDepthGuard() { ++g_conditionDepth; }
+  ~ConditionDepthGuard() { --g_conditionDepth; }
 };
 
 // The first position outside quotes and parentheses where sub's first
@@ -318,7 +318,7 @@ const QString& TrimmedOnce(const QString& text, QString& scratch) {
 }
 
 bool Condition(const QString& text, bool secondTry) {
-  DepthGuard guard;
+  ConditionDepthGuard guard;
   if (g_conditionDepth > ConditionDepthLimit) {
     Rt().StateCode = ErrIllegalCommand;
     return false;

@@ -5,12 +5,12 @@
 
 namespace {
 
-bool IsOperatorChar(QChar c) { return c == u'+' || c == u'-' || c == u'*' || c == u'/' || c == u'^'; }
+bool ScanOperatorChar(QChar c) { return c == u'+' || c == u'-' || c == u'*' || c == u'/' || c == u'^'; }
 
-bool IsAsciiLetter(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+bool ScanAsciiLetter(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
 // Flips the quote flags for c; true when c is a quote that changed a flag.
-bool StepQuotes(QChar c, bool& single, bool& dbl) {
+bool ScanStepQuotes(QChar c, bool& single, bool& dbl) {
   if (c == u'\'' && !dbl) { single = !single; return true; }
   if (c == u'"' && !single) { dbl = !dbl; return true; }
   return false;
@@ -28,7 +28,7 @@ qsizetype LevelScanner::GroupEnd(qsizetype open, bool quotes) const {
   int count = 0;
   for (qsizetype i = open; i < end_; ++i) {
     const QChar c = text_[i];
-    if (quotes && StepQuotes(c, single, dbl)) continue;
+    if (quotes && ScanStepQuotes(c, single, dbl)) continue;
     if (single || dbl) continue;
     if (c == u'(') ++count;
     else if (c == u')') --count;
@@ -50,7 +50,7 @@ bool LevelScanner::Next(LevelToken& t) {
   t.Start = start;
   bool literal = false;
   const QChar first = text_[p];
-  if (IsOperatorChar(first)) {
+  if (ScanOperatorChar(first)) {
     t.Kind = TokenKind::Operator;
     t.Op = first;
     ++p;
@@ -75,9 +75,9 @@ bool LevelScanner::Next(LevelToken& t) {
     qsizetype i = p;
     for (; i < end_; ++i) {
       const QChar c = text_[i];
-      if (i > p && !single && !dbl && depth <= 0 && (c == u' ' || c == u')' || c == u'(' || IsOperatorChar(c)))
+      if (i > p && !single && !dbl && depth <= 0 && (c == u' ' || c == u')' || c == u'(' || ScanOperatorChar(c)))
         break;
-      if (StepQuotes(c, single, dbl) || single || dbl) continue;
+      if (ScanStepQuotes(c, single, dbl) || single || dbl) continue;
       if (c == u'[') ++depth;
       else if (c == u']') --depth;
     }
@@ -85,7 +85,7 @@ bool LevelScanner::Next(LevelToken& t) {
     t.Kind = TokenKind::Name;
     if (i < end_ && text_[i] == u'(') {
       if (size > 1 || text_[p] == u'$' || text_[p] == u'@') t.Kind = TokenKind::FunctionCall;
-      else if (IsAsciiLetter(text_[p])) t.Kind = TokenKind::SubscriptedName;
+      else if (ScanAsciiLetter(text_[p])) t.Kind = TokenKind::SubscriptedName;
       if (t.Kind != TokenKind::Name) t.Open = i;
     }
     // A call whose name begins with "$$" takes its argument as plain text.

@@ -24,19 +24,19 @@ namespace {
 constexpr int RewriteDepthLimit = 256;
 int g_rewriteDepth = 0;
 
-struct DepthGuard {
-  DepthGuard() { ++g_rewriteDepth; }
-  ~DepthGuard() { --g_rewriteDepth; }
+struct PrecedenceDepthGuard {
+  PrecedenceDepthGuard() { ++g_rewriteDepth; }
+  ~PrecedenceDepthGuard() { --g_rewriteDepth; }
   bool TooDeep() const { return g_rewriteDepth > RewriteDepthLimit; }
 };
 
-bool IsOperatorChar(QChar c) {
+bool IsPrecedenceOperator(QChar c) {
   return c == u'+' || c == u'-' || c == u'*' || c == u'/' || c == u'^';
 }
 
 bool HasOperatorChar(const QString& s) {
   for (QChar c : s)
-    if (IsOperatorChar(c)) return true;
+    if (IsPrecedenceOperator(c)) return true;
   return false;
 }
 
@@ -152,14 +152,14 @@ bool FirstPass(const QString& text, QString& r) {
 }
 
 bool LeftAssociate(const QString& text, QString& result) {
-  DepthGuard guard;
+  PrecedenceDepthGuard guard;
   if (guard.TooDeep()) {
     Rt().StateCode = ErrIllegalCommand;
     return false;
   }
   int operators = 0;
   for (QChar c : text)
-    if (IsOperatorChar(c)) ++operators;
+    if (IsPrecedenceOperator(c)) ++operators;
   if (operators < 2) {
     result = text;
     return true;
@@ -195,7 +195,7 @@ bool Rewrite(const QString& expr, QString& result) {
     result = expr;
     return true;
   }
-  DepthGuard guard;
+  PrecedenceDepthGuard guard;
   if (guard.TooDeep()) {
     Rt().StateCode = ErrIllegalCommand;
     return false;

@@ -88,7 +88,7 @@ QString Folder(const QString RunTimeState::*field) { return Rt().*field; }
 
 using Reader = std::function<QString()>;
 
-const std::vector<std::pair<QString, Reader>>& Table() {
+const std::vector<std::pair<QString, Reader>>& SysVarTable() {
   static const std::vector<std::pair<QString, Reader>> table = {
       {"TODAY", [] { return DateToText(std::floor(NowDays())); }},
       {"NOW", [] { return DateTimeToText(NowDays()); }},
@@ -187,7 +187,7 @@ void SetSystemState(std::unique_ptr<SystemState> state) {
 }
 
 bool GetSystemVariable(const QString& upperName, QString& value) {
-  for (const auto& [name, read] : Table()) {
+  for (const auto& [name, read] : SysVarTable()) {
     if (upperName == name) {
       value = read();
       return true;

@@ -21,7 +21,7 @@ QFont MakeFont(const char* family, int points, bool boldUnderlined = false) {
   return f;
 }
 
-QString WithoutFolder(const QString& name) {
+QString PrintNameWithoutFolder(const QString& name) {
   qsizetype cut = std::max(name.lastIndexOf(u'\\'), name.lastIndexOf(u'/'));
   return name.mid(cut + 1);
 }
@@ -64,7 +64,7 @@ int PrintMemoryFile(const QString& fileName, const MemVarList& rows, const QStri
       if (p.compare(printerSetting, Qt::CaseInsensitive) == 0) printer = p;
     if (printer.isEmpty()) return 45;
   }
-  if (!device.Begin(printer, WithoutFolder(fileName) + QStringLiteral(" - Velmora Vivede"))) return 22;
+  if (!device.Begin(printer, PrintNameWithoutFolder(fileName) + QStringLiteral(" - Velmora Vivede"))) return 22;
 
   PageWriter w{device};
   w.PageHeight = device.PageHeight() > 0 ? device.PageHeight() : UnknownMeasure;

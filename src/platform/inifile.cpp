@@ -13,7 +13,7 @@
 
 namespace {
 
-bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool IniSameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // The profile functions drop one pair of matching quotes around a value.
 QString Unquote(const QString& v) {
@@ -94,7 +94,7 @@ int IniFile::FindSection(const QString& section) const {
   Refresh();
   const QString s = section.trimmed();
   for (size_t i = 0; i < lines_.size(); ++i)
-    if (lines_[i].Kind == Line::Section && SameName(lines_[i].Name, s)) return int(i);
+    if (lines_[i].Kind == Line::Section && IniSameName(lines_[i].Name, s)) return int(i);
   return -1;
 }
 
@@ -109,7 +109,7 @@ int IniFile::FindKey(int header, const QString& key) const {
   const QString k = key.trimmed();
   const int end = SectionEnd(header);
   for (int i = header + 1; i < end; ++i)
-    if (lines_[size_t(i)].Kind == Line::Entry && SameName(lines_[size_t(i)].Name, k)) return i;
+    if (lines_[size_t(i)].Kind == Line::Entry && IniSameName(lines_[size_t(i)].Name, k)) return i;
   return -1;
 }
 
@@ -164,7 +164,7 @@ QStringList IniFile::ReadSections() const {
   QStringList out;
   for (const Line& l : lines_)
     if (l.Kind == Line::Section &&
-        std::none_of(out.begin(), out.end(), [&](const QString& s) { return SameName(s, l.Name); }))
+        std::none_of(out.begin(), out.end(), [&](const QString& s) { return IniSameName(s, l.Name); }))
       out << l.Name;
   return out;
 }

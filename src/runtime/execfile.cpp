@@ -20,8 +20,8 @@ bool TExecFile::Fail(int error) {
 }
 
 bool TExecFile::Start(const QString& program, const QStringList& arguments) {
-  if (program.isEmpty() || QStandardPaths::findExecutable(program).isEmpty() &&
-                               !(QFileInfo(program).isExecutable() && QFileInfo(program).isFile()))
+  if (program.isEmpty() || (QStandardPaths::findExecutable(program).isEmpty() &&
+                                !(QFileInfo(program).isExecutable() && QFileInfo(program).isFile())))
     return false;
   QProcess process;
   process.setProgram(program);

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::unique_ptr<MessageHookState> g_state;
+std::unique_ptr<MessageHookState> g_hookState;
 MessageHookActions g_actions;
 
 class ApplicationMessageFilter : public QObject {
@@ -115,8 +115,8 @@ bool AppMessageHandler(QObject*, QEvent* e) {
 }  // namespace
 
 MessageHookState& MessageHooks() {
-  if (!g_state) g_state = std::make_unique<MessageHookState>();
-  return *g_state;
+  if (!g_hookState) g_hookState = std::make_unique<MessageHookState>();
+  return *g_hookState;
 }
 
 void ResetMessageHooks() {
@@ -124,7 +124,7 @@ void ResetMessageHooks() {
   // handlers may outlive it.
   delete g_filter.data();
   g_actions = MessageHookActions();
-  g_state = std::make_unique<MessageHookState>();
+  g_hookState = std::make_unique<MessageHookState>();
 }
 
 MessageHookActions& HookActions() { return g_actions; }

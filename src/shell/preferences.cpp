@@ -22,7 +22,7 @@ const QString kStatus = QStringLiteral("Status");
 const QString kGeneral = QStringLiteral("GENERAL Preferences");
 const QString kWP = QStringLiteral("WP Preferences");
 const QString kHttp = QStringLiteral("HTTP Preferences");
-const QString kEmail = QStringLiteral("EMAIL Preferences");
+const QString kPrefEmail = QStringLiteral("EMAIL Preferences");
 const QString kHistory = QStringLiteral("History");
 
 QString Resolution(const ScreenInfo& s) { return QString::number(s.Width) + u'x' + QString::number(s.Height); }
@@ -99,19 +99,19 @@ void LoadPreferences(const ScreenInfo& screen) {
     k.HttpPassword = UnprotectSecret(str(kHttp, "HttpPassword", QString()));
   k.HttpTimeout = num(kHttp, "HttpTimeOut", k.HttpTimeout);
 
-  k.SmtpHost = str(kEmail, "SMTPHost", k.SmtpHost);
-  k.SmtpPort = str(kEmail, "SMTPPort", k.SmtpPort);
-  k.FromName = str(kEmail, "DisplayName", k.FromName);
-  k.HdrFrom = str(kEmail, "From", k.HdrFrom);
-  k.HdrReplyTo = str(kEmail, "ReplyTo", k.HdrReplyTo);
-  k.HdrReturnPath = str(kEmail, "Return", k.HdrReturnPath);
-  k.HdrSender = str(kEmail, "Sender", k.HdrSender);
-  k.SignOn = str(kEmail, "SignOn", k.SignOn);
-  if (!reg.ValueExists(kEmail, QStringLiteral("EmailProtocol")) && ComClassRegistered(QStringLiteral("Outlook.Application")))
+  k.SmtpHost = str(kPrefEmail, "SMTPHost", k.SmtpHost);
+  k.SmtpPort = str(kPrefEmail, "SMTPPort", k.SmtpPort);
+  k.FromName = str(kPrefEmail, "DisplayName", k.FromName);
+  k.HdrFrom = str(kPrefEmail, "From", k.HdrFrom);
+  k.HdrReplyTo = str(kPrefEmail, "ReplyTo", k.HdrReplyTo);
+  k.HdrReturnPath = str(kPrefEmail, "Return", k.HdrReturnPath);
+  k.HdrSender = str(kPrefEmail, "Sender", k.HdrSender);
+  k.SignOn = str(kPrefEmail, "SignOn", k.SignOn);
+  if (!reg.ValueExists(kPrefEmail, QStringLiteral("EmailProtocol")) && ComClassRegistered(QStringLiteral("Outlook.Application")))
     k.EmailProtocol = 2;
-  k.EmailProtocol = EmailProtocolOf(str(kEmail, "EmailProtocol", EmailProtocolName(k.EmailProtocol)));
+  k.EmailProtocol = EmailProtocolOf(str(kPrefEmail, "EmailProtocol", EmailProtocolName(k.EmailProtocol)));
   // The project's value stands unless the user stored one.
-  k.CheckNames = flag(kEmail, "CheckNames", k.CheckNames);
+  k.CheckNames = flag(kPrefEmail, "CheckNames", k.CheckNames);
   // A damaged line of the store is left out and kept; the user hears of it once.
   for (const QString& damage : TakeRegistryDamage()) ShowMessageBox(damage, mtWarning, mbOK);
 }
@@ -144,17 +144,17 @@ void SavePreferences() {
   reg.WriteString(kHttp, QStringLiteral("HttpUsername"), k.HttpUsername);
   reg.WriteString(kHttp, QStringLiteral("HttpPassword"), ProtectSecret(k.HttpPassword));
   reg.WriteInteger(kHttp, QStringLiteral("HttpTimeOut"), k.HttpTimeout);
-  reg.WriteString(kEmail, QStringLiteral("SMTPHost"), k.SmtpHost);
-  reg.WriteString(kEmail, QStringLiteral("SMTPPort"), k.SmtpPort);
-  reg.WriteString(kEmail, QStringLiteral("DisplayName"), k.FromName);
-  reg.WriteString(kEmail, QStringLiteral("From"), k.HdrFrom);
-  reg.WriteString(kEmail, QStringLiteral("ReplyTo"), k.HdrReplyTo);
-  reg.WriteString(kEmail, QStringLiteral("Return"), k.HdrReturnPath);
-  reg.WriteString(kEmail, QStringLiteral("Sender"), k.HdrSender);
-  reg.WriteString(kEmail, QStringLiteral("SignOn"), k.SignOn);
-  reg.WriteString(kEmail, QStringLiteral("EmailProtocol"), EmailProtocolName(k.EmailProtocol));
+  reg.WriteString(kPrefEmail, QStringLiteral("SMTPHost"), k.SmtpHost);
+  reg.WriteString(kPrefEmail, QStringLiteral("SMTPPort"), k.SmtpPort);
+  reg.WriteString(kPrefEmail, QStringLiteral("DisplayName"), k.FromName);
+  reg.WriteString(kPrefEmail, QStringLiteral("From"), k.HdrFrom);
+  reg.WriteString(kPrefEmail, QStringLiteral("ReplyTo"), k.HdrReplyTo);
+  reg.WriteString(kPrefEmail, QStringLiteral("Return"), k.HdrReturnPath);
+  reg.WriteString(kPrefEmail, QStringLiteral("Sender"), k.HdrSender);
+  reg.WriteString(kPrefEmail, QStringLiteral("SignOn"), k.SignOn);
+  reg.WriteString(kPrefEmail, QStringLiteral("EmailProtocol"), EmailProtocolName(k.EmailProtocol));
   // The real setting is kept, so that the next start reads what the user had.
-  reg.WriteBool(kEmail, QStringLiteral("CheckNames"), k.CheckNames);
+  reg.WriteBool(kPrefEmail, QStringLiteral("CheckNames"), k.CheckNames);
 }
 
 bool SaveWindowState(const WindowState& s, const ScreenInfo& screen) {

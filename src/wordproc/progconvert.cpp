@@ -9,7 +9,7 @@ namespace {
 constexpr Qt::CaseSensitivity NoCase = Qt::CaseInsensitive;
 
 // ".DAT" counts as an extension only where the name ends.
-bool EndsName(QChar c) {
+bool ConvertEndsName(QChar c) {
   switch (c.unicode()) {
     case u' ': case u'"': case u'#': case u'\'': case u'(': case u')': case u'[': case u']':
     case u'/': case u'\\': case u':': case u';':
@@ -27,7 +27,7 @@ void ReplaceDat(QString& line) {
   qsizetype at = 0;
   while ((at = line.indexOf(QLatin1String(".DAT"), at, NoCase)) >= 0) {
     const qsizetype after = at + 4;
-    if (after >= line.size() || EndsName(line[after])) line.replace(at, 4, QStringLiteral(".DB"));
+    if (after >= line.size() || ConvertEndsName(line[after])) line.replace(at, 4, QStringLiteral(".DB"));
     ++at;
   }
 }

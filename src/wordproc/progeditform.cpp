@@ -44,7 +44,7 @@ bool IsHttpName(const QString& name) {
          name.startsWith(QLatin1String("HTTPS:"), Qt::CaseInsensitive);
 }
 bool IsFtpName(const QString& name) { return name.startsWith(QLatin1String("FTP:"), Qt::CaseInsensitive); }
-bool IsWebName(const QString& name) { return IsHttpName(name) || IsFtpName(name); }
+bool IsWebProgramName(const QString& name) { return IsHttpName(name) || IsFtpName(name); }
 
 // The program's name in the program store.
 QString PanelName(const QString& fileName) {
@@ -374,7 +374,7 @@ bool TSysProgEditForm::SysWPSave() {
   RunTimeState& rt = Rt();
   // An untitled program is given a name first.
   if (!FileOnDisk && FileName == UntitledName) return SysWPSaveAs();
-  if (FileName.isEmpty() || IsWebName(FileName)) {
+  if (FileName.isEmpty() || IsWebProgramName(FileName)) {
     rt.ErrorCode = ErrPermissionDenied;
     return false;
   }
@@ -399,9 +399,9 @@ bool TSysProgEditForm::SysWPSaveAs() {
   params.DefaultExt = QStringLiteral("PRG");
   params.FilterIndex = 1;
   const QString folder = ExtractFilePath(FileName);
-  params.InitialDir = folder.isEmpty() || IsWebName(FileName) ? Rt().DefProgramDir : folder;
+  params.InitialDir = folder.isEmpty() || IsWebProgramName(FileName) ? Rt().DefProgramDir : folder;
   params.FileName = ExtractFileName(FileName);
-  if (IsWebName(FileName)) params.FileName = FileName.mid(FileName.lastIndexOf(u'/') + 1);
+  if (IsWebProgramName(FileName)) params.FileName = FileName.mid(FileName.lastIndexOf(u'/') + 1);
   if (!ShowSaveDialog(params, this)) return false;
   QString chosen = params.FileName;
   if (ExtractFileExt(chosen).isEmpty()) chosen += QStringLiteral(".PRG");
@@ -424,7 +424,7 @@ void TSysProgEditForm::SysWPStore(const QString& target) {
     rt.ErrorCode = ErrFileNotFound;
     return;
   }
-  const bool hasFolder = HasFolderPart(name) || IsWebName(name);
+  const bool hasFolder = HasFolderPart(name) || IsWebProgramName(name);
   if (hasFolder) {
     if (IsHttpName(name)) {
       rt.ErrorCode = ErrPermissionDenied;

@@ -5,7 +5,7 @@
 #include "runtime/runtime.h"
 
 namespace {
-bool IsWebName(const QString& name) {
+bool IsWebTargetName(const QString& name) {
   for (const char* scheme : {"HTTP:", "HTTPS:", "FTP:"})
     if (name.startsWith(QLatin1String(scheme), Qt::CaseInsensitive)) return true;
   return false;
@@ -14,7 +14,7 @@ bool IsWebName(const QString& name) {
 
 bool CheckStoreTarget(const QString& name) {
   const QString trimmed = name.trimmed();
-  if (IsWebName(trimmed)) {
+  if (IsWebTargetName(trimmed)) {
     Rt().ErrorCode = ErrPermissionDenied;
     return false;
   }

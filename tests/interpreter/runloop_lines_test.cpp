@@ -10,7 +10,7 @@
 
 namespace {
 
-QString B(bool b) { return b ? QStringLiteral("Y") : QStringLiteral("N"); }
+QString LineB(bool b) { return b ? QStringLiteral("Y") : QStringLiteral("N"); }
 
 QString Value(const QString& name) {
   QString text;
@@ -33,10 +33,10 @@ TEST_F(RunLoopTest, AnOptionSetOnOneLineNeverReachesTheNext) {
       {";PAGE NEXTPAGE", [] { return Interp().Cmd.PageOverflowTarget; }, "NEXTPAGE", ""},
       {";ASK 'Yes'", [] { return Interp().Cmd.OptAsk; }, "Yes", ""},
       {";PSW secret", [] { return Interp().Cmd.OptPassword; }, "secret", ""},
-      {";ZIP y", [] { return B(Interp().Cmd.OptZip); }, "Y", "N"},
-      {";PRT Yes", [] { return B(Interp().Cmd.OptPrint); }, "Y", "N"},
-      {";PARTIAL N", [] { return B(Interp().Cmd.OptPartial); }, "N", "Y"},
-      {";RELOAD N", [] { return B(Interp().Cmd.OptReload) + B(Interp().Cmd.OptReloadGiven); }, "NY", "YN"},
+      {";ZIP y", [] { return LineB(Interp().Cmd.OptZip); }, "Y", "N"},
+      {";PRT Yes", [] { return LineB(Interp().Cmd.OptPrint); }, "Y", "N"},
+      {";PARTIAL N", [] { return LineB(Interp().Cmd.OptPartial); }, "N", "Y"},
+      {";RELOAD N", [] { return LineB(Interp().Cmd.OptReload) + LineB(Interp().Cmd.OptReloadGiven); }, "NY", "YN"},
       {";LOK 5", [] { return QString::number(Interp().Cmd.SyntaxWarningKind); }, "1", "0"},
   };
   int number = 0;

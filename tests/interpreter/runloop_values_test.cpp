@@ -16,7 +16,7 @@
 
 namespace {
 
-QString Value(const QString& name) {
+QString StoredValue(const QString& name) {
   QString text;
   Rt().StateCode = Rt().ErrorCode = 0;
   GetVariableValue(name, text);
@@ -52,7 +52,7 @@ TEST_F(RunLoopTest, ACopiedValueKeepsItsTextWhenTheOriginalIsAssignedAgain) {
   Issue("EX [MAIN.PRG");
   EXPECT_EQ(Reports(), 0);
   const QMap<QString, QString> now = {{"I", "20.00"}, {"S", "0.00"}, {"T", "10.00"}, {"U", "5.00"}, {"V", "11.00"}};
-  for (auto it = now.begin(); it != now.end(); ++it) EXPECT_EQ(Value(it.key()), it.value()) << qPrintable(it.key());
+  for (auto it = now.begin(); it != now.end(); ++it) EXPECT_EQ(StoredValue(it.key()), it.value()) << qPrintable(it.key());
   const QMap<QString, QString> stored = Stored(mid);
   EXPECT_EQ(stored.value("I"), "5.00");
   EXPECT_EQ(stored.value("S"), "10.00");
@@ -68,10 +68,10 @@ TEST_F(RunLoopTest, AValueIsReadAsItsNewTextRightAfterItsAssignment) {
   Program("MAIN", {"\tEV I=0:N=0", "LOOP\tEV I=I+1", "\tEV N=N+1;IF I=N+1", "\tEV J=I", "\tEV K=J-N",
                    "\tEX LOOP;IF I<3", "\tQUIT"});
   Issue("EX [MAIN.PRG");
-  EXPECT_EQ(Value("I"), "3.00");
-  EXPECT_EQ(Value("N"), "3.00");
-  EXPECT_EQ(Value("J"), "3.00");
-  EXPECT_EQ(Value("K"), "0.00");
+  EXPECT_EQ(StoredValue("I"), "3.00");
+  EXPECT_EQ(StoredValue("N"), "3.00");
+  EXPECT_EQ(StoredValue("J"), "3.00");
+  EXPECT_EQ(StoredValue("K"), "0.00");
 }
 
 // The decimal separator changed between runs: texts written with the old one
@@ -81,19 +81,19 @@ TEST_F(RunLoopTest, ADecimalSeparatorChangeHoldsForTheTextsWrittenAfterIt) {
   Program("COMMA", {"\tEV C=B+1", "\tEV D=1+2", "\tEV E=D+1", "\tEV F=D+D", "\tQUIT"});
   Program("BACK", {"\tEV G=E+1", "\tEV H=A+1", "\tQUIT"});
   Issue("EX [DOT.PRG");
-  EXPECT_EQ(Value("B"), "4.00");
+  EXPECT_EQ(StoredValue("B"), "4.00");
   Formats().DecimalSeparator = u',';
   Issue("EX [COMMA.PRG");
-  EXPECT_EQ(Value("D"), "3,00");
-  EXPECT_EQ(Value("E"), "4,00");
-  EXPECT_EQ(Value("F"), "6,00");
-  const QString c = Value("C");
+  EXPECT_EQ(StoredValue("D"), "3,00");
+  EXPECT_EQ(StoredValue("E"), "4,00");
+  EXPECT_EQ(StoredValue("F"), "6,00");
+  const QString c = StoredValue("C");
   Formats().DecimalSeparator = u'.';
   Issue("EX [BACK.PRG");
-  EXPECT_EQ(Value("H"), "4.00");
+  EXPECT_EQ(StoredValue("H"), "4.00");
   // "4.00" was no number with the comma, nor is "4,00" with the point.
   EXPECT_NE(c, "5,00");
-  EXPECT_NE(Value("G"), "5.00");
+  EXPECT_NE(StoredValue("G"), "5.00");
 }
 
 }  // namespace

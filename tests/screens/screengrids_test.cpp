@@ -37,7 +37,7 @@ class ScreenGridTest : public ScreenWindowTest {
   double Num(const char* name) const { return Var(QString::fromLatin1(name)).toDouble(); }
 };
 
-QString Count(const char* name) { return QStringLiteral("VOSCRIPT:EV %1=%1+1").arg(QLatin1String(name)); }
+QString GridCount(const char* name) { return QStringLiteral("VOSCRIPT:EV %1=%1+1").arg(QLatin1String(name)); }
 
 // A screen over PEOPLE.DB with one grid on NAME, which has an ellipsis button.
 StreamObject PeopleScreen(QStringList params) {
@@ -46,7 +46,7 @@ StreamObject PeopleScreen(QStringList params) {
   form.Children.push_back(Object("TVODBGrid", QStringLiteral("Grid1"),
                                  {Int("Left", 8), Int("Top", 8), Int("Width", 300), Int("Height", 150),
                                   Text("DataSource", QStringLiteral("DataSorcerer1")), Strings("VoParams", params),
-                                  Text("OnEditButtonClickProg", Count("ELLIPSIS")),
+                                  Text("OnEditButtonClickProg", GridCount("ELLIPSIS")),
                                   Strings("ColumnFields", {QStringLiteral("NAME")}),
                                   Strings("RealColumnWidths", {QStringLiteral("120")}),
                                   Strings("ColumnEditButtons", {QStringLiteral("True")})}));
@@ -64,7 +64,7 @@ TEST_F(ScreenGridTest, TheGridShowsTheTableAndItsMenuAndButtonRunTheScreensProgr
   MakeTable(Path("PEOPLE.DB"), {"Ann", "Bob"});
   RunIssuedCommand(QStringLiteral("EV EDITED=0:ELLIPSIS=0:HIDE=\"N\""));
   TSysDBBrowseForm* screen = Open("PEOPLE.SCR", PeopleScreen({QStringLiteral("EDIT CAPTION=Change"),
-                                                              QStringLiteral("EDIT CLICK PROG=") + Count("EDITED"),
+                                                              QStringLiteral("EDIT CLICK PROG=") + GridCount("EDITED"),
                                                               QStringLiteral("DELETE VISIBLE IF=HIDE=\"Y\"")}));
   ASSERT_NE(screen, nullptr);
   auto* grid = screen->findChild<TVODBGrid*>(QStringLiteral("Grid1"));
@@ -110,7 +110,7 @@ TEST_F(ScreenGridTest, AMenuPairRunsInPlaceOfTheItemsTextsAndConditions) {
   ASSERT_NE(grid, nullptr);
   ASSERT_TRUE(grid->DataLink() && grid->DataLink()->DataSet());
   grid->DataLink()->DataSet()->Cancel();
-  grid->CommandMenu()->OnPopUpProg = Count("POPPED");
+  grid->CommandMenu()->OnPopUpProg = GridCount("POPPED");
   QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
   QCoreApplication::processEvents();
   EXPECT_EQ(Num("POPPED"), 1) << ReportedCodes();

@@ -31,7 +31,7 @@
 
 namespace {
 
-void WriteText(const QString& path, const QByteArray& text) {
+void WriteFirstUseText(const QString& path, const QByteArray& text) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
   f.write(text);
@@ -43,9 +43,9 @@ class FirstUseTest : public testing::Test {
     QGuiApplication::setQuitOnLastWindowClosed(false);
     const QString folder = QDir::toNativeSeparators(project.path()) + u'/';
     ini = project.filePath("first.ini");
-    WriteText(ini, "[Velmora_Main]\r\nDefDirectory=" + folder.toUtf8() + "\r\nDefProgramDir=" + folder.toUtf8() +
+    WriteFirstUseText(ini, "[Velmora_Main]\r\nDefDirectory=" + folder.toUtf8() + "\r\nDefProgramDir=" + folder.toUtf8() +
                        "\r\nDefMemDir=" + folder.toUtf8() + "\r\n");
-    WriteText(project.filePath("LOOP.PRG"), "START\tEV N=0 ;ESC Y\nLOOP\tEV N=N+1\n\tEX LOOP\n");
+    WriteFirstUseText(project.filePath("LOOP.PRG"), "START\tEV N=0 ;ESC Y\nLOOP\tEV N=N+1\n\tEX LOOP\n");
     SetCommandLine({QStringLiteral("velmora"), ini});
     CreateApplicationForms();
     main = Forms().MainForm;

@@ -31,7 +31,7 @@
 
 namespace {
 
-void WriteText(const QString& path, const QByteArray& text) {
+void WriteStartupText(const QString& path, const QByteArray& text) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -47,7 +47,7 @@ struct StartupFixture : testing::Test {
     ForgetRegistryStore();
     ini = project.filePath("shop.ini");
     QDir().mkpath(project.filePath("data"));
-    WriteText(ini, "[Velmora_UserApplication]\r\nApplicationTitle=Shop\r\n[Velmora_Main]\r\nDefDirectory=.\r\n"
+    WriteStartupText(ini, "[Velmora_UserApplication]\r\nApplicationTitle=Shop\r\n[Velmora_Main]\r\nDefDirectory=.\r\n"
                    "DefDataDir=data\r\n");
     SetCommandLine({QStringLiteral("velmora"), ini});
   }
@@ -202,7 +202,7 @@ TEST(Program, StartsOnAProjectAndExitsCleanly) {
   const QString binary = qEnvironmentVariable("VELMORA_BINARY");
   ASSERT_FALSE(binary.isEmpty()) << "VELMORA_BINARY is set by CTest";
   QTemporaryDir home, project;
-  WriteText(project.filePath("tiny.ini"), "[Velmora_Main]\r\nDefDirectory=.\r\n");
+  WriteStartupText(project.filePath("tiny.ini"), "[Velmora_Main]\r\nDefDirectory=.\r\n");
   const QString lock = home.filePath("Temp/Velmora Vivede Rezivud/velmora.lock");
   for (const QStringList& args : {QStringList{project.filePath("tiny.ini")},
                                   QStringList{project.filePath("tiny.ini"), QStringLiteral("VOSCRIPT:EV X=1")}}) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
+QByteArray ReadWholeFile(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -69,7 +69,7 @@ TEST(DocumentEndToEnd, AProgramEvaluatesStoresLocksAndReopensADocument) {
   ASSERT_EQ(Rt().ErrorCode, 0);
   EXPECT_EQ(letter.VariableTable.size(), 2u);
   EXPECT_TRUE(letter.SysWPEditor->GetText().contains(QStringLiteral("Smith")));
-  const QByteArray text = ReadAll(project.File(QStringLiteral("LETTER.TXT")));
+  const QByteArray text = ReadWholeFile(project.File(QStringLiteral("LETTER.TXT")));
   EXPECT_TRUE(text.contains("Smith")) << text.constData();
   EXPECT_TRUE(text.contains("Total:"));
   EXPECT_FALSE(text.contains("{\\rtf"));

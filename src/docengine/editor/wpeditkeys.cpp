@@ -13,7 +13,7 @@
 
 namespace {
 
-int ShiftOf(Qt::KeyboardModifiers m) {
+int KeyShiftOf(Qt::KeyboardModifiers m) {
   int s = 0;
   if (m & Qt::ShiftModifier) s |= ssShift;
   if (m & Qt::AltModifier) s |= ssAlt;
@@ -64,7 +64,7 @@ bool TWPCustomRtfEdit::event(QEvent* ev) {
 
 void TWPCustomRtfEdit::keyPressEvent(QKeyEvent* k) {
   int key = k->key();
-  int shift = ShiftOf(k->modifiers());
+  int shift = KeyShiftOf(k->modifiers());
   if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !WantTabs) {
     k->ignore();  // Tab is not the editor's key: the window moves the focus
     return;

@@ -24,7 +24,7 @@ namespace {
 // The drag of a block names its control so that a drop knows its own block.
 constexpr char BlockSourceMimeType[] = "application/x-velmora-editor-block";
 
-int ShiftOf(Qt::KeyboardModifiers m, bool dbl = false) {
+int MouseShiftOf(Qt::KeyboardModifiers m, bool dbl = false) {
   int s = dbl ? ssDouble : 0;
   if (m & Qt::ShiftModifier) s |= ssShift;
   if (m & Qt::AltModifier) s |= ssAlt;
@@ -101,27 +101,27 @@ bool IsLinkChar(const TextPlace& t) {
 void TWPCustomRtfEdit::mousePressEvent(QMouseEvent* ev) {
   ev->accept();
   const QPoint p = ev->position().toPoint();
-  MouseDown(ButtonOf(ev->button()), ShiftOf(ev->modifiers()), p.x(), p.y());
+  MouseDown(ButtonOf(ev->button()), MouseShiftOf(ev->modifiers()), p.x(), p.y());
 }
 
 void TWPCustomRtfEdit::mouseDoubleClickEvent(QMouseEvent* ev) {
   ev->accept();
   const QPoint p = ev->position().toPoint();
-  MouseDown(ButtonOf(ev->button()), ShiftOf(ev->modifiers(), true), p.x(), p.y());
+  MouseDown(ButtonOf(ev->button()), MouseShiftOf(ev->modifiers(), true), p.x(), p.y());
   if (ev->button() == Qt::LeftButton) DblClick();
 }
 
 void TWPCustomRtfEdit::mouseMoveEvent(QMouseEvent* ev) {
   ev->accept();
   const QPoint p = ev->position().toPoint();
-  MouseMove(ShiftOf(ev->modifiers()), p.x(), p.y());
+  MouseMove(MouseShiftOf(ev->modifiers()), p.x(), p.y());
 }
 
 void TWPCustomRtfEdit::mouseReleaseEvent(QMouseEvent* ev) {
   ev->accept();
   const QPoint p = ev->position().toPoint();
   const bool wasDrag = dragInside_;
-  MouseUp(ButtonOf(ev->button()), ShiftOf(ev->modifiers()), p.x(), p.y());
+  MouseUp(ButtonOf(ev->button()), MouseShiftOf(ev->modifiers()), p.x(), p.y());
   if (ev->button() == Qt::LeftButton && !wasDrag && viewport()->rect().contains(p)) Click();
 }
 

@@ -41,7 +41,7 @@ bool SameAttr(const TAttr& a, const TAttr& b) {
          (a.Style & ~ignore) == (b.Style & ~ignore);
 }
 
-bool HasText(const TParagraph* p) { return p->FirstLine->Length > 0 || p->FirstLine->Next; }
+bool RtfHasText(const TParagraph* p) { return p->FirstLine->Length > 0 || p->FirstLine->Next; }
 
 }  // namespace
 
@@ -536,7 +536,7 @@ void TWPRTFWriter::WriteNumbering(TParagraph* p) {
     rec = *static_cast<const TWPNumberStyleRec*>(d);
   }
   const bool bullet = rec.Style == wp_bullet;
-  if (!noCompat && HasText(p)) {
+  if (!noCompat && RtfHasText(p)) {
     QString number;
     Engine->GetNumberText(p, number);
     OutNumber("{\\pntext\\pard\\f", bullet ? rec.BulletFont : p->FirstLine->Attr.empty() ? 0 : p->FirstLine->Attr[0].Font);

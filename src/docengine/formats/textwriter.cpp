@@ -11,7 +11,7 @@ void Wpwrite2Initialization() { RegisterClassOnce<TWPTextWriter>(QStringLiteral(
 
 namespace {
 
-constexpr char kHex[] = "0123456789abcdef";
+constexpr char kTextHex[] = "0123456789abcdef";
 
 // Attributes that make a new run: font, size, colour and style bits but the
 // spell-check marks.
@@ -38,8 +38,8 @@ void TWPTextWriter::WriteNumber(QByteArray& buffer, int value) {
 }
 
 void TWPTextWriter::WriteHexByte(QByteArray& buffer, uint8_t byte) {
-  buffer += kHex[byte >> 4];
-  buffer += kHex[byte & 15];
+  buffer += kTextHex[byte >> 4];
+  buffer += kTextHex[byte & 15];
 }
 
 int TWPTextWriter::WriteHexData(const uint8_t* data, int count) {

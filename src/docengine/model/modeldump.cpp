@@ -10,7 +10,7 @@ namespace {
 QString Hex(uint64_t v) { return QStringLiteral("0x") + QString::number(v, 16); }
 
 // Text with control characters, quotes and backslashes escaped.
-QString Quoted(QStringView s) {
+QString DumpQuoted(QStringView s) {
   QString out = QStringLiteral("\"");
   for (QChar c : s) {
     if (c == u'"' || c == u'\\') out += u'\\' + QString(c);
@@ -50,7 +50,7 @@ void DumpHeader(QTextStream& out, const TTextHeader& h) {
   for (int i = 0; i < TTextHeader::FontSlots; ++i) {
     const auto& f = h.Fonts[size_t(i)];
     if (!f.Name.isEmpty())
-      out << "font " << i << ' ' << Quoted(f.Name) << " pf " << f.PitchAndFamily << " cs "
+      out << "font " << i << ' ' << DumpQuoted(f.Name) << " pf " << f.PitchAndFamily << " cs "
           << f.Charset << '\n';
   }
   for (int i = 0; i < TTextHeader::PaletteSize; ++i) {
@@ -76,7 +76,7 @@ void DumpParagraph(QTextStream& out, const TParagraph& p, int index, const TWPDu
       << Hex(p.BorderColors[0]) << ',' << Hex(p.BorderColors[1]) << ',' << int(p.BorderSpacing)
       << '\n';
   out << "  end " << AttrText(p.EndAttr, o.Metrics) << '\n';
-  out << "  text " << Quoted(ParagraphText(p)) << '\n';
+  out << "  text " << DumpQuoted(ParagraphText(p)) << '\n';
 
   // Attribute runs over the whole paragraph.
   int pos = 0, runStart = 0;
@@ -111,11 +111,11 @@ void DumpParagraph(QTextStream& out, const TParagraph& p, int index, const TWPDu
   for (const TParObject* obj = p.Objects.get(); obj; obj = obj->Next.get()) {
     if (auto* t = dynamic_cast<const TParObjectTable*>(obj))
       out << "  cell width " << int(t->WidthShare) << " start " << int(t->StartShare) << " span "
-          << int(t->Span) << " name " << Quoted(t->CellName) << " command "
-          << Quoted(t->CellCommand) << " format " << t->CellFormat << " table " << t->TableId
+          << int(t->Span) << " name " << DumpQuoted(t->CellName) << " command "
+          << DumpQuoted(t->CellCommand) << " format " << t->CellFormat << " table " << t->TableId
           << '\n';
     else if (auto* b = dynamic_cast<const TParBandObject*>(obj))
-      out << "  band " << Quoted(b->Data) << '\n';
+      out << "  band " << DumpQuoted(b->Data) << '\n';
   }
 }
 
@@ -132,7 +132,7 @@ QString DumpModel(const TWPRTFText& e, const TWPDumpOptions& o) {
     out << "obj " << r.Number << " tag " << r.ObjTag << " size " << r.Width << 'x' << r.Height
         << " mode " << int(r.PositionMode) << " rel " << r.RelX << ',' << r.RelY << " wrap "
         << int(r.Wrap) << " anchor " << r.Anchor << " layer " << int(r.Layer) << " inuse "
-        << int(r.InUse) << " extra " << Quoted(r.Extra) << " field " << Quoted(r.FieldText) << '\n';
+        << int(r.InUse) << " extra " << DumpQuoted(r.Extra) << " field " << DumpQuoted(r.FieldText) << '\n';
   out.flush();
   return result;
 }

@@ -12,7 +12,7 @@ namespace {
 
 constexpr TColor kBlack = 0;
 
-bool StartsPage(const TParagraph* p, const TLine* l) {
+bool PaintStartsPage(const TParagraph* p, const TLine* l) {
   return (l->Flags & lfStartsPage) || (l == p->FirstLine && p->Has(pfPageBreak) && p->Prev);
 }
 
@@ -101,7 +101,7 @@ void TWPRTFTextPaint::PaintRect(int x, int y, int h, int w) {
     if (parTop > bottom && !(PaintState & psAllLines) && !Printing()) break;
     if ((PaintState & psOnePage) && paintedLines > 3 && p->Has(pfPageBreak)) break;
     for (TLine* l = p->FirstLine; l; l = l->Next) {
-      if ((PaintState & psOnePage) && paintedLines > 3 && StartsPage(p, l)) {
+      if ((PaintState & psOnePage) && paintedLines > 3 && PaintStartsPage(p, l)) {
         stop = true;
         break;
       }
@@ -246,9 +246,9 @@ void TWPRTFTextPaint::FillLineGeometry(TParagraph* par, TLine* line, TWPPaintRec
     while (first->Has(pfCellHasPrev) && first->Prev) first = first->Prev;
     TParagraph* last = par;
     while (last->Has(pfCellHasNext) && last->Next) last = last->Next;
-    rec.FirstRow = !first->Prev || !first->Prev->Has(pfTableCell) || StartsPage(first, first->FirstLine);
+    rec.FirstRow = !first->Prev || !first->Prev->Has(pfTableCell) || PaintStartsPage(first, first->FirstLine);
     rec.LastRow = !last->Next || !last->Next->Has(pfTableCell) ||
-                  StartsPage(last->Next, last->Next->FirstLine);
+                  PaintStartsPage(last->Next, last->Next->FirstLine);
   }
 
   // Shading.

@@ -12,13 +12,13 @@
 
 namespace {
 
-constexpr TColor kBlack = 0;
+constexpr TColor kLineBlack = 0;
 constexpr TColor kGray = 0x808080;
 constexpr TColor kRed = 0x0000FF;
 constexpr TColor kWhite = 0xFFFFFF;
 constexpr int kMaxRun = 200;
 
-bool StartsPage(const TParagraph* p, const TLine* l) {
+bool LineStartsPage(const TParagraph* p, const TLine* l) {
   return (l->Flags & lfStartsPage) || (l == p->FirstLine && p->Has(pfPageBreak) && p->Prev);
 }
 
@@ -85,7 +85,7 @@ void TWPRTFTextPaint::RunBackground(const TAttr& a, TWPPaintRecord& rec, bool se
 
 void TWPRTFTextPaint::PaintLines(TParagraph* par, TLine* line, TWPPaintRecord& rec) {
   canvas_->SetBrushClear();
-  canvas_->SetPen(kBlack, ScreenUnit(), TWPPenStyle::Clear);
+  canvas_->SetPen(kLineBlack, ScreenUnit(), TWPPenStyle::Clear);
   const TColor paper = GetBackgroundColor();
   const bool backgrounds = !(PaintState & psNoBackground);
   // Left and right of the text: the run colour (shading only without border or in cells).
@@ -122,14 +122,14 @@ void TWPRTFTextPaint::PaintLines(TParagraph* par, TLine* line, TWPPaintRecord& r
       TWPCanvasFont f;
       f.Face = QStringLiteral("Arial");
       f.PixelHeight = std::max(1, a.height() * 2 / 3);
-      canvas_->SetFont(f, kBlack);
+      canvas_->SetFont(f, kLineBlack);
       const int w = canvas_->TextWidth(text);
       canvas_->DrawText(a.right() - w, mid + f.PixelHeight / 3, text);
       right = a.right() - w;
     }
     const TWPPenStyle style = rec.GapKind == 1 ? TWPPenStyle::Dotted
                               : rec.GapKind == 2 ? TWPPenStyle::Dashed : TWPPenStyle::Solid;
-    canvas_->SetPen(kBlack, ScreenUnit(), style);
+    canvas_->SetPen(kLineBlack, ScreenUnit(), style);
     canvas_->SetBrushClear();
     canvas_->DrawLine(a.left(), mid, right, mid);
   }
@@ -144,7 +144,7 @@ void TWPRTFTextPaint::PaintLines(TParagraph* par, TLine* line, TWPPaintRecord& r
       canvas_->FillRect(QRect(rec.PageLeftX, rec.BandTop, rec.PageRightX - rec.PageLeftX, rec.GapAbove), PageGapColor);
     if (rec.GapBand > 0)
       canvas_->FillRect(QRect(rec.PageLeftX, pageBottom, rec.PageRightX - rec.PageLeftX, rec.GapBand), PageGapColor);
-    canvas_->SetPen(kBlack, u, TWPPenStyle::Solid);
+    canvas_->SetPen(kLineBlack, u, TWPPenStyle::Solid);
     canvas_->DrawLine(rec.PageLeftX - u, pageTop, rec.PageLeftX - u, pageBottom);
     canvas_->DrawLine(rec.PageRightX, pageTop, rec.PageRightX, pageBottom);
     canvas_->DrawLine(rec.PageRightX + u, pageTop, rec.PageRightX + u, pageBottom + u);
@@ -440,7 +440,7 @@ void TWPRTFTextPaint::PaintBorders(TParagraph* par, TLine* line, TWPPaintRecord&
     const int nibble = side == 0 ? par->BorderColors[0] & 0x0F
                        : side == 1 ? par->BorderColors[0] >> 4
                        : side == 2 ? par->BorderColors[1] & 0x0F : par->BorderColors[1] >> 4;
-    colours[side] = nibble ? PaletteToColor(nibble) : kBlack;
+    colours[side] = nibble ? PaletteToColor(nibble) : kLineBlack;
     if (grid) colours[side] = PageGapColor;
     if (rec.HeaderFooter && !Printing()) colours[side] = kGray;
   }
@@ -456,15 +456,15 @@ void TWPRTFTextPaint::PaintBorders(TParagraph* par, TLine* line, TWPPaintRecord&
   }
   const bool dotted = (flags & bfDotted) || grid;
   const bool lastLine = !line->Next;
-  const bool nextStartsPage = line->Next ? StartsPage(par, line->Next)
-                                         : (par->Next && StartsPage(par->Next, par->Next->FirstLine));
+  const bool nextStartsPage = line->Next ? LineStartsPage(par, line->Next)
+                                         : (par->Next && LineStartsPage(par->Next, par->Next->FirstLine));
   TParagraph* next = par->Next;
   const bool endsHere = !next || box || !(next->BorderFlags & bfBorder) || nextStartsPage ||
                         (flags & bfBorderEnds) || cell || next->Has(pfPageBreak);
   const bool bottom = (lastLine || nextStartsPage) && (box || (flags & bfBottom) || grid) && endsHere;
   bool top = false;
   if (box || (flags & bfTop) || grid) {
-    if (StartsPage(par, line)) {
+    if (LineStartsPage(par, line)) {
       top = true;
     } else if (line == par->FirstLine) {
       const TParagraph* prev = par->Prev;
@@ -518,7 +518,7 @@ void TWPRTFTextPaint::PaintBorders(TParagraph* par, TLine* line, TWPPaintRecord&
   // Lines between the cells of a tabbed row.
   if (flags & bfCellLines) {
     const int u = std::max(1, ScreenToLayout(1) > 0 ? 1 : 1);
-    canvas_->SetPen(kBlack, u, TWPPenStyle::Solid);
+    canvas_->SetPen(kLineBlack, u, TWPPenStyle::Solid);
     if (!bottom) canvas_->DrawLine(x1 + w, rec.Bottom - u, x2 - w, rec.Bottom - u);
     const int yTop = top ? rec.Top + w : rec.Top;
     const int yBottom = bottom ? rec.Bottom - w : rec.Bottom;

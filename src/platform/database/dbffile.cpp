@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int DbtBlock = 512;
-constexpr int MaxFields = 1024;
+constexpr int DbfMaxFields = 1024;
 
 quint32 U32(const QByteArray& b, qsizetype at) {
   auto p = reinterpret_cast<const unsigned char*>(b.constData() + at);
@@ -250,7 +250,7 @@ DbfTable ParseDbf(const QByteArray& dbf, const QByteArray& dbt, const QString& f
   int sum = 1;
   for (qsizetype at = 32; at < headerLength && dbf[at] != '\x0D'; at += 32) {
     if (at + 32 > headerLength) Corrupt(fileName, "a field descriptor is cut off");
-    if (int(table.fields.size()) >= MaxFields) Corrupt(fileName, "too many fields");
+    if (int(table.fields.size()) >= DbfMaxFields) Corrupt(fileName, "too many fields");
     DbfField f;
     int nameLength = 0;
     while (nameLength < 11 && dbf[at + nameLength] != '\0') ++nameLength;

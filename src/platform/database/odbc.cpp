@@ -176,7 +176,7 @@ void BindAll(SQLHSTMT h, const std::vector<QVariant>& params, std::vector<Bound>
   }
 }
 
-QVariant ReadValue(SQLHSTMT h, SQLUSMALLINT column, SQLSMALLINT sqlType, TFieldType type) {
+QVariant ReadColumnValue(SQLHSTMT h, SQLUSMALLINT column, SQLSMALLINT sqlType, TFieldType type) {
   SQLLEN indicator = 0;
   switch (type) {
     case ftBoolean: case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: {
@@ -316,7 +316,7 @@ OdbcConnection::Result OdbcConnection::Run(const QString& sql, const std::vector
     Check(rc, SQL_HANDLE_STMT, st.h_);
     std::vector<QVariant> row(static_cast<size_t>(count));
     for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(count); ++c)
-      row[c - 1] = ReadValue(st.h_, c, sqlTypes[c - 1], result.Columns[c - 1].Type);
+      row[c - 1] = ReadColumnValue(st.h_, c, sqlTypes[c - 1], result.Columns[c - 1].Type);
     result.Rows.push_back(std::move(row));
   }
   return result;

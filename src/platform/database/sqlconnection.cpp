@@ -19,7 +19,7 @@ namespace {
 const QString RowIdColumn = QString::fromLatin1(SqlRowIdColumn);
 enum WriteOp { OpUpdate = 0, OpInsert = 1, OpDelete = 2 };
 
-QString StoredColumn(const SqlConnection::AttachedTable& t, int field) {
+QString AttachedColumn(const SqlConnection::AttachedTable& t, int field) {
   return field == t.AutoIncColumn ? QStringLiteral("\"rid\"") : QuoteIdentifier(QStringLiteral("f%1").arg(field + 1));
 }
 
@@ -177,7 +177,7 @@ void SqlConnection::MakeView(AttachedTable& table, const QString& name) {
   QStringList columns{QStringLiteral("\"rid\" AS ") + QuoteIdentifier(RowIdColumn)};
   QStringList newValues;
   for (int i = 0; i < table.Fields.Count(); ++i) {
-    columns << StoredColumn(table, i) + QStringLiteral(" AS ") + QuoteIdentifier(table.Fields[i].Name);
+    columns << AttachedColumn(table, i) + QStringLiteral(" AS ") + QuoteIdentifier(table.Fields[i].Name);
     newValues << QStringLiteral("NEW.") + QuoteIdentifier(table.Fields[i].Name);
   }
   // A view of that name left by a table let go earlier goes first.
@@ -227,7 +227,7 @@ void SqlConnection::WriteThroughView(int number, int op, const std::vector<sqlit
       QStringList sets;
       for (int i = 0; i < table->Fields.Count(); ++i) {
         if (i == table->AutoIncColumn) continue;
-        sets << StoredColumn(*table, i) + QStringLiteral(" = ?");
+        sets << AttachedColumn(*table, i) + QStringLiteral(" = ?");
         binds.push_back(args[size_t(i) + 1]);
       }
       if (sets.isEmpty()) sets << QStringLiteral("\"rid\" = \"rid\"");
@@ -238,7 +238,7 @@ void SqlConnection::WriteThroughView(int number, int op, const std::vector<sqlit
       binds.push_back(table->AutoIncColumn >= 0 ? args[size_t(table->AutoIncColumn) + 1] : args[0]);
       for (int i = 0; i < table->Fields.Count(); ++i) {
         if (i == table->AutoIncColumn) continue;
-        names << StoredColumn(*table, i);
+        names << AttachedColumn(*table, i);
         marks << QStringLiteral("?");
         binds.push_back(args[size_t(i) + 1]);
       }

@@ -171,7 +171,7 @@ TEST_F(RtfRoundTripTest, TablesWithRowsOfDifferentCells) {
     for (int i = 0; i < 3; ++i) {
       d.Par().Text(QStringLiteral("r%1c%2").arg(row).arg(i));
       MakeCell(d.Current(), t1, shares[i][0], shares[i][1],
-               (i < 2 ? pfCellHasNext : 0) | (i > 0 ? pfCellHasPrev : 0));
+               (i < 2 ? int(pfCellHasNext) : 0) | (i > 0 ? int(pfCellHasPrev) : 0));
     }
   // Row 3 of the same table: bordered and shaded cells with names.
   d.Par().Text("bordered");
@@ -473,7 +473,7 @@ TEST_F(RtfRoundTripTest, RandomDocumentsWriteBalancedAndReadBackEqual) {
             d.Par(props(true));
             fillRuns(false);
             MakeCell(d.Current(), table, start, width,
-                     (c + 1 < cells ? pfCellHasNext : 0) | (c > 0 ? pfCellHasPrev : 0));
+                     (c + 1 < cells ? int(pfCellHasNext) : 0) | (c > 0 ? int(pfCellHasPrev) : 0));
             if (pick(4) == 0) {
               TParagraph* p = d.Current();
               p->BorderFlags = bfBorder | bfBorderEnds | bfTop | bfBottom;

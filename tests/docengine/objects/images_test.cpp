@@ -279,7 +279,7 @@ TEST_F(Images, RtfPicturesRead) {
   EXPECT_TRUE(p.Picture().IsEmpty());
 }
 
-class Tags : public TWPHTMLTagSource {
+class ImageTags : public TWPHTMLTagSource {
  public:
   QHash<QString, QString> Values;
   QString Attribute(const QString& name) const override {
@@ -293,7 +293,7 @@ TEST_F(Images, HtmlTags) {
   auto* o = new TWPOImage;
   TTextObj* ref = text.AddObjectRef(o);
   text.SetObjectBackLink(ref);
-  Tags tags;
+  ImageTags tags;
   tags.Values = {{"SRC", "\"img/a.gif\""}, {"ALT", "\"A picture\""}};
   EXPECT_FALSE(o->ReadHTMLAttributes("img", tags));
   EXPECT_EQ(o->GetStreamName(), "img/a.gif");

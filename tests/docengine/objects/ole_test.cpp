@@ -5,20 +5,20 @@ namespace {
 
 using OleBox = ObjectTest;
 
-void Put32(QByteArray& b, qint64 v) {
+void OlePut32(QByteArray& b, qint64 v) {
   for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xFF));
 }
 
 // OLE 1 embedded-object data: header, native data and a presentation after it.
 QByteArray OleData(const QByteArray& className, const QByteArray& native, const QByteArray& trailer = "PRES") {
   QByteArray d;
-  Put32(d, 0x0501);
-  Put32(d, 2);
-  Put32(d, className.size() + 1);
+  OlePut32(d, 0x0501);
+  OlePut32(d, 2);
+  OlePut32(d, className.size() + 1);
   d += className + '\0';
-  Put32(d, 0);
-  Put32(d, 0);
-  Put32(d, native.size());
+  OlePut32(d, 0);
+  OlePut32(d, 0);
+  OlePut32(d, native.size());
   d += native + trailer;
   return d;
 }
@@ -101,8 +101,8 @@ TEST_F(OleBox, DamagedObjectDataIsKeptAsBytes) {
 TEST_F(OleBox, ContainerStreamSizeIsChecked) {
   TWPOOLEBox box;
   QByteArray contents = "BDOC";
-  Put32(contents, 1);
-  Put32(contents, 1000000);  // far more than follows
+  OlePut32(contents, 1);
+  OlePut32(contents, 1000000);  // far more than follows
   contents += "abc";
   QByteArray stream;
   {

@@ -224,8 +224,9 @@ TEST_F(EditBox, TextFlowsToTheNextBoxAndBack) {
   e->OnEditBoxTextFlowsOut = [&](QObject*, QIODevice* stream) {
     ++flowsOut;
     // The lines go as RTF once an RTF writer is there (plain text before).
-    if (IsWPClassRegistered(EngineSettings().DefaultReaderWriter.RTFWriter))
+    if (IsWPClassRegistered(EngineSettings().DefaultReaderWriter.RTFWriter)) {
       EXPECT_TRUE(stream->peek(5).startsWith("{\\rtf"));
+    }
     // The next box takes the text before its own.
     b->CursorPar = b->FirstPar;
     b->CursorLine = b->FirstPar->FirstLine;

@@ -225,7 +225,7 @@ TEST_F(PaintTest, ShadingAndThePrintOptions) {
   };
   for (const Case& c : cases) {
     e->PrintOptions = c.Options;
-    e->PaintState = c.Printing ? psPrinter : 0;
+    e->PaintState = c.Printing ? uint32_t(psPrinter) : 0u;
     canvas.ClearOps();
     e->PaintRect(0, 0, 400, 300);
     bool shaded = false, borders = false;

@@ -11,7 +11,7 @@ namespace {
 constexpr QRgb kPaper = qRgb(255, 255, 255);
 constexpr QRgb kGap = qRgb(128, 128, 128);
 
-bool Ink(const QImage& image, const QRect& r) {
+bool RenderInk(const QImage& image, const QRect& r) {
   for (int y = std::max(r.top(), 0); y <= std::min(r.bottom(), image.height() - 1); ++y)
     for (int x = std::max(r.left(), 0); x <= std::min(r.right(), image.width() - 1); ++x) {
       const QRgb p = image.pixel(x, y);
@@ -78,11 +78,11 @@ TEST_F(RenderTest, APageLayoutRenderHasInkOnlyInTheTextAreaAndTheGapWherePaginat
     const TLine* first = e.FirstPar->FirstLine;
     const int top = e.LayoutToScreen(TWPRTFTextPaint::TextTop(first));
     const int height = e.LayoutToScreen(first->Height);
-    EXPECT_TRUE(Ink(image, QRect(96, top, 624, height))) << label;
-    EXPECT_FALSE(Ink(image, QRect(4, top, 88, height))) << label << ": left margin";
-    EXPECT_FALSE(Ink(image, QRect(724, top, 88, height))) << label << ": right margin";
+    EXPECT_TRUE(RenderInk(image, QRect(96, top, 624, height))) << label;
+    EXPECT_FALSE(RenderInk(image, QRect(4, top, 88, height))) << label << ": left margin";
+    EXPECT_FALSE(RenderInk(image, QRect(724, top, 88, height))) << label << ": right margin";
     EXPECT_TRUE(All(image, QRect(4, top, 88, height), kPaper)) << label << ": the margin is paper";
-    EXPECT_FALSE(Ink(image, QRect(4, e.LayoutToScreen(e.HalfGap) + 2, 808, 80))) << label << ": top margin";
+    EXPECT_FALSE(RenderInk(image, QRect(4, e.LayoutToScreen(e.HalfGap) + 2, 808, 80))) << label << ": top margin";
 
     // Page 2 starts at the line pagination marked; the gap lies just above its text.
     const TLine* second = nullptr;
@@ -97,9 +97,9 @@ TEST_F(RenderTest, APageLayoutRenderHasInkOnlyInTheTextAreaAndTheGapWherePaginat
     const int gap = e.LayoutToScreen(e.HalfGap);
     ASSERT_GT(gap, 2);
     EXPECT_TRUE(All(image, QRect(200, band - gap + 2, 400, gap - 2), kGap)) << label << ": the gap below page 1";
-    EXPECT_FALSE(Ink(image, QRect(96, band - gap - 40, 624, 38))) << label << ": the bottom margin of page 1";
+    EXPECT_FALSE(RenderInk(image, QRect(96, band - gap - 40, 624, 38))) << label << ": the bottom margin of page 1";
     const int textTop = e.LayoutToScreen(TWPRTFTextPaint::TextTop(second));
-    EXPECT_TRUE(Ink(image, QRect(96, textTop, 624, e.LayoutToScreen(second->Height)))) << label;
+    EXPECT_TRUE(RenderInk(image, QRect(96, textTop, 624, e.LayoutToScreen(second->Height)))) << label;
     // Outside the page the gap colour, not paper.
     EXPECT_TRUE(All(image, QRect(830, top, 60, height), kGap)) << label << ": right of the page";
     EXPECT_FALSE(All(image, QRect(0, 0, 900, 2400), qRgb(255, 0, 0)));

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int Records = 300;
+constexpr int kReuseRecords = 300;
 
 QString Label(int n) { return n % 17 == 0 ? QString() : QStringLiteral("label %1").arg(n); }
 
@@ -24,7 +24,7 @@ class CursorReuseTest : public DatabaseTest {
               ix);
     table_.TableName = Path("R.DB");
     table_.Open();
-    for (int i = 0; i < Records; ++i) {
+    for (int i = 0; i < kReuseRecords; ++i) {
       table_.Append();
       if (!Label(i).isEmpty()) table_.FieldByName("LABEL")->SetValue(Label(i));
       table_.FieldByName("GRP")->SetValue(i % 7);
@@ -68,13 +68,13 @@ TEST_F(CursorReuseTest, EveryOrderShowsTheRecordsOwnFieldsAfterAnother) {
     SCOPED_TRACE(index);
     if (*index) table_.SetIndexName(index);
     else table_.SetIndexFieldNames("");
-    EXPECT_EQ(Walk(), std::make_pair(Records, 0));
+    EXPECT_EQ(Walk(), std::make_pair(kReuseRecords, 0));
     int back = 0, wrong = 0;
     for (table_.Last(); !table_.Bof(); table_.Prior()) {
       ++back;
       wrong += !Own();
     }
-    EXPECT_EQ(back, Records);
+    EXPECT_EQ(back, kReuseRecords);
     EXPECT_EQ(wrong, 0);
   }
 }
@@ -91,11 +91,11 @@ TEST_F(CursorReuseTest, ARangeSetMidWalkShowsOnlyItsOwnRecords) {
     wrong += !Own() || grp < 3 || grp > 4;
   }
   int expected = 0;
-  for (int i = 0; i < Records; ++i) expected += i % 7 == 3 || i % 7 == 4;
+  for (int i = 0; i < kReuseRecords; ++i) expected += i % 7 == 3 || i % 7 == 4;
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(wrong, 0);
   table_.CancelRange();
-  EXPECT_EQ(Walk(), std::make_pair(Records, 0));
+  EXPECT_EQ(Walk(), std::make_pair(kReuseRecords, 0));
 }
 
 TEST_F(CursorReuseTest, FoundRecordsAreShownWhole) {
@@ -104,7 +104,7 @@ TEST_F(CursorReuseTest, FoundRecordsAreShownWhole) {
     ASSERT_TRUE(table_.FindKey({Label(n).toUpper()})) << n;
     EXPECT_EQ(table_.FieldByName("N")->AsInteger(), n);
     EXPECT_TRUE(Own()) << n;
-    ASSERT_TRUE(table_.Locate("N", {(n + 1) % Records}));
+    ASSERT_TRUE(table_.Locate("N", {(n + 1) % kReuseRecords}));
     EXPECT_TRUE(Own()) << n + 1;
     // The neighbours of a found record are read after it.
     table_.Next();
@@ -131,7 +131,7 @@ TEST_F(CursorReuseTest, AFieldWrittenIsReadBackAfterMovingAway) {
 
 TEST_F(CursorReuseTest, ARowChangedByAnotherConnectionShowsAfterRefresh) {
   table_.SetIndexName("BYLABEL");
-  EXPECT_EQ(Walk(), std::make_pair(Records, 0));
+  EXPECT_EQ(Walk(), std::make_pair(kReuseRecords, 0));
   {
     TTable other;
     other.TableName = Path("R.DB");
@@ -219,6 +219,6 @@ TEST_F(CursorReuseTest, AFirstServedAgainKeepsEachCopyItsOwn) {
   }
   table_.SetMasterSource(nullptr);
   auto [seen, wrong] = Walk();
-  EXPECT_EQ(seen, Records);
+  EXPECT_EQ(seen, kReuseRecords);
   EXPECT_EQ(wrong, 0);
 }

@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr int Records = 120;
+constexpr int kShapeRecords = 120;
 
 int Grp(int n) { return n % 6; }
-QString Code(int n) { return QStringLiteral("c%1").arg((n * 37) % Records, 3, 10, QLatin1Char('0')); }
+QString Code(int n) { return QStringLiteral("c%1").arg((n * 37) % kShapeRecords, 3, 10, QLatin1Char('0')); }
 
 class CursorShapesTest : public DatabaseTest {
  protected:
@@ -26,7 +26,7 @@ class CursorShapesTest : public DatabaseTest {
               ix);
     table_.TableName = Path("S.DB");
     table_.Open();
-    for (int n = 0; n < Records; ++n) {
+    for (int n = 0; n < kShapeRecords; ++n) {
       table_.Append();
       table_.FieldByName("N")->SetValue(n);
       table_.FieldByName("CODE")->SetValue(Code(n));
@@ -56,13 +56,13 @@ class CursorShapesTest : public DatabaseTest {
   static std::vector<int> ByGroup(int lo, int hi) {
     std::vector<int> out;
     for (int g = 0; g < 6; ++g)
-      for (int n = 0; n < Records; ++n)
+      for (int n = 0; n < kShapeRecords; ++n)
         if (Grp(n) == g && (lo < 0 || g >= lo) && (hi < 0 || g <= hi)) out.push_back(n);
     return out;
   }
   static std::vector<int> ByCode(const QString& lo, const QString& hi) {
     std::vector<std::pair<QString, int>> keyed;
-    for (int n = 0; n < Records; ++n)
+    for (int n = 0; n < kShapeRecords; ++n)
       if ((lo.isEmpty() || Code(n) >= lo) && (hi.isEmpty() || Code(n) <= hi)) keyed.emplace_back(Code(n), n);
     std::sort(keyed.begin(), keyed.end());
     std::vector<int> out;
@@ -99,7 +99,7 @@ TEST_F(CursorShapesTest, RangesOfEveryFormAgreeWhenTheirOrdersComeBack) {
       EXPECT_EQ(All(), expected);
       EXPECT_EQ(table_.RecordCount(), int(expected.size()));
       table_.CancelRange();
-      EXPECT_EQ(int(All().size()), Records);
+      EXPECT_EQ(int(All().size()), kShapeRecords);
     }
 }
 
@@ -201,7 +201,7 @@ TEST_F(CursorShapesTest, TextReadIntoStorageUsedBeforeIsTheStoredText) {
         ADD_FAILURE() << "record " << n << ": " << v.toString().toStdString();
       }
     }
-    EXPECT_EQ(seen, Records);
+    EXPECT_EQ(seen, kShapeRecords);
     for (table_.Last(); !table_.Bof(); table_.Prior()) {
       int n = int(table_.FieldByName("N")->AsInteger());
       wrong += table_.FieldByName("TEXT")->AsString() != expected(n);

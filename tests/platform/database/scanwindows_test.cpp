@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int Records = 6000;
+constexpr int kScanRecords = 6000;
 
 class ScanWindowsTest : public DatabaseTest {
  protected:
@@ -17,7 +17,7 @@ class ScanWindowsTest : public DatabaseTest {
     TTable t;
     t.TableName = Path("T.DB");
     t.Open();
-    for (int i = 0; i < Records; ++i) {
+    for (int i = 0; i < kScanRecords; ++i) {
       t.Append();
       t.FieldByName("K")->SetAsInteger(i * 10);  // room between keys for others
       t.FieldByName("S")->SetAsString(QStringLiteral("row %1").arg(i * 10));

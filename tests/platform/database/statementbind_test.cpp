@@ -42,7 +42,9 @@ TEST_F(StatementBind, TextComesBackAsBoundRunAfterRun) {
     EXPECT_EQ(echo.Column(0), c.back) << c.type;
     EXPECT_EQ(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(echo.Handle(), 1))),
               QString::fromLatin1(c.type));
-    if (c.value.isValid()) EXPECT_EQ(echo.ColumnInt(2), c.bytes) << c.value.toString().toStdString();
+    if (c.value.isValid()) {
+      EXPECT_EQ(echo.ColumnInt(2), c.bytes) << c.value.toString().toStdString();
+    }
     EXPECT_EQ(echo.Column(3), QVariant(QStringLiteral("second")));
   }
 }
