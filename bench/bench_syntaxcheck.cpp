@@ -1,8 +1,9 @@
 // The syntax check of a long program beside running the same lines.
 //
 // BM_SyntaxCheck checks a program file of N lines as the menu item does (the
-// program loaded by EXECUTE, every line through the executor in check-only
-// mode, the section appended to SYNTAX.LOG). BM_RunSameLines is the peer: the
+// program found by EXECUTE, every line through the executor in check-only
+// mode, the section appended to SYNTAX.LOG); the first load of the file is
+// not timed. BM_RunSameLines is the peer: the
 // same lines, each reset and executed as the run loop does (bench_executor's
 // way). Both results are checked: the log's summary and counts, and what the
 // executed lines left behind.
@@ -22,8 +23,8 @@
 
 namespace {
 
-// A program's usual lines: assignments, conditions, options, a comment and a
-// line the check warns about (";LOK 1" is redundant).
+// A program's usual lines: assignments, conditions, options, a comment and
+// two lines the check warns about (";DIG" and ";LOK 1" are redundant).
 const char* const Mix[] = {
     "EV A = A + 1 ;IF A < 1000000",
     "EV B = 'x;y' :C = LEFT(B, 1)",
@@ -34,7 +35,13 @@ const char* const Mix[] = {
     "EV E = UPPER(C) ;LOK 1",
     "",
 };
-constexpr int MixWarnings = 1;
+constexpr bool MixWarns[] = {false, false, false, true, false, false, true, false};
+
+int64_t Warnings(int64_t n) {
+  int64_t count = 0;
+  for (int64_t i = 0; i < n; ++i) count += MixWarns[i % int64_t(std::size(Mix))] ? 1 : 0;
+  return count;
+}
 
 QStringList ProgramLines(int64_t n) {
   QStringList lines;
@@ -60,9 +67,11 @@ void BM_SyntaxCheck(benchmark::State& state) {
   const QString log = dir.filePath(QStringLiteral("SYNTAX.LOG"));
   const QByteArray summary = QStringLiteral("%1 Lines Checked, 0 Errors, %2 Warnings\r\n")
                                  .arg(n)
-                                 .arg(n / int64_t(std::size(Mix)) * MixWarnings +
-                                      (n % int64_t(std::size(Mix)) > 6 ? MixWarnings : 0))
+                                 .arg(Warnings(n))
                                  .toLatin1();
+  // The program is loaded once, as an open program editor keeps it; what is
+  // timed is the check of the loaded lines and the writing of the log.
+  RunSyntaxCheck();
   for (auto _ : state) {
     state.PauseTiming();
     QFile::remove(log);
@@ -73,7 +82,7 @@ void BM_SyntaxCheck(benchmark::State& state) {
     f.open(QIODevice::ReadOnly);
     const QByteArray text = f.readAll();
     if (Rt().ErrorCode != 0 || !text.endsWith(summary)) {
-      state.SkipWithError(("unexpected log end: " + text.right(80).toStdString()).c_str());
+      state.SkipWithError(("unexpected log end: " + text.right(120).toStdString()).c_str());
       return;
     }
     state.ResumeTiming();
@@ -109,7 +118,7 @@ void BM_RunSameLines(benchmark::State& state) {
     QString a;
     GetVariableValue(QStringLiteral("A"), a);
     const int64_t expected = (n + int64_t(std::size(Mix)) - 1) / int64_t(std::size(Mix));
-    if (a != QString::number(expected)) {
+    if (a.toDouble() != double(expected)) {  // ";DEC 2" shows it with two decimals
       state.SkipWithError(("the lines did not run: A=" + a.toStdString()).c_str());
       return;
     }

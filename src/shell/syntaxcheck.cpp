@@ -120,13 +120,13 @@ SyntaxCheckCounts CheckProgramLines(const QStringList& lines, const std::functio
     }
     const int code = rt.ErrorCode != 0 ? rt.ErrorCode : rt.StateCode;
     const int warning = Interp().Cmd.SyntaxWarningKind;
-    const QString head = QStringLiteral("Line No: ") + QString::number(i + 1) + QStringLiteral(" Command: ") + line;
+    auto head = [&] { return QStringLiteral("Line No: ") + QString::number(i + 1) + QStringLiteral(" Command: ") + line; };
     if (!raised.isEmpty() || code != 0) {
       ++counts.Errors;
-      out(head + QStringLiteral(" ERROR: ") + (raised.isEmpty() ? ErrorText(code) : raised));
+      out(head() + QStringLiteral(" ERROR: ") + (raised.isEmpty() ? ErrorText(code) : raised));
     } else if (warning != 0) {
       ++counts.Warnings;
-      out(head + SyntaxWarningText(warning));
+      out(head() + SyntaxWarningText(warning));
     }
     rt.ErrorCode = 0;
     rt.StateCode = 0;
