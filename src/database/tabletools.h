@@ -1,15 +1,17 @@
 // The table tools: the table-format designer, the sort dialog, the error-log
 // viewer and the update-SQL component of data selects.
 //
-// The designer's layouts, the sorter and the viewer come with the database
-// issue; until then their operations set ErrorCode (2 for a table file that does
-// not exist, else 998 "Operation not supported") and show nothing. A new
-// designer window already takes its "NONAME" name and caption.
+// The designer's layouts and the sorter come with the database issue; until
+// then their operations set ErrorCode (2 for a table file that does not exist,
+// else 998 "Operation not supported") and show nothing. A new designer window
+// already takes its "NONAME" name and caption. The error-log viewer shows the
+// last section of a log the transfer or the syntax check appended to.
 #pragma once
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include "platform/database/updateobject.h"
@@ -42,6 +44,9 @@ class TSysDBSortForm : public QWidget {
   void SysDBSort(const QString& source, const QString& target, const QString& keys);
 };
 
+// Shows the last section of a log of the document folder in the dialog
+// "Errors"; a log that does not exist shows nothing. An empty LogFileName is
+// "VO_ERROR.LOG".
 class TErrorLogDisplay : public QObject {
   Q_OBJECT
  public:
@@ -49,6 +54,13 @@ class TErrorLogDisplay : public QObject {
   QString LogFileName = QStringLiteral("VO_ERROR.LOG");
   void Execute();
 };
+
+// The lines a log's viewer keeps: every non-empty line of "=" alone is
+// counted, and at the third one the lines so far go and the count starts again
+// at 1, so what is left is the last section from its first "=" line.
+QStringList LastLogSection(const QStringList& lines);
+// The lines of a log file's bytes (Windows-1252, CR LF or LF).
+QStringList LogFileLines(const QByteArray& bytes);
 
 // The data selects' update object: the engine's multi-statement one, under the
 // class name stored screens and selects use.

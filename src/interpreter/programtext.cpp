@@ -10,6 +10,7 @@
 #include "runtime/filenames.h"
 #include "runtime/fileresolve.h"
 #include "runtime/webfetch.h"
+#include "runtime/windowlists.h"
 #include "interpreter/programstate.h"
 #include "runtime/runtime.h"
 
@@ -51,4 +52,20 @@ void UnloadRunnableProgram(TProgramPanel* program) {
       list.erase(it);
       return;
     }
+}
+
+void ReleaseScreenProgram(const QString& program, const QString& label, const QString& screen) {
+  if (program.trimmed().isEmpty() || label.trimmed().isEmpty()) return;
+  TProgramPanel* panel = FindLoadedProgram(program);
+  if (!panel) return;
+  panel->Screens.removeAll(screen.toUpper());
+  if (!panel->Screens.isEmpty()) return;
+  const ProgramState& state = Programs();
+  for (int level = state.CallDepth; level >= 0; --level)
+    if (state.CallStack[size_t(level)].Program == panel) return;
+  if (panel == state.CurrentProgram.data() && Rt().ProgramRunning) return;
+  if (ProgramHeldByLoop(panel)) return;
+  const int editor = Windows().OpenProgramEditors.IndexOf(ChangeFileExt(panel->Caption, QStringLiteral(".PRG")).toUpper());
+  if (editor < 0) UnloadRunnableProgram(panel);
+  else CloseIdleProgramEditor(editor);
 }

@@ -18,3 +18,9 @@ TProgramPanel* FindRunnableProgram(const QString& name);
 TProgramPanel* LoadRunnableProgram(const QString& name);
 // Frees a loaded program unless a run loop still runs it.
 void UnloadRunnableProgram(TProgramPanel* program);
+// A closing screen lets go of an event program (name and label): the screen
+// leaves the program's list of screens. When no other screen uses it, and it
+// is neither on the call stack nor the program that runs, the program is
+// unloaded, or, when a program editor has it open, that editor is closed if
+// it is idle. Nothing for an empty name or label, or a program not loaded.
+void ReleaseScreenProgram(const QString& program, const QString& label, const QString& screen);

@@ -2,10 +2,11 @@
 // extended font dialog, the key-code, colour and DOS-attribute editors and the
 // system-information dialog.
 //
-// Their contents come with the settings issue. Until then none of them shows,
-// and each answers "not confirmed" (false) with ErrorCode 998, so callers take
-// the cancel path and nothing is changed behind the user's back. The font
-// dialog's option set is already kept, since callers clear and restore it.
+// The contents of all but the system-information dialog come with the
+// settings issue. Until then none of them shows, and each answers "not
+// confirmed" (false) with ErrorCode 998, so callers take the cancel path and
+// nothing is changed behind the user's back. The font dialog's option set is
+// already kept, since callers clear and restore it.
 #pragma once
 
 #include <QDialog>
@@ -41,6 +42,23 @@ struct TColourEditor {
 struct TDOSColourEditor {
   static bool Execute(QStringList& names, QStringList& colours);
 };
-struct TInfoSysDialog {
-  static bool Run();
+class QLineEdit;
+class QPushButton;
+
+// "System and File Information": an optional file and the memory file that
+// receives the facts; OK hands both to the system-information routine
+// (BuiltinHooks().WriteSystemInfo), whose errors stay in ErrorCode.
+class TInfoSysDialog : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TInfoSysDialog(QWidget* owner = nullptr);
+  QLineEdit* FileNameEdit;
+  QLineEdit* MemFileEdit;
+  QPushButton* FileBrowse;
+  QPushButton* OKBtn;
+  QPushButton* CancelBtn;
+  // Lets the user pick an existing file into FileNameEdit.
+  void FileBrowseClick();
+  // Shows a new dialog modally; true when it closed with OK (the routine ran).
+  static bool Run(QWidget* owner = nullptr);
 };

@@ -50,7 +50,25 @@ bool ChangeFolderInPlace(const QString& command) {
 
 bool WaitWhileLocked() { return CurrentOpenOptions().DisplayLock; }
 
+std::function<void(bool)>& Watcher() {
+  static std::function<void(bool)> watcher;
+  return watcher;
+}
+
+// Runs the launcher with the watcher told around it.
+bool ExecuteWatched(TExecFile& launcher) {
+  if (Watcher()) Watcher()(true);
+  struct Done {
+    ~Done() {
+      if (Watcher()) Watcher()(false);
+    }
+  } done;
+  return launcher.Execute();
+}
+
 }  // namespace
+
+void SetOutsideCommandWatcher(std::function<void(bool running)> watcher) { Watcher() = std::move(watcher); }
 
 TExecFile& SysExecFile() {
   static TExecFile* launcher = [] {
@@ -80,7 +98,7 @@ void ExecDos(const QString& command) {
     launcher.WindowStyle = 0;
     launcher.SetCommandLine(Rt().DosShellName);
     launcher.SetParameters(QString());
-    if (!launcher.Execute()) rt.StateCode = ErrFileNotFound;
+    if (!ExecuteWatched(launcher)) rt.StateCode = ErrFileNotFound;
     return;
   }
   if (ChangeFolderInPlace(command)) return;
@@ -95,14 +113,16 @@ void ExecDos(const QString& command) {
     return;
   }
   file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  const QByteArray bytes = codec::toAnsi(ExecDosScript(QDir::currentPath(), command));
+  // The shell reads its script in the file-name encoding, so that any folder
+  // and any name in the command arrive as written.
+  const QByteArray bytes = QFile::encodeName(ExecDosScript(QDir::currentPath(), command));
   if (file.write(bytes) != bytes.size() || !file.flush())
     throw EInOutError(QStringLiteral("Disk Error"));
   file.close();
   launcher.WindowStyle = CurrentOpenOptions().DisplayLock ? 3 : 0;
   launcher.SetCommandLine(QStringLiteral("/bin/sh"));
   launcher.SetParameters(u'"' + script + u'"');  // our own folder: no quote in it
-  if (!launcher.Execute()) rt.StateCode = ErrFileNotFound;
+  if (!ExecuteWatched(launcher)) rt.StateCode = ErrFileNotFound;
 }
 
 void RunProgram(const QString& commandLine) {

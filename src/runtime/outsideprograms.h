@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include "runtime/runtime.h"
 
 class TExecFile;
@@ -28,5 +29,8 @@ void RunProgram(const QString& commandLine);
 // The desktop's "open" of a file (or an address); StateCode 0 when it was
 // handed over, else 2.
 void ShellExecuteProgram(const QString& file, const QString& parameters, const QString& folder);
+// Told true before EX DOS starts its command and false when it is over (the
+// main window keeps itself awake meanwhile).
+void SetOutsideCommandWatcher(std::function<void(bool running)> watcher);
 // The text of the script EX DOS runs for a command in a folder.
 QString ExecDosScript(const QString& folder, const QString& command);

@@ -553,13 +553,9 @@ void TSysDBBrowseForm::closeEvent(QCloseEvent* event) {
 // Every program an event of the window used forgets the window, and goes when
 // nothing else uses it.
 void TSysDBBrowseForm::ReleaseProgramsOfEvents() {
-  const QString me = FileName.toUpper();
-  std::vector<TProgramPanel*> unused;
-  for (const auto& program : Programs().LoadedPrograms) {
-    if (!program->Screens.removeAll(me)) continue;
-    if (program->Screens.isEmpty() && program.get() != Programs().CurrentProgram.data()) unused.push_back(program.get());
-  }
-  for (TProgramPanel* program : unused) UnloadRunnableProgram(program);
+  const QList<QPair<QString, QString>> used = UsedEventPrograms;
+  UsedEventPrograms.clear();
+  for (const auto& [program, label] : used) ReleaseScreenProgram(program, label, FileName);
 }
 
 // ---- Activation and the parts other pieces of the screens build ----

@@ -83,6 +83,9 @@ class TSysDBBrowseForm : public QWidget {
   bool SystemClose = false;           // ForceClose: the system closes it (room, failed open)
   bool Closing = false;
   bool ActionsEnabled = true;
+  // The event programs (loaded name, label) this window's actions ran; each is
+  // let go when the window closes.
+  QList<QPair<QString, QString>> UsedEventPrograms;
   int ActionsRunning = 0;             // ActionDepth: this window's actions running
   bool CloseWhenActionsEnd = false;   // CloseRequested
   bool NotShownYet = true;

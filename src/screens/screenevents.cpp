@@ -600,6 +600,8 @@ void TSysDBBrowseForm::RunVOCode(const QString& programIn, const QString& label)
       return;
     }
     if (!panel->Screens.contains(FileName.toUpper())) panel->Screens << FileName.toUpper();
+    const QPair<QString, QString> used(panel->Caption, label.trimmed());
+    if (!UsedEventPrograms.contains(used)) UsedEventPrograms << used;
     ++ActionsRunning;
     CallLabel(label.trimmed() + u'[' + program);
     if (!self) return;

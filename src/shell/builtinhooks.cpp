@@ -1,6 +1,7 @@
 // The services the language's built-ins reach above their layer: the beep, the
 // arrangement of the main window's windows, the print set-up, the project's
-// folder check, the navigation history and the read-back of document variables.
+// folder check, the navigation history, the read-back of document variables and
+// the system-information memory file.
 #include "shell/builtinhooks.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include "runtime/windowlists.h"
 #include "shell/config.h"
 #include "shell/mainform.h"
+#include "shell/systeminfo.h"
 #include "wordproc/wpeditform.h"
 
 namespace {
@@ -103,4 +105,5 @@ void InstallBuiltinHooks() {
   hooks.Navigate = Navigate;
   hooks.Extract = Extract;
   hooks.PrintSetup = PrintSetup;
+  hooks.WriteSystemInfo = WriteSystemInfo;
 }

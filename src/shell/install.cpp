@@ -12,9 +12,12 @@
 #include "shell/builtinhooks.h"
 #include "shell/config.h"
 #include "shell/environment.h"
+#include "runtime/outsideprograms.h"
 #include "shell/mainform.h"
+#include "shell/syntaxcheck.h"
 #include "shell/startup.h"
 #include "shell/usermenu.h"
+#include "wordproc/progeditform.h"
 #include "wordproc/wordproc.h"
 
 void InstallSystem() {
@@ -37,6 +40,16 @@ void InstallSystem() {
     if (TSysIntMainForm* main = SysIntMainForm()) main->WireToolbarEvents(toolbar);
   });
   InstallBuiltinHooks();
+  SetProgramSyntaxCheck([] {
+    if (TSysIntMainForm* main = SysIntMainForm()) main->SyntaxCheck1Click();
+    else RunSyntaxCheck();
+  });
+  SetOutsideCommandWatcher([](bool running) {
+    TSysIntMainForm* main = SysIntMainForm();
+    if (!main || !main->Wiggler) return;
+    if (running) main->Wiggler->start();
+    else main->Wiggler->stop();
+  });
   RegisterReset(ResetLayer::Shell, [] {
     Env() = RunTimeEnvironment();
     ResetConfig();

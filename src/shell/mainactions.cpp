@@ -2,6 +2,8 @@
 // its menus, its timers and its close; the timers' handlers; the clicks of
 // controls placed on the main window.
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include "controls/menuitem.h"
@@ -114,4 +116,11 @@ void TSysIntMainForm::ObjectClick(QObject* sender) {
     if (menuItem && UserActions().MenuActions > 0) --UserActions().MenuActions;
   }
   if (QWidget* focus = focusWidget(); focus && focus->window() == this) focus->clearFocus();
+}
+
+void TSysIntMainForm::WigglerTimer() {
+  const QPointF origin(0, 0);
+  QCoreApplication::postEvent(this, new QMouseEvent(QEvent::MouseMove, origin, mapToGlobal(origin), Qt::NoButton,
+                                                    Qt::NoButton, Qt::NoModifier));
+  QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyRelease, 0, Qt::NoModifier, 0, 200, 0));
 }

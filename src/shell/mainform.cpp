@@ -66,6 +66,10 @@ TSysIntMainForm::TSysIntMainForm(QWidget* parent) : QMainWindow(parent) {
   connect(ZoomBar, &QSlider::valueChanged, this, &TSysIntMainForm::NewZoomBarChangedValue);
   SysTimeOut = new QTimer(this);
   SysTimeOut->setSingleShot(true);
+  Wiggler = new QTimer(this);
+  Wiggler->setObjectName(QStringLiteral("Wiggler"));
+  Wiggler->setInterval(100);
+  connect(Wiggler, &QTimer::timeout, this, &TSysIntMainForm::WigglerTimer);
   // The document area: documents, programs, memory files and screens open as
   // its child windows, so they stay inside the main window and move with it.
   MdiArea = new QMdiArea(this);

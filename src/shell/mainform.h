@@ -107,12 +107,25 @@ class TSysIntMainForm : public QMainWindow {
   void SysIntFileSaveAsItemClick();
   void SysIntFilePrintItemClick();
   void ExecuteCurrentProgramClick();
+  // File > Current Program > Edit: the current program in the program editor.
+  void EditCurrentProgram1Click();
+  // Settings > Database Names: still under development.
+  void DatabaseNames1Click();
   void SysIntFileShelltoOSItemClick();
   void SysIntUtilitiesWordProcessorItemClick();
   void SysIntUtilitiesProgramItemClick();
   void SysIntUtilitiesMemoryItemClick();
   void AboutClick();
   void Restore1Click();
+  // The syntax check of the current program (the program editor's Edit >
+  // Check Syntax): SYNTAX.LOG gets a section, its viewer shows it.
+  void SyntaxCheck1Click();
+  // Utilities > Generate System Information: the system-information dialog.
+  void InfoSys1Click();
+  // While an outside command runs: a mouse move and a key release keep the
+  // inactivity timer from running out.
+  void WigglerTimer();
+  QTimer* Wiggler = nullptr;
   QString CurrentFileName;
 
   // ---- User menus, user actions and timers (usermenu.cpp, mainactions.cpp) ----

@@ -24,6 +24,8 @@
 #include "interpreter/verbs.h"
 #include "runtime/errorcodes.h"
 #include "runtime/filedialogs.h"
+#include "runtime/filenames.h"
+#include "runtime/messagebox.h"
 #include "runtime/mainwindow.h"
 #include "runtime/modal.h"
 #include "runtime/openfiles.h"
@@ -31,7 +33,9 @@
 #include "runtime/runtime.h"
 #include "runtime/windowlists.h"
 #include "shell/aboutbox.h"
+#include "printing/utilitydialogs.h"
 #include "shell/mainform.h"
+#include "shell/syntaxcheck.h"
 
 namespace {
 
@@ -117,7 +121,7 @@ void TSysIntMainForm::BuildMainMenu() {
   QMenu* current = sub(file, "Current Program", "CurrentProgramItem");
   item(current, "&Execute", "ExecuteCurrentProgram1",
        "Execute a sequence of commands in the current program. Command: EXECUTE", &M::ExecuteCurrentProgramClick);
-  item(current, "Edit", "EditCurrentProgram1", nullptr, nullptr);
+  item(current, "Edit", "EditCurrentProgram1", nullptr, &M::EditCurrentProgram1Click);
   file->addSeparator();
   item(file, "&Print...", "SysIntFilePrintItem", "Print the current file. Command: PRINT", &M::SysIntFilePrintItemClick);
   item(file, "Print Preview", "PrintPreview1", nullptr, nullptr);
@@ -143,7 +147,7 @@ void TSysIntMainForm::BuildMainMenu() {
   item(colours, "Normal...", "NormalColours1", nullptr, nullptr);
   item(colours, "DOS...", "DOSColours1", nullptr, nullptr);
   item(settings, "&Keyboard Mapping...", "KeyboardMapping1", nullptr, nullptr);
-  item(settings, "&Database Names", "DatabaseNames1", nullptr, nullptr);
+  item(settings, "&Database Names", "DatabaseNames1", nullptr, &M::DatabaseNames1Click);
   item(settings, "&Printer Control Codes...", "PrinterControlCodes1", nullptr, nullptr);
   item(settings, "&Character Translation Table...", "PrinterTranslationTable1", nullptr, nullptr);
   settings->addSeparator();
@@ -170,7 +174,7 @@ void TSysIntMainForm::BuildMainMenu() {
   item(utilities, "&Pull Down Menu Editor...", "MainForm1", nullptr, &M::MainForm1Click);
   none(utilities, "&Toolbar Editor...", "ToolbarEditor1");
   utilities->addSeparator();
-  item(utilities, "&Generate System Information...", "GenerateSystemInfo1", nullptr, nullptr);
+  item(utilities, "&Generate System Information...", "GenerateSystemInfo1", nullptr, &M::InfoSys1Click);
   item(utilities, "S&ort Data Tables...", "Sort1", nullptr, nullptr);
   utilities->addSeparator();
   item(utilities, "&Publish Files...", "PublishFiles1", nullptr, nullptr);
@@ -482,6 +486,26 @@ void TSysIntMainForm::ExecuteCurrentProgramClick() {
   RunMenuCommand(QStringLiteral("EX [") + program->Caption);
 }
 
+void TSysIntMainForm::EditCurrentProgram1Click() {
+  ClearForMenu();
+  // A window held by an EDIT of a program that is not running the verb now
+  // stays as it is.
+  const QList<QPointer<QWidget>>& stack = Windows().WindowStack;
+  QWidget* top = stack.isEmpty() ? nullptr : stack.last().data();
+  WindowKind* kind = top ? WindowKindOf(top) : nullptr;
+  const WindowEditFlags* flags = kind ? kind->Flags(top) : nullptr;
+  if (!Interp().EditVerbActive && flags && !flags->Free) return;
+  RunIssuedCommand(QStringLiteral(";LOK N"));
+  QString name = Rt().CurrentProgramFile;
+  if (name.isEmpty() && Programs().CurrentProgram) name = Programs().CurrentProgram->Caption;
+  if (!name.isEmpty()) OpenProgramWindow(ChangeFileExt(name, QStringLiteral(".PRG")));
+  activateWindow();
+  TakeReportedError();
+  ErrorShow();
+}
+
+void TSysIntMainForm::DatabaseNames1Click() { ShowUnderDevelopment(); }
+
 void TSysIntMainForm::SysIntFileShelltoOSItemClick() { RunMenuCommand(QStringLiteral("EX DOS")); }
 
 // Unless a window is being edited: the lock level, then the next open window
@@ -521,6 +545,15 @@ void TSysIntMainForm::AboutClick() {
   TAboutBox box(this);
   ModalScope modal;
   Prompts().ExecDialog(box);
+}
+
+void TSysIntMainForm::SyntaxCheck1Click() { RunSyntaxCheck(); }
+
+void TSysIntMainForm::InfoSys1Click() {
+  ClearForMenu();
+  TInfoSysDialog::Run(this);
+  TakeReportedError();
+  ErrorShow();
 }
 
 void TSysIntMainForm::Restore1Click() {

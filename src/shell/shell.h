@@ -24,8 +24,10 @@
 //   commandprompt.h resumes a program waiting on a window the user edits
 //   windowobjects.h named controls on file windows, screen-wide calls
 //   builtinhooks.h  the services above the language that built-ins call
+//   systeminfo.h    the system-information memory file (INFOSYS)
+//   syntaxcheck.h   the syntax check of the current program and SYNTAX.LOG
 //   messagepanel.h, aboutbox.h, waitcontrol.h  the centred panel, the about box
-//                   that doubles as the splash, and its progress control
+//                   that doubles as the splash, and its countdown control
 #pragma once
 
 #include "shell/aboutbox.h"

@@ -1,7 +1,12 @@
 // The countdown control; see waitcontrol.h.
 #include "shell/waitcontrol.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QMouseEvent>
 #include <QPainter>
+
+#include "runtime/prompts.h"
 
 namespace {
 // Leading blanks skipped, then decimal digits; none gives 0.
@@ -11,12 +16,37 @@ int LeadingNumber(const QString& text) {
   while (i < text.size() && text[i].isDigit() && n < 100000000) n = n * 10 + text[i++].digitValue();
   return n;
 }
+
+// The modal wait's input handler: key presses and left or right presses and
+// double clicks never reach a window; each beeps.
+class SwallowInput : public QObject {
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    bool swallow = false;
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::ShortcutOverride:
+        swallow = true;
+        break;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick: {
+        const Qt::MouseButton b = static_cast<QMouseEvent*>(event)->button();
+        swallow = b == Qt::LeftButton || b == Qt::RightButton;
+        break;
+      }
+      default:
+        break;
+    }
+    if (swallow && event->type() != QEvent::ShortcutOverride) QApplication::beep();
+    return swallow;
+  }
+};
 }  // namespace
 
 TWait::TWait(QWidget* owner) : QWidget(owner) {
   resize(192, 32);
   timer_.setInterval(1000);
-  QFont f = font();
+  QFont f(QStringLiteral("MS Sans Serif"));
   f.setPointSize(8);
   setFont(f);
   connect(&timer_, &QTimer::timeout, this, &TWait::Step);
@@ -34,24 +64,50 @@ void TWait::Start() {
     caption_ = QStringLiteral("15");
   }
   timer_.start();
+  if (OnWaitStart) OnWaitStart();
 }
 
 void TWait::Stop() {
+  stopped_ = true;
+  ModalResult = mrOk;
   timer_.stop();
   ResetCaption();
+  if (OnWaitStop) OnWaitStop();
 }
 
 void TWait::Step() {
   const int n = LeadingNumber(caption_);
   ++done_;
+  stopped_ = false;
+  if (OnWait) OnWait(n - 1);
+  if (stopped_) {
+    // A Stop from the step's handler stands: the count is not taken on.
+    repaint();
+    return;
+  }
   if (n - 1 >= 1) {
     caption_ = QString::number(n - 1);
   } else {
     done_ = 0;
     timer_.stop();
+    ModalResult = mrCancel;
     caption_ = QString::number(total_);
+    if (OnTimeout) OnTimeout();
   }
   repaint();
+}
+
+void TWait::WaitModal() {
+  SwallowInput swallow;
+  qApp->installEventFilter(&swallow);
+  ModalResult = mrNone;
+  Start();
+  while (timer_.isActive()) {
+    if (OnWaiting) OnWaiting();
+    if (!timer_.isActive()) break;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  qApp->removeEventFilter(&swallow);
 }
 
 void TWait::paintEvent(QPaintEvent*) {

@@ -522,6 +522,20 @@ void TSysProgEditForm::OldToNewSyntax() {
   UpdateProgramPanel();
 }
 
+namespace {
+std::function<void()>& SyntaxCheck() {
+  static std::function<void()> check;
+  return check;
+}
+}  // namespace
+
+void SetProgramSyntaxCheck(std::function<void()> check) { SyntaxCheck() = std::move(check); }
+
+void TSysProgEditForm::CheckSyntax1Click() {
+  if (SyntaxCheck()) SyntaxCheck()();
+  else ReportNotSupported();
+}
+
 void TSysProgEditForm::ConvertOldtoNewSyntax1Click() {
   if (ShowMessageBox(QStringLiteral("Run old to new syntax conversion on this program?"), mtConfirmation,
                      mbOK | mbCancel) == mrOk)
@@ -621,6 +635,7 @@ void TSysProgEditForm::BuildMenus() {
   item(edit, "Go to La&bel...", "GotoLabel1", &F::GotoLabel1Click);
   edit->addSeparator();
   item(edit, "Convert Old to New Syntax", "ConvertOldtoNewSyntax1", &F::ConvertOldtoNewSyntax1Click);
+  item(edit, "Check Syntax", "CheckSyntax1", &F::CheckSyntax1Click);
 
   QMenu* format = SysProgMainMenu->addMenu(QStringLiteral("F&ormat"));
   item(format, "&Font...", "SysWPTypeFontItem", &F::SysWPTypeFontItemClick);

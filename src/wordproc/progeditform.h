@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 #include "docengine/editor/wprichtext.h"
 #include "runtime/filelock.h"
@@ -44,6 +45,9 @@ class TSysProgEditForm : public QWidget {
   bool Closing = false;
   bool StatusOn = true;
   bool StackedEdit = false;
+  // The silent conversion mode: the syntax check shows no panel and no dialog,
+  // and notes the conversion in its log.
+  bool SilentConversion = false;
   WindowEditFlags Flags;
   TWPRichText* Editor;           // the program text
   TWPRichText* SysProgTempRTF;   // hidden: merging reads into it
@@ -110,6 +114,8 @@ class TSysProgEditForm : public QWidget {
   // The pop-up item "Goto Label": its caption and whether it is enabled.
   QString GotoLabelItemCaption(bool& enabled);
   void ConvertOldtoNewSyntax1Click();
+  // Edit > Check Syntax: the main window's check of the current program.
+  void CheckSyntax1Click();
   // Converts the text; asks for replacement pairs first.
   void OldToNewSyntax();
   void SysWPEditCutItemClick();
@@ -164,3 +170,6 @@ class TSysProgEditForm : public QWidget {
 
 // The tool bar a new program editor links to; set before the editor is made.
 extern QPointer<QWidget> ProgramEditorToolbar;
+
+// The syntax check lives with the main window, which installs it here.
+void SetProgramSyntaxCheck(std::function<void()> check);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 #include "database/database.h"
@@ -184,8 +186,34 @@ TEST(TableTools, ANewFormatTakesTheFirstFreeNonameName) {
   Rt().ErrorCode = 0;
   TErrorLogDisplay log;
   EXPECT_EQ(log.LogFileName, QStringLiteral("VO_ERROR.LOG"));
-  log.Execute();
-  EXPECT_EQ(Rt().ErrorCode, ErrNotSupported);
+}
+
+// The log viewer shows the last block of the transfer log, from its first rule;
+// without a log it shows nothing.
+TEST(ErrorLogDisplay, ShowsOnlyTheLastOfThreeTransfers) {
+  QTemporaryDir dir;
+  Rt().DefWpDir = dir.path() + u'/';
+  std::vector<QString> shown;
+  ScriptedPrompts().SetDialogHandler([&](QDialog& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Errors"));
+    if (auto* memo = dialog.findChild<QPlainTextEdit*>()) shown.push_back(memo->toPlainText());
+    return int(QDialog::Accepted);
+  });
+  TErrorLogDisplay viewer;
+  viewer.Execute();
+  EXPECT_TRUE(shown.empty());
+  QFile file(dir.filePath(QStringLiteral("VO_ERROR.LOG")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  for (const char* table : {"//A:ONE", "//A:TWO", "//A:THREE"})
+    file.write(QByteArray("\r\n\r\n====================\r\nRestructuring of ") + table +
+               "\r\n01/02/2019 10:00:00\r\n====================\r\n\r\n1 Records Transferred, 0 Errors\r\n");
+  file.write("\xA3 end\r\n");
+  file.close();
+  viewer.Execute();
+  ScriptedPrompts().SetDialogHandler(nullptr);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], QStringLiteral("====================\nRestructuring of //A:THREE\n01/02/2019 10:00:00\n"
+                                     "====================\n\n1 Records Transferred, 0 Errors\n\u00A3 end"));
 }
 
 }  // namespace

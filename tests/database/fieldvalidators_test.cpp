@@ -69,6 +69,8 @@ TEST_F(FieldCheckTest, GoodValuesAreStoredAsTheFieldsType) {
       {"AT='10:30'", "AT", "10:30:00 AM"},
       {"PAID='Yes'", "PAID", "True"},
       {"PAID='y'", "PAID", "True"},
+      {"PAID='t'", "PAID", "True"},
+      {"PAID='f'", "PAID", "False"},
       {"PAID='TRUE'", "PAID", "True"},
       {"PAID='N'", "PAID", "False"},
       {"PAID='false'", "PAID", "False"},

@@ -12,6 +12,7 @@
 
 #include "interpreter/interpstate.h"
 #include "interpreter/programstore.h"
+#include "interpreter/programtext.h"
 #include "platform/componentstream.h"
 #include "prxtestpack.h"
 #include "runtime/runtime.h"
@@ -387,6 +388,55 @@ TEST_F(ProgramStore, ProgramDocuments) {
 
   EXPECT_FALSE(ReadProgramDocument(dir.filePath("NONE.PRG"), lines));
   EXPECT_EQ(Rt().ErrorCode, ErrFileNotFound);
+}
+
+}  // namespace
+
+namespace {
+
+// A closing screen lets go of an event program: it goes only when no other
+// screen uses it and it is neither called nor running.
+TEST_F(ProgramStore, AClosingScreenReleasesAProgramNothingElseHolds) {
+  struct Case {
+    const char* What;
+    QStringList Screens;  // the screens using it before the close of A.SCR
+    bool OnCallStack, Current, Running;
+    const char* Label;
+    bool Stays;
+  };
+  const QString a = QStringLiteral("A.SCR"), b = QStringLiteral("B.SCR");
+  const Case cases[] = {
+      {"only this screen", {a}, false, false, false, "START", false},
+      {"another screen too", {a, b}, false, false, false, "START", true},
+      {"called from a running program", {a}, true, false, false, "START", true},
+      {"the program that runs", {a}, false, true, true, "START", true},
+      {"current but not running", {a}, false, true, false, "START", false},
+      {"no label given", {a}, false, false, false, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    ResetProgramState();
+    Rt().ProgramRunning = c.Running;
+    Write("EVENTS.PRX", ProgramFile(' ', ' ', Sample()));
+    ASSERT_TRUE(LoadProgramFile("EVENTS"));
+    QPointer<TProgramPanel> panel = Programs().LoadedPrograms.front().get();
+    panel->Screens = c.Screens;
+    if (c.OnCallStack) {
+      Programs().CallDepth = 1;
+      Programs().CallStack[1].Program = panel.data();
+    }
+    if (c.Current) Programs().CurrentProgram = panel.data();
+    ReleaseScreenProgram(QStringLiteral("EVENTS"), QString::fromLatin1(c.Label), a);
+    EXPECT_EQ(!panel.isNull(), c.Stays);
+    if (panel && *c.Label) {
+      EXPECT_FALSE(panel->Screens.contains(a));
+    }
+  }
+  Rt().ProgramRunning = false;
+  ResetProgramState();
+  // A program that is not loaded: nothing happens.
+  ReleaseScreenProgram(QStringLiteral("NOTLOADED"), QStringLiteral("START"), a);
+  EXPECT_TRUE(Programs().LoadedPrograms.empty());
 }
 
 }  // namespace

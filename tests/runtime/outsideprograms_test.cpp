@@ -5,9 +5,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <cerrno>
 
 #include "interpreter/interpreter.h"
+#include "runtime/execfile.h"
 #include "runtime/outsideprograms.h"
 #include "runtime/runtime.h"
 
@@ -112,4 +117,119 @@ TEST_F(OutsideProgramsTest, ExecuteVerbReachesTheCommandProcessorAndScreenObject
     ExecuteCommandLine(line, int(line.size()));
     EXPECT_EQ(Rt().StateCode, c.state) << c.line;
   }
+}
+
+namespace {
+
+// A helper program written by the test: it waits for the file "go" beside it,
+// then writes "done" (with its arguments) and ends.
+QString WriteHelper(const QString& folder) {
+  const QString path = folder + QStringLiteral("/helper.sh");
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return {};
+  f.write("#!/bin/sh\n"
+          "here=$(dirname \"$0\")\n"
+          "while [ ! -e \"$here/go\" ]; do sleep 0.02; done\n"
+          "echo \"done $*\" > \"$here/done.txt\"\n");
+  f.close();
+  f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  return path;
+}
+
+void Touch(const QString& path) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+}
+
+}  // namespace
+
+TEST_F(OutsideProgramsTest, TheLauncherWaitsOnlyWhenAskedTo) {
+  const QString folder = dir.filePath(QStringLiteral("helper dir"));
+  QDir().mkpath(folder);
+  const QString helper = WriteHelper(folder);
+  const QString done = folder + QStringLiteral("/done.txt");
+  TExecFile launcher;
+  launcher.SetCommandLine(u'"' + helper + u'"');
+  launcher.SetParameters(QStringLiteral("one \"two words\""));
+  // Without Wait the start is the answer: the helper still waits for "go".
+  EXPECT_TRUE(launcher.Execute());
+  EXPECT_FALSE(QFile::exists(done));
+  Touch(folder + QStringLiteral("/go"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(done) && QFileInfo(done).size() > 0; }, 20000));
+  EXPECT_EQ(Read(done).trimmed(), QStringLiteral("done one two words"));
+  // With Wait it answers once the helper has ended.
+  QFile::remove(done);
+  launcher.Wait = true;
+  EXPECT_TRUE(launcher.Execute());
+  EXPECT_TRUE(QFile::exists(done));
+  EXPECT_FALSE(launcher.Waiting());
+}
+
+TEST_F(OutsideProgramsTest, AQuitWhileWaitingEndsTheWaitAndIsAskedAgain) {
+  const QString folder = dir.filePath(QStringLiteral("quit"));
+  QDir().mkpath(folder);
+  const QString helper = WriteHelper(folder);
+  int quitsSeen = 0;
+  // What reaches the application after the launcher let go.
+  struct QuitCounter : QObject {
+    int* Seen;
+    explicit QuitCounter(int* seen) : Seen(seen) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::MetaCall) ++*Seen;
+      return false;
+    }
+  };
+  TExecFile launcher;
+  launcher.SetCommandLine(helper);
+  launcher.Wait = true;
+  bool waitingWhenAsked = false;
+  QTimer::singleShot(0, [&] {
+    waitingWhenAsked = launcher.Waiting();
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+  });
+  QuitCounter counter(&quitsSeen);
+  EXPECT_TRUE(launcher.Execute());
+  EXPECT_TRUE(waitingWhenAsked);
+  EXPECT_FALSE(launcher.Waiting());
+  // The helper runs on: it has not seen "go" yet.
+  EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/done.txt")));
+  // The quit is asked again through the application's queue.
+  QCoreApplication::instance()->installEventFilter(&counter);
+  QCoreApplication::processEvents();
+  QCoreApplication::instance()->removeEventFilter(&counter);
+  EXPECT_GE(quitsSeen, 1);
+  Touch(folder + QStringLiteral("/go"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(folder + QStringLiteral("/done.txt")); }, 20000));
+}
+
+TEST_F(OutsideProgramsTest, AMissingProgramGivesFalseAndMemoryFull) {
+  TExecFile& launcher = SysExecFile();
+  launcher.SetCommandLine(QStringLiteral("no-such-program-anywhere"));
+  launcher.SetParameters(QString());
+  launcher.Wait = false;
+  Rt().StateCode = 0;
+  EXPECT_FALSE(launcher.Execute());
+  EXPECT_EQ(Rt().StateCode, ErrMemoryFull);
+  EXPECT_EQ(launcher.LastError(), ENOENT);
+}
+
+TEST_F(OutsideProgramsTest, AScriptThatCannotBeMadeGivesPermissionDeniedAfterAFewTries) {
+  // The working folder lies under a plain file: no attempt can succeed.
+  const QString file = dir.filePath(QStringLiteral("plain"));
+  Touch(file);
+  Rt().WorkingFolder = file + QStringLiteral("/work/");
+  ExecDos(QStringLiteral("echo x > never.txt"));
+  EXPECT_EQ(Rt().StateCode, ErrPermissionDenied);
+  EXPECT_EQ(Rt().ErrorCode, 0);
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("here/never.txt"))));
+}
+
+TEST_F(OutsideProgramsTest, AFolderNameOutsideTheEightBitSetReachesTheShellAsWritten) {
+  const QString folder = dir.filePath(QStringLiteral("blank \u03A9 name"));
+  QDir().mkpath(folder);
+  QDir::setCurrent(folder);
+  ExecDos(QStringLiteral("echo \u00E9t\u00E9 > \u03A9.txt"));
+  EXPECT_EQ(Rt().StateCode, 0);
+  EXPECT_EQ(Read(folder + QStringLiteral("/\u03A9.txt")).trimmed(), QStringLiteral("\u00E9t\u00E9"));
 }

@@ -162,3 +162,21 @@ TEST_F(MainMenuTest, UtilitiesWordProcessorGoesToTheNextDocumentOrANewOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainMenuTest, EditCurrentProgramOpensItInTheEditorAndDatabaseNamesIsToCome) {
+  Write("CURRENT.PRG", "\tEV A=1\r\n");
+  Rt().CurrentProgramFile = project.filePath(QStringLiteral("CURRENT.PRG"));
+  ASSERT_EQ(Windows().OpenProgramEditors.Count(), 0);
+  Trigger("EditCurrentProgram1");
+  EXPECT_EQ(Windows().OpenProgramEditors.Count(), 1) << ReportedCodes();
+  EXPECT_EQ(Rt().ReportedError, 0);
+
+  Trigger("DatabaseNames1");
+  ASSERT_FALSE(prompts->History().empty());
+  EXPECT_TRUE(prompts->History().back().Text.startsWith(QStringLiteral("Sorry, this feature is still under development.")))
+      << prompts->History().back().Text.toStdString();
+}
+
+}  // namespace
