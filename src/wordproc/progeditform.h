@@ -164,3 +164,5 @@ class TSysProgEditForm : public QWidget {
 
 // The tool bar a new program editor links to; set before the editor is made.
 extern QPointer<QWidget> ProgramEditorToolbar;
+// The page of the current program editor's cursor (system variable PRGPAGE).
+extern int CurrentPrgPage;
