@@ -552,8 +552,12 @@ void TSysWPEditForm::SysWPMerge(const QString& fileName) {
   const QString full = FindExistingFile(fileName);
   QByteArray bytes;
   {
+    if (full.isEmpty() || !QFileInfo(full).isFile()) {
+      rt.ErrorCode = ErrFileNotFound;
+      return;
+    }
     QFile f(full);
-    if (full.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+    if (!f.open(QIODevice::ReadOnly)) {
       rt.ErrorCode = ErrPermissionDenied;
       return;
     }

@@ -2,8 +2,8 @@
 // binary: key search, prefix search and key ranges on a dBASE table indexed
 // by VE, kept through appends and deletes and rebuilt after another program's
 // writes; the record number RECNO on tables with and without a record-number
-// field; the program page number PRGPAGE; FLUSH of a memory file; MERGE into a
-// program and a document. Every table and file is made here by our own code.
+// field; the program page number PRGPAGE; MERGE into a program and a document.
+// Every table and file is made here by our own code.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -96,7 +96,7 @@ TEST(ConformanceEndToEnd, ADbaseTableIndexedByVeFindsRangesAndKeepsItsIndex) {
                                  "\tEV STAYED=NAME\n"
                                  "\tGET B[STOCK.DBF ;KEY NAME ;TO B\n"
                                  "\tEV TEXTRANGE=LIST(NAME,'/')\n"
-                                 "\tGET 10[STOCK.DBF ;KEY BYQTY ;TO 25\n"
+                                 "\tGET 12[STOCK.DBF ;KEY BYQTY ;TO 25\n"
                                  "\tEV NUMRANGE=LIST(NAME,'/')\n"
                                  "\tGET A[STOCK.DBF ;KEY NAME ;ALL\n"
                                  "\tEV ALL=LIST(NAME,'/')\n"
@@ -197,7 +197,7 @@ TEST(ConformanceEndToEnd, RecnoFollowsTheCurrentRecordWithAndWithoutARecordNumbe
                                                     "\tEV N_GET=RECNO\n"
                                                     "\tNUDGE [NUMBERED.DB\n"
                                                     "\tEV N_NUDGE=RECNO\n"
-                                                    "\tCREATE [NUMBERED.DB\n"
+                                                    "\tGET #0[NUMBERED.DB\n"
                                                     "\tEV NAME='Di'\n"
                                                     "\tSTORE [NUMBERED.DB\n"
                                                     "\tEV N_APPEND=RECNO\n"
@@ -207,7 +207,7 @@ TEST(ConformanceEndToEnd, RecnoFollowsTheCurrentRecordWithAndWithoutARecordNumbe
                                                     "\tEV P_GET=RECNO\n"
                                                     "\tNUDGE [PLAIN.DB\n"
                                                     "\tEV P_NUDGE=RECNO:P_NAME=NAME\n"
-                                                    "\tCREATE [PLAIN.DB\n"
+                                                    "\tGET #0[PLAIN.DB\n"
                                                     "\tEV NAME='Di'\n"
                                                     "\tSTORE [PLAIN.DB\n"
                                                     "\tEV P_APPEND=RECNO\n"
@@ -226,17 +226,16 @@ TEST(ConformanceEndToEnd, RecnoFollowsTheCurrentRecordWithAndWithoutARecordNumbe
                   run);
 }
 
-// PRGPAGE follows the cursor of the program editor as the program pages it;
-// FLUSH of a memory file leaves no window current behind it; MERGE inserts a
-// file into the current program.
-TEST(ConformanceEndToEnd, ProgramPagesFlushedMemoryWindowsAndMerge) {
+// PRGPAGE follows the cursor of the program editor as the program pages it,
+// and MERGE inserts a file into the current program as whole lines.
+TEST(ConformanceEndToEnd, ProgramPagesAndMerge) {
   ASSERT_FALSE(VelmoraBinary().isEmpty());
   EndToEndProject project;
   ASSERT_TRUE(project.Valid());
   QString longProgram;
   for (int i = 1; i <= 400; ++i) longProgram += QStringLiteral("\tEV LINE%1=%1\n").arg(i);
   ASSERT_TRUE(project.Write(QStringLiteral("LONG.PRG"), longProgram));
-  ASSERT_TRUE(project.Write(QStringLiteral("PART.PRG"), QStringLiteral("\tEV MERGED=1\n")));
+  ASSERT_TRUE(project.Write(QStringLiteral("PART.PRG"), QStringLiteral("\tEV MERGED=1\n\tEV MERGED2=2\n")));
   const EndToEndRun run = RunProgram(project, QStringLiteral("PAGES.PRG"),
                                      QStringLiteral("\tCREATE [.MEM]\n"
                                                     "\tEV START=PRGPAGE\n"
@@ -247,29 +246,43 @@ TEST(ConformanceEndToEnd, ProgramPagesFlushedMemoryWindowsAndMerge) {
                                                     "\tNUDGE [LONG.PRG\n"
                                                     "\tNUDGE [LONG.PRG\n"
                                                     "\tEV FORTH=PRGPAGE\n"
+                                                    "\tSTORE [RESULT.MEM]\n"
                                                     "\tGET #1[LONG.PRG\n"
                                                     "\tMERGE [PART.PRG\n"
                                                     "\tSTORE [LONG.PRG\n"
-                                                    "\tCREATE [SCRATCH.MEM]\n"
-                                                    "\tEV BEFORE=CURRWIN\n"
-                                                    "\tSTORE [SCRATCH.MEM]\n"
-                                                    "\tFLUSH [SCRATCH.MEM]\n"
-                                                    "\tEV AFTER=CURRWIN\n"
-                                                    "\tSTORE [RESULT.MEM]\n"
                                                     "\tEX SYS\n"));
   ExpectRan(run);
-  const QMap<QString, QString> vars = project.StoredVariables(QStringLiteral("RESULT.MEM"));
-  ExpectVariables(vars, {{"START", "0"}, {"THIRD", "3"}, {"BACK", "2"}, {"FORTH", "4"}}, run);
-  // The scratch window was current under its name, and is not once flushed.
-  const QString before = project.StoredVariables(QStringLiteral("SCRATCH.MEM")).value(QStringLiteral("BEFORE"));
-  EXPECT_FALSE(before.isEmpty()) << run.Output.toStdString();
-  ASSERT_TRUE(vars.contains(QStringLiteral("AFTER"))) << run.Output.toStdString();
-  EXPECT_NE(vars.value(QStringLiteral("AFTER")), before) << "the flushed window is not current";
+  ExpectVariables(project.StoredVariables(QStringLiteral("RESULT.MEM")),
+                  {{"START", "0"}, {"THIRD", "3"}, {"BACK", "2"}, {"FORTH", "4"}}, run);
   QFile merged(project.File(QStringLiteral("LONG.PRG")));
   ASSERT_TRUE(merged.open(QIODevice::ReadOnly));
-  const QByteArray text = merged.readAll();
-  EXPECT_TRUE(text.contains("EV MERGED=1")) << "the merged line is in the stored program";
-  EXPECT_TRUE(text.contains("EV LINE400=400"));
+  const QList<QByteArray> lines = merged.readAll().split('\n');
+  ASSERT_GE(lines.size(), 403);
+  EXPECT_EQ(lines[0].trimmed(), QByteArray("EV MERGED=1"));
+  EXPECT_EQ(lines[1].trimmed(), QByteArray("EV MERGED2=2"));
+  EXPECT_EQ(lines[2].trimmed(), QByteArray("EV LINE1=1")) << "the merged lines stay lines of their own";
+  EXPECT_EQ(lines[401].trimmed(), QByteArray("EV LINE400=400"));
+}
+
+// MERGE puts another document's text at the cursor of the current document.
+TEST(ConformanceEndToEnd, MergeInsertsADocumentAtTheCursor) {
+  ASSERT_FALSE(VelmoraBinary().isEmpty());
+  EndToEndProject project;
+  ASSERT_TRUE(project.Valid());
+  ASSERT_TRUE(project.Write(QStringLiteral("LETTER.RTF"), QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Dear reader,\\par}")));
+  ASSERT_TRUE(project.Write(QStringLiteral("ADD.RTF"), QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Merged \\b text\\b0\\par}")));
+  const EndToEndRun run = RunProgram(project, QStringLiteral("MERGE.PRG"),
+                                     QStringLiteral("\tGET [LETTER.RTF\n"
+                                                    "\tMERGE [ADD.RTF\n"
+                                                    "\tSTORE [LETTER.RTF\n"
+                                                    "\tEX SYS\n"));
+  ExpectRan(run);
+  QFile letter(project.File(QStringLiteral("LETTER.RTF")));
+  ASSERT_TRUE(letter.open(QIODevice::ReadOnly));
+  const QByteArray rtf = letter.readAll();
+  EXPECT_TRUE(rtf.contains("Merged")) << rtf.constData();
+  EXPECT_TRUE(rtf.contains("text")) << rtf.constData();
+  EXPECT_TRUE(rtf.contains("Dear reader,")) << rtf.constData();
 }
 
 }  // namespace

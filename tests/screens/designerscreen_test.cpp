@@ -10,6 +10,7 @@
 #include "controls/controls.h"
 #include "core/errors.h"
 #include "core/statuscodes.h"
+#include "interpreter/interpstate.h"
 #include "platform/componentclasses.h"
 #include "screens/screendata.h"
 #include "screentestdata.h"

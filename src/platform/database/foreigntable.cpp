@@ -325,6 +325,16 @@ void ForeignTable::StoreIndexes(const QString& path, const TFieldDefs& fields, c
     removeFile(temp);
     throw;
   }
+  // Read far more often than written, and mostly by readers that cannot
+  // clean up a write-ahead log: a plain journal leaves nothing beside it.
+  sqlite3* db = nullptr;
+  const bool plain = sqlite3_open_v2(QFile::encodeName(temp).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                     sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(db);
+  if (!plain) {
+    removeFile(temp);
+    EngineError(QStringLiteral("Cannot write the index file.\nFile: %1").arg(indexPath));
+  }
   std::error_code failed;
   std::filesystem::rename(QFile::encodeName(temp).toStdString(), QFile::encodeName(indexPath).toStdString(), failed);
   if (failed) {
