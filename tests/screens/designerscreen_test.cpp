@@ -116,10 +116,12 @@ TEST_F(DesignerScreenTest, ADesignerSavedScreenOpensAndTabFollowsItsTabOrder) {
   auto* events = screen->findChild<TListBox*>(QStringLiteral("EventList"));
   ASSERT_NE(events, nullptr);
   EXPECT_EQ(events->VoItems(), (QStringList{QStringLiteral("OnCreate=START"), QStringLiteral("OnClose=BYE")}));
-  auto* name = screen->findChild<TScreenField*>(QStringLiteral("Table1NAME"));
-  ASSERT_NE(name, nullptr);
-  EXPECT_EQ(name->FieldName, QStringLiteral("NAME"));
-  EXPECT_EQ(name->Size, 20);
+  // The table's description gives way to the shared table of the open data
+  // files (with its persistent fields); the query keeps its own.
+  auto* qty = screen->findChild<TScreenField*>(QStringLiteral("SQLQueryPeopleQTY"));
+  ASSERT_NE(qty, nullptr);
+  EXPECT_EQ(qty->FieldName, QStringLiteral("QTY"));
+  EXPECT_EQ(ComponentClassName(qty), QStringLiteral("TIntegerField"));
   auto* query = screen->findChild<TVOQuery*>(QStringLiteral("SQLQueryPeople"));
   ASSERT_NE(query, nullptr);
   EXPECT_EQ(ComponentClassName(query), QStringLiteral("TQuery"));
