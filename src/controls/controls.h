@@ -18,6 +18,8 @@
 //   toolbar.h       TVOToolbar, TVOToolSubPanel, eVOToolbarError; reading .TBR
 //                   files (toolbarfile.cpp, toolbarload.cpp).
 //   gauge.h         TVOGauge: progress bar.
+//   libraryclasses.h  TPanel, TBevel, TListBox of the class library, the
+//                   kept properties of its control bases, the stream tab order.
 //   vodatabase.h    TVODatabase, TVODatabaseList.
 //   tabguard.h      GuardTabChanges: a tab change a program may refuse.
 //
@@ -28,6 +30,7 @@
 #pragma once
 
 #include "controls/gauge.h"
+#include "controls/libraryclasses.h"
 #include "controls/menuitem.h"
 #include "controls/scaling.h"
 #include "controls/sizegrip.h"

@@ -8,6 +8,7 @@ void InstallControls() {
   if (installed) return;
   installed = true;
   RegisterControlClasses();
+  RegisterLibraryClasses();
   RegisterComponentClass<TVOMemo>();
   RegisterComponentClass<TVODBMemo>();
   RegisterComponentClass<TVODatabase>();

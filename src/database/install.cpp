@@ -8,6 +8,7 @@
 #include "database/databuiltins.h"
 #include "database/datafiles.h"
 #include "database/datanames.h"
+#include "interpreter/interpreterservices.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ void InstallDatabase() {
   RegisterDatabaseObjectKinds();
   RegisterDataBuiltins();
   SetNameSources(std::make_unique<DataNameSources>());
+  SetRecordNumberSource([] { return DataFiles().CurrentRecNo; });
   RegisterReset(ResetLayer::Features, [] {
     ResetDataFiles();
     RegisterDatabaseObjectKinds();

@@ -66,6 +66,15 @@ QStringList LogFileLines(const QByteArray& bytes);
 // class name stored screens and selects use.
 class TMultiUpdateSQL : public TUpdateSQL {
   Q_OBJECT
+  Q_PROPERTY(QStringList ModifySQL READ ModifySQL WRITE SetModifySQL)
+  Q_PROPERTY(QStringList InsertSQL READ InsertSQL WRITE SetInsertSQL)
+  Q_PROPERTY(QStringList DeleteSQL READ DeleteSQL WRITE SetDeleteSQL)
+  Q_PROPERTY(QString Terminator READ Terminator WRITE SetTerminator)
+  Q_PROPERTY(QString DatabaseName READ DatabaseName WRITE SetDatabaseName)
+  Q_PROPERTY(QString SessionName READ SessionName WRITE SetSessionName)
+  Q_PROPERTY(QString TableName MEMBER TableName)
+  Q_PROPERTY(QString KeyFields MEMBER KeyFields)
+  Q_PROPERTY(bool KeepDBConnection MEMBER KeepDBConnection)
  public:
   explicit TMultiUpdateSQL(QObject* owner = nullptr) : TUpdateSQL(owner) {}
 };

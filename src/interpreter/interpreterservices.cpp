@@ -20,10 +20,24 @@
 
 namespace {
 
-// The system variables read the live state; record and page numbers stay with
-// their defaults until the table and document windows answer them.
+struct NumberSources {
+  std::function<int()> RecNo, DocPage, PrgPage;
+};
+
+NumberSources& Sources() {
+  static NumberSources sources;
+  return sources;
+}
+
+int Ask(const std::function<int()>& source) { return source ? source() : 0; }
+
+// The system variables read the live state; record and page numbers come
+// from the sources the folders above register.
 class InterpreterSystemState final : public SystemState {
  public:
+  int CurrentRecNo() const override { return Ask(Sources().RecNo); }
+  int CurrentDocPage() const override { return Ask(Sources().DocPage); }
+  int CurrentPrgPage() const override { return Ask(Sources().PrgPage); }
   QString CurrentDocumentFile() const override { return Rt().CurrentDocumentFile; }
   QString CurrentProgramFile() const override { return Rt().CurrentProgramFile; }
   QString CurrentScreenFile() const override { return Rt().CurrentScreenFile; }
@@ -50,6 +64,10 @@ class InterpreterSystemState final : public SystemState {
 };
 
 }  // namespace
+
+void SetRecordNumberSource(std::function<int()> source) { Sources().RecNo = std::move(source); }
+void SetDocumentPageSource(std::function<int()> source) { Sources().DocPage = std::move(source); }
+void SetProgramPageSource(std::function<int()> source) { Sources().PrgPage = std::move(source); }
 
 void InstallInterpreterServices() {
   SetSystemState(std::make_unique<InterpreterSystemState>());

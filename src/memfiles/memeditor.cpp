@@ -731,6 +731,7 @@ void TSysMemEditor::closeEvent(QCloseEvent* event) {
     PopWindow();
   }
   if (g_current == this) g_current = nullptr;
+  if (Windows().CurrentWindow == this) Windows().CurrentWindow = nullptr;
   Flags.FrameName.clear();
   event->accept();
 }

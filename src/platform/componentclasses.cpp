@@ -87,6 +87,24 @@ int FindProperty(const QMetaObject* meta, const QString& name) {
   return -1;
 }
 
+struct KeptList {
+  const QMetaObject* Base;
+  QSet<QString> Names;  // lower case
+  std::function<bool(const QObject*)> Applies;
+};
+
+std::vector<KeptList>& KeptLists() {
+  static std::vector<KeptList> lists;
+  return lists;
+}
+
+bool IsKeptProperty(const QObject* obj, const QString& dotted) {
+  const QString first = dotted.section(u'.', 0, 0).toLower();
+  for (const KeptList& k : KeptLists())
+    if (k.Names.contains(first) && obj->metaObject()->inherits(k.Base) && (!k.Applies || k.Applies(obj))) return true;
+  return false;
+}
+
 bool IsObjectPointer(const QMetaProperty& p) { return p.metaType().flags() & QMetaType::PointerToQObject; }
 
 // ---- The record kept on each object read ----
@@ -342,7 +360,7 @@ void ApplyProperties(ReadContext& ctx, const StreamObject& image, QObject* obj, 
     StreamRecord::Entry e{sp.Name, sp.Value, false, {}};
     const std::optional<Target> t = Resolve(obj, sp.Name);
     if (!t) {
-      if (ctx.Mode == StreamMode::Strict)
+      if (ctx.Mode == StreamMode::Strict && !IsKeptProperty(obj, sp.Name))
         PropertyError(obj, sp.Name, QStringLiteral("Property %1 does not exist").arg(sp.Name.section(u'.', -1)));
     } else if (!t->Prop.isWritable()) {
       if (ctx.Mode == StreamMode::Strict) PropertyError(obj, sp.Name, QStringLiteral("Property is read-only"));
@@ -569,6 +587,25 @@ void SetComponentOwner(QObject* component, QObject* owner) {
     }
   }
   component->setParent(owner);
+}
+
+void RegisterKeptProperties(const QMetaObject* base, const QStringList& names,
+                            std::function<bool(const QObject*)> applies) {
+  // Registering again (a reset installs its classes anew) adds to the same list.
+  KeptList* list = nullptr;
+  for (KeptList& k : KeptLists())
+    if (k.Base == base) list = &k;
+  if (!list) list = &KeptLists().emplace_back(KeptList{base, {}, {}});
+  for (const QString& name : names) list->Names.insert(name.toLower());
+  if (applies) list->Applies = std::move(applies);
+}
+
+std::optional<StreamValue> KeptStreamProperty(const QObject* object, const QString& name) {
+  const std::shared_ptr<StreamRecord> record = object ? RecordOf(object) : nullptr;
+  if (!record) return std::nullopt;
+  for (const StreamRecord::Entry& e : record->Properties)
+    if (!e.Modeled && e.Name.compare(name, Qt::CaseInsensitive) == 0) return e.Value;
+  return std::nullopt;
 }
 
 void RegisterIntegerIdents(const QString& propertyName, std::vector<std::pair<QString, qint64>> idents) {

@@ -21,6 +21,7 @@
 #include <QMetaType>
 #include <QObject>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -53,6 +54,18 @@ void SetComponentOwner(QObject* component, QObject* owner);
 // Identifiers that stand for integers in one property (by the last part of its
 // name, such as "Color" or "Cursor"): read either way, written as the identifier.
 void RegisterIntegerIdents(const QString& propertyName, std::vector<std::pair<QString, qint64>> idents);
+
+// Published properties of the class library that classes derived from base
+// (and registered) carry in their streams without our modelling them: read in
+// either mode, kept as read and written back unchanged. A dotted name is
+// matched by its first part ("Constraints" takes "Constraints.MaxHeight").
+// A name a class models itself is read into the class as usual. applies,
+// when given, narrows the list to the objects it accepts.
+void RegisterKeptProperties(const QMetaObject* base, const QStringList& names,
+                            std::function<bool(const QObject*)> applies = {});
+// The value of a kept property as the stream gave it; nullopt when the object
+// was not read or its stream did not hold the property.
+std::optional<StreamValue> KeptStreamProperty(const QObject* object, const QString& name);
 
 enum class StreamMode { Strict, Lenient };
 

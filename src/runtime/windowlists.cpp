@@ -62,6 +62,8 @@ QString& WindowKind::CurrentFile() const {
 
 bool WindowKind::Close(QWidget* form) {
   if (!form->close()) return false;
+  // The window goes when events next run; until then it is no longer current.
+  if (Windows().CurrentWindow == form) Windows().CurrentWindow = nullptr;
   form->deleteLater();
   return true;
 }

@@ -278,6 +278,7 @@ void TSysDBBrowseForm::SysDBBrowseOpen(const QString& screenFile, const QString&
     if (auto* w = qobject_cast<QWidget*>(coords)) w->hide();
   }
   rt.ErrorCode = 0;
+  ApplyStreamTabOrder(this);
   BindTreeViews();
   for (QObject* c : Components())
     if (auto* pages = qobject_cast<TVOPageControl*>(c); pages && pages->count() > 0) pages->setCurrentIndex(0);

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "controls/vocontrols.h"
 #include "database/datasorcerer.h"
 
 class TScreenTable : public QObject {
@@ -70,5 +71,51 @@ class TScreenSorcerer : public TDataSorcerer {
   QPointer<QObject> streamDataSet_;
 };
 
-// Registers both under the class names screen files give them.
+// A query of the class library on a screen ("TQuery"): the same description
+// as the system's own query object.
+class TScreenQuery : public TVOQuery {
+  Q_OBJECT
+ public:
+  explicit TScreenQuery(QObject* owner = nullptr) : TVOQuery(owner) {}
+};
+
+// A persistent field of a table or query in the file ("TStringField" and the
+// other field classes): a description the screen keeps and writes back; the
+// shared table of the open data files gives the fields the screen works with.
+class TScreenField : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(QString FieldName MEMBER FieldName)
+  Q_PROPERTY(int Size MEMBER Size)
+  Q_PROPERTY(int Tag MEMBER Tag)
+ public:
+  explicit TScreenField(QObject* owner = nullptr) : QObject(owner) {}
+  QString FieldName;
+  int Size = 0;
+  int Tag = 0;
+};
+
+// One class per field class name, so that each is written back under its own.
+#define SCREEN_FIELD_CLASS_BODY(Name) \
+ public:                              \
+  explicit Name(QObject* owner = nullptr) : TScreenField(owner) {}
+class TScreenStringField : public TScreenField { Q_OBJECT SCREEN_FIELD_CLASS_BODY(TScreenStringField) };
+class TScreenIntegerField : public TScreenField { Q_OBJECT SCREEN_FIELD_CLASS_BODY(TScreenIntegerField) };
+class TScreenSmallintField : public TScreenField { Q_OBJECT SCREEN_FIELD_CLASS_BODY(TScreenSmallintField) };
+class TScreenWordField : public TScreenField { Q_OBJECT SCREEN_FIELD_CLASS_BODY(TScreenWordField) };
+class TScreenFloatField : public TScreenField { Q_OBJECT SCREEN_FIELD_CLASS_BODY(TScreenFloatField) };
+class TScreenCurrencyField : public TScreenField { Q_OBJECT SCREEN_FIELD_CLASS_BODY(TScreenCurrencyField) };
+class TScreenBCDField : public TScreenField { Q_OBJECT SCREEN_FIELD_CLASS_BODY(TScreenBCDField) };
+class TScreenBooleanField : public TScreenField { Q_OBJECT SCREEN_FIELD_CLASS_BODY(TScreenBooleanField) };
+class TScreenDateTimeField : public TScreenField { Q_OBJECT SCREEN_FIELD_CLASS_BODY(TScreenDateTimeField) };
+class TScreenDateField : public TScreenField { Q_OBJECT SCREEN_FIELD_CLASS_BODY(TScreenDateField) };
+class TScreenTimeField : public TScreenField { Q_OBJECT SCREEN_FIELD_CLASS_BODY(TScreenTimeField) };
+class TScreenBlobField : public TScreenField { Q_OBJECT SCREEN_FIELD_CLASS_BODY(TScreenBlobField) };
+class TScreenBytesField : public TScreenField { Q_OBJECT SCREEN_FIELD_CLASS_BODY(TScreenBytesField) };
+class TScreenVarBytesField : public TScreenField { Q_OBJECT SCREEN_FIELD_CLASS_BODY(TScreenVarBytesField) };
+class TScreenMemoField : public TScreenField { Q_OBJECT SCREEN_FIELD_CLASS_BODY(TScreenMemoField) };
+class TScreenGraphicField : public TScreenField { Q_OBJECT SCREEN_FIELD_CLASS_BODY(TScreenGraphicField) };
+class TScreenAutoIncField : public TScreenField { Q_OBJECT SCREEN_FIELD_CLASS_BODY(TScreenAutoIncField) };
+#undef SCREEN_FIELD_CLASS_BODY
+
+// Registers the data classes under the class names screen files give them.
 void RegisterScreenDataClasses();

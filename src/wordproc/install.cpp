@@ -4,6 +4,7 @@
 #include <QMainWindow>
 
 #include "core/convert.h"
+#include "interpreter/interpreterservices.h"
 #include "interpreter/programstate.h"
 #include "runtime/filenames.h"
 #include "runtime/mainwindow.h"
@@ -72,6 +73,10 @@ class ProgramKind : public WindowKind {
 };
 
 void InstallKinds() {
+  CurrentDocPage = 0;
+  CurrentPrgPage = 0;
+  SetDocumentPageSource([] { return CurrentDocPage; });
+  SetProgramPageSource([] { return CurrentPrgPage; });
   InstallWindowKind(std::make_unique<DocumentKind>());
   InstallWindowKind(std::make_unique<ProgramKind>());
   RegisterWordProcessorObjectKinds();

@@ -69,6 +69,11 @@ class DocumentHandler final : public FileWindowHandler {
   void Search(QWidget* window, const QString& text, const QString& replacement) override {
     Of(window)->SysWPSearch(text, replacement);
   }
+  // MERGE: the named file at the cursor of the current document.
+  void Merge(const QString& fileName) override {
+    if (!OpenDocumentWindow(Rt().CurrentDocumentFile)) return;
+    if (auto* document = CurrentAs<TSysWPEditForm>()) document->SysWPMerge(fileName);
+  }
   bool PrepareEdit(QWidget* window, int) override {
     if (Of(window)->Flags.Free) return true;
     Rt().StateCode = ErrRecursiveEdit;

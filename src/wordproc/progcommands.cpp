@@ -377,7 +377,11 @@ void TSysProgEditForm::SysWPMerge(const QString& fileName) {
     SysProgTempRTF->Clear();
   }
   Editor->HideSelection();
-  if (!lines.isEmpty()) Editor->InsertText(lines.join(u'\r'));
+  // Whole lines: text after the cursor stays a line of its own after them.
+  int position = 0, line = 0, character = 0, paragraph = 0;
+  Editor->GetCursorLocation(position, line, character, paragraph);
+  const bool textFollows = character < Editor->GetParagraphText().size();
+  if (!lines.isEmpty()) Editor->InsertText(lines.join(u'\r') + (textFollows ? QStringLiteral("\r") : QString()));
   Editor->Modified = true;
   PanelOutOfDate = true;
   UpdateProgramPanel();

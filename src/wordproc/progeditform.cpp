@@ -32,6 +32,7 @@
 #include "wordproc/progfile.h"
 
 QPointer<QWidget> ProgramEditorToolbar;
+int CurrentPrgPage = 0;
 
 namespace {
 
@@ -535,6 +536,7 @@ void TSysProgEditForm::closeEvent(QCloseEvent* event) {
 }
 
 void TSysProgEditForm::UpdateStatus() {
+  CurrentPrgPage = CursorPage();
   if (!StatusOn) return;
   int position = 0, line = 0, character = 0, paragraph = 0;
   Editor->GetCursorLocation(position, line, character, paragraph);

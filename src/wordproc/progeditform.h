@@ -173,3 +173,5 @@ extern QPointer<QWidget> ProgramEditorToolbar;
 
 // The syntax check lives with the main window, which installs it here.
 void SetProgramSyntaxCheck(std::function<void()> check);
+// The page of the current program editor's cursor (system variable PRGPAGE).
+extern int CurrentPrgPage;

@@ -51,6 +51,11 @@ class ProgramHandler final : public FileWindowHandler {
     if (auto* program = CurrentProgramEditor()) program->ClearPage();
   }
   void Print(QWidget* window) override { Of(window)->SysProgPrint(); }
+  // MERGE: the named file at the cursor of the current program's editor.
+  void Merge(const QString& fileName) override {
+    if (!OpenProgramWindow(Rt().CurrentProgramFile)) return;
+    if (auto* editor = CurrentProgramEditor()) editor->SysWPMerge(fileName);
+  }
   void Search(QWidget* window, const QString& text, const QString& replacement) override {
     Of(window)->SysWPSearch(text, replacement);
   }

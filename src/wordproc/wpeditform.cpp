@@ -27,6 +27,7 @@
 #include "runtime/runtime.h"
 #include "runtime/windowlists.h"
 #include "wordproc/storetarget.h"
+#include "wordproc/votfile.h"
 
 namespace {
 
@@ -61,6 +62,8 @@ TWPRichText* HiddenEditor(QWidget* owner, const char* name) {
 
 }  // namespace
 
+int CurrentDocPage = 0;
+
 TSysWPEditForm::TSysWPEditForm(QWidget* owner)
     : QWidget(owner),
       SysWPEditor(new TWPRichText(this)),
@@ -75,6 +78,7 @@ TSysWPEditForm::TSysWPEditForm(QWidget* owner)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(SysWPEditor);
+  SysWPEditor->OnPosition = [this](TWPCustomRtfEdit*) { CurrentDocPage = SysWPEditor->GetCurrentPageNumber() + 1; };
   // The window keeps its own entry in the open-documents list; it goes with
   // the window.
   connect(this, &QObject::destroyed, [](QObject* gone) {
@@ -229,6 +233,7 @@ void TSysWPEditForm::LoadOldDocument(const QByteArray& bytes) {
 
 void TSysWPEditForm::FormActivate(QObject*) {
   Windows().CurrentWindow = this;
+  CurrentDocPage = SysWPEditor->GetCurrentPageNumber() + 1;
   Rt().CurrentDocumentFile = FileName;
   Rt().CurrentFileName = FileName;
 }
@@ -538,8 +543,61 @@ void TSysWPEditForm::PageDown() { ReportNotSupported(); }
 void TSysWPEditForm::LineUp() { ReportNotSupported(); }
 void TSysWPEditForm::LineDown() { ReportNotSupported(); }
 
+// The file goes through the hidden editor, so that a document file gives its
+// body alone; the body's RTF is then inserted at the cursor.
 void TSysWPEditForm::SysWPMerge(const QString& fileName) {
-  Rt().ErrorCode = QFileInfo(FullPathName(fileName)).isFile() ? ErrNotSupported : 2;
+  RunTimeState& rt = Rt();
+  rt.ErrorCode = 0;
+  SysWPSetNormalEval();
+  const QString full = FindExistingFile(fileName);
+  QByteArray bytes;
+  {
+    if (full.isEmpty() || !QFileInfo(full).isFile()) {
+      rt.ErrorCode = ErrFileNotFound;
+      return;
+    }
+    QFile f(full);
+    if (!f.open(QIODevice::ReadOnly)) {
+      rt.ErrorCode = ErrPermissionDenied;
+      return;
+    }
+    try {
+      bytes = f.readAll();
+    } catch (const std::bad_alloc&) {
+      rt.ErrorCode = ErrMemoryFull;
+      return;
+    }
+  }
+  SysWPTempRTF->Clear();
+  TWPRTFTextIo* temp = SysWPTempRTF->GetEngine();
+  {
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    rt.ErrorCode = ReadDocumentBody(&in, bytes.isEmpty(), temp, ExtractFileExt(full).toUpper(), QStringLiteral("AUTO"));
+  }
+  QByteArray rtf;
+  if (rt.ErrorCode == 0) {
+    const bool document = IsVOTComment(temp->Header.Comment);
+    if (document && HasOldLayoutSeparator(temp)) {
+      rtf = OldLayoutBodyAsRtf(temp);
+    } else if (!(document && ParagraphTexts(temp) == QStringList{QString::fromLatin1(EmptyPagePlaceholder)})) {
+      QBuffer out(&rtf);
+      out.open(QIODevice::WriteOnly);
+      const QString format = temp->TextSaveFormat;
+      const bool toFile = temp->SavingToFile;
+      temp->TextSaveFormat = QStringLiteral("RTF");
+      temp->SavingToFile = true;
+      temp->SaveToStream(&out);
+      temp->TextSaveFormat = format;
+      temp->SavingToFile = toFile;
+    }
+  }
+  SysWPTempRTF->Clear();
+  if (rt.ErrorCode != 0 || rtf.isEmpty()) return;
+  QBuffer in(&rtf);
+  in.open(QIODevice::ReadOnly);
+  SysWPEditor->InsertFromStream(&in, QStringLiteral("RTF"));
+  SysWPEditor->Modified = true;
 }
 
 void TSysWPEditForm::SysWPSearch(const QString&, const QString&) { ReportNotSupported(); }

@@ -154,3 +154,7 @@ class TSysWPEditForm : public QWidget {
 void ResetAllEvalCursors();
 // Sets a document window's zoom; below 0 counts as 0.
 void ShowZoomDialog(TSysWPEditForm* form, int zoom);
+
+// The page of the current document's cursor (system variable DOCPAGE): 0
+// until a document's cursor moves.
+extern int CurrentDocPage;

@@ -5,6 +5,7 @@
 #include "objectverbfixture.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 #include "screens/browseform.h"
 #include "wordproc/progeditform.h"
@@ -33,6 +34,21 @@ TEST_F(ObjectVerbsTest, AProgramStoresItsNewMemoryFileUnderANameAndClosesIt) {
   EXPECT_EQ(Windows().OpenMemoryFileList.Count(), 0);
   EXPECT_EQ(Rt().CurrentMemoryFile, QString());
   EXPECT_TRUE(Interp().PumpMessagesPending);
+}
+
+// The window goes when events next run; from the FLUSH on it is not current,
+// so the commands that follow do not reach it.
+TEST_F(ObjectVerbsTest, AFlushedMemoryWindowIsNoLongerCurrentBeforeEventsRun) {
+  RunInProgram(QStringLiteral("CREATE [.MEM]"));
+  RunInProgram(QStringLiteral("STORE [SCRATCH.MEM"));
+  const QPointer<QWidget> window = Windows().CurrentWindow;
+  ASSERT_NE(qobject_cast<TSysMemEditor*>(window.data()), nullptr);
+  RunInProgram(QStringLiteral("FLUSH [SCRATCH.MEM"));
+  ASSERT_EQ(State(), 0);
+  ASSERT_FALSE(window.isNull()) << "still waiting for the events that delete it";
+  EXPECT_NE(Windows().CurrentWindow.data(), window.data());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(window.isNull());
 }
 
 TEST_F(ObjectVerbsTest, StoreUnderANewNameUsesTheCurrentFilesFolder) {

@@ -346,6 +346,7 @@ void TWPRTFTextInput::MoveCursor(int kind, bool extend) {
       BeginMove(extend);
       MovePage(kind == wpmPageDown, extend);
       TakeAttributeAtCursor();
+      if (OnCursorMoved) OnCursorMoved();
       return;
     default: break;
   }
@@ -408,6 +409,8 @@ void TWPRTFTextInput::MoveCursor(int kind, bool extend) {
   TypedSinceMove = false;
   ScrollToCursor();
   UpdateCaret();
+  // Those who follow the cursor (status lines, page numbers) hear of these moves too.
+  if (OnCursorMoved) OnCursorMoved();
 }
 
 // ---- Points and saved positions ----

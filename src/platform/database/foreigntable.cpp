@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <filesystem>
 #include <sqlite3.h>
 
 #include "platform/database/dberrors.h"
@@ -129,6 +130,16 @@ void ForeignTable::Load() {
     seq.Run();
   }
   if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) RaiseSqlError(db, QStringLiteral("load"));
+  if (kind_ != DBase) return;
+  // The keys come from the records as they are now, whoever wrote them; an
+  // index the records no longer fit (a unique key repeated by another
+  // program) is left out rather than refusing the table.
+  for (const TIndexDef& def : StoredIndexes(path_, defs_)) {
+    try {
+      mirror->AddIndex(def);
+    } catch (const EDBEngineError&) {
+    }
+  }
 }
 
 void ForeignTable::WriteAt(qint64 offset, const QByteArray& bytes, const QString& file) {
@@ -243,7 +254,10 @@ void ForeignTable::Create(const QString& path, Kind kind, const TFieldDefs& defs
 
 void ForeignTable::Remove(const QString& path, Kind kind) {
   if (!QFile::remove(path)) EngineError(QStringLiteral("Cannot delete the table.\nFile: %1").arg(path));
-  if (kind == DBase) QFile::remove(Companion(path, QStringLiteral("DBT")));
+  if (kind == DBase) {
+    QFile::remove(Companion(path, QStringLiteral("DBT")));
+    StoreIndexes(path, TFieldDefs(), TIndexDefs());
+  }
   if (kind == Ascii) QFile::remove(Companion(path, QStringLiteral("sch")));
 }
 
@@ -268,5 +282,72 @@ void ForeignTable::Empty(const QString& path, Kind kind) {
       WriteWhole(path, WriteCsv(table));
       break;
     }
+  }
+}
+
+TIndexDefs ForeignTable::StoredIndexes(const QString& path, const TFieldDefs& fields) {
+  TIndexDefs out;
+  const QString indexPath = IndexFilePath(path);
+  if (!QFileInfo(indexPath).isFile()) return out;
+  TIndexDefs stored;
+  try {
+    stored = TableFile::Open(indexPath, true)->IndexDefs();
+  } catch (const EDBEngineError&) {
+    return out;  // a damaged index file: the table opens without indexes
+  }
+  for (const TIndexDef& def : stored) {
+    try {
+      TableFile::OrderOf(fields, def.Fields, def.Options);
+    } catch (const EDBEngineError&) {
+      continue;  // a field the table lost since
+    }
+    out.Add(def.Name, def.Fields, def.Options);
+  }
+  return out;
+}
+
+void ForeignTable::StoreIndexes(const QString& path, const TFieldDefs& fields, const TIndexDefs& indexes) {
+  const QString indexPath = IndexFilePath(path);
+  const auto removeFile = [](const QString& file) {
+    for (const QString& extra : {QStringLiteral("-wal"), QStringLiteral("-shm")}) QFile::remove(file + extra);
+    return !QFileInfo::exists(file) || QFile::remove(file);
+  };
+  if (indexes.Count() == 0) {
+    if (!removeFile(indexPath)) EngineError(QStringLiteral("Cannot write the index file.\nFile: %1").arg(indexPath));
+    return;
+  }
+  // Made whole beside the old one and renamed over it: a failure keeps the old.
+  const QString temp = indexPath + QStringLiteral(".new");
+  removeFile(temp);
+  try {
+    TableFile::Create(temp, fields, indexes);
+  } catch (...) {
+    removeFile(temp);
+    throw;
+  }
+  // Read far more often than written, and mostly by readers that cannot
+  // clean up a write-ahead log: a plain journal leaves nothing beside it.
+  sqlite3* db = nullptr;
+  const bool plain = sqlite3_open_v2(QFile::encodeName(temp).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                     sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(db);
+  if (!plain) {
+    removeFile(temp);
+    EngineError(QStringLiteral("Cannot write the index file.\nFile: %1").arg(indexPath));
+  }
+  std::error_code failed;
+  std::filesystem::rename(QFile::encodeName(temp).toStdString(), QFile::encodeName(indexPath).toStdString(), failed);
+  if (failed) {
+    removeFile(temp);
+    EngineError(QStringLiteral("Cannot write the index file.\nFile: %1").arg(indexPath));
+  }
+}
+
+void ForeignTable::CopyFiles(const QString& path, const QString& target) {
+  WriteWhole(target, ReadAll(path));
+  for (const QString& extension : {QStringLiteral("DBT"), QStringLiteral("VDX")}) {
+    const QString from = Companion(path, extension), to = Companion(target, extension);
+    if (QFileInfo(from).isFile()) WriteWhole(to, ReadAll(from));
+    else QFile::remove(to);
   }
 }

@@ -8,7 +8,12 @@
 // in place (a delete marks it, as dBASE does), an ASCII or CSV table whole,
 // through a file that replaces the old one only when it is complete. The row
 // id of a record is its record number in the file. Other openers of the same
-// table see the changes when they open it again. Indexes are not kept.
+// table see the changes when they open it again. The indexes of a dBASE
+// table are kept in its index file: an engine table file beside it (".VDX")
+// that holds no records, only the table's fields and its index definitions.
+// The index keys are built in the private file from the records each time
+// the table opens, so a change made to the .DBF by another program is always
+// in the index, and every post and delete through the engine keeps them.
 #pragma once
 
 #include <QString>
@@ -46,6 +51,14 @@ class ForeignTable {
   static void Create(const QString& path, Kind kind, const TFieldDefs& defs, const AsciiFormat& format);
   static void Remove(const QString& path, Kind kind);
   static void Empty(const QString& path, Kind kind);
+  // A dBASE table's index file, and the definitions it keeps whose fields the
+  // table still has (none without the file or when it cannot be read).
+  static QString IndexFilePath(const QString& path) { return Companion(path, QStringLiteral("VDX")); }
+  static TIndexDefs StoredIndexes(const QString& path, const TFieldDefs& fields);
+  // Writes the index file anew (removes it when there is no index).
+  static void StoreIndexes(const QString& path, const TFieldDefs& fields, const TIndexDefs& indexes);
+  // Copies a dBASE table's files (memo and index file too) to target.
+  static void CopyFiles(const QString& path, const QString& target);
   // The table's companion file: its name with another extension (".DBT" in
   // the case of the table's, ".sch"), found without regard to case when it exists.
   static QString Companion(const QString& path, const QString& extension);

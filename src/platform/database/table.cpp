@@ -80,7 +80,7 @@ int TTable::ForeignKind() const {
 }
 
 void TTable::CheckOwnTable(const char* what) const {
-  if (ForeignKind() >= 0)
+  if (ForeignKind() >= 0 && ForeignKind() != ForeignTable::DBase)
     EngineError(QStringLiteral("%1 is not available for this table type.\nTable: %2").arg(QLatin1String(what), TableName),
                 this);
 }
@@ -112,8 +112,12 @@ void TTable::UpdateIndexDefs() {
     WithServer([&](OdbcConnection& server) { ServerTable::Describe(server, TableName, unused, IndexDefs); });
     return;
   }
-  if (ForeignKind() >= 0) {
+  if (int kind = ForeignKind(); kind >= 0) {
     IndexDefs.Clear();
+    if (kind == ForeignTable::DBase) {
+      const QString path = TableFilePath();
+      IndexDefs = ForeignTable::StoredIndexes(path, ForeignTable::FieldDefsOf(path, ForeignTable::DBase));
+    }
     return;
   }
   IndexDefs = TableFile::Open(TableFilePath(), true)->IndexDefs();
@@ -128,7 +132,17 @@ void TTable::CreateTable() {
   }
   if (int kind = ForeignKind(); kind >= 0) {
     ForeignTable::AsciiFormat format{AsciiVarying, AsciiDelimiter, AsciiSeparator};
-    ForeignTable::Create(TableFilePath(), ForeignTable::Kind(kind), FieldDefs, format);
+    const QString path = TableFilePath();
+    ForeignTable::Create(path, ForeignTable::Kind(kind), FieldDefs, format);
+    // A new table has the indexes it is made with, whatever file was left beside it.
+    if (kind == ForeignTable::DBase) {
+      try {
+        ForeignTable::StoreIndexes(path, ForeignTable::FieldDefsOf(path, ForeignTable::DBase), IndexDefs);
+      } catch (...) {
+        ForeignTable::Remove(path, ForeignTable::DBase);  // no table whose indexes were refused
+        throw;
+      }
+    }
     return;
   }
   TableFile::Create(TableFilePath(), FieldDefs, IndexDefs);
@@ -492,8 +506,19 @@ void TTable::WithExclusiveFile(const std::function<void(TableFile&)>& op) {
   } catch (const EDBEngineError& e) {
     EngineError(e.Message(), this, e.ErrorCode());
   }
+  if (ForeignKind() == ForeignTable::DBase) {
+    // The records read into a private file of their own, as an open does.
+    std::unique_ptr<ForeignTable> foreign = ForeignTable::Open(path, ForeignTable::DBase, false);
+    std::unique_ptr<TableFile> file = TableFile::Open(foreign->MirrorPath(), false);
+    op(*file);
+    return;
+  }
   std::unique_ptr<TableFile> file = TableFile::Open(path, false);
   op(*file);
+}
+
+void TTable::StoreForeignIndexes(const TableFile& file) {
+  if (ForeignKind() == ForeignTable::DBase) ForeignTable::StoreIndexes(TableFilePath(), file.FieldDefs(), file.IndexDefs());
 }
 
 void TTable::AddIndex(const QString& name, const QString& fields, int options) {
@@ -501,12 +526,14 @@ void TTable::AddIndex(const QString& name, const QString& fields, int options) {
   WithExclusiveFile([&](TableFile& file) {
     file.AddIndex(TIndexDef{name, fields, options});
     IndexDefs = file.IndexDefs();
+    StoreForeignIndexes(file);
   });
   if (Active()) ChangeOrder();
 }
 
 void TTable::RegenerateIndexes() {
-  if (ForeignKind() >= 0) return;  // no indexes are kept for other table types
+  int kind = ForeignKind();
+  if (kind >= 0 && kind != ForeignTable::DBase) return;  // no indexes are kept for text tables
   WithExclusiveFile([](TableFile& file) { file.RegenerateIndexes(); });
 }
 
@@ -515,6 +542,7 @@ void TTable::DropIndexes(bool keepPrimary) {
   WithExclusiveFile([&](TableFile& file) {
     file.DropIndexes(keepPrimary);
     IndexDefs = file.IndexDefs();
+    StoreForeignIndexes(file);
   });
   if (Active()) ChangeOrder();
 }
@@ -792,7 +820,8 @@ void TTable::EmptyTable() {
 
 void TTable::RenameTable(const QString& newName) {
   CheckInactive();
-  CheckOwnTable("Renaming");
+  if (ForeignKind() >= 0)
+    EngineError(QStringLiteral("Renaming is not available for this table type.\nTable: %1").arg(TableName), this);
   QString path = TableFilePath();
   if (!QFileInfo(path).isFile()) EngineError(QString(dbtext::TableNotFound).arg(path), this);
   QString target = QFileInfo(newName).isAbsolute() ? newName : QFileInfo(path).absoluteDir().filePath(newName);
@@ -811,6 +840,7 @@ void TTable::RenameTable(const QString& newName) {
 
 void TTable::CopyTable(const QString& targetName, bool overwrite) {
   CheckOwnTable("Copying");
+  if (ForeignKind() == ForeignTable::DBase) return CopyDbase(targetName, overwrite);
   QString path = Active() ? file_->Path() : TableFilePath();
   QString target = QFileInfo(targetName).isAbsolute() ? targetName : QFileInfo(path).absoluteDir().filePath(targetName);
   if (QFileInfo(target).absoluteFilePath() == QFileInfo(path).absoluteFilePath())
@@ -849,4 +879,21 @@ void TTable::CopyTable(const QString& targetName, bool overwrite) {
   for (const QString& extra : {QStringLiteral("-wal"), QStringLiteral("-shm")}) QFile::remove(target + extra);
   QFile::remove(target);
   if (!QFile::rename(temp, target)) EngineError(QStringLiteral("Cannot write the copy.\nFile: %1").arg(target), this);
+}
+
+void TTable::CopyDbase(const QString& targetName, bool overwrite) {
+  const QString path = TableFilePath();
+  const QString target = QFileInfo(targetName).isAbsolute() ? targetName : QFileInfo(path).absoluteDir().filePath(targetName);
+  if (QFileInfo(target).absoluteFilePath() == QFileInfo(path).absoluteFilePath())
+    EngineError(QString(dbtext::TableExists).arg(target), this);
+  // The copy is a dBASE table too: its files are the source's, byte for byte.
+  if (QFileInfo(target).suffix().compare(u"DBF", Qt::CaseInsensitive) != 0)
+    EngineError(QStringLiteral("Copying is not available for this table type.\nTable: %1").arg(TableName), this);
+  if (!QFileInfo(path).isFile()) EngineError(QString(dbtext::TableNotFound).arg(path), this);
+  TableLock sourceLock;
+  if (!Active()) sourceLock = TableLock::Acquire(path, TableLock::Shared);
+  if (QFileInfo::exists(target) && !overwrite) EngineError(QString(dbtext::TableExists).arg(target), this);
+  TableLock targetLock = TableLock::Acquire(target, TableLock::Exclusive);
+  if (QFileInfo::exists(target)) ForeignTable::FieldDefsOf(target, ForeignTable::DBase);  // replaces only a dBASE table
+  ForeignTable::CopyFiles(path, target);
 }

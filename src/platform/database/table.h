@@ -158,6 +158,9 @@ class TTable : public TDataSet {
   int ForeignKind() const;
   void CheckTableType() const { ForeignKind(); }
   void CheckOwnTable(const char* what) const;
+  // A dBASE table's index file follows the indexes of file (its private file).
+  void StoreForeignIndexes(const TableFile& file);
+  void CopyDbase(const QString& target, bool overwrite);
 
   enum KeyBuffer { kbNone, kbKey, kbRangeStart, kbRangeEnd };
   void ResolveOrder();
