@@ -180,15 +180,17 @@ void BM_ReadForeignRtf(benchmark::State& state) {
 
 void BM_ReadForeignRtfPeer(benchmark::State& state, OfficePeer* peer) {
   const QByteArray& doc = ForeignDocument(state.range(0));
+  double wall = 0;
   for (auto _ : state) {
-    const double seconds = peer->Time(doc, QStringLiteral("txt"));
-    if (seconds < 0) {
+    if (!peer->Run(doc, QStringLiteral("txt"))) {
       state.SkipWithError("the peer failed");
       break;
     }
-    state.SetIterationTime(seconds);
+    state.SetIterationTime(peer->CpuSeconds());
+    wall = peer->WallSeconds();
   }
-  state.counters["startup_s"] = peer->Startup();
+  state.counters["wall_s"] = wall;
+  state.counters["startup_cpu_s"] = peer->StartupCpu();
   state.SetBytesProcessed(state.iterations() * doc.size());
 }
 

@@ -135,18 +135,20 @@ void BM_RtfToPdf(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * rtf.size());
 }
 
-// LibreOffice on the same file: wall time less its start-up.
+// LibreOffice on the same file: its processor time less its start-up's.
 void BM_RtfToPdfPeer(benchmark::State& state, OfficePeer* peer) {
   const QByteArray& rtf = PrintDocument(state.range(0));
+  double wall = 0;
   for (auto _ : state) {
-    const double seconds = peer->Time(rtf, QStringLiteral("pdf"));
-    if (seconds < 0) {
+    if (!peer->Run(rtf, QStringLiteral("pdf"))) {
       state.SkipWithError("the peer failed");
       break;
     }
-    state.SetIterationTime(seconds);
+    state.SetIterationTime(peer->CpuSeconds());
+    wall = peer->WallSeconds();
   }
-  state.counters["startup_s"] = peer->Startup();
+  state.counters["wall_s"] = wall;
+  state.counters["startup_cpu_s"] = peer->StartupCpu();
   state.SetBytesProcessed(state.iterations() * rtf.size());
 }
 

@@ -15,6 +15,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -57,6 +60,9 @@ inline QByteArray ForeignRtf(qint64 bytes) {
 }
 
 // The peer: LibreOffice's converter, when installed (never needed by tests).
+// On a shared machine wall time says more about the neighbours than about the
+// program, so the peer is timed by the processor time its process used, as the
+// benchmarks' own side is (their CPU column); its wall time is reported too.
 class OfficePeer {
  public:
   OfficePeer() {
@@ -64,38 +70,55 @@ class OfficePeer {
     if (program_.isEmpty()) return;
     profile_ = std::make_unique<QTemporaryDir>();
     // The first run sets up the profile; it is not measured.
-    startup_ = Convert(QByteArrayLiteral("{\\rtf1 x}"), QStringLiteral("pdf"));
-    startup_ = std::min(startup_, Convert(QByteArrayLiteral("{\\rtf1 x}"), QStringLiteral("pdf")));
+    Convert(QByteArrayLiteral("{\\rtf1 x}"), QStringLiteral("pdf"));
+    if (Convert(QByteArrayLiteral("{\\rtf1 x}"), QStringLiteral("pdf"))) {
+      startupCpu_ = lastCpu_;
+      startupWall_ = lastWall_;
+    }
   }
-  bool Available() const { return !program_.isEmpty() && startup_ >= 0; }
+  bool Available() const { return !program_.isEmpty() && startupCpu_ >= 0; }
   static const char* Missing() { return "soffice not installed: the peer is skipped"; }
-  // Seconds one conversion of the document takes, start-up subtracted; -1
-  // when it failed. The output is checked to exist.
-  double Time(const QByteArray& rtf, const QString& format) {
-    const double t = Convert(rtf, format);
-    return t < 0 ? -1 : std::max(t - startup_, 1e-6);
+  // One conversion of the document: false when it failed (the output is
+  // checked to exist). CpuSeconds and WallSeconds then hold its times, the
+  // start-up's subtracted.
+  bool Run(const QByteArray& rtf, const QString& format) {
+    if (!Convert(rtf, format)) return false;
+    cpu_ = std::max(lastCpu_ - startupCpu_, 1e-6);
+    wall_ = std::max(lastWall_ - startupWall_, 1e-6);
+    return true;
   }
-  double Startup() const { return startup_; }
+  double CpuSeconds() const { return cpu_; }
+  double WallSeconds() const { return wall_; }
+  double StartupCpu() const { return startupCpu_; }
 
  private:
-  double Convert(const QByteArray& rtf, const QString& format) {
+  static double ChildrenCpu() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  }
+  bool Convert(const QByteArray& rtf, const QString& format) {
     QTemporaryDir dir;
     const QString in = dir.filePath(QStringLiteral("doc.rtf"));
     QFile f(in);
-    if (!f.open(QIODevice::WriteOnly) || f.write(rtf) != rtf.size()) return -1;
+    if (!f.open(QIODevice::WriteOnly) || f.write(rtf) != rtf.size()) return false;
     f.close();
     QProcess p;
     QElapsedTimer timer;
+    const double cpuBefore = ChildrenCpu();
     timer.start();
     p.start(program_, {QStringLiteral("-env:UserInstallation=file://") + profile_->path(), QStringLiteral("--headless"),
                        QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), dir.path(), in});
-    if (!p.waitForFinished(1800000) || p.exitCode() != 0) return -1;
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    if (!QFile::exists(dir.filePath(QStringLiteral("doc.") + format))) return -1;
-    return seconds;
+    if (!p.waitForFinished(1800000) || p.exitCode() != 0) return false;
+    lastWall_ = double(timer.nsecsElapsed()) / 1e9;
+    lastCpu_ = ChildrenCpu() - cpuBefore;
+    return QFile::exists(dir.filePath(QStringLiteral("doc.") + format));
   }
 
   QString program_;
   std::unique_ptr<QTemporaryDir> profile_;
-  double startup_ = -1;
+  double startupCpu_ = -1, startupWall_ = 0;
+  double lastCpu_ = 0, lastWall_ = 0;
+  double cpu_ = 0, wall_ = 0;
 };

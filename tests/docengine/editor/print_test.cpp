@@ -443,12 +443,14 @@ TEST_F(Printing, EveryPageOfAPdfShowsItsOwnPageNumber) {
     TWPPrinterEngine params;
     params.PrintHeaderFooterOnLastPage = wprHeader | wprFooter;
     ASSERT_EQ(PrintToPdf(e, params, file), c.pages);
+    auto footer = [&](int page) {
+      return QString::fromLatin1(c.footer).replace(u"%1", QString::number(page)).replace(u"%2", QString::number(c.pages));
+    };
     for (int page = 1; page <= c.pages; ++page) {
       const QString text = PdfText(file, page).simplified();
-      EXPECT_TRUE(text.contains(QString::fromLatin1(c.footer).arg(page).arg(c.pages))) << page << ": " << text.toStdString();
+      EXPECT_TRUE(text.contains(footer(page))) << page << ": " << text.toStdString();
       for (int other = 1; other <= c.pages; ++other)
-        if (other != page)
-          EXPECT_FALSE(text.contains(QString::fromLatin1(c.footer).arg(other).arg(c.pages))) << text.toStdString();
+        if (other != page) EXPECT_FALSE(text.contains(footer(other))) << text.toStdString();
     }
   }
 }
@@ -503,7 +505,8 @@ TEST_F(Printing, CharactersOutsideTheFontAreDrawnInAFontThatHoldsThem) {
   const QString file = dir.filePath(QStringLiteral("scripts.pdf"));
   TWPPrinterEngine params;
   ASSERT_EQ(PrintToPdf(e, params, file), 1);
-  const QString text = PdfText(file, 1);
+  // Text extraction may give a radical's compatibility code for an ideograph.
+  const QString text = PdfText(file, 1).normalized(QString::NormalizationForm_KC);
   for (const QString& word : {QStringLiteral("Latin"), QStringLiteral("\u4E2D\u6587"),
                               QStringLiteral("\u65E5\u672C\u8A9E"), QStringLiteral("\u3053\u3093"), QStringLiteral("end")})
     EXPECT_TRUE(text.contains(word)) << word.toStdString() << " in: " << text.toStdString();
