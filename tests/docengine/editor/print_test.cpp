@@ -449,8 +449,11 @@ TEST_F(Printing, EveryPageOfAPdfShowsItsOwnPageNumber) {
     for (int page = 1; page <= c.pages; ++page) {
       const QString text = PdfText(file, page).simplified();
       EXPECT_TRUE(text.contains(footer(page))) << page << ": " << text.toStdString();
-      for (int other = 1; other <= c.pages; ++other)
-        if (other != page) EXPECT_FALSE(text.contains(footer(other))) << text.toStdString();
+      for (int other = 1; other <= c.pages; ++other) {
+        if (other != page) {
+          EXPECT_FALSE(text.contains(footer(other))) << text.toStdString();
+        }
+      }
     }
   }
 }
