@@ -2,13 +2,22 @@
 // stream into an empty text and writing the text back, in MB of RTF per second.
 // The documents are what the writer makes of a text built in code (styled runs,
 // accented and non-Latin characters, tab stops, borders, a table every fifty
-// paragraphs), so reading meets the dialect as the system stores it.
+// paragraphs), so reading meets the dialect as the system stores it. A second
+// reading benchmark takes a file as other writers make one (benchrtfdoc.h:
+// header and footer, tables, escapes) at 1 MB and 10 MB, beside LibreOffice
+// reading the same file (converting it to plain text, start-up subtracted)
+// when it is installed; the process's peak memory is reported beside it.
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
 #include <map>
 #include <memory>
+#include <vector>
 
+#include <sys/resource.h>
+
+#include "benchrtfdoc.h"
+#include "benchsize.h"
 #include "docengine/formats/formats.h"
 #include "docengine/model/model.h"
 
@@ -133,8 +142,82 @@ void BM_WriteRtf(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * size);
 }
 
+const QByteArray& ForeignDocument(int64_t bytes) {
+  static std::map<int64_t, QByteArray> docs;
+  auto it = docs.find(bytes);
+  if (it == docs.end()) it = docs.emplace(bytes, ForeignRtf(bytes)).first;
+  return it->second;
+}
+
+// Peak resident memory of the process so far, in MB.
+double PeakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_ReadForeignRtf(benchmark::State& state) {
+  Ready();
+  const QByteArray& doc = ForeignDocument(state.range(0));
+  int paragraphs = 0;
+  for (auto _ : state) {
+    TWPRTFTextIo e;
+    QByteArray copy = doc;
+    QBuffer b(&copy);
+    b.open(QIODevice::ReadOnly);
+    e.TextLoadFormat = "RTF";
+    e.LoadFromStream(&b);
+    if (e.LastIOResult != ioOK || b.pos() != doc.size()) state.SkipWithError("read failed");
+    paragraphs = e.ParagraphCount();
+    TWPSpecialTextProperty* footer = e.FindSpecialText(wpraOnAllPages, false);
+    if (!footer || footer->IsEmpty()) state.SkipWithError("the footer was not read");
+  }
+  state.counters["paragraphs"] = paragraphs;
+  state.counters["peak_MB"] = PeakMegabytes();
+  state.counters["file_MB"] = double(doc.size()) / 1e6;
+  state.SetBytesProcessed(state.iterations() * doc.size());
+}
+
+void BM_ReadForeignRtfPeer(benchmark::State& state, OfficePeer* peer) {
+  const QByteArray& doc = ForeignDocument(state.range(0));
+  double wall = 0;
+  for (auto _ : state) {
+    if (!peer->Run(doc, QStringLiteral("txt"))) {
+      state.SkipWithError("the peer failed");
+      break;
+    }
+    state.SetIterationTime(peer->CpuSeconds());
+    wall = peer->WallSeconds();
+  }
+  state.counters["wall_s"] = wall;
+  state.counters["startup_cpu_s"] = peer->StartupCpu();
+  state.SetBytesProcessed(state.iterations() * doc.size());
+}
+
 }  // namespace
 
 BENCHMARK(BM_ReadRtf)->Arg(100 << 10)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteRtf)->Arg(100 << 10)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  const std::vector<int64_t> sizes = SizesUpTo({64 << 10, 1 << 20, 10 << 20});
+  auto* own = benchmark::RegisterBenchmark("BM_ReadForeignRtf", BM_ReadForeignRtf);
+  for (int64_t size : sizes) own->Arg(size);
+  own->Unit(benchmark::kMillisecond);
+  // The peer runs in a measuring run only, and only where it is installed.
+  std::unique_ptr<OfficePeer> peer;
+  if (!SmallestSizesOnly()) {
+    peer = std::make_unique<OfficePeer>();
+    if (peer->Available()) {
+      auto* other = benchmark::RegisterBenchmark("BM_ReadForeignRtfPeer", BM_ReadForeignRtfPeer, peer.get());
+      for (int64_t size : sizes) other->Arg(size);
+      other->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+    } else {
+      std::fprintf(stderr, "%s\n", OfficePeer::Missing());
+    }
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

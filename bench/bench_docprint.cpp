@@ -1,7 +1,10 @@
 // Printing a document of 1,000 pages and more into a PDF file through the
 // print job and the page painter, as the export does. Reported as pages per
 // second; every run checks that each page was sent and that the file holds
-// that many pages.
+// that many pages. A second pair turns an RTF file of another writer's kind
+// (header and footer with the page number, tables) of 1 MB and 10 MB into a
+// PDF, read and layout included, beside LibreOffice's converter on the same
+// file when it is installed.
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
@@ -10,8 +13,12 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
+#include <vector>
 
+#include "benchrtfdoc.h"
+#include "benchsize.h"
 #include "docengine/editor/editor.h"
 #include "docengine/formats/formats.h"
 #include "docengine/model/model.h"
@@ -77,6 +84,74 @@ void BM_PrintToPdf(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// Reads an RTF file into an engine laid out in page units, as the export does.
+std::unique_ptr<TWPRTFTextPaint> LoadForPrint(const QByteArray& rtf, QPainter& painter,
+                                              std::unique_ptr<TWPQtCanvas>& canvas) {
+  auto engine = std::make_unique<TWPRTFTextPaint>();
+  QByteArray copy = rtf;
+  QBuffer buffer(&copy);
+  buffer.open(QIODevice::ReadOnly);
+  engine->TextLoadFormat = "RTF";
+  engine->LoadFromStream(&buffer);
+  canvas = std::make_unique<TWPQtCanvas>(&painter, 96);
+  engine->SetScreenResMode(rm1440);
+  engine->SetCanvas(canvas.get());
+  engine->FormatText(true);
+  return engine;
+}
+
+const QByteArray& PrintDocument(int64_t bytes) {
+  static std::map<int64_t, QByteArray> docs;
+  auto it = docs.find(bytes);
+  if (it == docs.end()) it = docs.emplace(bytes, ForeignRtf(bytes)).first;
+  return it->second;
+}
+
+void BM_RtfToPdf(benchmark::State& state) {
+  const QByteArray& rtf = PrintDocument(state.range(0));
+  QImage probe(8, 8, QImage::Format_RGB32);
+  QPainter painter(&probe);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("bench.pdf"));
+  int pages = 0, sent = 0;
+  for (auto _ : state) {
+    std::unique_ptr<TWPQtCanvas> canvas;
+    auto engine = LoadForPrint(rtf, painter, canvas);
+    if (engine->LastIOResult != ioOK) state.SkipWithError("read failed");
+    pages = engine->PageCount();
+    TWPPrinterEngine params;
+    sent = PrintToPdf(*engine, params, file);
+    engine->SetCanvas(nullptr);
+  }
+  if (pages < 2 || sent != pages) state.SkipWithError("not every page was sent");
+  if (PdfPageCount(file) != pages) state.SkipWithError("the PDF does not hold every page");
+  state.counters["pages"] = pages;
+  state.counters["MB"] = double(rtf.size()) / 1e6;
+  state.counters["pages/s"] =
+      benchmark::Counter(double(pages) * double(state.iterations()), benchmark::Counter::kIsRate);
+  // Time per page: the same at every size when the export is linear in pages.
+  state.counters["s/page"] = benchmark::Counter(double(pages) * double(state.iterations()),
+                                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.SetBytesProcessed(state.iterations() * rtf.size());
+}
+
+// LibreOffice on the same file: its processor time less its start-up's.
+void BM_RtfToPdfPeer(benchmark::State& state, OfficePeer* peer) {
+  const QByteArray& rtf = PrintDocument(state.range(0));
+  double wall = 0;
+  for (auto _ : state) {
+    if (!peer->Run(rtf, QStringLiteral("pdf"))) {
+      state.SkipWithError("the peer failed");
+      break;
+    }
+    state.SetIterationTime(peer->CpuSeconds());
+    wall = peer->WallSeconds();
+  }
+  state.counters["wall_s"] = wall;
+  state.counters["startup_cpu_s"] = peer->StartupCpu();
+  state.SetBytesProcessed(state.iterations() * rtf.size());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,6 +160,22 @@ int main(int argc, char** argv) {
   ResetEngineSettings();
   InitDocEngine();
   benchmark::Initialize(&argc, argv);
+  const std::vector<int64_t> sizes = SizesUpTo({64 << 10, 1 << 20, 10 << 20});
+  auto* own = benchmark::RegisterBenchmark("BM_RtfToPdf", BM_RtfToPdf);
+  for (int64_t size : sizes) own->Arg(size);
+  own->Unit(benchmark::kMillisecond)->Iterations(1);
+  // The peer runs in a measuring run only, and only where it is installed.
+  std::unique_ptr<OfficePeer> peer;
+  if (!SmallestSizesOnly()) {
+    peer = std::make_unique<OfficePeer>();
+    if (peer->Available()) {
+      auto* other = benchmark::RegisterBenchmark("BM_RtfToPdfPeer", BM_RtfToPdfPeer, peer.get());
+      for (int64_t size : sizes) other->Arg(size);
+      other->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+    } else {
+      std::fprintf(stderr, "%s\n", OfficePeer::Missing());
+    }
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -94,7 +94,8 @@ int FuzzRtfReader(const uint8_t* data, size_t size) {
   auto e = NewEngine(measurer);
   Load(*e, input);
   CheckDocument(*e);
-  if (e->LastIOResult == 0) {
+  // A document cut short keeps what it held: that writes and reads back too.
+  if (e->LastIOResult == 0 || e->LastIOResult == ioIncomplete) {
     QByteArray out;
     QBuffer b(&out);
     b.open(QIODevice::WriteOnly);

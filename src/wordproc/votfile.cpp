@@ -12,6 +12,7 @@
 #include "core/codec.h"
 #include "core/errors.h"
 #include "core/statuscodes.h"
+#include "docengine/formats/textreader.h"
 #include "docengine/model/rtftextio.h"
 
 using codec::fromAnsi;
@@ -194,7 +195,8 @@ bool ReadRtfPart(QIODevice* in, TWPRTFTextIo* engine) {
   if (in->peek(head, 5) == 5 && QByteArray(head, 5) == "{\\rtf") {
     try {
       engine->LoadFromStream(in);
-      ok = engine->LastIOResult == ioOK;
+      // A part cut short keeps what it held, as it always did.
+      ok = engine->LastIOResult == ioOK || engine->LastIOResult == ioIncomplete;
     } catch (...) {
       ok = false;
     }
@@ -359,7 +361,9 @@ int ReadDocumentBody(QIODevice* in, bool emptyFile, TWPRTFTextIo* body, const QS
   } catch (...) {
     error = ErrPermissionDenied;
   }
-  if (error == 0 && !emptyFile && body->LastIOResult != ioOK) error = ErrPermissionDenied;
+  // A document cut short loads what it holds; the engine's result says so.
+  if (error == 0 && !emptyFile && body->LastIOResult != ioOK && body->LastIOResult != ioIncomplete)
+    error = ErrPermissionDenied;
   body->IOExtension.clear();
   body->TextLoadFormat = QStringLiteral("AUTO");
   return error;

@@ -325,11 +325,27 @@ class PaintSetup {
     e_.OnShowCaret = std::move(show_);
     e_.PaintingSuspended = suspended_;
   }
-  // The canvas for a painter whose world transform is set (null: measuring).
+  // The canvas for a painter whose world transform is set (a new one for
+  // each page). Setting a canvas paginates the whole text again: once a job
+  // is enough, the pages that follow change nothing in the layout.
   void Use(TWPCanvas* canvas, int zoom, int windowW, int windowH) {
-    e_.SetCanvas(canvas);
+    if (canvasSet_) {
+      const bool locked = e_.FormatLocked;
+      e_.FormatLocked = true;
+      e_.SetCanvas(canvas);
+      e_.FormatLocked = locked;
+    } else {
+      e_.SetCanvas(canvas);
+    }
     if (e_.Zoom != zoom) e_.SetZooming(zoom);
-    e_.SetWindowSize(windowW, windowH);
+    if (!canvasSet_ || e_.WindowWidth != windowW || e_.WindowHeight != windowH) e_.SetWindowSize(windowW, windowH);
+    canvasSet_ = true;
+  }
+  // Header and footer texts are laid out once a job, not once a page.
+  void FormatSpecialTexts() {
+    if (specialFormatted_) return;
+    e_.FormatSpecialTexts();
+    specialFormatted_ = true;
   }
 
  private:
@@ -342,6 +358,8 @@ class PaintSetup {
   QRect controlClip_;
   bool suspended_;
   std::function<void()> hide_, show_;
+  bool canvasSet_ = false;
+  bool specialFormatted_ = false;
 };
 
 struct PaintJob {
@@ -452,7 +470,7 @@ bool PaintOnePage(PaintJob& job, PaintSetup& setup, QPainter* painter, const QRe
   // Header and footer texts in the margins.
   const TWPPrintHeaderFooter mode = e.PrintHeaderFooter;
   if (e.SpecialTextEdited == 0 && e.SpecialTextCount() > 0) {
-    e.FormatSpecialTexts();
+    setup.FormatSpecialTexts();
     if (params.HeaderFooterPrints(mode, true, page, last)) {
       TWPSpecialTextProperty* t = e.GetHeaderFooterForPage(page, true, last);
       if (t && !t->IsEmpty()) PaintSpecialText(e, t, page, h.MarginHeader() - top);

@@ -540,8 +540,12 @@ void TWPHTMLReader::ApplyFont(bool face, bool sizes) {
 }
 
 void TWPHTMLReader::CharacterTag(const THTMLTag& tag, bool closing) {
+  // Blanks before the tag become one blank; blanks right after it join that
+  // one. Without blanks before it, a blank after the tag ("<b>bold</b> c")
+  // separates words and stays.
+  const bool blankBefore = pendingBlanks_ > 0 && !atParStart_;
   FlushBlank();
-  atParStart_ = true;
+  if (blankBefore) atParStart_ = true;
   auto bit = [&](WrtStyle b) {
     if (closing) Attr.Style &= ~b;
     else Attr.Style |= b;

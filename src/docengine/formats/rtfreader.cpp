@@ -7,6 +7,7 @@
 #include <QIODevice>
 #include <algorithm>
 
+#include "docengine/formats/rtfcodepage.h"
 #include "docengine/formats/rtfwords.h"
 #include "docengine/model/rtftextpaint.h"
 #include "docengine/model/settings.h"
@@ -70,6 +71,13 @@ int TWPRtfReader::ReadText(QIODevice* stream, TParagraph*& firstPar) {
   Attr.Colors = 0;
   fontMap_.fill(0);
   colorMap_.fill(0);
+  slotCodePage_.fill(0);
+  normalKnown_ = false;
+  rowOpen_ = false;
+  parBreakLine_ = nullptr;
+  parBreakLength_ = -1;
+  codePage_ = 1252;
+  pendingLead_ = -1;
   lineCapacity_ = PlainLineCapacity;
 
   bool ownChain = false;
@@ -167,7 +175,11 @@ int TWPRtfReader::ReadText(QIODevice* stream, TParagraph*& firstPar) {
 int TWPRtfReader::ReadLoop() {
   for (;;) {
     int b = NextByte();
-    if (b < 0) return 0;
+    if (b < 0) {
+      // The data ended with groups still open: the text stays, the caller is told.
+      if (depth_ > 0 && ResultCode == ioOK) ResultCode = ioIncomplete;
+      return 0;
+    }
     if ((state_ == dsPicture || state_ == dsObjData) && HexValue(b) >= 0) {
       FeedHex(b);
       continue;
@@ -225,7 +237,7 @@ int TWPRtfReader::ReadLoop() {
       }
     }
     // Plain text, most of any document: stored straight from the block.
-    if (b >= 0x20 && b < 0x80 && b != '\\' && b != '{' && b != '}' && b != ';' && !suppressText_ &&
+    if (b >= 0x20 && b < 0x80 && b != '\\' && b != '{' && b != '}' && b != ';' && !suppressText_ && pendingLead_ < 0 &&
         (state_ == dsBody || state_ == dsHeader || state_ == dsFooter)) {
       TAttr a = Attr;
       if (Header->LoadOptions & OptionBit(loIgnoreFonts)) a.Font = uint8_t(DefaultFont);
@@ -281,7 +293,16 @@ int TWPRtfReader::HandleTextByte(int b) {
       return 0;
     }
   }
-  return HandleChar(CharOfByte(b));
+  return HandleChar(EscapedChar(b));
+}
+
+int TWPRtfReader::CurrentCodePage() const {
+  if (state_ == dsFontTable) {
+    const int own = rtfcodepage::OfCharset(fontCharset_);
+    return own ? own : codePage_;
+  }
+  const int own = Attr.Font < slotCodePage_.size() ? slotCodePage_[Attr.Font] : 0;
+  return own ? own : codePage_;
 }
 
 int TWPRtfReader::CharOfByte(int byte) const {
@@ -289,8 +310,28 @@ int TWPRtfReader::CharOfByte(int byte) const {
   if ((state_ == dsBody || state_ == dsHeader || state_ == dsFooter || state_ == dsFieldResult) &&
       Attr.Font < TTextHeader::FontSlots && Header->Fonts[Attr.Font].Charset == 2)
     return byte;  // a symbol font's characters are its byte codes
-  if (codePage_ == 437) return codec::fromOem(QByteArray(1, char(byte))).at(0).unicode();
-  return codec::ansiChar(uchar(byte)).unicode();
+  const int codePage = CurrentCodePage();
+  if (codePage == 437) return codec::fromOem(QByteArray(1, char(byte))).at(0).unicode();
+  return rtfcodepage::CharOf(codePage, byte);
+}
+
+int TWPRtfReader::EscapedChar(int byte) {
+  const int codePage = CurrentCodePage();
+  if (!rtfcodepage::IsDoubleByte(codePage) || (Attr.Font < TTextHeader::FontSlots &&
+                                               Header->Fonts[Attr.Font].Charset == 2)) {
+    pendingLead_ = -1;
+    return CharOfByte(byte);
+  }
+  if (pendingLead_ >= 0) {
+    const char16_t ch = rtfcodepage::CharOfPair(codePage, pendingLead_, byte);
+    pendingLead_ = -1;
+    return ch ? int(ch) : int(u'?');
+  }
+  if (rtfcodepage::IsLeadByte(codePage, byte)) {
+    pendingLead_ = byte;
+    return -1;
+  }
+  return byte < 0x80 ? byte : int(rtfcodepage::CharOf(codePage, byte));
 }
 
 // ---- Control words ----
@@ -353,12 +394,15 @@ int TWPRtfReader::ReadControl() {
   ignorableNext_ = false;
   switch (b) {
     case '\'': {
-      const int high = HexValue(NextByte());
-      if (high < 0) return 1;  // ends reading as the end of the data would
-      const int low = HexValue(NextByte());
-      if (low < 0) return 1;
+      const int first = NextByte();
+      const int high = HexValue(first);
+      if (high < 0) return EndAtBadEscape(first);  // ends reading as the end of the data would
+      const int second = NextByte();
+      const int low = HexValue(second);
+      if (low < 0) return EndAtBadEscape(second);
       const int byte = high * 16 + low;
-      return HandleChar(byte < 4 && state_ != dsFieldInst ? -1 : CharOfByte(byte));
+      if (byte < 4 && state_ != dsFieldInst) return 0;
+      return HandleChar(EscapedChar(byte));
     }
     case '*':
       return HandleSymbol(rsIgnorable);
@@ -405,6 +449,7 @@ int TWPRtfReader::HandleControlWord(const char* name, int length, bool hasParam,
     if (ignorable) state_ = dsSkip;
     return 0;
   }
+  if (e->Kind == rwkSymbol && e->Id == rsBin) return ReadBinary(hasParam ? param : 0);
   switch (e->Kind) {
     case rwkChar:
       return HandleChar(e->Id);
@@ -429,6 +474,35 @@ int TWPRtfReader::HandleSymbol(int id) {
       return 0;
   }
   return 3;
+}
+
+int TWPRtfReader::EndAtBadEscape(int byte) {
+  if (byte < 0 && ResultCode == ioOK) ResultCode = ioIncomplete;
+  return 1;
+}
+
+int TWPRtfReader::ReadBinary(int count) {
+  // The next count bytes are data, never RTF: a picture or object keeps them,
+  // anywhere else they are passed over.
+  QByteArray* sink = state_ == dsPicture ? &picture_.Data : state_ == dsObjData ? &ole_.Data : nullptr;
+  if (sink) hexHigh_ = -1;
+  for (int left = std::max(count, 0); left > 0;) {
+    if (blockUsed_ >= blockCount_) {
+      const int b = ReadByte();
+      if (b < 0) {
+        if (ResultCode == ioOK) ResultCode = ioIncomplete;
+        return 0;
+      }
+      if (sink) sink->append(char(b));
+      --left;
+      continue;
+    }
+    const int n = std::min(left, blockCount_ - blockUsed_);
+    if (sink) sink->append(block_.constData() + blockUsed_, n);
+    blockUsed_ += n;
+    left -= n;
+  }
+  return 0;
 }
 
 // ---- Groups ----

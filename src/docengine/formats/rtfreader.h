@@ -112,6 +112,11 @@ class TWPRtfReader : public TWPTextReader {
   // The character of a text byte: its code page, or the byte itself in a
   // symbol font.
   int CharOfByte(int byte) const;
+  // The character of an escaped or raw text byte; -1 while the first byte of
+  // a two-byte character waits for its second.
+  int EscapedChar(int byte);
+  // The code page of the text at the current font.
+  int CurrentCodePage() const;
   // Stores an object placeholder for the object reference number.
   void StoreObjectChar(int number);
   // Appends ch with attr to the current line, ignoring the read state.
@@ -152,6 +157,8 @@ class TWPRtfReader : public TWPTextReader {
   inline int NextByte();
   int ReadLoop();
   int ReadParameter(bool& hasParam, int& value);
+  int ReadBinary(int count);
+  int EndAtBadEscape(int byte);
   int SkipControl();
   int HandleTextByte(int byte);
   int FeedHex(int byte);
@@ -217,6 +224,8 @@ class TWPRtfReader : public TWPTextReader {
   int rtfCodeMatched_ = 0;
   bool suppressText_ = false;    // "\wpnr" up to "\plain"
   int codePage_ = 1252;
+  int pendingLead_ = -1;         // first byte of a two-byte character
+  std::array<int, 100> slotCodePage_{};  // per text font slot; 0: the document's
   qint64 progressStep_ = 0, lastProgress_ = 0;
   int lineCapacity_ = PlainLineCapacity;
   bool formatted_ = false;
@@ -252,6 +261,9 @@ class TWPRtfReader : public TWPTextReader {
   // ---- Table row ----
   bool inRow_ = false;
   bool tableOpen_ = false;       // rows follow each other without a paragraph between
+  bool rowOpen_ = false;         // a row's cells are being read: "\trowd" or "\intbl" up to "\row"
+  const TLine* parBreakLine_ = nullptr;  // where a "\par" in a row left its line break
+  int parBreakLength_ = -1;
   int cellCount_ = 0;
   std::array<CellDef, MaxCells + 1> cells_{};
   int rightmostEdge_ = 0;
@@ -271,6 +283,10 @@ class TWPRtfReader : public TWPTextReader {
   QString pnBefore_, pnAfter_;
 
   // ---- Style sheet ----
+  // The font and size of style 0 ("Normal"): what text that names neither
+  // (after "\plain", or with no character word at all) is written in.
+  bool normalKnown_ = false;
+  uint8_t normalFont_ = 0, normalSize_ = 0;
   int styleDepth_ = 0;
   TWPRTFStyle styleEntry_{};
   QString styleName_;

@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "docengine/formats/rtfreader.h"
+
+#include "docengine/formats/rtfcodepage.h"
 #include "docengine/formats/rtfwords.h"
 #include "docengine/model/rtftextpaint.h"
 #include "docengine/model/settings.h"
@@ -41,6 +43,9 @@ void TWPRtfReader::CompleteFontEntry() {
       if (fontCharset_ > 0 && Header->Fonts[size_t(slot)].Charset < 0)
         Header->Fonts[size_t(slot)].Charset = fontCharset_;
       if (fontEntry_ == 0) Attr.Font = uint8_t(slot);
+      // Text in a font of another script reads in that script's code page.
+      const int codePage = rtfcodepage::OfCharset(fontCharset_);
+      if (size_t(slot) < slotCodePage_.size()) slotCodePage_[size_t(slot)] = rtfcodepage::IsSupported(codePage) ? codePage : 0;
     }
   }
   fontEntry_ = -1;
@@ -174,6 +179,7 @@ void TWPRtfReader::StartNextParagraph() {
   tabCleared_ = false;
   borderStarted_ = false;
   parDirty_ = snapshotValid_ = false;
+  parBreakLine_ = nullptr;
 }
 
 int TWPRtfReader::EndParagraph(bool fromCell) {
@@ -281,6 +287,7 @@ void TWPRtfReader::BeginRow() {
   }
   tableOpen_ = true;
   inRow_ = true;
+  rowOpen_ = true;
   rowFirstCell_ = CurPar;
 }
 
@@ -305,7 +312,25 @@ int TWPRtfReader::CellEnd() {
     share = std::clamp(share, 1, 255);
   }
   TParagraph* p = CurPar;
-  FinishParagraph(p);
+  // A "\par" that closed the cell's last paragraph became a line break: at
+  // the end of the cell it would only add an empty line.
+  if (TLine* last = TWPRTFText::LastLine(p); last == parBreakLine_ && last->Length == parBreakLength_ &&
+                                             last->Length > 0 && last->Text[size_t(last->Length - 1)] == 10) {
+    --last->Length;
+    last->Text[size_t(last->Length)] = 0;
+    --LineChars;
+    --ParChars;
+  }
+  if (!parDirty_ && snapshotValid_) {
+    // The cell's text was read in a group that has closed ("{\pard\qc a\par}\cell"):
+    // it keeps the alignment and indents it was read with.
+    const TParagraphProps outer = props_;
+    props_ = snapProps_;
+    FinishParagraph(p);
+    props_ = outer;
+  } else {
+    FinishParagraph(p);
+  }
   ApplyCell(p, CurrentCell());
   TParObjectTable* t = Engine->GetParObjectTable(p);
   t->StartShare = uint8_t(std::min(shareSum_, 255));
@@ -326,7 +351,8 @@ int TWPRtfReader::CellEnd() {
 int TWPRtfReader::SetProperty(int id, int value) {
   if (state_ == dsSkip) return 0;
   const bool text = IsTextState(state_);
-  if (text) parDirty_ = true;
+  // The word that ends a cell leaves the cell's snapshot as it is.
+  if (text && id != rpCellEnd) parDirty_ = true;
   auto style = [&](WrtStyle bits) {
     if (value) Attr.Style |= bits;
     else Attr.Style &= ~bits;
@@ -366,13 +392,22 @@ int TWPRtfReader::SetProperty(int id, int value) {
       if (text) {
         if (CurPar && CurPar->Prev && (CurPar->Prev->BorderFlags & bfBorder) && !CurPar->Prev->Has(pfTableCell))
           CurPar->Prev->BorderFlags |= bfBorderEnds;
-        if (inRow_) UpdateRowTable();
-        inRow_ = false;  // "\intbl" puts a paragraph back into its row
+        // "\intbl" puts a paragraph back into its row. A "\pard" in a group
+        // opened inside a row (as some writers put each cell's paragraph in
+        // one) leaves the paragraph in that row.
+        if (!rowOpen_ || frames_.empty() || !frames_.back().InRow) {
+          if (inRow_) UpdateRowTable();
+          inRow_ = false;
+        }
       }
       break;
     case rpPlain:
       Attr = TAttr();
       Attr.Font = uint8_t(MapFont(0));
+      if (normalKnown_) {
+        Attr.Font = normalFont_;
+        Attr.Size = normalSize_;
+      }
       if (inBookmark_) {
         Attr.Style |= afsBookmark;
         Attr.Number = uint16_t(bookmarkNumber_);
@@ -381,7 +416,12 @@ int TWPRtfReader::SetProperty(int id, int value) {
       break;
     case rpPar:
       if (!text) break;
-      if (inRow_) return HandleChar(LineBreakCode);
+      if (inRow_) {
+        const int r = HandleChar(LineBreakCode);
+        parBreakLine_ = CurLine;
+        parBreakLength_ = CurLine ? CurLine->Length : -1;
+        return r;
+      }
       return EndParagraph(false);
     case rpFont:
       if (state_ == dsFontTable) fontEntry_ = value;
@@ -485,12 +525,16 @@ int TWPRtfReader::SetProperty(int id, int value) {
       break;
     case rpRowEnd:
       if (!inRow_ || !text) break;
+      rowOpen_ = false;
       cellIndex_ = cellsInRow_ = 0;
       shareSum_ = 0;
       if (CurPar->Prev && CurPar->Prev->Has(pfTableCell)) CurPar->Prev->Flags &= ~uint32_t(pfCellHasNext);
       CurPar->BorderFlags = 0;
       props_.BorderFlags = 0;
       UpdateRowTable();
+      // An "\intbl" just before "\row" gave the paragraph after the row cell
+      // data; it is no cell.
+      if (ParChars == 0 && !CurPar->Has(pfTableCell)) CurPar->Objects.reset();
       rowFirstCell_ = CurPar;
       break;
     case rpCellEnd:
@@ -500,6 +544,7 @@ int TWPRtfReader::SetProperty(int id, int value) {
       if (!text || !CurPar) break;
       if (!inRow_ && tableId_ <= 0) tableId_ = Engine->AddTable(QString(), 0, 0, 0);
       inRow_ = true;
+      rowOpen_ = true;
       tableOpen_ = true;
       ApplyCell(CurPar, CurrentCell());
       Engine->GetParObjectTable(CurPar)->TableId = tableId_;
@@ -741,7 +786,10 @@ int TWPRtfReader::SetProperty(int id, int value) {
       unicodePending_ = unicodeSkip_;
       break;
     case rpUnicodeSkip: unicodeSkip_ = std::clamp(value, 0, 16); break;
-    case rpCodePage: codePage_ = value == 437 ? 437 : 1252; break;
+    case rpCodePage: codePage_ = rtfcodepage::IsSupported(value) || value == 437 ? value : 1252; break;
+    case rpPageNumberField:
+      if (text && richText_) FieldObject(QStringLiteral("PAGE"));
+      break;
     default:
       break;  // words the dialect accepts without effect
   }
@@ -890,7 +938,20 @@ int TWPRtfReader::EndDestination(int state) {
     case dsFooter:
       if (inSpecialText_) EndSpecialText();
       break;
-    case dsStyleSheet: styleDepth_ = 0; break;
+    case dsStyleSheet:
+      styleDepth_ = 0;
+      if (const TWPRTFStyle* normal = Engine->Styles.FindByNumber(0, wpsnParagraph)) {
+        normalKnown_ = true;
+        normalFont_ = normal->Attr.Font;
+        normalSize_ = normal->Attr.Size;
+        // Text that follows without a character word of its own is Normal text.
+        if (!frames_.empty()) {
+          TAttr& outer = frames_.back().Attr;
+          if (outer.Size == uint8_t(EngineSettings().DefaultFontSize)) outer.Size = normalSize_;
+          if (outer.Font == uint8_t(MapFont(0))) outer.Font = normalFont_;
+        }
+      }
+      break;
     case dsTableName:
       pendingTableId_ = Engine->AddTable(tableName_, tableRight_, 0, tableLeft_);
       break;

@@ -273,6 +273,10 @@ constexpr TRtfWordEntry kWords[] = {
     {"uc", 1, false, P, rpUnicodeSkip},
     {"ansicpg", 1252, false, P, rpCodePage},
     {"brdrbar", rbBar, true, P, rpBorder},
+    // The page number the writer itself writes for a PAGE field in RTF mode.
+    {"chpgn", 0, false, P, rpPageNumberField},
+    // The bullet other writers put before the items of a list.
+    {"bullet", 0, false, C, 0x2022},
 };
 
 // An open-addressing index over the names: the reader looks up every control

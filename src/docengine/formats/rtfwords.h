@@ -55,7 +55,7 @@ enum TRtfProperty : int32_t {
   rpFormattedLine = 112, rpParId = 113, rpParHidden = 114, rpPicWrap = 115, rpObject = 116,
   rpObjResult = 117, rpObjWidth = 118, rpObjHeight = 119, rpObjUpdate = 120,
   rpCellFormat = 121, rpNoWordWrap = 124, rpTocEntry = 125, rpSpecialHeaders = 126,
-  rpUnicode = 200, rpUnicodeSkip = 201, rpCodePage = 202,
+  rpUnicode = 200, rpUnicodeSkip = 201, rpCodePage = 202, rpPageNumberField = 203,
 };
 
 // Values of rpBorder beyond the four edges (1 top, 2 left, 3 bottom, 4 right).

@@ -733,6 +733,33 @@ int TWPRTFWriter::WriteParagraphEnd() {
     Out("\\cell}");
     Out(p->Has(pfCellHasNext) ? "\r\n" : "\\row\r\n");
   } else if (p->Next) {
+    // The paragraph mark has an attribute of its own: one that differs from
+    // the last run's is written before "\par", which gives it to the mark.
+    constexpr WrtStyle kMarkBits =
+        afsBold | afsUnderline | afsHyperLink | afsSuper | afsSub | afsItalic | afsStrikeOut;
+    const TAttr& end = p->EndAttr;
+    if (HasText(p) && !hiddenWritten_ && !rtfCodeOpen_ &&
+        (end.Font != lastAttr_.Font || end.Size != lastAttr_.Size || end.Colors != lastAttr_.Colors ||
+         (end.Style & kMarkBits) != (lastAttr_.Style & kMarkBits))) {
+      Out("\\plain");
+      OutNumber("\\f", end.Font);
+      OutNumber("\\fs", end.Size ? 2 * end.Size : 20);
+      OutNumber("\\cf", end.TextColor());
+      if (end.BackColor()) OutNumber("\\cb", end.BackColor());
+      if (end.Has(afsBold)) Out("\\b");
+      if (end.Has(afsUnderline)) Out("\\ul");
+      if (end.Has(afsHyperLink)) Out("\\uldb");
+      if (end.Has(afsSuper)) Out("\\super");
+      if (end.Has(afsSub)) Out("\\sub");
+      if (end.Has(afsItalic)) Out("\\i");
+      if (end.Has(afsStrikeOut)) Out("\\strike");
+      ResetAutomaticFlag();
+      lastAttr_ = TAttr();
+      lastAttr_.Font = end.Font;
+      lastAttr_.Size = end.Size;
+      lastAttr_.Colors = end.Colors;
+      lastAttr_.Style = end.Style & kMarkBits;
+    }
     if (hiddenWritten_) {
       Out("\\plain\\par\r\n");
       ResetAutomaticFlag();

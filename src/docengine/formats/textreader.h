@@ -13,6 +13,10 @@
 
 #include "docengine/model/textreaderwriter.h"
 
+// A read that met the end of the data inside the document: what it held was
+// read and stays, and the caller is told by this result code.
+constexpr uint8_t ioIncomplete = 7;
+
 class TWPTextReader : public TWPCustomTextReader {
  public:
   static constexpr int BlockSize = 1024;

@@ -170,6 +170,21 @@ int PageOffsetTwips(const TWPRTFTextIo& e) {
   return MulDivTrunc(e.LeftPageOffset, 144000, std::max(1, e.ScreenPixelsPerInch * e.Zoom));
 }
 
+// Where a cell's row lies: its start (twips after the text's left edge) and
+// width. A row the table list places (left position, space on the right) is
+// that much narrower than the text; without an entry it spans the text.
+void RowExtent(const TWPRTFTextIo& e, const TParObjectTable* cell, int& start, int& width) {
+  start = 0;
+  width = e.TextWidthTwips();
+  if (!cell || cell->TableId == 0) return;
+  const auto* data = static_cast<const TWPTableData*>(e.Tables.ItemDataById(cell->TableId));
+  if (!data) return;
+  const int64_t narrowed = int64_t(width) - data->RowLeft - data->RightSpace;
+  if (narrowed <= 0 || narrowed > int64_t(width) * 4) return;  // nothing left, or nonsense
+  start = data->RowLeft;
+  width = int(narrowed);
+}
+
 }  // namespace
 
 int TWPRTFTextIo::LeftEdge(TParagraph* par, bool forPainting) {
@@ -177,8 +192,9 @@ int TWPRTFTextIo::LeftEdge(TParagraph* par, bool forPainting) {
   int x = 0;
   TParObjectTable* cell = par && par->Has(pfTableCell) ? GetParObjectTable(par) : nullptr;
   if (cell) {
-    const int rowWidth = TextWidthTwips();
-    int twips = cell->StartShare * rowWidth / 255 + PageOffsetTwips(*this);
+    int rowStart = 0, rowWidth = 0;
+    RowExtent(*this, cell, rowStart, rowWidth);
+    int twips = cell->StartShare * rowWidth / 255 + rowStart + PageOffsetTwips(*this);
     if (!forPainting && (par->BorderFlags & bfBorder)) twips += InnerCellMargin;
     x = std::max(0, XUnits(twips) + ScreenToLayout(TextLeftOffset));
   } else {
@@ -197,8 +213,9 @@ int TWPRTFTextIo::RightEdge(TParagraph* par, bool forPainting) {
   int x = 0;
   TParObjectTable* cell = par && par->Has(pfTableCell) ? GetParObjectTable(par) : nullptr;
   if (cell) {
-    const int rowWidth = TextWidthTwips();
-    int twips = (cell->StartShare + cell->WidthShare) * rowWidth / 255 + PageOffsetTwips(*this);
+    int rowStart = 0, rowWidth = 0;
+    RowExtent(*this, cell, rowStart, rowWidth);
+    int twips = (cell->StartShare + cell->WidthShare) * rowWidth / 255 + rowStart + PageOffsetTwips(*this);
     if (!forPainting) twips -= InnerCellMargin;
     x = std::max(0, XUnits(twips) + ScreenToLayout(TextLeftOffset));
   } else {
@@ -216,10 +233,11 @@ void TWPRTFTextIo::GetCellBounds(TParagraph* par, int& x, int& width) {
     width = LayoutToScreen(TextWidthLayout());
     return;
   }
-  const int rowWidth = TextWidthTwips();
+  int rowStart = 0, rowWidth = 0;
+  RowExtent(*this, cell, rowStart, rowWidth);
   const int x0 = cell->StartShare * rowWidth / 255;
   const int w = (cell->StartShare + cell->WidthShare) * rowWidth / 255 - x0;
-  const int start = x0 + PageOffsetTwips(*this);
+  const int start = x0 + rowStart + PageOffsetTwips(*this);
   auto toScreen = [&](int twips) {
     return ScreenResMode == rm1440 ? LayoutToScreen(XUnits(twips))
                                    : MulDiv(twips, Header.XPixelsPerInch, kTwipsPerInch);

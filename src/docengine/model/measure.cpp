@@ -9,6 +9,7 @@
 
 #include "docengine/model/qtmeasurer.h"
 #include "docengine/model/rtftextpaint.h"
+#include "docengine/model/wpfield.h"
 #include "core/codec.h"
 #include "core/convert.h"
 #include "core/numeric.h"
@@ -198,7 +199,18 @@ void TWPRTFTextPaint::MeasureOne(TParagraph* par) {
         const TTextObj* ref = nullptr;
         for (const TTextObj& r : ObjectRefs)
           if (r.Number == a.Number) ref = &r;
-        if (ref) {
+        auto* field = ref && ref->Width <= 0 && ref->Obj ? dynamic_cast<TWPObjectField*>(ref->Obj.data()) : nullptr;
+        if (field) {
+          // A field without a size of its own (one read from a file) takes
+          // the room of its text in the run's font: a page number shows.
+          QString text;
+          field->GetFieldText(true, text);
+          int w = 0;
+          for (QChar ch : text) w += WidthOf(ch.unicode());
+          a.Width = uint16_t(std::clamp(w, 0, 65535));
+          a.Height = uint16_t(std::max(e.Height, 1));
+          a.Ascent = uint16_t(std::max(e.Ascent, 1));
+        } else if (ref) {
           a.Width = uint16_t(XUnits(ref->Width));
           a.Height = a.Ascent = uint16_t(YUnits(ref->Height));
         } else {

@@ -139,11 +139,16 @@ void TWPRTFTextPaint::PaintRect(int x, int y, int h, int w) {
 void TWPRTFTextPaint::PaintLine(TParagraph* par, TLine* line) {
   if (!par || !line || !canvas_ || NoCanvas()) return;
   if (PaintingSuspended && !Printing()) return;
-  int abs = 0;
-  abs = AbsolutePosition(par, line, 0);
-  lineAbs_ = abs;
   if (paintClip_.isEmpty()) paintClip_ = QRect(0, 0, std::max(WindowWidthLayout, 1), std::max(WindowHeightLayout, 1));
-  NoteSelection();
+  // The position serves the selection only; finding it for a line outside the
+  // body (a header on every printed page) would rebuild the position index.
+  if (PaintState & psNoSelection) {
+    selStartAbs_ = selEndAbs_ = -1;
+    lineAbs_ = 0;
+  } else {
+    NoteSelection();
+    lineAbs_ = selStartAbs_ >= 0 ? AbsolutePosition(par, line, 0) : 0;
+  }
   PaintLineAt(par, line, line->Y + ScreenToLayout(PrintOffsetY) - ScrollY, false);
 }
 

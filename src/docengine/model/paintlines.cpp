@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "docengine/model/rtftextpaint.h"
+#include "docengine/model/wpfield.h"
 #include "docengine/model/settings.h"
 #include "core/convert.h"
 #include "core/numeric.h"
@@ -323,6 +324,10 @@ void TWPRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TWPPaintRecord& re
         if (!opaque && (rec.Shaded || par->Has(pfMergeStart | pfMergeEnd) || BackgroundImage.isNull()) &&
             !clear)
           canvas_->FillRect(box, selected ? HighLightColor : rec.Shaded ? rec.Shading : GetBackgroundColor());
+        // A page field shows the page its line is painted on (a header's lines
+        // take each page's number in turn).
+        if (auto* field = ref->Obj ? dynamic_cast<TWPObjectField*>(ref->Obj.data()) : nullptr)
+          field->PageNumber = line->PageIndex + 1;
         bool covered = false;
         PaintObject(objRect, ref, line->Height, covered);
       }
@@ -392,6 +397,14 @@ void TWPRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TWPPaintRecord& re
       } else {
         canvas_->FillRect(QRect(x, uy, runWidth, width), uc);
       }
+    }
+    // Strike-out: a line through the middle of the characters' x-height, drawn
+    // here like the underline so that every device shows it.
+    if (first.Has(afsStrikeOut) && !isObject && !(Printing() && (PrintOptions & wpIgnoreText))) {
+      const int fontHeight = MulDiv(first.EffectiveSize(), Header.YPixelsPerInch > 0 ? Header.YPixelsPerInch : 96, 72);
+      const int width = (ViewOptions & wpDrawFineUnderlines) ? u : std::max(u, fontHeight / 14);
+      const int sy = y - std::max(first.Ascent / 3, u);
+      canvas_->FillRect(QRect(x, sy, runWidth, width), colour);
     }
     x += runWidth;
   }
@@ -472,6 +485,16 @@ void TWPRTFTextPaint::PaintBorders(TParagraph* par, TLine* line, TWPPaintRecord&
       const bool joined = !box && !par->Has(pfPageBreak) && !multiCell && prev && (prev->BorderFlags & bfBorder) &&
                           !(prev->BorderFlags & bfBorderEnds);
       top = !joined;
+      if (top && cell) {
+        // The row above drew its bottom edge where this row's top lies: one
+        // line, not two.
+        const TParagraph* first = par;
+        while (first->Has(pfCellHasPrev) && first->Prev) first = first->Prev;
+        const TParagraph* above = first->Prev;
+        if (above && above->Has(pfTableCell) && (above->BorderFlags & bfBorder) &&
+            (above->BorderFlags & (bfBox | bfBottom)) && !first->Has(pfPageBreak))
+          top = false;
+      }
     }
   }
   bool left = box || (flags & bfLeft) || grid;

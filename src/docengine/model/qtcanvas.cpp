@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "docengine/model/fontfallback.h"
 #include "docengine/model/fontsubst.h"
 #include "core/convert.h"
 
@@ -152,8 +153,45 @@ void TWPQtCanvas::DrawTextRun(int x, int baseline, QStringView text, const int* 
   if ((flags & trOpaque) && !brushClear_ && box.isValid()) painter_->fillRect(box, brush_);
   const QRawFont& raw = Raw();
   if (!raw.isValid() || text.isEmpty()) return;
+  // Glyphs go out in runs of one font: the face's own, or the fallback font
+  // of a character the face lacks.
+  std::vector<QGlyphRun> runs;
+  QRawFont runFont = raw;
   glyphs_.clear();
   positions_.clear();
+  auto flush = [&] {
+    if (glyphs_.empty()) return;
+    QGlyphRun run;
+    run.setRawFont(runFont);
+    run.setGlyphIndexes(QList<quint32>(glyphs_.begin(), glyphs_.end()));
+    run.setPositions(QList<QPointF>(positions_.begin(), positions_.end()));
+    runs.push_back(run);
+    glyphs_.clear();
+    positions_.clear();
+  };
+  auto add = [&](const QRawFont& font, quint32 glyph, int at) {
+    if (!(font == runFont)) {
+      flush();
+      runFont = font;
+    }
+    glyphs_.push_back(glyph);
+    positions_.emplace_back(at, baseline);
+  };
+  auto place = [&](const QChar* chars, int count, char32_t code, int at) {
+    quint32 g[2] = {0, 0};
+    int n = count;
+    if (!raw.glyphIndexesForChars(chars, count, g, &n) || n < 1) return;
+    if (!symbol_ && NeedsFallback(g[0], code)) {
+      const QRawFont fallback = FallbackRawFont(raw, code);
+      quint32 fg[2] = {0, 0};
+      int fn = count;
+      if (fallback.isValid() && fallback.glyphIndexesForChars(chars, count, fg, &fn) && fn > 0 && fg[0] != 0) {
+        add(fallback, fg[0], at);
+        return;
+      }
+    }
+    if (g[0] != 0) add(raw, g[0], at);
+  };
   int pos = x;
   for (qsizetype i = 0; i < text.size(); ++i) {
     char16_t c = text[i].unicode();
@@ -161,12 +199,7 @@ void TWPQtCanvas::DrawTextRun(int x, int baseline, QStringView text, const int* 
     if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
       // One glyph for the pair; the pair's advances add up.
       const QChar pair[2] = {text[i], text[i + 1]};
-      quint32 g[2] = {0, 0};
-      int n = 2;
-      if (raw.glyphIndexesForChars(pair, 2, g, &n) && n > 0) {
-        glyphs_.push_back(g[0]);
-        positions_.emplace_back(pos, baseline);
-      }
+      place(pair, 2, QChar::surrogateToUcs4(pair[0], pair[1]), pos);
       pos += advance + (advances ? advances[i + 1] : 0);
       ++i;
       continue;
@@ -174,21 +207,12 @@ void TWPQtCanvas::DrawTextRun(int x, int baseline, QStringView text, const int* 
     if (symbol_) c = SymbolFontChar(font_.Face, c);
     if (c > u' ' || c >= 0xA0) {
       const QChar qc(c);
-      quint32 g = 0;
-      int n = 1;
-      if (raw.glyphIndexesForChars(&qc, 1, &g, &n) && n == 1 && g != 0) {
-        glyphs_.push_back(g);
-        positions_.emplace_back(pos, baseline);
-      }
+      place(&qc, 1, c, pos);
     }
     pos += advance;
   }
-  if (glyphs_.empty()) return;
-  QGlyphRun run;
-  run.setRawFont(raw);
-  run.setGlyphIndexes(QList<quint32>(glyphs_.begin(), glyphs_.end()));
-  run.setPositions(QList<QPointF>(positions_.begin(), positions_.end()));
-  run.setStrikeOut(font_.StrikeOut);
+  flush();
+  if (runs.empty()) return;
   const bool clip = (flags & trClipped) && box.isValid();
   const QPen oldPen = painter_->pen();
   if (clip) {
@@ -196,7 +220,7 @@ void TWPQtCanvas::DrawTextRun(int x, int baseline, QStringView text, const int* 
     painter_->setClipRect(box, painter_->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
   }
   painter_->setPen(fontColour_);
-  painter_->drawGlyphRun(QPointF(0, 0), run);
+  for (const QGlyphRun& run : runs) painter_->drawGlyphRun(QPointF(0, 0), run);
   if (clip) painter_->restore();
   else painter_->setPen(oldPen);
 }

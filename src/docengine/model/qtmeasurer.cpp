@@ -4,6 +4,7 @@
 #include <QFont>
 #include <cmath>
 
+#include "docengine/model/fontfallback.h"
 #include "docengine/model/fontsubst.h"
 
 bool TWPQtMeasurer::SelectFont(const TWPMeasureFont& font) {
@@ -43,7 +44,17 @@ int TWPQtMeasurer::Width(char16_t ch) {
   const QChar c(ch);
   QList<quint32> glyphs = raw_.glyphIndexesForString(QString(c));
   if (glyphs.isEmpty()) return 0;
-  const QList<QPointF> advances = raw_.advancesForGlyphIndexes(
+  const QRawFont* raw = &raw_;
+  QRawFont fallback;
+  if (!symbol_ && NeedsFallback(glyphs.first(), ch) && !QChar::isSurrogate(ch)) {
+    fallback = FallbackRawFont(raw_, ch);
+    if (fallback.isValid()) {
+      raw = &fallback;
+      glyphs = fallback.glyphIndexesForString(QString(c));
+      if (glyphs.isEmpty()) return 0;
+    }
+  }
+  const QList<QPointF> advances = raw->advancesForGlyphIndexes(
       glyphs, QRawFont::LayoutFlags(QRawFont::SeparateAdvances | QRawFont::UseDesignMetrics));
   if (advances.isEmpty()) return 0;
   return int(std::lround(advances.first().x()));

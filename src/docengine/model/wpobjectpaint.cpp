@@ -250,7 +250,9 @@ void TWPOMemo::Paint() {
 void TWPObjectField::Paint() {
   TWPCanvas* c = Canvas;
   if (!c) return;
-  if (TWPRTFText* owner = OwnerText(); owner && owner->PageCount() > 0) PageCount = owner->PageCount();
+  // The count is kept between paginations: counting the pages for every field
+  // painted made a long print quadratic.
+  if (TWPRTFText* owner = OwnerText()) PageCount = std::max(owner->IsLastPage(0) ? 1 : owner->LastPageIndex + 1, 1);
   QString text;
   GetFieldText(false, text);
   const TWPCanvasFont font = CanvasFont(*c, GetFont());

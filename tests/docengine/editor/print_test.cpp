@@ -1,6 +1,8 @@
 // Printing: the pages a job sends, the paper written into the printer's
 // settings, the page painter's zoom, and a real PDF read back as text.
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -403,6 +405,114 @@ TEST_F(Printing, HeaderAndFooterTextsFollowTheLastPageRule) {
   // The header sits above the text and the footer below it.
   EXPECT_LT(first.indexOf(QStringLiteral("HEADTEXT")), first.indexOf(QStringLiteral("page1")));
   EXPECT_GT(first.indexOf(QStringLiteral("FOOTTEXT")), first.indexOf(QStringLiteral("page1")));
+}
+
+
+QByteArray FixtureBytes(const QString& name) {
+  QFile f(qEnvironmentVariable("VELMORA_SOURCE_DIR") + QStringLiteral("/tests/docengine/formats/fixtures/") + name);
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+  return f.readAll();
+}
+
+TEST_F(Printing, EveryPageOfAPdfShowsItsOwnPageNumber) {
+  ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty());
+  struct Case {
+    const char* fixture;
+    int pages;
+    const char* footer;  // %1 the page, %2 the count
+  };
+  const Case cases[] = {
+      {"page_numbers.rtf", 4, "Page %1 of %2"},  // PAGE and NUMPAGES fields
+      {"chpgn_footer.rtf", 2, "Folio %1"},       // the page-number word
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    TWPRTFTextInput& e = *edit->GetEngine();
+    e.SetMeasurer(nullptr);
+    QByteArray bytes = FixtureBytes(QString::fromLatin1(c.fixture));
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    e.Clear();
+    e.TextLoadFormat = "RTF";
+    e.LoadFromStream(&in);
+    ASSERT_EQ(e.LastIOResult, ioOK);
+    edit->Refresh();
+    ASSERT_EQ(edit->GetPageCount(), c.pages);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("numbers.pdf"));
+    TWPPrinterEngine params;
+    params.PrintHeaderFooterOnLastPage = wprHeader | wprFooter;
+    ASSERT_EQ(PrintToPdf(e, params, file), c.pages);
+    auto footer = [&](int page) {
+      return QString::fromLatin1(c.footer).replace(u"%1", QString::number(page)).replace(u"%2", QString::number(c.pages));
+    };
+    for (int page = 1; page <= c.pages; ++page) {
+      const QString text = PdfText(file, page).simplified();
+      EXPECT_TRUE(text.contains(footer(page))) << page << ": " << text.toStdString();
+      for (int other = 1; other <= c.pages; ++other) {
+        if (other != page) {
+          EXPECT_FALSE(text.contains(footer(other))) << text.toStdString();
+        }
+      }
+    }
+  }
+}
+
+TEST_F(Printing, AHeaderOnEveryPageCostsNoRebuildOfThePositionIndex) {
+  // Painting the header of each page once looked its lines up in the body's
+  // position index, which rebuilt it twice a line: the work grew with pages
+  // times text.
+  TWPRTFTextInput& e = *edit->GetEngine();
+  auto rebuildsFor = [&](int pages) {
+    QByteArray rtf = "{\\rtf1{\\header Head {\\field{\\*\\fldinst PAGE}}\\par}{\\footer Foot\\par}";
+    for (int i = 0; i < pages; ++i) rtf += (i ? "\\page " : "") + QByteArray("page\\par");
+    rtf += "}";
+    QBuffer in(&rtf);
+    in.open(QIODevice::ReadOnly);
+    e.Clear();
+    e.TextLoadFormat = "RTF";
+    e.LoadFromStream(&in);
+    edit->Refresh();
+    EXPECT_EQ(edit->GetPageCount(), pages);
+    const int before = e.PositionIndex().Rebuilds;
+    TWPPrinterEngine params;
+    EXPECT_EQ(PrintPages(e, params, 1, pages), pages);
+    return e.PositionIndex().Rebuilds - before;
+  };
+  EXPECT_EQ(rebuildsFor(20), rebuildsFor(2));
+}
+
+
+TEST_F(Printing, CharactersOutsideTheFontAreDrawnInAFontThatHoldsThem) {
+  // scripts/install-deps installs a font that holds Chinese and Japanese.
+  ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty());
+  TWPRTFTextInput& e = *edit->GetEngine();
+  e.SetMeasurer(nullptr);  // real fonts
+  QByteArray rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Latin \\u20013?\\u25991? and "
+                   "\\u26085?\\u26412?\\u35486? \\u12371?\\u12435? end}";
+  QBuffer in(&rtf);
+  in.open(QIODevice::ReadOnly);
+  e.Clear();
+  e.TextLoadFormat = "RTF";
+  e.LoadFromStream(&in);
+  edit->Refresh();
+  // Laid out: each ideograph is as wide as the font that holds it says, about
+  // an em, not the width of a missing-glyph box or nothing.
+  const TLine* line = e.FirstPar->FirstLine;
+  const int at = int(QString(reinterpret_cast<const QChar*>(line->Text.data()), line->Length).indexOf(QChar(0x4E2D)));
+  ASSERT_GE(at, 0);
+  const int wide = line->Attr[size_t(at)].Width;
+  const int latin = line->Attr[0].Width;  // "L"
+  EXPECT_GT(wide, latin) << "an ideograph is wider than a Latin capital";
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("scripts.pdf"));
+  TWPPrinterEngine params;
+  ASSERT_EQ(PrintToPdf(e, params, file), 1);
+  // Text extraction may give a radical's compatibility code for an ideograph.
+  const QString text = PdfText(file, 1).normalized(QString::NormalizationForm_KC);
+  for (const QString& word : {QStringLiteral("Latin"), QStringLiteral("\u4E2D\u6587"),
+                              QStringLiteral("\u65E5\u672C\u8A9E"), QStringLiteral("\u3053\u3093"), QStringLiteral("end")})
+    EXPECT_TRUE(text.contains(word)) << word.toStdString() << " in: " << text.toStdString();
 }
 
 }  // namespace
