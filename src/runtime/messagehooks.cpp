@@ -1,6 +1,8 @@
 // The application message hook; see messagehooks.h.
 #include "runtime/messagehooks.h"
 
+#include <QApplication>
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -48,6 +50,8 @@ bool TrapF4(QObject* receiver, QEvent* e) {
     else if (key == Qt::Key_F4 && MessageHooks().CtrlF4State == 4) MessageHooks().CtrlF4State = 3;
     return false;
   }
+  // A box or dialog on the screen takes its own Escape (it closes it).
+  if (key == Qt::Key_Escape && QApplication::activeModalWidget()) return false;
   if (key == Qt::Key_Escape && MessageHooks().ResumeOnEscape) {
     if (g_actions.CommandPrompt) g_actions.CommandPrompt();
     return true;

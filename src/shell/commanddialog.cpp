@@ -548,9 +548,11 @@ void TSysIntCommandDialog::ResumeTypedCommands() {
 
 void TSysIntCommandDialog::RunProgramLoop() { ::RunProgramLoop(); }
 
+// The end of a run gives the user the command window back, in front, its input
+// focused with its text selected (the failing line, after a failure).
 void TSysIntCommandDialog::ShowAtEndOfRun(bool failed) {
-  show();
   if (failed) PutCommand(ErrorInfo().ErrorCommandLine);
+  ShowForTyping();
 }
 
 void TSysIntCommandDialog::FormActivate() {
@@ -625,7 +627,14 @@ void TSysIntCommandDialog::FormActivate() {
   // The run loop is entered from the message loop, not from inside activation.
   if (started) {
     MessageHooks().ResumeOnEscape = true;
+    // The queued run stands for the Escape that resumes the program, and is
+    // spent as that Escape would be: a later Escape is the user's own.
     QMetaObject::invokeMethod(
-        this, [this] { if (Rt().ProgramRunning) RunProgramLoop(); }, Qt::QueuedConnection);
+        this,
+        [this] {
+          MessageHooks().ResumeOnEscape = false;
+          if (Rt().ProgramRunning) RunProgramLoop();
+        },
+        Qt::QueuedConnection);
   }
 }

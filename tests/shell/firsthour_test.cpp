@@ -406,6 +406,23 @@ TEST_F(FirstHourTest, TheErrorBoxClosesOnEnterAndOnEscapeAndNamesTheMissingFile)
   EXPECT_GE(named, 1) << History();
 }
 
+// The start program has run: the first Escape the user presses in a box is
+// the box's own and closes it.
+TEST_F(FirstHourTest, AfterTheStartProgramEscapeClosesABox) {
+  bool closed = false;
+  ScriptedPrompts().SetDialogHandler([&](QDialog& dialog) {
+    dialog.show();
+    if (!QTest::qWaitForWindowActive(&dialog)) return int(QDialog::Rejected);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dialog, Qt::Key_Escape);
+    closed = !dialog.isVisible();
+    return dialog.result();
+  });
+  ActivateMain();
+  Menu("Contents1");  // a service this system does not have: an error box
+  ScriptedPrompts().SetDialogHandler(nullptr);
+  EXPECT_TRUE(closed) << History();
+}
+
 // ---- Menu items are never silent ----
 
 TEST_F(FirstHourTest, EveryMenuItemNamedWorksOrSaysItIsNotAvailable) {
