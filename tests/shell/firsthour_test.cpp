@@ -222,6 +222,16 @@ TEST_F(FirstHourTest, ExitSavesAChangedProgramWhenTheAnswerIsYes) {
   EXPECT_TRUE(ReadAll(loops).contains("MINE\tEV MINE=1")) << ReadAll(loops).toStdString();
 }
 
+// A program only open in the editor runs from File > Current Program > Execute.
+TEST_F(FirstHourTest, ExecuteRunsTheProgramOpenInTheEditor) {
+  ActivateMain();
+  ScriptedPrompts().PushText(demo.filePath(QStringLiteral("programs/LOOPS.PRG")));
+  Menu("SysIntFileOpenProgram1");
+  ASSERT_TRUE(qobject_cast<TSysProgEditForm*>(ActiveForm())) << History();
+  Menu("ExecuteCurrentProgram1");
+  EXPECT_EQ(Var(QStringLiteral("RESULT")), QStringLiteral("5050.00")) << History();
+}
+
 TEST_F(FirstHourTest, EscapeThenTheWindowsCloseButtonOnAChangedDocumentAsks) {
   QPointer<TSysWPEditForm> doc = TypedDocument(QStringLiteral("typed"));
   ASSERT_TRUE(doc);

@@ -85,8 +85,6 @@ TEST_F(HeadlessRunTest, QuitEndsAHeadlessRunWithSuccess) {
 // never ends, and one waiting at a box a user would answer (the minimal
 // platform shows real dialogs).
 TEST_F(HeadlessRunTest, SignalsEndTheSystemInEveryState) {
-  ASSERT_TRUE(project.Write(QStringLiteral("LOOP.PRG"), QStringLiteral("LOOP\tEV I=I+1\n\tEX LOOP\n")));
-  ASSERT_TRUE(project.Write(QStringLiteral("BAD.PRG"), QStringLiteral("START\tEV A=1 ;BOGUS 3\n")));
   const struct {
     const char* script;
     const char* platform;
@@ -98,10 +96,15 @@ TEST_F(HeadlessRunTest, SignalsEndTheSystemInEveryState) {
       {"EX [BAD.PRG", "minimal", SIGTERM},
   };
   for (const auto& c : cases) {
+    // A project of its own for each run: the lock file an earlier run leaves
+    // would let the signal come before the program has its handlers.
+    EndToEndProject own;
+    ASSERT_TRUE(own.Write(QStringLiteral("LOOP.PRG"), QStringLiteral("LOOP\tEV I=I+1\n\tEX LOOP\n")));
+    ASSERT_TRUE(own.Write(QStringLiteral("BAD.PRG"), QStringLiteral("START\tEV A=1 ;BOGUS 3\n")));
     RunOptions options;
     options.Platform = QString::fromLatin1(c.platform);
     options.Signal = c.signal;
-    const EndToEndRun run = project.Run(ini, QString::fromLatin1(c.script), 10000, options);
+    const EndToEndRun run = own.Run(own.WriteProjectIni(), QString::fromLatin1(c.script), 10000, options);
     EXPECT_TRUE(run.Signalled) << c.script << " ended before the signal: " << run.Output.toStdString();
     EXPECT_TRUE(run.Finished) << c.script << " on " << c.platform << " did not end on signal " << c.signal;
     EXPECT_EQ(run.ExitCode, 128 + c.signal) << c.script << " on " << c.platform << ": a script must tell a signal's end";
