@@ -35,7 +35,8 @@ TSysMemEditor* Filled() {
 
 qint64 ExpectedFileSize(const TSysMemEditor* e) {
   qint64 size = NewMemoryFileMagic().size();
-  for (const MemVar& v : e->Grid().Rows()) size += 2 + v.Name.size() + v.Value.size();
+  for (const MemVar& v : e->Grid().Rows())
+    if (!v.Name.isEmpty() || !v.Value.isEmpty()) size += 2 + v.Name.size() + v.Value.size();  // the empty row is not stored
   return size;
 }
 
@@ -63,8 +64,8 @@ void BM_LoadMemoryFile(benchmark::State& state) {
   TSysMemEditor* e = CreateMemoryEditor();
   for (auto _ : state) {
     e->SysMemEditorOpen(path);
-    if (Rt().ErrorCode != 0 || e->Grid().RowCount() != VariableCount + 1 ||
-        e->Grid().Row(VariableCount).Value != VarValue(VariableCount - 1)) {
+    if (Rt().ErrorCode != 0 || e->Grid().RowCount() != VariableCount ||
+        e->Grid().Row(VariableCount - 1).Value != VarValue(VariableCount - 1)) {
       state.SkipWithError("load failed");
       break;
     }

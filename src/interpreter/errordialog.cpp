@@ -42,6 +42,12 @@ TErrorDlg::TErrorDlg(QWidget* parent) : QDialog(parent) {
   ListBox1->setGeometry(8, 136, 337, 147);
   ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   ListBox1->setUniformItemSizes(true);
+
+  // OK is the default and holds the focus, so Enter closes the box; the details
+  // open only on a click or Space on their own button. Escape closes it too.
+  BitBtn2->setAutoDefault(false);
+  setTabOrder(BitBtn1, BitBtn2);
+  BitBtn1->setFocus();
 }
 
 void TErrorDlg::BitBtn2Click() {

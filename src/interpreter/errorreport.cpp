@@ -9,6 +9,7 @@
 
 #include "runtime/errorcodes.h"
 #include "interpreter/errordialog.h"
+#include "runtime/fileresolve.h"
 #include "runtime/folders.h"
 #include "runtime/messagehooks.h"
 #include "runtime/prompts.h"
@@ -50,10 +51,14 @@ QString UpdateOfferText() {
 
 QString UpdatePageAddress() { return UpdateFolder() + QStringLiteral("checkupdates.htm"); }
 
-void ReportError(int code, const QString& message, const QString& context) {
+void ReportError(int code, const QString& given, const QString& context) {
   // Only the shutdown signal is silent: a 99 left in ErrorCode by a failed
   // transfer is a failure like any other.
   if (code == ErrShuttingDown && Rt().StateCode == ErrShuttingDown) return;
+  // "File Not Found" says which file.
+  QString message = given;
+  if (code == ErrFileNotFound && message == ErrorMessage(code) && !LastUnresolvedName().isEmpty())
+    message += QStringLiteral(": ") + LastUnresolvedName();
   MessageHooks().Active = MessageHandler::None;
   if (code == ErrQuit) {
     Prompts().MessageBox(QStringLiteral("Information"), ComposeErrorReport(code, message, context), mtInformation,

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "interpreter/executor.h"
+#include "runtime/fileresolve.h"
 #include "runtime/runtime.h"
 #include "language/evalstate.h"
 
@@ -58,6 +59,7 @@ void ResetInterpreterState() {
   in.Cmd.DisplayLock = in.DisplayLockDefault;
   Rt().CallParameters.clear();
   Ev().EvalDepth = 0;
+  ClearUnresolvedName();
 }
 
 SavedCommandState TakeCommandState() {

@@ -314,23 +314,49 @@ QString DecipherProgramLine(int index, const QString& line) {
   return plain;
 }
 
-void FillProgramPanel(TProgramPanel& panel, const QStringList& documentLines) {
+namespace {
+std::function<bool()>& NeedTwoTabsSource() {
+  static std::function<bool()> source;
+  return source;
+}
+}  // namespace
+
+void SetNeedTwoTabsSource(std::function<bool()> source) { NeedTwoTabsSource() = std::move(source); }
+bool NeedTwoTabsInPrograms() { return NeedTwoTabsSource() && NeedTwoTabsSource()(); }
+
+QString ProgramLabelSeparator() {
+  return NeedTwoTabsInPrograms() ? QStringLiteral("\t\t") : QStringLiteral("\t");
+}
+
+QString ProgramLineLabel(const QString& line, const QString& separator) {
+  const qsizetype p = line.indexOf(separator);
+  QString label = p < 0 ? line : line.left(p);
+  label.remove(u' ');
+  return label.toUpper();
+}
+
+QString ProgramLineCommand(const QString& line, const QString& separator) {
+  const qsizetype p = line.indexOf(separator);
+  return p < 0 ? QString() : line.mid(p + separator.size());
+}
+
+void BuildProgramPanel(TProgramPanel& panel, const QStringList& lines, const QString& separator) {
   panel.Code.clear();
   panel.Labels.clear();
   panel.LabelLines.clear();
-  for (const QString& line : documentLines) {
-    const int tab = int(line.indexOf(u'\t'));
-    if (tab >= 0) {
-      const QString label = line.left(tab).trimmed();
-      if (!label.isEmpty()) {
-        panel.Labels << label.toUpper();
-        panel.LabelLines << QString::number(panel.Code.size());
-      }
-      panel.Code << line.mid(tab + 1);
-    } else {
-      panel.Code << line;
+  panel.Code.reserve(lines.size());
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const QString label = ProgramLineLabel(lines[i], separator);
+    if (!label.isEmpty()) {
+      panel.Labels << label;
+      panel.LabelLines << QString::number(i);
     }
+    panel.Code << ProgramLineCommand(lines[i], separator);
   }
+}
+
+void FillProgramPanel(TProgramPanel& panel, const QStringList& documentLines) {
+  BuildProgramPanel(panel, documentLines, ProgramLabelSeparator());
 }
 
 bool ReadProgramDocument(const QString& path, QStringList& lines) {

@@ -74,9 +74,25 @@ char ProgramFileKind(const QByteArray& file);
 // whole number from 0 to the number of lines).
 bool ReadProgramPanel(const QByteArray& body, TProgramPanel& panel);
 
+// Whether the project asks for two tabs after a label ("NeedTwoTabsInProg");
+// the shell installs where the setting comes from (one tab without it).
+void SetNeedTwoTabsSource(std::function<bool()> source);
+bool NeedTwoTabsInPrograms();
+// The label separator that setting gives: one tab or two.
+QString ProgramLabelSeparator();
+
+// The label of a line, one rule for the editor and the store: the text before
+// the first separator with every blank removed (the whole line when it has
+// none), upper case; "" when it has none.
+QString ProgramLineLabel(const QString& line, const QString& separator);
+// The command line of a line: the text after the first separator, or "".
+QString ProgramLineCommand(const QString& line, const QString& separator);
+// Rebuilds a loaded program's lists from the lines by that rule.
+void BuildProgramPanel(TProgramPanel& panel, const QStringList& lines, const QString& separator);
+
 // Programs kept as documents (.PRG): one program line per paragraph, an
-// optional label, a tab, the command line. The lines of a document go into a
-// panel's lists (labels upper case, each with the index of its line).
+// optional label, the label separator, the command line. The lines of a
+// document go into a panel's lists as the editor reads them.
 void FillProgramPanel(TProgramPanel& panel, const QStringList& documentLines);
 // Reads the paragraphs of a program document. Plain text files are read here;
 // a rich document needs the document engine, which installs its reader with

@@ -16,6 +16,7 @@
 #include "language/evaluator.h"
 #include "runtime/messagehooks.h"
 #include "runtime/modal.h"
+#include "runtime/prompts.h"
 #include "runtime/windowlists.h"
 #include "interpreter/programstate.h"
 #include "runtime/runtime.h"
@@ -96,6 +97,19 @@ void TraceLine(const QString& stored, int lineNumber) {
     text += QStringLiteral("\rProgram Line ") + QString::number(lineNumber) + QStringLiteral(" in ") + ProgramName();
   text += u'\r' + MaskProgramPassword(stored);
   loop.TraceOutput(text);
+}
+
+// A run with no user to answer that a "VOSCRIPT:" command line drives, with no
+// timer left to run an action later: nothing more can happen in it.
+bool HeadlessScriptedRunOver() {
+  if (!HeadlessRun()) return false;
+  const KeptOptions& k = Interp().Kept;
+  if ((k.UserTimerEnabled && k.UserTimerInterval > 0) || (k.SysTimeOutEnabled && k.SysTimeOutInterval > 0))
+    return false;
+  const QStringList args = QCoreApplication::arguments();
+  for (qsizetype i = 1; i < args.size() && i <= 2; ++i)
+    if (args[i].startsWith(QLatin1String("VOSCRIPT:"), Qt::CaseInsensitive)) return true;
+  return false;
 }
 
 // Escape while breaks are allowed stops the program at the next line. True
@@ -324,6 +338,13 @@ void RunProgramLoop() {
           rt.ErrorCode = 0;
           rt.StateCode = 0;
           Programs().CurrentLine = -1;
+          if (HeadlessScriptedRunOver() && RunLoop().ExitSystem) {
+            // No user is there to type the next command: the scripted run is
+            // over, and the system ends as EX SYS ends it, with success.
+            rt.StateCode = ErrShuttingDown;
+            RunLoop().ExitSystem();
+            return;
+          }
           if (!rt.EscapeAllowed) return;
         } else {
           ReportLineFailure();

@@ -74,8 +74,8 @@ void RegisterBuiltins() {
                        {Full("TAN", BuiltinTan, rtNumber), Full("HANGUP", NotYetBuilt),
                         Full("RANDOM", BuiltinRandom, rtNumber)}});
   Single("TA", BuiltinAtan, rtNumber);
-  // The key of COS: the function its name says.
-  Single("OS", BuiltinCos, rtNumber);
+  // The key O, S is ATAN's too, as the key table has it (COS included).
+  Single("OS", BuiltinAtan, rtNumber);
 
   // Dates.
   Single("AT", BuiltinDate);

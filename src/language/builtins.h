@@ -11,7 +11,7 @@
 #include "language/builtins_dates.h"    // DATE, PERIOD, LONGDATE
 #include "language/builtins_dialogs.h"  // OPENDLG, SAVEDLG, MESSAGE, BEEP, INKEY, EVAL, EXPR, windows
 #include "language/builtins_files.h"    // FILE..., DIR, GETFOLDER, GETENV, UploadStream
-#include "language/builtins_numbers.h"  // ABS, SGN, INT, VAL, MAX, MIN, FACT, LOG, SIN, COS, TAN, ATAN, RANDOM
+#include "language/builtins_numbers.h"  // ABS, SGN, INT, VAL, MAX, MIN, FACT, LOG, SIN, TAN, ATAN, RANDOM
 #include "language/builtins_ports.h"    // WRITEPORT, READPORT, SETPORT, ENCRYPT, DECRYPT
 #include "language/builtins_system.h"   // REGAPP, REGPROJECT, REGREAD, REGWRITE, SYSVAR, INFOSYS
 #include "language/builtins_text.h"     // MID, LEFT, RIGHT, DELETE, LEN, IN$, REPLACE, TRIM, UPPER, LOWER, PROPER, QUOTE

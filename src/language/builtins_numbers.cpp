@@ -171,10 +171,6 @@ void BuiltinSin(const QString& a, QString& r) {
   Maths(a, r, [](double x, double& y) { y = std::sin(x); return true; });
 }
 
-void BuiltinCos(const QString& a, QString& r) {
-  Maths(a, r, [](double x, double& y) { y = std::cos(x); return true; });
-}
-
 void BuiltinTan(const QString& a, QString& r) {
   Maths(a, r, [](double x, double& y) {
     const double c = std::cos(x);

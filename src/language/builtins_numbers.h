@@ -1,5 +1,5 @@
 // Built-in functions on numbers: ABS, SGN, INT, VAL, MAX, MIN, FACT, LOG, SIN,
-// COS, TAN, ATAN and RANDOM.
+// TAN, ATAN and RANDOM (COS reaches ATAN through its key).
 //
 // Arguments are evaluated as nested expressions and read in the configured
 // number notation; a value that is no number, and any maths failure (a
@@ -20,7 +20,6 @@ void BuiltinMin(const QString& args, QString& result);
 void BuiltinFact(const QString& args, QString& result);
 void BuiltinLog(const QString& args, QString& result);
 void BuiltinSin(const QString& args, QString& result);
-void BuiltinCos(const QString& args, QString& result);
 void BuiltinTan(const QString& args, QString& result);
 void BuiltinAtan(const QString& args, QString& result);
 void BuiltinRandom(const QString& args, QString& result);

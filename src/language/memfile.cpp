@@ -46,8 +46,11 @@ MemFileForm DetectMemFileForm(const QByteArray& head, const QString& fileName) {
 bool WriteNewMemoryFile(const MemVarList& vars, QByteArray& bytes) {
   QByteArray out = NewMemoryFileMagic();
   out.reserve(out.size() + qsizetype(vars.size()) * 16);
-  for (const MemVar& v : vars)
+  for (const MemVar& v : vars) {
+    // The empty row a grid always shows is no variable.
+    if (v.Name.isEmpty() && v.Value.isEmpty()) continue;
     if (!AppendItem(out, v.Name) || !AppendItem(out, v.Value)) return false;
+  }
   bytes = std::move(out);
   return true;
 }

@@ -63,8 +63,27 @@ QString WebBase(const QString& name) { return name.left(name.lastIndexOf(u'/') +
 
 void SetAliasTableLister(AliasTableLister lister) { Lister() = lister ? std::move(lister) : EngineAliasTables; }
 
+namespace {
+QString& UnresolvedName() {
+  static QString name;
+  return name;
+}
+// Notes the name when the search ends without a file.
+struct NoteWhenUnresolved {
+  const QString& Name;
+  const QString& Result;
+  ~NoteWhenUnresolved() {
+    if (Result.isEmpty() && !Name.isEmpty()) UnresolvedName() = Name;
+  }
+};
+}  // namespace
+
+QString LastUnresolvedName() { return UnresolvedName(); }
+void ClearUnresolvedName() { UnresolvedName().clear(); }
+
 void ResolveFileName(const QString& name, QString& fullPath, QString& kind) {
   fullPath.clear();
+  const NoteWhenUnresolved note{name, fullPath};
   if (name.startsWith(QLatin1String("//"))) return ResolveTableName(name, fullPath, kind);
 
   RunTimeState& rt = Rt();

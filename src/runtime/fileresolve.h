@@ -16,6 +16,10 @@
 // FullPath := the file Name denotes ("" when none); Kind in: the expected kind
 // or "", out: the kind of the file found.
 void ResolveFileName(const QString& name, QString& fullPath, QString& kind);
+// The last name ResolveFileName found no file for (the name as given), so that
+// "File Not Found" can say which; cleared for every command.
+QString LastUnresolvedName();
+void ClearUnresolvedName();
 // FullName := the name under which the file is open ("" when it is not), Kind
 // its kind; Kind in: the kind to look for, "" for any.
 void FindOpenFile(const QString& name, QString& fullName, QString& kind);

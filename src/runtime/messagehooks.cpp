@@ -1,6 +1,8 @@
 // The application message hook; see messagehooks.h.
 #include "runtime/messagehooks.h"
 
+#include <QApplication>
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -48,6 +50,8 @@ bool TrapF4(QObject* receiver, QEvent* e) {
     else if (key == Qt::Key_F4 && MessageHooks().CtrlF4State == 4) MessageHooks().CtrlF4State = 3;
     return false;
   }
+  // A box or dialog on the screen takes its own Escape (it closes it).
+  if (key == Qt::Key_Escape && QApplication::activeModalWidget()) return false;
   if (key == Qt::Key_Escape && MessageHooks().ResumeOnEscape) {
     if (g_actions.CommandPrompt) g_actions.CommandPrompt();
     return true;
@@ -145,15 +149,22 @@ void RemoveMessageFilter() {
 
 bool MessageFilterInstalled() { return !g_filter.isNull(); }
 
+// Only an Escape pressed while a program runs is kept for the run loop to find,
+// as a look into the queue would find it then; one that resumes a waiting
+// program is spent on that. An Escape from before a run would otherwise stop
+// the next program the user starts.
 bool DispatchMessage(QObject* receiver, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && KeyOf(event) == Qt::Key_Escape) MessageHooks().EscapePending = true;
+  const bool escape = event->type() == QEvent::KeyPress && KeyOf(event) == Qt::Key_Escape;
+  const bool resumes = escape && MessageHooks().ResumeOnEscape;
+  bool handled = false;
   switch (MessageHooks().Active) {
-    case MessageHandler::TrapF4: return TrapF4(receiver, event);
-    case MessageHandler::LockMessages: return LockMessages(receiver, event);
-    case MessageHandler::AppMessageHandler: return AppMessageHandler(receiver, event);
-    case MessageHandler::None: return false;
+    case MessageHandler::TrapF4: handled = TrapF4(receiver, event); break;
+    case MessageHandler::LockMessages: handled = LockMessages(receiver, event); break;
+    case MessageHandler::AppMessageHandler: handled = AppMessageHandler(receiver, event); break;
+    case MessageHandler::None: break;
   }
-  return false;
+  if (escape && !resumes && Rt().ProgramRunning) MessageHooks().EscapePending = true;
+  return handled;
 }
 
 bool TakePendingEscape() {

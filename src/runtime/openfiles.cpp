@@ -53,6 +53,7 @@ void ApplyFrame(WindowKind& kind, QWidget* form, const QString& frame) {
 void Discard(WindowKind& kind, QWidget* form) {
   const int at = kind.List().IndexOfObject(form);
   if (at >= 0) kind.List().Delete(at);
+  if (kind.Kind() == QLatin1String("WP")) kind.TidyUp(form);
   form->close();
   form->deleteLater();
 }

@@ -6,6 +6,8 @@
 // data file; the use count of that file counts the window once per data
 // source. Releasing frees the data source and lowers the count, so a table
 // another window still uses stays open.
+#include <QColor>
+#include <QPalette>
 #include <QSet>
 
 #include "controls/vocontrols.h"
@@ -41,11 +43,28 @@ bool AutoEditSetting() {
 
 // A data edit takes typing while its record is being edited or inserted, or
 // when typing may start the edit (AutoEdit).
+// An edit that takes no typing shows it: greyed, with a hint that says why.
 void UpdateEditable(TScreenSorcerer* s) {
   const TDataSetState state = s->State();
   const bool open = state == dsEdit || state == dsInsert || (state == dsBrowse && s->AutoEdit);
-  for (const QPointer<QWidget>& w : s->BoundControls)
-    if (auto* edit = qobject_cast<TVODBEdit*>(w.data())) edit->setReadOnly(!open);
+  for (const QPointer<QWidget>& w : s->BoundControls) {
+    auto* edit = qobject_cast<TVODBEdit*>(w.data());
+    if (!edit || edit->isReadOnly() == !open) continue;
+    edit->setReadOnly(!open);
+    QPalette palette = edit->palette();
+    if (!open) {
+      edit->setProperty("EditableBase", palette.color(QPalette::Base));
+      edit->setProperty("EditableHint", edit->toolTip());
+      palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+      edit->setToolTip(QStringLiteral("This record is not being edited: Record > Create begins a new one, "
+                                      "Record > Edit changes this one."));
+    } else {
+      const QVariant base = edit->property("EditableBase");
+      if (base.isValid()) palette.setColor(QPalette::Base, base.value<QColor>());
+      edit->setToolTip(edit->property("EditableHint").toString());
+    }
+    edit->setPalette(palette);
+  }
 }
 
 // The data-aware edits and labels of the window that name the data source

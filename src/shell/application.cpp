@@ -36,9 +36,9 @@ void OnTerminateSignal(int sig) {
 
 // The orderly end on a signal: the running program stops at its next line, the
 // boxes on screen close, and the main window saves its state and closes
-// without asking.
+// without asking. The status says a signal ended it, as a shell's would.
 void EndOnSignal() {
-  RequestTermination(0);  // an orderly end, as a close of the session is
+  RequestTermination(128 + int(g_signal));
   while (QWidget* modal = QApplication::activeModalWidget()) {
     modal->close();
     if (QApplication::activeModalWidget() == modal) break;

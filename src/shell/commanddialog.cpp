@@ -118,8 +118,9 @@ QString OpenCommandFor(const QString& name) {
   return QStringLiteral("GET [") + quoted + u']';
 }
 
-// Owned by the main window, it is a window of its own that stays above it.
-TSysIntCommandDialog::TSysIntCommandDialog(QWidget* owner) : QWidget(owner, Qt::Window) {
+// Owned by the main window, it is a tool window of its own that stays above it,
+// so that a click in the main window cannot bury it.
+TSysIntCommandDialog::TSysIntCommandDialog(QWidget* owner) : QWidget(owner, Qt::Tool) {
   setObjectName(QStringLiteral("SysIntCommandDialog"));
   BuildInputArea();
   CommandControl = new QTabWidget(this);
@@ -241,6 +242,10 @@ void TSysIntCommandDialog::BuildInputArea() {
     connect(input, &QWidget::customContextMenuRequested, this, [this, input](const QPoint& at) {
       PopupMenu1Popup();
       PopupMenu1->exec(input->mapToGlobal(at));
+      // The closing menu hands the focus back to the input it came from, which
+      // a mode change may have hidden: the visible one takes it, so that the
+      // first key typed (Enter, Alt+Enter) reaches it.
+      if (isVisible() && isEnabled()) FocusInput();
     });
     input->installEventFilter(this);
   }
@@ -275,7 +280,15 @@ void TSysIntCommandDialog::SetInputMode(CommandInputMode mode) {
                                        "Command Prompt (Address Bar)"};
   setWindowTitle(QString::fromLatin1(titles[int(mode)]));
   Button1->setText(mode == CommandInputMode::Address ? QStringLiteral("Load File") : QStringLiteral("Execute"));
-  if (isVisible() && isEnabled()) VisibleInput()->setFocus();
+  if (isVisible() && isEnabled()) FocusInput();
+}
+
+// The visible input takes the focus; a box offers its text selected, so that
+// what the user types replaces it instead of running on from its end.
+void TSysIntCommandDialog::FocusInput() {
+  QWidget* input = VisibleInput();
+  input->setFocus();
+  if (auto* box = qobject_cast<QComboBox*>(input); box && box->lineEdit()) box->lineEdit()->selectAll();
 }
 
 QWidget* TSysIntCommandDialog::VisibleInput() const {
@@ -521,14 +534,9 @@ void TSysIntCommandDialog::ExecuteTypedCommands() {
 void TSysIntCommandDialog::ShowForTyping() {
   setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
   show();
-  QWidget* input = VisibleInput();
-  if (mode_ == CommandInputMode::Multi) {
-    input->hide();
-    input->show();
-  } else if (auto* box = qobject_cast<QComboBox*>(input); box && box->lineEdit()) {
-    box->lineEdit()->selectAll();
-  }
-  input->setFocus();
+  raise();
+  activateWindow();
+  FocusInput();
   QCoreApplication::processEvents();
 }
 
@@ -540,9 +548,11 @@ void TSysIntCommandDialog::ResumeTypedCommands() {
 
 void TSysIntCommandDialog::RunProgramLoop() { ::RunProgramLoop(); }
 
+// The end of a run gives the user the command window back, in front, its input
+// focused with its text selected (the failing line, after a failure).
 void TSysIntCommandDialog::ShowAtEndOfRun(bool failed) {
-  show();
   if (failed) PutCommand(ErrorInfo().ErrorCommandLine);
+  ShowForTyping();
 }
 
 void TSysIntCommandDialog::FormActivate() {
@@ -617,7 +627,14 @@ void TSysIntCommandDialog::FormActivate() {
   // The run loop is entered from the message loop, not from inside activation.
   if (started) {
     MessageHooks().ResumeOnEscape = true;
+    // The queued run stands for the Escape that resumes the program, and is
+    // spent as that Escape would be: a later Escape is the user's own.
     QMetaObject::invokeMethod(
-        this, [this] { if (Rt().ProgramRunning) RunProgramLoop(); }, Qt::QueuedConnection);
+        this,
+        [this] {
+          MessageHooks().ResumeOnEscape = false;
+          if (Rt().ProgramRunning) RunProgramLoop();
+        },
+        Qt::QueuedConnection);
   }
 }

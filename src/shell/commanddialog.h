@@ -92,9 +92,10 @@ class TSysIntCommandDialog : public QWidget {
 
   void Button1Click();
   void ExecuteTypedCommands();
-  // The window back for the user after a waiting command: normal, visible, its
-  // input focused with the text selected.
+  // The window back for the user after a waiting command: normal, visible, in
+  // front, its input focused with the text selected.
   void ShowForTyping();
+  void FocusInput();
   // Runs the typed lines a command that handed a window to the user left.
   void ResumeTypedCommands();
   void RunProgramLoop();

@@ -1,6 +1,8 @@
 // The main window's life; see mainform.h.
 #include "shell/mainform.h"
 #include "memfiles/memeditor.h"
+#include "wordproc/progeditform.h"
+#include "wordproc/wpeditform.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QSlider>
+#include <QStyle>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
@@ -130,7 +133,9 @@ void TSysIntMainForm::FillWindowMenu() {
     a->setCheckable(true);
     a->setChecked(sub == MdiArea->activeSubWindow());
     connect(a, &QAction::triggered, this, [this, sub = QPointer<QMdiSubWindow>(sub)] {
-      if (sub) MdiArea->setActiveSubWindow(sub);
+      if (!sub) return;
+      if (sub->isMinimized()) sub->showNormal();  // the chosen window comes back
+      MdiArea->setActiveSubWindow(sub);
     });
   }
 }
@@ -150,7 +155,23 @@ void TSysIntMainForm::AdoptChild(QWidget* form) {
   if (area.width() > 100 && area.height() > 100)
     size = size.expandedTo(QSize(area.width() * 3 / 4, area.height() * 3 / 5)).boundedTo(area);
   sub->resize(size);
+  sub->installEventFilter(this);
   if (hidden) sub->hide();
+}
+
+// A child window appears at the cascade position below the visible windows,
+// within the area, whatever the area's size was when it was made.
+void TSysIntMainForm::PlaceNewChild(QMdiSubWindow* sub) {
+  const QSize area = MdiArea->viewport()->size();
+  if (area.width() < 100 || area.height() < 100) return;
+  int shown = 0;
+  for (QMdiSubWindow* other : MdiArea->subWindowList())
+    if (other != sub && other->isVisible() && !other->isMinimized()) ++shown;
+  const int step = qMax(16, sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub));
+  const QSize size = sub->size().boundedTo(area);
+  int offset = shown * step;
+  if (offset + size.width() > area.width() || offset + size.height() > area.height()) offset = 0;
+  sub->setGeometry(QRect(QPoint(offset, offset), size));
 }
 
 void TSysIntMainForm::ChildActivated(QMdiSubWindow* sub) {
@@ -177,6 +198,11 @@ void TSysIntMainForm::ShowChildMenu(QWidget* form) {
 
 // A child window that closes or hides takes its menu with it at once.
 bool TSysIntMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(watched); sub && event->type() == QEvent::Show &&
+                                                         !sub->property("Placed").toBool()) {
+    sub->setProperty("Placed", true);
+    if (!sub->isMinimized() && !sub->isMaximized()) PlaceNewChild(sub);
+  }
   if (watched == childMenuForm_ && (event->type() == QEvent::Hide || event->type() == QEvent::Show))
     ShowChildMenu(childMenuForm_);
   return QMainWindow::eventFilter(watched, event);
@@ -199,7 +225,24 @@ void TSysIntMainForm::Stop1Click() {
   }
 }
 
-void TSysIntMainForm::SysIntWindowCascadeItemClick() { MdiArea->cascadeSubWindows(); }
+// Each window one title bar lower and to the right of the one before, keeping
+// its size as far as the area allows.
+void TSysIntMainForm::SysIntWindowCascadeItemClick() {
+  QList<QMdiSubWindow*> shown;
+  for (QMdiSubWindow* sub : MdiArea->subWindowList(QMdiArea::StackingOrder))
+    if (sub->isVisible() && !sub->isMinimized()) shown << sub;
+  const QSize area = MdiArea->viewport()->size();
+  int offset = 0;
+  for (QMdiSubWindow* sub : shown) {
+    if (sub->isMaximized()) sub->showNormal();
+    const int step = qMax(16, sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub));
+    if (offset + 100 > area.width() || offset + 100 > area.height()) offset = 0;
+    const QSize size = sub->size().boundedTo(QSize(area.width() - offset, area.height() - offset));
+    sub->setGeometry(QRect(QPoint(offset, offset), size));
+    sub->raise();
+    offset += step;
+  }
+}
 void TSysIntMainForm::SysIntWindowTileItemClick() { TileChildren(true); }
 void TSysIntMainForm::SysIntWindowTileVerticalItemClick() { TileChildren(false); }
 
@@ -398,15 +441,24 @@ void TSysIntMainForm::FormActivate() {
 
 // The windows the user changed are asked before the system ends; one that
 // refuses (Cancel) keeps the whole system open.
+// Documents, program editors and memory files each ask their own question,
+// hidden windows included, oldest first within a kind.
 bool TSysIntMainForm::FormCloseQuery() {
   if (TerminationRequested()) return true;  // a signal or a failure: nothing is asked
-  for (QMdiSubWindow* sub : MdiArea->subWindowList()) {
-    QWidget* form = sub->widget();
-    WindowKind* kind = WindowKindOf(form);
-    if (!kind || !kind->IsModified(form)) continue;
-    if (auto* memory = qobject_cast<TSysMemEditor*>(form); memory && !memory->CloseQuery()) return false;
+  std::vector<QPointer<QWidget>> windows;
+  for (const NamedList<QWidget>* list :
+       {&Windows().OpenWPDocuments, &Windows().OpenProgramEditors, &Windows().OpenMemoryFileList})
+    for (const auto& item : *list)
+      if (item.Object) windows.emplace_back(item.Object);
+  bool agreed = true;
+  for (const QPointer<QWidget>& form : windows) {
+    if (!form) continue;  // went while an earlier question was open
+    if (auto* doc = qobject_cast<TSysWPEditForm*>(form.data())) agreed = doc->FormCloseQuery();
+    else if (auto* program = qobject_cast<TSysProgEditForm*>(form.data())) agreed = program->FormCloseQuery();
+    else if (auto* memory = qobject_cast<TSysMemEditor*>(form.data())) agreed = memory->CloseQuery();
+    if (!agreed) break;
   }
-  return true;
+  return agreed;  // Cancel keeps everything open; each window asks again at its next close
 }
 
 WindowState TSysIntMainForm::CurrentWindowState() const {
@@ -458,18 +510,20 @@ void TSysIntMainForm::FormClose() {
   RemoveMessageFilter();
 }
 
-void TSysIntMainForm::CommandButClick() { AddressBar1Click(); }
+// The status line's button brings the command window to the front in the mode
+// the user chose (Go > Address Bar switches to the address bar).
+void TSysIntMainForm::CommandButClick() {
+  TSysIntCommandDialog* dialog = CommandDialog();
+  if (!dialog) return;
+  dialog->setWindowState(dialog->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+  dialog->ShowForTyping();
+}
 
 void TSysIntMainForm::AddressBar1Click() {
   TSysIntCommandDialog* dialog = CommandDialog();
   if (!dialog) return;
-  dialog->setWindowFlag(Qt::WindowStaysOnTopHint, false);
-  dialog->setWindowState(dialog->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
   dialog->AddressBarMenuClick();
-  dialog->show();
-  dialog->raise();
-  dialog->activateWindow();
-  dialog->AddressBar1->setFocus();
+  dialog->ShowForTyping();
 }
 
 void TSysIntMainForm::SysIntFileExitSysItemClick() {
@@ -507,13 +561,26 @@ void TSysIntMainForm::FormDestroy() {
   delete SplashBox.data();
 }
 
+// The kept placement, within the screen's free area (without the panels of the
+// desktop): a window as large as the screen is maximised, so that its title bar
+// and borders stay on the screen.
 void TSysIntMainForm::RestoreMainWindowPlacement() {
   const RunTimeEnvironment& e = Env();
   const QRect r = RestoredPlacement(CurrentScreen());
-  setGeometry(r);
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  const QRect free = s ? s->availableGeometry() : QRect(QPoint(0, 0), r.size());
+  const bool fills = r.width() <= 0 || r.height() <= 0 || r.width() >= free.width() || r.height() >= free.height();
+  if (fills) {
+    setGeometry(free);
+  } else {
+    const QPoint at(qBound(free.left(), r.left(), free.right() - r.width()),
+                    qBound(free.top(), r.top(), free.bottom() - r.height()));
+    resize(r.size());
+    move(at);  // the frame's position, title bar included
+  }
   if (Config().FullScreenMode || Config().KioskMode) setWindowState(Qt::WindowMaximized);
   else if (e.MainWinState == 1) setWindowState(Qt::WindowMinimized);
-  else if (e.MainWinState == 2) setWindowState(Qt::WindowMaximized);
+  else if (e.MainWinState == 2 || fills) setWindowState(Qt::WindowMaximized);
 }
 
 void TSysIntMainForm::NewZoomBarChangedValue(int value) {

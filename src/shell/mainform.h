@@ -99,6 +99,8 @@ class TSysIntMainForm : public QMainWindow {
   void NewPROGClick();
   void NewMemFile1Click();
   void OpenWPClick();
+  void OpenScreenClick();
+  void OpenDatabaseClick();
   void OpenPROGClick();
   void OpenMemFile1Click();
   void SysIntFileCloseItemClick();
@@ -181,6 +183,7 @@ class TSysIntMainForm : public QMainWindow {
  private:
   void BuildMainMenu();
   void BuildWindowMenu();
+  void PlaceNewChild(QMdiSubWindow* sub);
   void InstallActionHooks();
   void ShowMenuBar(QMenuBar* bar);
   void RefreshMenuBar();

@@ -4,7 +4,8 @@
 //
 // An item whose hint names a command runs what that command runs. Items of
 // subsystems that are not in the system yet all go to NotAvailableClick, so
-// they answer 998 from one place; items the design gives no action do nothing.
+// they answer 998 from one place; items of tools the system does not have
+// say so ("still under development").
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
@@ -68,10 +69,23 @@ void TSysIntMainForm::BuildMainMenu() {
     connect(a, &QAction::triggered, this, handler ? handler : &TSysIntMainForm::NotAvailableClick);
     return a;
   };
+  // An item of a tool this system does not have says so, never nothing.
   auto none = [this](QMenu* menu, const char* caption, const char* name) {
     QAction* a = menu->addAction(QString::fromUtf8(caption));
     if (name && *name) a->setObjectName(QString::fromLatin1(name));
-    return a;  // no action, by design
+    connect(a, &QAction::triggered, this, [] { ShowUnderDevelopment(); });
+    return a;
+  };
+  // The pull-down menu editor only resets the user menu; the editor itself is
+  // such a tool.
+  auto menuEditor = [this](QMenu* menu, const char* caption, const char* name) {
+    QAction* a = menu->addAction(QString::fromUtf8(caption));
+    a->setObjectName(QString::fromLatin1(name));
+    connect(a, &QAction::triggered, this, [this] {
+      MainForm1Click();
+      ShowUnderDevelopment();
+    });
+    return a;
   };
   auto sub = [](QMenu* menu, const char* caption, const char* name, const char* hint = nullptr) {
     QMenu* m = menu->addMenu(QString::fromUtf8(caption));
@@ -96,11 +110,11 @@ void TSysIntMainForm::BuildMainMenu() {
   item(fnew, "&Document", "SysIntFileNewDocument1", "Create a new document. Command: CR [.VOT]", &M::NewWPClick);
   item(fnew, "&Memory", "SysIntFileNewMemory1", "Create a new memory file. Command: CR [.MEM]", &M::NewMemFile1Click);
   QMenu* fopen = sub(file, "&Open", "FileOpenItem", "Open an existing file. Command: GET [@filename]");
-  item(fopen, "Screen...", "Screen3", "Open a Document. Command: GET [@FILENAME]", nullptr);
+  item(fopen, "Screen...", "Screen3", "Open a Document. Command: GET [@FILENAME]", &M::OpenScreenClick);
   item(fopen, "Program...", "SysIntFileOpenProgram1", "Open a Program for Editing. Command: GET [@FILENAME]",
        &M::OpenPROGClick);
   item(fopen, "Database Table...", "SysIntFileOpenDatabase1", "Open a Database Table. Command: GET [@FILENAME]",
-       nullptr);
+       &M::OpenDatabaseClick);
   item(fopen, "Document...", "SysIntFileOpenDocument1", "Open a Document. Command: GET [@FILENAME]", &M::OpenWPClick);
   item(fopen, "Memory...", "SysIntFileOpenMemory1", "Open a Memory File. Command: GET [@FILENAME]",
        &M::OpenMemFile1Click);
@@ -130,7 +144,9 @@ void TSysIntMainForm::BuildMainMenu() {
        &M::SysIntFileShelltoOSItemClick);
   item(file, "E&xit System", "SysIntFileExitSysItem", "Exit and Close Velmora Vivede. Command: EX SYS",
        &M::SysIntFileExitSysItemClick);
-  item(file, "Escape handler", "Escapehandler1", nullptr, &M::SysIntUtilitiesCommandPromptItemClick);
+  // Escape's own item: the key reaches it through the message hook, so the
+  // menu does not show it.
+  item(file, "Escape handler", "Escapehandler1", nullptr, &M::SysIntUtilitiesCommandPromptItemClick)->setVisible(false);
 
   QMenu* settings = top("&Settings", "SettingsItem");
   item(settings, "&User Preferences...", "UserPreferences1", "Show the current status of Velmora Vivede. Command SHOW",
@@ -171,7 +187,7 @@ void TSysIntMainForm::BuildMainMenu() {
        &M::SysIntUtilitiesCommandPromptItemClick);
   utilities->addSeparator();
   none(utilities, "Data Select Editor...", "DataSelectEditor1");
-  item(utilities, "&Pull Down Menu Editor...", "MainForm1", nullptr, &M::MainForm1Click);
+  menuEditor(utilities, "&Pull Down Menu Editor...", "MainForm1");
   none(utilities, "&Toolbar Editor...", "ToolbarEditor1");
   utilities->addSeparator();
   item(utilities, "&Generate System Information...", "GenerateSystemInfo1", nullptr, &M::InfoSys1Click);
@@ -231,7 +247,7 @@ void TSysIntMainForm::BuildMainMenu() {
   item(UtilitiesPopup, "&Memory Editor", "PopupMemoryEditor", nullptr, &M::SysIntUtilitiesMemoryItemClick);
   none(UtilitiesPopup, "&Screen Designer", "PopupScreenDesigner");
   UtilitiesPopup->addSeparator();
-  item(UtilitiesPopup, "Pull Down Menu Editor...", "PopupMenuEditor", nullptr, &M::MainForm1Click);
+  menuEditor(UtilitiesPopup, "Pull Down Menu Editor...", "PopupMenuEditor");
   none(UtilitiesPopup, "Toolbar Editor...", "PopupToolbarEditor");
   MdiArea->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(MdiArea, &QWidget::customContextMenuRequested, this,
@@ -397,6 +413,20 @@ void TSysIntMainForm::OpenWPClick() {
   });
 }
 
+void TSysIntMainForm::OpenScreenClick() {
+  OpenByPrompt(QStringLiteral("SCR"), QStringLiteral("SCR"), Rt().DefScreenDir, [](const QString& name) {
+    int kind = 0;
+    VerbGet(kind, u'[' + name);
+  });
+}
+
+void TSysIntMainForm::OpenDatabaseClick() {
+  OpenByPrompt(QStringLiteral("DB"), QStringLiteral("DB"), Rt().DefDataDir, [](const QString& name) {
+    int kind = 0;
+    VerbGet(kind, u'[' + name);
+  });
+}
+
 void TSysIntMainForm::OpenPROGClick() {
   OpenByPrompt(QStringLiteral("PRG"), QStringLiteral("PRG"), Rt().DefProgramDir, [](const QString& name) {
     int kind = 0;
@@ -479,11 +509,21 @@ void TSysIntMainForm::SysIntFilePrintItemClick() {
   ErrorShow();
 }
 
+// The current program is the one last made current: a program editor's file
+// (one that is only open in the editor runs too), else the loaded one.
 void TSysIntMainForm::ExecuteCurrentProgramClick() {
   ClearForMenu();
-  TProgramPanel* program = Programs().CurrentProgram.data();
-  if (!program) return;
-  RunMenuCommand(QStringLiteral("EX [") + program->Caption);
+  QString name = Rt().CurrentProgramFile;
+  if (name.isEmpty())
+    if (TProgramPanel* program = Programs().CurrentProgram.data()) name = program->Caption;
+  if (name.isEmpty()) return;
+  VerbExecute(u'[' + name, false, false);
+  if (Rt().ErrorCode == 0 && Rt().StateCode == 0 && Interp().Cmd.ProgramStarted) {
+    RunProgramLoop();
+    return;
+  }
+  TakeReportedError();
+  ErrorShow();
 }
 
 void TSysIntMainForm::EditCurrentProgram1Click() {

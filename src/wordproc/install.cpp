@@ -34,9 +34,12 @@ class DocumentKind : public WindowKind {
   void Activate(QWidget* w) override { Of(w)->FormActivate(nullptr); }
   bool Close(QWidget* w) override {
     if (!Of(w)->FormCloseQuery()) return false;
+    Of(w)->CloseAgreed = true;
     CloseAndRelease(w);
     return true;
   }
+  // A document that could not be opened holds nothing to ask about.
+  void TidyUp(QWidget* w) override { Of(w)->CloseAgreed = true; }
   void ResetEvalCursor(QWidget* w) override { Of(w)->ResetEvalCursor(); }
 };
 

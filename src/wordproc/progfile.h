@@ -18,6 +18,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "interpreter/programstore.h"
+
 class TProgramPanel;
 
 // The page layout of every program text (twips) and its one tab stop.
@@ -26,21 +28,9 @@ constexpr int ProgramPageHeight = 15840;
 constexpr int ProgramMargin = 720;
 constexpr int ProgramTabStop = 1872;
 
-// Whether the project asks for two tabs after a label ("NeedTwoTabsInProg");
-// the shell installs where the setting comes from (one tab without it).
-void SetNeedTwoTabsSource(std::function<bool()> source);
-bool NeedTwoTabsInPrograms();
-// The label separator that setting gives: one tab or two.
-QString ProgramLabelSeparator();
-
-// The label of a line by the editor's rule: the text before the first
-// separator with every blank removed (the whole line when it has none), upper
-// case; "" when it has none.
-QString ProgramLineLabel(const QString& line, const QString& separator);
-// The command line of a line: the text after the first separator, or "".
-QString ProgramLineCommand(const QString& line, const QString& separator);
-// Rebuilds a loaded program's lists from the lines by the editor's rule.
-void BuildProgramPanel(TProgramPanel& panel, const QStringList& lines, const QString& separator);
+// The label rule (ProgramLabelSeparator, ProgramLineLabel, ProgramLineCommand,
+// BuildProgramPanel) is the program store's, so that a program reads the same
+// in the editor and when it runs.
 
 // Reading an old text-mode program. Progress reports the read position.
 // False for a file whose first byte is not 0xFF. The line still being

@@ -6,6 +6,7 @@
 #include "wordproc/wpeditform.h"
 
 #include <QBuffer>
+#include <QCloseEvent>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <new>
 
+#include "core/convert.h"
 #include "core/errors.h"
 #include "docengine/editor/wpprint.h"
 #include "interpreter/interpstate.h"
@@ -243,18 +245,62 @@ bool TSysWPEditForm::FormCloseQuery() {
     closeDeferred_ = true;  // page 0 is being processed: close when it is done
     return false;
   }
-  if (!SysWPEditor->Modified && !SysWPPage0Editor->Modified) return true;
-  const QString name = FileName.isEmpty() ? windowTitle() : FileName;
-  int answer = Prompts().MessageBox(QStringLiteral("Confirm"),
-                                    QStringLiteral("Save changes to %1?").arg(name), mtConfirmation,
-                                    mbYes | mbNo | mbCancel, mbYes);
-  if (answer == mrNo) return true;
-  if (answer != mrYes) return false;
-  const int before = Rt().ErrorCode;
-  Rt().ErrorCode = 0;
-  const bool saved = SysWPSave();
-  if (saved) Rt().ErrorCode = before;
-  return saved;  // a failed or cancelled save keeps the window and its text
+  SysWPSetNormalEval();
+  if (Closing || CloseAgreed) return true;  // asked already, or closed by the system
+  const bool ask = !Interp().Kept.ReadOnlyDocuments && !ProgramRunsSilently() &&
+                   (SysWPEditor->Modified || SysWPPage0Editor->Modified);
+  if (ask) {
+    const QString name = FileName.isEmpty() ? windowTitle() : FileName;
+    int answer = Prompts().MessageBox(QStringLiteral("Confirm"),
+                                      QStringLiteral("Save changes to %1?").arg(name), mtConfirmation,
+                                      mbYes | mbNo | mbCancel, mbYes);
+    if (answer != mrNo) {
+      if (answer != mrYes) return false;
+      const int before = Rt().ErrorCode;
+      Rt().ErrorCode = 0;
+      if (!SysWPSave()) return false;  // a failed or cancelled save keeps the window and its text
+      Rt().ErrorCode = before;
+    }
+  }
+  return true;
+}
+
+void TSysWPEditForm::FormClose() {
+  if (Closing) return;
+  Closing = true;
+  if (lock_.Locked()) UnlockWindowFile(this, lock_);
+  NamedList<QWidget>& list = Windows().OpenWPDocuments;
+  for (int i = list.Count() - 1; i >= 0; --i)
+    if (list[i].Object.data() == this) list.Delete(i);
+  RunTimeState& rt = Rt();
+  const bool wasCurrentFile = SameText(rt.CurrentFileName, rt.CurrentDocumentFile);
+  if (SameText(rt.CurrentDocumentFile, FileName)) {
+    auto* last = list.Count() > 0 ? qobject_cast<TSysWPEditForm*>(list[list.Count() - 1].Object.data()) : nullptr;
+    rt.CurrentDocumentFile = last ? last->FileName : QString();
+  }
+  if (wasCurrentFile && SameText(rt.CurrentFileName, FileName)) rt.CurrentFileName = rt.CurrentDocumentFile;
+  // A window a waiting program handed to the user lets the program go on.
+  if (Flags.EditMode && Flags.CloseResumes) {
+    if (Windows().CurrentWindow == this) setProperty("Tag", ClosedCurrentWindowTag);
+    ResumeAfterEditedWindowClosed(this);
+  } else if (Windows().WindowStack.contains(this)) {
+    if (Windows().WindowStack.last() == this) PopWindow();
+    else Windows().WindowStack.removeAll(this);
+  }
+  if (Windows().CurrentWindow == this) Windows().CurrentWindow = nullptr;
+  Flags.FrameName.clear();
+  deleteLater();
+}
+
+// The window's own close (its frame's close button, Ctrl+F4) asks as every
+// other close does.
+void TSysWPEditForm::closeEvent(QCloseEvent* event) {
+  if (!FormCloseQuery()) {
+    event->ignore();
+    return;
+  }
+  FormClose();
+  event->accept();
 }
 
 // ---- Saving ----

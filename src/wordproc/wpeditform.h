@@ -86,6 +86,12 @@ class TSysWPEditForm : public QWidget {
   // False refuses the close ("Save changes to %s?" answered Cancel, or a save
   // that failed).
   bool FormCloseQuery();
+  // The window leaves its lists and the window stack and is freed.
+  void FormClose();
+  bool Closing = false;
+  // The close was asked about already, or the system closes the window: its
+  // own close asks nothing.
+  bool CloseAgreed = false;
 
   // True when saved; false with ErrorCode set, or when Save As was cancelled.
   bool SysWPSave();
@@ -144,6 +150,8 @@ class TSysWPEditForm : public QWidget {
   QString ReadPlace(const TPage0Variable& v);
   bool WriteIntoBraces(const QString& name, bool exact, const QString& value);
   void TypeDirect(int occurrence, const QString& value);
+
+  void closeEvent(QCloseEvent* event) override;
 
   FileLock lock_;
   bool processing_ = false;

@@ -352,12 +352,19 @@ TEST_F(ProgramStore, PurgeKeepsTheCurrentProgramAndProgramsBeingEdited) {
 
 TEST(ProgramPanel, FillFromDocumentLines) {
   TProgramPanel panel;
-  FillProgramPanel(panel, {"start\tEV [A] = 1", "\tDO 'X'", "' a comment", "Loop\tEV [A] = A + 1 ;IF A < 9",
+  // The editor's reading: a line without a tab holds only a label, blanks in a
+  // label do not count.
+  FillProgramPanel(panel, {"start\tEV [A] = 1", "\tDO 'X'", "only", "Lo op \tEV [A] = A + 1 ;IF A < 9",
                            "\tEX LOOP", "end\t"});
-  EXPECT_EQ(panel.Code, (QStringList{"EV [A] = 1", "DO 'X'", "' a comment", "EV [A] = A + 1 ;IF A < 9",
-                                     "EX LOOP", ""}));
-  EXPECT_EQ(panel.Labels, (QStringList{"START", "LOOP", "END"}));
-  EXPECT_EQ(panel.LabelLines, (QStringList{"0", "3", "5"}));
+  EXPECT_EQ(panel.Code, (QStringList{"EV [A] = 1", "DO 'X'", "", "EV [A] = A + 1 ;IF A < 9", "EX LOOP", ""}));
+  EXPECT_EQ(panel.Labels, (QStringList{"START", "ONLY", "LOOP", "END"}));
+  EXPECT_EQ(panel.LabelLines, (QStringList{"0", "2", "3", "5"}));
+  // With two tabs after a label, one tab is no separator.
+  SetNeedTwoTabsSource([] { return true; });
+  FillProgramPanel(panel, {"LAB\tGO", "LAB2\t\tGO"});
+  SetNeedTwoTabsSource(nullptr);
+  EXPECT_EQ(panel.Code, QStringList({"", "GO"}));
+  EXPECT_EQ(panel.Labels, QStringList({"LAB\tGO", "LAB2"}));
 }
 
 TEST_F(ProgramStore, ProgramDocuments) {

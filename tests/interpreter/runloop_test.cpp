@@ -16,10 +16,10 @@
 
 TEST_F(RunLoopTest, PlainProgramTextGivesLinesAndLabels) {
   TProgramPanel panel;
-  FillProgramPanel(panel, {"\tCA SUB", "sub\tRE", "plain line", "END\t"});
-  EXPECT_EQ(panel.Code, QStringList({"CA SUB", "RE", "plain line", ""}));
-  EXPECT_EQ(panel.Labels, QStringList({"SUB", "END"}));
-  EXPECT_EQ(panel.LabelLines, QStringList({"1", "3"}));
+  FillProgramPanel(panel, {"\tCA SUB", "sub\tRE", "label only", "END\t"});
+  EXPECT_EQ(panel.Code, QStringList({"CA SUB", "RE", "", ""}));
+  EXPECT_EQ(panel.Labels, QStringList({"SUB", "LABELONLY", "END"}));
+  EXPECT_EQ(panel.LabelLines, QStringList({"1", "2", "3"}));
 }
 
 TEST_F(RunLoopTest, CleaningDropsTabsWithTheirBlanksAndLineBreaks) {

@@ -22,8 +22,12 @@ QByteArray OldRecord(const QByteArray& name, const QByteArray& value) {
 
 TEST(MemFileFormat, AnEmptyFileIsTheMagicAndOneEmptyRow) {
   QByteArray bytes;
+  // The grid's empty row is shown, never stored.
   ASSERT_TRUE(WriteNewMemoryFile({{}}, bytes));
-  EXPECT_EQ(bytes, QByteArray("NEWVELMORAZAZAZUMEMFILE") + Bytes({0, 0}));
+  EXPECT_EQ(bytes, QByteArray("NEWVELMORAZAZAZUMEMFILE"));
+  ASSERT_TRUE(WriteNewMemoryFile({{}, {"A", "1"}, {"", ""}}, bytes));
+  EXPECT_EQ(ReadNewMemoryFile(bytes), (MemVarList{{"A", "1"}}));
+  ASSERT_TRUE(WriteNewMemoryFile({{}}, bytes));
   EXPECT_EQ(ReadNewMemoryFile(bytes), MemVarList{{}});
   // The magic alone reads as one empty row too.
   EXPECT_EQ(ReadNewMemoryFile(NewMemoryFileMagic()), MemVarList{{}});

@@ -222,12 +222,13 @@ TEST_F(MemEditorTest, StoredFilesReopenWithTheSameVariablesAndBytes) {
   e->MemStore(Path("SAVED.MEM"));
   ASSERT_EQ(Error(), 0);
   EXPECT_TRUE(e->Named);
-  EXPECT_EQ(ReadAll(Path("SAVED.MEM")), NewForm({{}, {"NAME", "Smith"}, {"CITY", QString::fromUtf8("Zürich")}}));
+  // The new window's empty row is no variable and is not stored.
+  EXPECT_EQ(ReadAll(Path("SAVED.MEM")), NewForm({{"NAME", "Smith"}, {"CITY", QString::fromUtf8("Zürich")}}));
 
   TSysMemEditor* again = CreateMemoryEditor();
   again->SysMemEditorOpen(Path("SAVED.MEM"));
   ASSERT_EQ(Error(), 0);
-  EXPECT_EQ(again->Grid().Rows(), e->Grid().Rows());
+  EXPECT_EQ(again->Grid().Rows(), (MemVarList{{"NAME", "Smith"}, {"CITY", QString::fromUtf8("Zürich")}}));
   EXPECT_FALSE(again->OldFormat);
 }
 

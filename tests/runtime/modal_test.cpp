@@ -194,12 +194,22 @@ TEST_F(ModalState, InputRestartsTheInactivityTimerOnlyWhenOneIsSet) {
   EXPECT_EQ(restarts, before);
 }
 
-TEST_F(ModalState, EscapeIsRecordedAsPending) {
+TEST_F(ModalState, EscapeIsRecordedAsPendingOnlyWhileAProgramRuns) {
   Probe w;
   EXPECT_FALSE(TakePendingEscape());
+  // Pressed with no program running, it would stop the next program at once.
+  QTest::keyClick(w.edit, Qt::Key_Escape);
+  EXPECT_FALSE(TakePendingEscape());
+  Rt().ProgramRunning = true;
   QTest::keyClick(w.edit, Qt::Key_Escape);
   EXPECT_TRUE(TakePendingEscape());
   EXPECT_FALSE(TakePendingEscape());
+  // The Escape that resumes a waiting program is spent on that.
+  MessageHooks().ResumeOnEscape = true;
+  QTest::keyClick(w.edit, Qt::Key_Escape);
+  EXPECT_FALSE(TakePendingEscape());
+  MessageHooks().ResumeOnEscape = false;
+  Rt().ProgramRunning = false;
 }
 
 TEST_F(ModalState, FormsOfTheMainWindowAreDisabledAndEnabled) {

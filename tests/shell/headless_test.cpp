@@ -72,12 +72,19 @@ TEST_F(HeadlessRunTest, AProgramErrorEndsTheSystemWithItsReport) {
   EXPECT_TRUE(run.Output.contains(QStringLiteral("BAD.PRG"))) << run.Output.toStdString();
 }
 
+// A program that ends with QUIT ends a run that no user can go on with, with
+// success; a program that keeps the system waiting is ended by the signal.
+TEST_F(HeadlessRunTest, QuitEndsAHeadlessRunWithSuccess) {
+  ASSERT_TRUE(project.Write(QStringLiteral("Q.PRG"), QStringLiteral("START\tEV A=1\n\tQUIT\n")));
+  const EndToEndRun run = project.Run(ini, QStringLiteral("EX [Q.PRG"), 20000);
+  ASSERT_TRUE(run.Finished) << "QUIT left the system open: " << run.Output.toStdString();
+  EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+}
+
 // A signal ends a system idle at its message loop, one running a program that
 // never ends, and one waiting at a box a user would answer (the minimal
 // platform shows real dialogs).
 TEST_F(HeadlessRunTest, SignalsEndTheSystemInEveryState) {
-  ASSERT_TRUE(project.Write(QStringLiteral("LOOP.PRG"), QStringLiteral("LOOP\tEV I=I+1\n\tEX LOOP\n")));
-  ASSERT_TRUE(project.Write(QStringLiteral("BAD.PRG"), QStringLiteral("START\tEV A=1 ;BOGUS 3\n")));
   const struct {
     const char* script;
     const char* platform;
@@ -89,12 +96,18 @@ TEST_F(HeadlessRunTest, SignalsEndTheSystemInEveryState) {
       {"EX [BAD.PRG", "minimal", SIGTERM},
   };
   for (const auto& c : cases) {
+    // A project of its own for each run: the lock file an earlier run leaves
+    // would let the signal come before the program has its handlers.
+    EndToEndProject own;
+    ASSERT_TRUE(own.Write(QStringLiteral("LOOP.PRG"), QStringLiteral("LOOP\tEV I=I+1\n\tEX LOOP\n")));
+    ASSERT_TRUE(own.Write(QStringLiteral("BAD.PRG"), QStringLiteral("START\tEV A=1 ;BOGUS 3\n")));
     RunOptions options;
     options.Platform = QString::fromLatin1(c.platform);
     options.Signal = c.signal;
-    const EndToEndRun run = project.Run(ini, QString::fromLatin1(c.script), 10000, options);
+    const EndToEndRun run = own.Run(own.WriteProjectIni(), QString::fromLatin1(c.script), 10000, options);
     EXPECT_TRUE(run.Signalled) << c.script << " ended before the signal: " << run.Output.toStdString();
     EXPECT_TRUE(run.Finished) << c.script << " on " << c.platform << " did not end on signal " << c.signal;
+    EXPECT_EQ(run.ExitCode, 128 + c.signal) << c.script << " on " << c.platform << ": a script must tell a signal's end";
   }
 }
 

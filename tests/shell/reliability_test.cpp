@@ -177,7 +177,7 @@ TEST_F(ReliabilityRun, AMissingStartProgramStaysSilent) {
   const EndToEndRun run = project.Run(ini, QString(), 30000, options);
   ASSERT_TRUE(run.Signalled) << "a missing start program ends nothing: " << run.Output.toStdString();
   EXPECT_TRUE(run.Finished);
-  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.ExitCode, 128 + SIGTERM) << "ended by the signal alone";
   EXPECT_FALSE(run.Output.contains(QStringLiteral("Error"))) << run.Output.toStdString();
 }
 

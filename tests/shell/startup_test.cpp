@@ -197,7 +197,8 @@ TEST(WaitControl, CountsDownAndResets) {
 }
 
 // The real program on a small project, offscreen: it comes up, and a close
-// request of the session saves its state and ends it with code 0.
+// request of the session (SIGTERM) saves its state and ends it with the
+// signal's status, 128 + 15.
 TEST(Program, StartsOnAProjectAndExitsCleanly) {
   const QString binary = qEnvironmentVariable("VELMORA_BINARY");
   ASSERT_FALSE(binary.isEmpty()) << "VELMORA_BINARY is set by CTest";
@@ -222,7 +223,7 @@ TEST(Program, StartsOnAProjectAndExitsCleanly) {
     ::kill(pid_t(p.processId()), SIGTERM);
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.exitCode(), 128 + SIGTERM) << "the status tells the signal: " << p.readAllStandardError().toStdString();
     QFile store(home.filePath("registry.txt"));
     ASSERT_TRUE(store.open(QIODevice::ReadOnly));
     const QByteArray text = store.readAll();
