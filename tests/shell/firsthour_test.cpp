@@ -49,12 +49,12 @@ namespace {
 
 QString SourceDir() { return qEnvironmentVariable("VELMORA_SOURCE_DIR", QStringLiteral("..")); }
 
-bool CopyFolder(const QString& from, const QString& to) {
+bool CopyDemoFolder(const QString& from, const QString& to) {
   QDir source(from);
   if (!QDir().mkpath(to)) return false;
   for (const QFileInfo& entry : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
     const QString target = to + u'/' + entry.fileName();
-    if (entry.isDir() ? !CopyFolder(entry.filePath(), target) : !QFile::copy(entry.filePath(), target)) return false;
+    if (entry.isDir() ? !CopyDemoFolder(entry.filePath(), target) : !QFile::copy(entry.filePath(), target)) return false;
   }
   return true;
 }
@@ -70,7 +70,7 @@ class FirstHourTest : public testing::Test {
  protected:
   void SetUp() override {
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    ASSERT_TRUE(CopyFolder(SourceDir() + QStringLiteral("/demo"), demo.path()));
+    ASSERT_TRUE(CopyDemoFolder(SourceDir() + QStringLiteral("/demo"), demo.path()));
     SetCommandLine({QStringLiteral("velmora"), demo.filePath(QStringLiteral("velmora.ini"))});
     CreateApplicationForms();
     main = Forms().MainForm;

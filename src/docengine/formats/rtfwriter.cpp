@@ -738,7 +738,7 @@ int TWPRTFWriter::WriteParagraphEnd() {
     constexpr WrtStyle kMarkBits =
         afsBold | afsUnderline | afsHyperLink | afsSuper | afsSub | afsItalic | afsStrikeOut;
     const TAttr& end = p->EndAttr;
-    if (HasText(p) && !hiddenWritten_ && !rtfCodeOpen_ &&
+    if (RtfHasText(p) && !hiddenWritten_ && !rtfCodeOpen_ &&
         (end.Font != lastAttr_.Font || end.Size != lastAttr_.Size || end.Colors != lastAttr_.Colors ||
          (end.Style & kMarkBits) != (lastAttr_.Style & kMarkBits))) {
       Out("\\plain");

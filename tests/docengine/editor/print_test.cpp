@@ -444,7 +444,7 @@ TEST_F(Printing, EveryPageOfAPdfShowsItsOwnPageNumber) {
     params.PrintHeaderFooterOnLastPage = wprHeader | wprFooter;
     ASSERT_EQ(PrintToPdf(e, params, file), c.pages);
     auto footer = [&](int page) {
-      return QString::fromLatin1(c.footer).replace(u"%1", QString::number(page)).replace(u"%2", QString::number(c.pages));
+      return QString::fromLatin1(c.footer).replace(QStringLiteral("%1"), QString::number(page)).replace(QStringLiteral("%2"), QString::number(c.pages));
     };
     for (int page = 1; page <= c.pages; ++page) {
       const QString text = PdfText(file, page).simplified();
