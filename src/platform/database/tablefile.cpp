@@ -279,7 +279,6 @@ TableFile::~TableFile() {
   selectRow_ = SqlStatement();
   selectAhead_ = SqlStatement();
   selectKey_ = SqlStatement();
-  updateIfSame_ = SqlStatement();
   insertRow_ = SqlStatement();
   updateRow_ = SqlStatement();
   deleteRow_ = SqlStatement();
@@ -795,8 +794,17 @@ TableFile::BlankKeyScope::~BlankKeyScope() {
   }
 }
 
+// A write leaves the rows read ahead valid but for its own row, whose entry
+// goes: a walk that writes as it goes keeps reading ahead.
+void TableFile::ForgetReadAhead(qint64 id) {
+  for (size_t i = aheadPos_; i < ahead_.size(); ++i)
+    if (ahead_[i].first == id) {
+      ahead_.erase(ahead_.begin() + qint64(i));
+      return;
+    }
+}
+
 qint64 TableFile::InsertRow(RowValues& values) {
-  DropReadAhead();
   BlankKeyScope blank(*this, values, 0);
   insertRow_.Reset();
   int n = 1;
@@ -805,38 +813,65 @@ qint64 TableFile::InsertRow(RowValues& values) {
   insertRow_.Run();
   qint64 id = sqlite3_last_insert_rowid(db_);
   blank.Close(true);
+  ForgetReadAhead(id);
   if (autoIncColumn_ >= 0) values[size_t(autoIncColumn_)] = id;
   return id;
 }
 
+namespace {
+
+// The same value as read: the same type and equal. A value whose type alone
+// differs counts as changed and is written.
+bool SameValue(const QVariant& a, const QVariant& b) {
+  if (a.isValid() != b.isValid()) return false;
+  return !a.isValid() || (a.metaType() == b.metaType() && a == b);
+}
+
+}  // namespace
+
 TableFile::UpdateResult TableFile::UpdateRowIfUnchanged(qint64 id, const RowValues& original, const RowValues& values) {
   // The row is written only while it still holds what this cursor read; the
   // check and the write are one statement, so no other writer slips between.
-  DropReadAhead();
-  if (!updateIfSame_) {
-    QStringList assignments, same;
-    for (int i = 0; i < fields_.Count(); ++i) {
-      if (i == autoIncColumn_) continue;
-      assignments << ColumnName(i) + QStringLiteral(" = ?");
-      same << ColumnName(i) + QStringLiteral(" IS ?");
-    }
-    if (assignments.isEmpty()) return UpdateRow(id, values) ? Updated : Gone;
-    updateIfSame_ = SqlStatement(db_, QStringLiteral("UPDATE \"records\" SET %1 WHERE \"rid\" = ? AND %2")
-                                          .arg(assignments.join(u','), same.join(QStringLiteral(" AND "))));
+  // Only the changed columns are set, so SQLite leaves the indexes of the
+  // others alone; one prepared statement serves each set of columns.
+  ForgetReadAhead(id);
+  QString assignments, same;
+  std::vector<int> changed;
+  for (int i = 0; i < fields_.Count(); ++i) {
+    if (i == autoIncColumn_) continue;
+    if (!same.isEmpty()) same += QLatin1String(" AND ");
+    same += ColumnName(i) + QLatin1String(" IS ?");
+    if (SameValue(values[size_t(i)], original[size_t(i)])) continue;
+    if (!changed.empty()) assignments += u',';
+    assignments += ColumnName(i) + QLatin1String(" = ?");
+    changed.push_back(i);
   }
-  BlankKeyScope blank(*this, values, id);
-  updateIfSame_.Reset();
-  int n = 1;
-  for (int i = 0; i < fields_.Count(); ++i)
-    if (i != autoIncColumn_) updateIfSame_.Bind(n++, values[size_t(i)]);
-  updateIfSame_.Bind(n++, id);
-  for (int i = 0; i < fields_.Count(); ++i)
-    if (i != autoIncColumn_) updateIfSame_.Bind(n++, original[size_t(i)]);
-  updateIfSame_.Run();
-  bool written = sqlite3_changes(db_) > 0;
-  blank.Close(true);
+  if (same.isEmpty()) return UpdateRow(id, values) ? Updated : Gone;
+  bool written = false;
+  if (changed.empty()) {
+    // Nothing to write: the record only has to be there as it was read.
+    SqlStatement& check = CachedStatement(QStringLiteral("SELECT 1 FROM \"records\" WHERE \"rid\" = ? AND ") + same);
+    int n = 1;
+    check.Bind(n++, id);
+    for (int i = 0; i < fields_.Count(); ++i)
+      if (i != autoIncColumn_) check.Bind(n++, original[size_t(i)]);
+    written = check.Step();
+    check.Reset();
+  } else {
+    BlankKeyScope blank(*this, values, id);
+    SqlStatement& update = CachedStatement(
+        QStringLiteral("UPDATE \"records\" SET %1 WHERE \"rid\" = ? AND %2").arg(assignments, same));
+    int n = 1;
+    for (int i : changed) update.Bind(n++, values[size_t(i)]);
+    update.Bind(n++, id);
+    for (int i = 0; i < fields_.Count(); ++i)
+      if (i != autoIncColumn_) update.Bind(n++, original[size_t(i)]);
+    update.Run();
+    update.Reset();
+    written = sqlite3_changes(db_) > 0;
+    blank.Close(true);
+  }
   if (written) return Updated;
-  RowValues now;
   selectRow_.Reset();
   selectRow_.Bind(1, id);
   bool exists = selectRow_.Step();
@@ -845,7 +880,7 @@ TableFile::UpdateResult TableFile::UpdateRowIfUnchanged(qint64 id, const RowValu
 }
 
 bool TableFile::UpdateRow(qint64 id, const RowValues& values) {
-  DropReadAhead();
+  ForgetReadAhead(id);
   BlankKeyScope blank(*this, values, id);
   updateRow_.Reset();
   int n = 1;
@@ -859,7 +894,7 @@ bool TableFile::UpdateRow(qint64 id, const RowValues& values) {
 }
 
 bool TableFile::DeleteRow(qint64 id) {
-  DropReadAhead();
+  ForgetReadAhead(id);
   deleteRow_.Reset();
   deleteRow_.Bind(1, id);
   deleteRow_.Run();
