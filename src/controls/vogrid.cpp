@@ -482,6 +482,7 @@ void TVODBGrid::ReadCurrentInto(std::vector<QString>& cells) {
 }
 
 void TVODBGrid::ShowCurrentRow(int row) {
+  recordRow_ = row;
   if (row < 0 || row >= int(rows_.size()) || currentIndex().row() == row) return;
   const bool was = moving_;
   moving_ = true;
@@ -505,6 +506,7 @@ void TVODBGrid::ReadRows(int before) {
     return;
   }
   editedMark_.clear();
+  stale_ = false;
   std::vector<GridRow> rows;
   int current = -1;  // the row of the data set's record
   if (ds && !ds->IsEmpty()) {
@@ -604,6 +606,18 @@ void TVODBGrid::RowPosted() {
   ShowCurrentRow(row);
 }
 
+void TVODBGrid::FollowPendingRow() {
+  followPending_ = false;
+  TDataSet* ds = ActiveDataSet();
+  if (reading_ || moving_ || !ds || ds->State() != dsBrowse) return;
+  if (stale_) {
+    ReadRows(staleDown_ ? WindowMargin : WindowRows() - WindowMargin - 1);
+    return;
+  }
+  const int row = RowOfBookmark(ds->GetBookmark());
+  if (row >= 0) ShowCurrentRow(row);
+}
+
 void TVODBGrid::FollowDataSet(int event) {
   if (reading_ || moving_) return;
   TDataSet* ds = ActiveDataSet();
@@ -611,14 +625,22 @@ void TVODBGrid::FollowDataSet(int event) {
   switch (TDataEvent(event)) {
     case deDataSetScroll:
       if (browsing) {
+        // A move follows when events are next handled: the current cell, or
+        // off the window a new window around the record (going down it opens
+        // below the record's margin, going up above it). A program walking
+        // the table reads and repaints nothing a record.
         const int row = RowOfBookmark(ds->GetBookmark());
         if (row >= 0) {
-          ShowCurrentRow(row);
-          return;
+          recordRow_ = row;
+          stale_ = false;  // only moves since: the rows held are still the table's
+        } else if (!stale_) {
+          stale_ = true;
+          staleDown_ = recordRow_ >= int(rows_.size()) / 2;
         }
-        // Going down the window opens below the record's margin; going up, above it.
-        const bool down = currentIndex().row() >= int(rows_.size()) / 2;
-        ReadRows(down ? WindowMargin : WindowRows() - WindowMargin - 1);
+        if (!followPending_) {
+          followPending_ = true;
+          QMetaObject::invokeMethod(this, [this] { FollowPendingRow(); }, Qt::QueuedConnection);
+        }
         return;
       }
       ReadRows();

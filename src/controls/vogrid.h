@@ -276,6 +276,9 @@ class TVODBGrid : public QTableView, public VOControl {
   // when the record still stands between the same neighbours.
   void RowPosted();
   void ShowCurrentRow(int row);
+  // The current cell, and a window the record moved off, catch up with the
+  // data set once events are handled.
+  void FollowPendingRow();
   void FollowDataSet(int event);
   void MoveDataSetTo(int row);
   bool WriteCell(int row, int column, const QString& text);
@@ -293,6 +296,9 @@ class TVODBGrid : public QTableView, public VOControl {
   std::vector<GridRow> rows_;
   QByteArray editedMark_;  // the record whose edit the grid has seen, until its post
   qint64 fetchedRows_ = 0;
+  int recordRow_ = -1;  // the row of the data set's record, as last followed
+  bool followPending_ = false;
+  bool stale_ = false, staleDown_ = false;  // the record moved off the window (down): read it again
   bool reading_ = false, moving_ = false;
   ControlTypes::TVODBGridOptions options_;
   bool readOnly_ = false;

@@ -68,6 +68,7 @@ class GridWindowTest : public testing::Test {
   // record on the current row; order: the names in the table's order around it.
   void ExpectWindowAround(const QStringList& order, int at, const char* where) {
     SCOPED_TRACE(where);
+    QCoreApplication::processEvents();  // the current cell follows a move once events are handled
     const QStringList shown = Shown();
     ASSERT_GT(shown.size(), 3) << "a window of several rows";
     ASSERT_LT(shown.size(), 60) << "no more than the rows on screen and a margin";
@@ -99,14 +100,21 @@ TEST_F(GridWindowTest, MovesReadOnlyTheRowsAroundTheRecord) {
   ExpectWindowAround(order, 0, "opened on the first record");
   EXPECT_LE(grid.FetchedRows(), 60) << "the open reads one window";
 
-  // A walk to the end reads a window now and then: a few rows a move.
-  const qint64 before = grid.FetchedRows();
-  for (int i = 1; i < Records; ++i) {
+  // A walk shown move by move reads a window now and then: a few rows a move.
+  qint64 before = grid.FetchedRows();
+  const int shownWalk = 1500;
+  for (int i = 1; i <= shownWalk; ++i) {
     table.Next();
+    QCoreApplication::processEvents();
     if (i % 500 == 0) ExpectWindowAround(order, i, "walking");
   }
+  EXPECT_LE(grid.FetchedRows() - before, 2 * shownWalk) << "rows fetched for " << shownWalk << " moves";
+  // A program's walk reads nothing until events are handled, then one window.
+  before = grid.FetchedRows();
+  for (int i = shownWalk + 1; i < Records; ++i) table.Next();
+  EXPECT_EQ(grid.FetchedRows(), before);
   ExpectWindowAround(order, Records - 1, "at the last record");
-  EXPECT_LE(grid.FetchedRows() - before, 2 * Records) << "rows fetched for " << Records << " moves";
+  EXPECT_LE(grid.FetchedRows() - before, 60);
   table.Next();
   EXPECT_TRUE(table.Eof());
   ExpectWindowAround(order, Records - 1, "past the end the record stays");
