@@ -835,39 +835,48 @@ TableFile::UpdateResult TableFile::UpdateRowIfUnchanged(qint64 id, const RowValu
   // Only the changed columns are set, so SQLite leaves the indexes of the
   // others alone; one prepared statement serves each set of columns.
   ForgetReadAhead(id);
-  QString assignments, same;
-  std::vector<int> changed;
-  for (int i = 0; i < fields_.Count(); ++i) {
-    if (i == autoIncColumn_) continue;
-    if (!same.isEmpty()) same += QLatin1String(" AND ");
-    same += ColumnName(i) + QLatin1String(" IS ?");
-    if (SameValue(values[size_t(i)], original[size_t(i)])) continue;
-    if (!changed.empty()) assignments += u',';
-    assignments += ColumnName(i) + QLatin1String(" = ?");
-    changed.push_back(i);
-  }
-  if (same.isEmpty()) return UpdateRow(id, values) ? Updated : Gone;
-  bool written = false;
-  if (changed.empty()) {
+  const int count = fields_.Count();
+  if (count == 0 || (count == 1 && autoIncColumn_ == 0)) return UpdateRow(id, values) ? Updated : Gone;
+  quint64 set = 0;
+  for (int i = 0; i < count; ++i)
+    if (i != autoIncColumn_ && !SameValue(values[size_t(i)], original[size_t(i)])) set |= quint64(1) << std::min(i, 63);
+  if (count > 64 && set) set = ~quint64(0);  // many fields: every column that can change
+  // Found by a short name for its set of columns; its text is made once.
+  const QString name = QStringLiteral("#update %1").arg(set);
+  auto it = cache_.find(name);
+  if (it == cache_.end()) {
+    QString assignments, same;
+    for (int i = 0; i < count; ++i) {
+      if (i == autoIncColumn_) continue;
+      if (!same.isEmpty()) same += QLatin1String(" AND ");
+      same += ColumnName(i) + QLatin1String(" IS ?");
+      if (!(set & (quint64(1) << std::min(i, 63)))) continue;
+      if (!assignments.isEmpty()) assignments += u',';
+      assignments += ColumnName(i) + QLatin1String(" = ?");
+    }
     // Nothing to write: the record only has to be there as it was read.
-    SqlStatement& check = CachedStatement(QStringLiteral("SELECT 1 FROM \"records\" WHERE \"rid\" = ? AND ") + same);
-    int n = 1;
-    check.Bind(n++, id);
-    for (int i = 0; i < fields_.Count(); ++i)
-      if (i != autoIncColumn_) check.Bind(n++, original[size_t(i)]);
-    written = check.Step();
-    check.Reset();
+    const QString sql = set ? QStringLiteral("UPDATE \"records\" SET %1 WHERE \"rid\" = ? AND %2").arg(assignments, same)
+                            : QStringLiteral("SELECT 1 FROM \"records\" WHERE \"rid\" = ? AND %1").arg(same);
+    it = cache_.emplace(name, std::make_unique<SqlStatement>(db_, sql)).first;
+  }
+  SqlStatement& st = *it->second;
+  bool written = false;
+  st.Reset();
+  int n = 1;
+  if (set) {
+    for (int i = 0; i < count; ++i)
+      if (i != autoIncColumn_ && (set & (quint64(1) << std::min(i, 63)))) st.Bind(n++, values[size_t(i)]);
+  }
+  st.Bind(n++, id);
+  for (int i = 0; i < count; ++i)
+    if (i != autoIncColumn_) st.Bind(n++, original[size_t(i)]);
+  if (!set) {
+    written = st.Step();
+    st.Reset();
   } else {
     BlankKeyScope blank(*this, values, id);
-    SqlStatement& update = CachedStatement(
-        QStringLiteral("UPDATE \"records\" SET %1 WHERE \"rid\" = ? AND %2").arg(assignments, same));
-    int n = 1;
-    for (int i : changed) update.Bind(n++, values[size_t(i)]);
-    update.Bind(n++, id);
-    for (int i = 0; i < fields_.Count(); ++i)
-      if (i != autoIncColumn_) update.Bind(n++, original[size_t(i)]);
-    update.Run();
-    update.Reset();
+    st.Run();
+    st.Reset();
     written = sqlite3_changes(db_) > 0;
     blank.Close(true);
   }
