@@ -805,6 +805,7 @@ void TableFile::ForgetReadAhead(qint64 id) {
 }
 
 qint64 TableFile::InsertRow(RowValues& values) {
+  DropReadAhead();
   BlankKeyScope blank(*this, values, 0);
   insertRow_.Reset();
   int n = 1;
@@ -813,7 +814,6 @@ qint64 TableFile::InsertRow(RowValues& values) {
   insertRow_.Run();
   qint64 id = sqlite3_last_insert_rowid(db_);
   blank.Close(true);
-  ForgetReadAhead(id);
   if (autoIncColumn_ >= 0) values[size_t(autoIncColumn_)] = id;
   return id;
 }
@@ -903,7 +903,7 @@ bool TableFile::UpdateRow(qint64 id, const RowValues& values) {
 }
 
 bool TableFile::DeleteRow(qint64 id) {
-  ForgetReadAhead(id);
+  DropReadAhead();
   deleteRow_.Reset();
   deleteRow_.Bind(1, id);
   deleteRow_.Run();
