@@ -547,7 +547,10 @@ void TVODBGrid::ReadRows(int before) {
     }
     try {
       if (current >= 0 && current < int(rows.size())) ds->MoveBy(current - at);
-      if (ds->GetBookmark() != mark && !mark.isEmpty()) ds->GotoBookmark(mark);
+      // A read that ran into either end left its flag set: the record is
+      // gone back to by bookmark, which clears both, and the flags it had are
+      // set again below.
+      if (!mark.isEmpty() && (ds->GetBookmark() != mark || ds->Eof() || ds->Bof())) ds->GotoBookmark(mark);
       if (atEof) ds->MoveBy(1);
       else if (atBof) ds->MoveBy(-1);
     } catch (const std::exception&) {
@@ -590,7 +593,8 @@ void TVODBGrid::RowPosted() {
     const int moved = ds->MoveBy(step);
     same = moved == step && ds->GetBookmark() == rows_[size_t(row + step)].Mark;
     if (moved != 0) ds->MoveBy(-moved);
-    if (ds->GetBookmark() != mark) ds->GotoBookmark(mark);
+    // After a post the record stands at neither end.
+    if (ds->GetBookmark() != mark || ds->Eof() || ds->Bof()) ds->GotoBookmark(mark);
   } catch (const std::exception&) {
     same = false;
   }

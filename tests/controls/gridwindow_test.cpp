@@ -169,6 +169,26 @@ TEST_F(GridWindowTest, AppendDeleteAndEditShowTheRightRows) {
   EXPECT_LE(grid.FetchedRows() - before, 5) << "the edited row alone is read again";
 }
 
+// A program deleting to the end looks at the data set's end flag after each
+// delete: reading the window leaves it as the delete set it.
+TEST_F(GridWindowTest, DeletingToTheEndStopsAtTheEnd) {
+  QStringList order = EntryOrder();
+  table.First();
+  grid.SetDataLink(&source);
+  table.Last();
+  table.MoveBy(-4);
+  for (int guard = 0; guard < 10; ++guard) {
+    table.Next();
+    const bool last = table.Eof();
+    if (!last) table.Prior();
+    table.Delete();
+    if (last || table.IsEmpty() || table.Eof()) break;
+  }
+  EXPECT_EQ(table.RecordCount(), Records - 5);
+  for (int i = 0; i < 5; ++i) order.removeLast();
+  ExpectWindowAround(order, Records - 6, "the last record left");
+}
+
 TEST_F(GridWindowTest, AnEditThatMovesTheRecordInTheOrderReadsTheWindowAgain) {
   table.SetIndexName(QStringLiteral("BYNAME"));
   QStringList order = EntryOrder();
