@@ -11,6 +11,10 @@
 //   range     200 ranges of 10 records on BYCODE, each walked
 //   master    200 moves of a master table, each walking its 10 detail records
 //   locate    5 searches on a field without an index, the index order current
+//   natural   every record in entry order (no index current)
+//   update    10,000 key searches, each writing NAME (no index) of its record
+//   walkupd   the range of a tenth walked, writing V of each record
+//   delete    5,000 records (a twentieth at 10,000) found by key and deleted, once a side
 // Counters: <work>_engine_ms, <work>_sqlite_ms (per run of the work; short
 // work is repeated until each timing lasts 50 ms) and <work>_ratio (the goal:
 // at most 1.5). Results are checked on both sides.
@@ -38,6 +42,7 @@ constexpr int Searches = 10000;
 constexpr int SmallRanges = 200;
 constexpr int MasterMoves = 200;
 constexpr int LocateCount = 5;
+constexpr int Deletes = 5000;
 
 QString Code(int n) { return QStringLiteral("Kéy%1").arg(n, 7, 10, QLatin1Char('0')); }
 QString Name(int n) { return QStringLiteral("name %1").arg(n); }
@@ -194,6 +199,46 @@ class EngineSide {
       Check(items_.Locate("NAME", {Name(k)}) && n->AsInteger() == k, "engine Locate missed");
     }
   }
+  qint64 NaturalScan() {
+    items_.SetIndexName(QString());
+    qint64 count = Scan();
+    items_.SetIndexName("BYCODE");
+    return count;
+  }
+  // Each run writes values of its own (mark), so that every post changes the record.
+  void Updates(const Work& w, int mark) {
+    TField *name = items_.FieldByName("NAME"), *n = items_.FieldByName("N");
+    const QString suffix = QStringLiteral("#%1").arg(mark);
+    for (int k : w.searches) {
+      Check(items_.FindKey({Code(k)}), "engine FindKey missed");
+      items_.Edit();
+      name->SetAsString(Name(k) + suffix);
+      items_.Post();
+      Check(n->AsInteger() == k, "engine update landed wrong");
+    }
+  }
+  qint64 WalkUpdate(int from, int to, int mark) {
+    items_.SetIndexName("BYGRP");
+    items_.SetRange({from}, {to});
+    TField *n = items_.FieldByName("N"), *v = items_.FieldByName("V");
+    qint64 count = 0;
+    for (items_.First(); !items_.Eof(); items_.Next()) {
+      items_.Edit();
+      v->SetAsFloat(n->AsInteger() * 0.5 + mark);
+      items_.Post();
+      ++count;
+    }
+    items_.CancelRange();
+    items_.SetIndexName("BYCODE");
+    return count;
+  }
+  void DeleteKeys(const std::vector<int>& keys) {
+    for (int k : keys) {
+      Check(items_.FindKey({Code(k)}), "engine delete: FindKey missed");
+      items_.Delete();
+    }
+  }
+  qint64 Count() { return items_.RecordCount(); }
   void Close() {
     detail_.Close();
     groups_.Close();
@@ -230,9 +275,15 @@ class SqliteSide {
     details_ = Prepare(QByteArray(all) + "WHERE f3 = ? ORDER BY f3, f4, rid");
     locate_ = Prepare(QByteArray(all) + "WHERE f5 = ? ORDER BY f2 COLLATE VELMORA_NOCASE, rid LIMIT 1");
     groupInsert_ = Prepare("INSERT INTO g.records (f1, f2) VALUES (?, ?)");
+    natural_ = Prepare(QByteArray(all) + "ORDER BY rid");
+    setName_ = Prepare("UPDATE main.records SET f5 = ? WHERE rid = ?");
+    setV_ = Prepare("UPDATE main.records SET f6 = ? WHERE rid = ?");
+    delete_ = Prepare("DELETE FROM main.records WHERE rid = ?");
+    count_ = Prepare("SELECT count(*) FROM main.records");
   }
   ~SqliteSide() {
-    for (sqlite3_stmt* s : {insert_, find_, scan_, range10_, range_, masters_, details_, locate_, groupInsert_})
+    for (sqlite3_stmt* s : {insert_, find_, scan_, range10_, range_, masters_, details_, locate_, groupInsert_,
+                            natural_, setName_, setV_, delete_, count_})
       sqlite3_finalize(s);
     sqlite3_close(db_);
   }
@@ -332,6 +383,60 @@ class SqliteSide {
     sqlite3_reset(locate_);
   }
 
+  qint64 NaturalScan() { return Walk(natural_); }
+  // The row id of the record with the key, read whole as the engine reads it.
+  qint64 FindRow(int k) {
+    QByteArray code = Code(k).toUtf8();
+    sqlite3_reset(find_);
+    sqlite3_bind_text(find_, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+    Check(sqlite3_step(find_) == SQLITE_ROW, "raw find missed");
+    Visit(find_);
+    const qint64 rid = sqlite3_column_int64(find_, 0);
+    sqlite3_reset(find_);
+    return rid;
+  }
+  void Updates(const Work& w, int mark) {
+    const QString suffix = QStringLiteral("#%1").arg(mark);
+    for (int k : w.searches) {
+      const qint64 rid = FindRow(k);
+      const QByteArray name = (Name(k) + suffix).toUtf8();
+      sqlite3_reset(setName_);
+      sqlite3_bind_text(setName_, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_int64(setName_, 2, rid);
+      Check(sqlite3_step(setName_) == SQLITE_DONE, "raw update");
+    }
+  }
+  qint64 WalkUpdate(int from, int to, int mark) {
+    sqlite3_bind_int64(range10_, 1, from);
+    sqlite3_bind_int64(range10_, 2, to);
+    qint64 count = 0;
+    while (sqlite3_step(range10_) == SQLITE_ROW) {
+      Visit(range10_);
+      sqlite3_reset(setV_);
+      sqlite3_bind_double(setV_, 1, sqlite3_column_int64(range10_, 3) * 0.5 + mark);
+      sqlite3_bind_int64(setV_, 2, sqlite3_column_int64(range10_, 0));
+      Check(sqlite3_step(setV_) == SQLITE_DONE, "raw walk update");
+      ++count;
+    }
+    sqlite3_reset(range10_);
+    return count;
+  }
+  void DeleteKeys(const std::vector<int>& keys) {
+    for (int k : keys) {
+      const qint64 rid = FindRow(k);
+      sqlite3_reset(delete_);
+      sqlite3_bind_int64(delete_, 1, rid);
+      Check(sqlite3_step(delete_) == SQLITE_DONE, "raw delete");
+    }
+  }
+  qint64 Count() {
+    sqlite3_reset(count_);
+    Check(sqlite3_step(count_) == SQLITE_ROW, "raw count");
+    const qint64 n = sqlite3_column_int64(count_, 0);
+    sqlite3_reset(count_);
+    return n;
+  }
+
  private:
   void Exec(const QByteArray& sql) {
     Check(sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK, sqlite3_errmsg(db_));
@@ -343,6 +448,7 @@ class SqliteSide {
   }
   sqlite3* db_ = nullptr;
   sqlite3_stmt *insert_, *find_, *scan_, *range10_, *range_, *masters_, *details_, *locate_, *groupInsert_;
+  sqlite3_stmt *natural_, *setName_, *setV_, *delete_, *count_;
 };
 
 void Report(benchmark::State& state, const char* work, double engine, double direct) {
@@ -423,6 +529,21 @@ void BM_EngineBesideSqlite(benchmark::State& state) {
       engine.OpenMaster();
       Side(state, "master", [&] { engine.MasterMoves(MasterMoves); }, [&] { direct.MasterMoves(MasterMoves); });
       Side(state, "locate", [&] { engine.Locates(w); }, [&] { direct.Locates(w); });
+      Side(state, "natural", [&] { Check(engine.NaturalScan() == records, "engine natural scan"); },
+           [&] { Check(direct.NaturalScan() == records, "raw natural scan"); });
+      int mark = 0;
+      Side(state, "update", [&] { engine.Updates(w, ++mark); }, [&] { direct.Updates(w, ++mark); });
+      Side(state, "walkupd", [&] { Check(engine.WalkUpdate(from, to, ++mark) == records / 10, "engine walk update"); },
+           [&] { Check(direct.WalkUpdate(from, to, ++mark) == records / 10, "raw walk update"); });
+      // The deletes run once a side, on the same records.
+      const std::vector<int> gone(w.order.begin(), w.order.begin() + std::min(Deletes, records / 20));
+      start = Clock::now();
+      direct.DeleteKeys(gone);
+      d = Ms(start);
+      start = Clock::now();
+      engine.DeleteKeys(gone);
+      Report(state, "delete", Ms(start), d);
+      Check(engine.Count() == records - qint64(gone.size()) && direct.Count() == engine.Count(), "delete count");
       engine.End();
       direct.End();
       engine.Close();

@@ -364,9 +364,11 @@ void BM_LoadGridLayoutScreen(benchmark::State& state) {
     ValidateScreenDataConnections(&window);
     window.SortOutDataLinks();
     auto* g = window.findChild<TVODBGrid*>(QStringLiteral("Grid1"));
-    // The linked table stands on a blank new record; without it the grid reads every record.
+    // The linked table stands on a blank new record; without it the grid reads its window of records.
     if (g && g->DataLink() && g->DataLink()->DataSet()) g->DataLink()->DataSet()->Cancel();
-    if (Rt().ErrorCode != 0 || !g || g->ColumnFields != stored || g->model()->rowCount() != rows ||
+    // The grid holds the rows it shows and a margin, not the whole table.
+    const int shown = g ? g->model()->rowCount() : 0;
+    if (Rt().ErrorCode != 0 || !g || g->ColumnFields != stored || shown < std::min<int64_t>(rows, 10) || shown > rows ||
         g->model()->columnCount() != 20) {
       state.SkipWithError("the grid did not come back in its stored layout");
       break;

@@ -1,6 +1,6 @@
 // The screen's data grid (see vogrid.h): columns from the data set or the
-// column lists, the records read at each change, the edit buttons, the
-// command menu and the options.
+// column lists, a window of records around the data set's current one, the
+// edit buttons, the command menu and the options.
 #include "controls/vogrid.h"
 
 #include <QApplication>
@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QWheelEvent>
 
 #include "core/convert.h"
 #include "core/numeric.h"
@@ -88,7 +89,7 @@ class EditButtonDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-// ---- The model over the records read ----
+// ---- The model over the window of records read ----
 
 class TVOGridModel : public QAbstractTableModel {
  public:
@@ -442,51 +443,122 @@ void TVODBGrid::BuildColumns() {
 
 QString TVODBGrid::CellText(int row, int column) const {
   if (row < 0 || size_t(row) >= rows_.size()) return {};
-  const auto& r = rows_[size_t(row)];
+  const auto& r = rows_[size_t(row)].Cells;
   return column >= 0 && size_t(column) < r.size() ? r[size_t(column)] : QString();
 }
 
-// Every record, read in the data set's order; the data set is left where it
-// stood. A record being edited is read as it stands now.
-void TVODBGrid::ReadRows() {
+// ---- The window onto the data set ----
+//
+// The grid never reads the whole table: it holds the rows it shows and a
+// margin, each with its bookmark, and reads them through the data set's own
+// cursor. A move onto a row held only changes the current cell; a move off
+// the window reads a new one around the record. Nothing here asks for record
+// numbers or counts, which a table answers by counting.
+
+namespace {
+constexpr int WindowMargin = 8;  // rows read beyond the shown ones, on either side
+}
+
+int TVODBGrid::WindowRows() const {
+  const int rowHeight = qMax(1, verticalHeader()->defaultSectionSize());
+  const int shown = qMax(1, viewport()->height() / rowHeight + 1);
+  return shown + 2 * WindowMargin;
+}
+
+int TVODBGrid::RowOfBookmark(const QByteArray& mark) const {
+  if (mark.isEmpty()) return -1;
+  for (size_t i = 0; i < rows_.size(); ++i)
+    if (rows_[i].Mark == mark) return int(i);
+  return -1;
+}
+
+void TVODBGrid::ReadCurrentInto(std::vector<QString>& cells) {
+  TDataSet* ds = ActiveDataSet();
+  cells.clear();
+  for (const TVOGridColumn& c : columns_) {
+    TField* f = ds ? ds->FindField(c.FieldName) : nullptr;
+    cells.push_back(f ? f->AsString() : QString());
+  }
+}
+
+void TVODBGrid::ShowCurrentRow(int row) {
+  recordRow_ = row;
+  if (row < 0 || row >= int(rows_.size()) || currentIndex().row() == row) return;
+  const bool was = moving_;
+  moving_ = true;
+  setCurrentIndex(model_->index(row, qMax(0, currentIndex().column())));
+  moving_ = was;
+}
+
+// The rows around the current record, read with its controls held; the data
+// set is left on its record, at the same end of the table as it stood. A
+// record being edited is read as it stands now, into its own row.
+void TVODBGrid::ReadRows(int before) {
   if (reading_) return;
   TDataSet* ds = ActiveDataSet();
-  auto readCurrent = [&](std::vector<QString>& out) {
-    out.clear();
-    for (const TVOGridColumn& c : columns_) {
-      TField* f = ds->FindField(c.FieldName);
-      out.push_back(f ? f->AsString() : QString());
-    }
-  };
   if (ds && ds->State() != dsBrowse) {
-    const int row = ds->RecNo() - 1;
-    if (row >= 0 && size_t(row) < rows_.size()) {
-      readCurrent(rows_[size_t(row)]);
+    const int row = RowOfBookmark(ds->GetBookmark());
+    if (row >= 0) {
+      ReadCurrentInto(rows_[size_t(row)].Cells);
+      ++fetchedRows_;
       model_->RowChanged(row);
     }
     return;
   }
-  std::vector<std::vector<QString>> rows;
-  if (ds) {
+  editedMark_.clear();
+  stale_ = false;
+  std::vector<GridRow> rows;
+  int current = -1;  // the row of the data set's record
+  if (ds && !ds->IsEmpty()) {
+    const int capacity = WindowRows();
+    if (before < 0) before = WindowMargin;
+    before = qMin(before, capacity - 1);
     reading_ = true;
-    const TBookmark mark = ds->GetBookmark();
+    const QByteArray mark = ds->GetBookmark();
+    const bool atBof = ds->Bof(), atEof = ds->Eof();
     ds->DisableControls();
+    int at = 0;  // the row the data set stands on
     try {
-      ds->First();
-      while (!ds->Eof()) {
-        rows.emplace_back();
-        readCurrent(rows.back());
-        ds->Next();
+      const int back = -ds->MoveBy(-before);
+      auto read = [&] {
+        GridRow r;
+        r.Mark = ds->GetBookmark();
+        ReadCurrentInto(r.Cells);
+        ++fetchedRows_;
+        return r;
+      };
+      rows.push_back(read());
+      current = back;
+      while (int(rows.size()) < capacity && ds->MoveBy(1) == 1) {
+        rows.push_back(read());
+        ++at;
+      }
+      // Near the end the window reaches further back instead.
+      if (int(rows.size()) < capacity && back == before) {
+        ds->MoveBy(-at);
+        at = 0;
+        while (int(rows.size()) < capacity && ds->MoveBy(-1) == -1) {
+          rows.insert(rows.begin(), read());
+          ++current;
+        }
+        at = 0;
       }
     } catch (const std::exception&) {
     }
     try {
-      if (!mark.isEmpty()) ds->GotoBookmark(mark);
-      else ds->First();
+      if (current >= 0 && current < int(rows.size())) ds->MoveBy(current - at);
+      // A read that ran into either end left its flag set: the record is
+      // gone back to by bookmark, which clears both, and the flags it had are
+      // set again below.
+      if (!mark.isEmpty() && (ds->GetBookmark() != mark || ds->Eof() || ds->Bof())) ds->GotoBookmark(mark);
+      if (atEof) ds->MoveBy(1);
+      else if (atBof) ds->MoveBy(-1);
     } catch (const std::exception&) {
     }
     ds->EnableControls();
     reading_ = false;
+    if (current >= int(rows.size()) || rows.empty() || rows[size_t(qMax(0, current))].Mark != mark)
+      current = -1;
   }
   // The same number of rows repaints in place, so the current cell stays.
   const bool sameShape = rows.size() == rows_.size() && model_->columnCount() == int(columns_.size());
@@ -497,38 +569,103 @@ void TVODBGrid::ReadRows() {
   } else if (!sameShape) {
     model_->Reset();
   }
-  if (ds && !rows_.empty()) {
-    const int row = ds->RecNo() - 1;
-    if (row >= 0 && size_t(row) < rows_.size() && currentIndex().row() != row)
-      setCurrentIndex(model_->index(row, qMax(0, currentIndex().column())));
-  }
   moving_ = false;
+  if (current < 0 && ds) current = RowOfBookmark(ds->GetBookmark());
+  ShowCurrentRow(current);
+}
+
+void TVODBGrid::RowPosted() {
+  TDataSet* ds = ActiveDataSet();
+  const QByteArray mark = ds ? ds->GetBookmark() : QByteArray();
+  const int row = mark == editedMark_ ? RowOfBookmark(mark) : -1;
+  editedMark_.clear();
+  const int n = int(rows_.size());
+  if (row < 0 || n < 2) {
+    ReadRows();
+    return;
+  }
+  // A record that moved in the order has another neighbour on either side.
+  const int step = row + 1 < n ? 1 : -1;
+  bool same = false;
+  reading_ = true;
+  ds->DisableControls();
+  try {
+    const int moved = ds->MoveBy(step);
+    same = moved == step && ds->GetBookmark() == rows_[size_t(row + step)].Mark;
+    if (moved != 0) ds->MoveBy(-moved);
+    // After a post the record stands at neither end.
+    if (ds->GetBookmark() != mark || ds->Eof() || ds->Bof()) ds->GotoBookmark(mark);
+  } catch (const std::exception&) {
+    same = false;
+  }
+  ds->EnableControls();
+  reading_ = false;
+  if (!same) {
+    ReadRows();
+    return;
+  }
+  ReadCurrentInto(rows_[size_t(row)].Cells);
+  ++fetchedRows_;
+  model_->RowChanged(row);
+  ShowCurrentRow(row);
+}
+
+void TVODBGrid::FollowPendingRow() {
+  followPending_ = false;
+  TDataSet* ds = ActiveDataSet();
+  if (reading_ || moving_ || !ds || ds->State() != dsBrowse) return;
+  if (stale_) {
+    ReadRows(staleDown_ ? WindowMargin : WindowRows() - WindowMargin - 1);
+    return;
+  }
+  const int row = RowOfBookmark(ds->GetBookmark());
+  if (row >= 0) ShowCurrentRow(row);
 }
 
 void TVODBGrid::FollowDataSet(int event) {
   if (reading_ || moving_) return;
   TDataSet* ds = ActiveDataSet();
+  const bool browsing = ds && ds->State() == dsBrowse;
   switch (TDataEvent(event)) {
     case deDataSetScroll:
-      if (ds && ds->State() == dsBrowse && ds->RecNo() - 1 < int(rows_.size())) {
-        moving_ = true;
-        const int row = ds->RecNo() - 1;
-        if (row >= 0) setCurrentIndex(model_->index(row, qMax(0, currentIndex().column())));
-        moving_ = false;
+      if (browsing) {
+        // A move follows when events are next handled: the current cell, or
+        // off the window a new window around the record (going down it opens
+        // below the record's margin, going up above it). A program walking
+        // the table reads and repaints nothing a record.
+        const int row = RowOfBookmark(ds->GetBookmark());
+        if (row >= 0) {
+          recordRow_ = row;
+          stale_ = false;  // only moves since: the rows held are still the table's
+        } else if (!stale_) {
+          stale_ = true;
+          staleDown_ = recordRow_ >= int(rows_.size()) / 2;
+        }
+        if (!followPending_) {
+          followPending_ = true;
+          QMetaObject::invokeMethod(this, [this] { FollowPendingRow(); }, Qt::QueuedConnection);
+        }
         return;
       }
       ReadRows();
       return;
     case deFieldChange:
     case deRecordChange:
+      if (ds && ds->State() == dsEdit) editedMark_ = ds->GetBookmark();
       ReadRows();
+      return;
+    case deDataSetChange:
+      if (browsing && !editedMark_.isEmpty()) RowPosted();
+      else ReadRows();
       return;
     case deLayoutChange:
       LayoutChanged();
       return;
     default:
+      // A check of the browse mode or a write-back of the controls: only a
+      // record being edited changes what the grid shows.
       if (columns_.empty() && ds) BuildColumns();
-      ReadRows();
+      if (!browsing || rows_.empty()) ReadRows();
       return;
   }
 }
@@ -537,10 +674,12 @@ void TVODBGrid::FollowDataSet(int event) {
 void TVODBGrid::MoveDataSetTo(int row) {
   if (reading_ || moving_) return;
   TDataSet* ds = ActiveDataSet();
-  if (!ds || ds->RecNo() - 1 == row) return;
+  if (!ds || row < 0 || row >= int(rows_.size())) return;
+  const QByteArray mark = rows_[size_t(row)].Mark;
+  if (mark.isEmpty() || ds->GetBookmark() == mark) return;
   moving_ = true;
   try {
-    ds->SetRecNo(row + 1);
+    ds->GotoBookmark(mark);
   } catch (const std::exception&) {
   }
   moving_ = false;
@@ -564,7 +703,7 @@ bool TVODBGrid::WriteCell(int row, int column, const QString& text) {
     ReadRows();
     return false;
   }
-  ReadRows();
+  // The post has shown the row already.
   return true;
 }
 
@@ -601,7 +740,50 @@ void TVODBGrid::keyPressEvent(QKeyEvent* event) {
     emit EditButtonClicked(this);
     return;
   }
+  // Keys that would leave the window move the data set; the window follows.
+  TDataSet* ds = ActiveDataSet();
+  const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+  if (ds && state() != EditingState && ds->State() == dsBrowse && !rows_.empty()) {
+    const int row = currentIndex().row(), last = int(rows_.size()) - 1;
+    const int page = qMax(1, WindowRows() - 2 * WindowMargin - 1);
+    int by = 0;
+    bool first = false, lastRecord = false;
+    if (mods == Qt::NoModifier) {
+      if (event->key() == Qt::Key_Down && row >= last) by = 1;
+      else if (event->key() == Qt::Key_Up && row <= 0) by = -1;
+      else if (event->key() == Qt::Key_PageDown) by = page;
+      else if (event->key() == Qt::Key_PageUp) by = -page;
+    } else if (mods == Qt::ControlModifier) {
+      first = event->key() == Qt::Key_Home;
+      lastRecord = event->key() == Qt::Key_End;
+    }
+    if (by != 0 || first || lastRecord) {
+      event->accept();
+      try {
+        if (first) ds->First();
+        else if (lastRecord) ds->Last();
+        else ds->MoveBy(by);
+      } catch (const std::exception&) {
+      }
+      return;
+    }
+  }
   QTableView::keyPressEvent(event);
+}
+
+// The wheel walks the records, three a notch, as the keys do.
+void TVODBGrid::wheelEvent(QWheelEvent* event) {
+  TDataSet* ds = ActiveDataSet();
+  const int notches = event->angleDelta().y() / 120;
+  if (!ds || ds->State() != dsBrowse || notches == 0) {
+    QTableView::wheelEvent(event);
+    return;
+  }
+  event->accept();
+  try {
+    ds->MoveBy(-3 * notches);
+  } catch (const std::exception&) {
+  }
 }
 
 // ---- Command menu ----

@@ -213,6 +213,10 @@ class TVODBGrid : public QTableView, public VOControl {
   const std::vector<TVOGridColumn>& Columns() const { return columns_; }
   // The text shown in a cell.
   QString CellText(int row, int column) const;
+  // The grid holds a window onto the data set: the rows it shows and a few
+  // more on either side, read through the data set's cursor. The rows read
+  // into it so far, all told (the tests hold the window to its size).
+  qint64 FetchedRows() const { return fetchedRows_; }
 
   // ---- Column lists ----
   // The list position whose field (without "%%%") is name and which shows at
@@ -257,11 +261,24 @@ class TVODBGrid : public QTableView, public VOControl {
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   friend class TVOGridModel;
   void BuildColumns();
-  void ReadRows();
+  // Reads the window again around the current record, with before rows
+  // above it where the table has them (-1: the margin).
+  void ReadRows(int before = -1);
+  int WindowRows() const;
+  int RowOfBookmark(const QByteArray& mark) const;
+  void ReadCurrentInto(std::vector<QString>& cells);
+  // After a post of the record edited: its row read again, the window kept
+  // when the record still stands between the same neighbours.
+  void RowPosted();
+  void ShowCurrentRow(int row);
+  // The current cell, and a window the record moved off, catch up with the
+  // data set once events are handled.
+  void FollowPendingRow();
   void FollowDataSet(int event);
   void MoveDataSetTo(int row);
   bool WriteCell(int row, int column, const QString& text);
@@ -272,7 +289,16 @@ class TVODBGrid : public QTableView, public VOControl {
   class TVOGridModel* model_;
   QPointer<TDataSource> link_;
   std::vector<TVOGridColumn> columns_;
-  std::vector<std::vector<QString>> rows_;
+  struct GridRow {
+    QByteArray Mark;  // the record's bookmark
+    std::vector<QString> Cells;
+  };
+  std::vector<GridRow> rows_;
+  QByteArray editedMark_;  // the record whose edit the grid has seen, until its post
+  qint64 fetchedRows_ = 0;
+  int recordRow_ = -1;  // the row of the data set's record, as last followed
+  bool followPending_ = false;
+  bool stale_ = false, staleDown_ = false;  // the record moved off the window (down): read it again
   bool reading_ = false, moving_ = false;
   ControlTypes::TVODBGridOptions options_;
   bool readOnly_ = false;

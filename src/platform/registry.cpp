@@ -300,17 +300,20 @@ Store& ForReading() {
   return store;
 }
 
-// Runs change on a fresh reading of the file under the exclusive lock and saves
-// when it reports a change. Returns what change returned.
-template <typename F>
-bool Modify(F change) {
-  Store& store = TheStore();
-  const QString folder = StoreFolder();
-  const QString path = folder + QStringLiteral("/registry.txt");
-  StoreLock lock(folder, true);
-  if (!lock.ok()) throw ERegistryException(QStringLiteral("Cannot lock the registry store"));
-  if (!(store.loaded && store.path == path && store.sig == SignatureOf(path))) LoadLocked(store, path);
-  if (!change(store)) return false;
+// A batch of writes (RegistryBatch): the exclusive lock held from its first
+// write to its end, the changes made in memory and saved once.
+struct Batch {
+  int depth = 0;
+  std::unique_ptr<StoreLock> lock;
+  bool dirty = false;
+};
+
+Batch& TheBatch() {
+  static Batch batch;
+  return batch;
+}
+
+void SaveLocked(Store& store, const QString& path) {
   const QByteArray bytes = Serialize(store);
   QSaveFile f(path);
   bool saved = f.open(QIODevice::WriteOnly) &&
@@ -321,6 +324,30 @@ bool Modify(F change) {
     throw ERegistryException(QStringLiteral("Cannot save the registry store %1").arg(path));
   }
   store.sig = SignatureOf(path);
+}
+
+// Runs change on a fresh reading of the file under the exclusive lock and saves
+// when it reports a change (inside a batch, when the batch ends). Returns what
+// change returned.
+template <typename F>
+bool Modify(F change) {
+  Store& store = TheStore();
+  const QString folder = StoreFolder();
+  const QString path = folder + QStringLiteral("/registry.txt");
+  Batch& batch = TheBatch();
+  std::unique_ptr<StoreLock> own;
+  if (batch.depth == 0 || !batch.lock) {
+    auto lock = std::make_unique<StoreLock>(folder, true);
+    if (!lock->ok()) throw ERegistryException(QStringLiteral("Cannot lock the registry store"));
+    (batch.depth > 0 ? batch.lock : own) = std::move(lock);
+  }
+  if (!(store.loaded && store.path == path && store.sig == SignatureOf(path))) LoadLocked(store, path);
+  if (!change(store)) return false;
+  if (batch.depth > 0) {
+    batch.dirty = true;
+    return true;
+  }
+  SaveLocked(store, path);
   return true;
 }
 
@@ -380,6 +407,28 @@ void ForgetRegistryStore() {
   s.KeptLines.clear();
   s.Damage.clear();
   for (RegKey& r : s.roots) r = RegKey();
+}
+
+RegistryBatch::RegistryBatch() { ++TheBatch().depth; }
+
+void RegistryBatch::Save() {
+  Batch& batch = TheBatch();
+  if (batch.depth != 1 || !batch.dirty) return;
+  batch.dirty = false;
+  SaveLocked(TheStore(), StoreFolder() + QStringLiteral("/registry.txt"));
+}
+
+RegistryBatch::~RegistryBatch() {
+  Batch& batch = TheBatch();
+  try {
+    Save();
+  } catch (...) {
+    // Save() is the call that reports; what is left goes unsaved.
+  }
+  if (--batch.depth == 0) {
+    batch.lock.reset();
+    batch.dirty = false;
+  }
 }
 
 QStringList TakeRegistryDamage() {

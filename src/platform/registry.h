@@ -96,6 +96,21 @@ class RegistryIniFile {
   RegRoot root_;
 };
 
+// Gathers the writes made while it lives (from any Registry or
+// RegistryIniFile) into one: the store is locked from the first write to the
+// end of the outermost batch, changed in memory, and saved in one atomic write
+// by Save or at the end. Readings inside the batch see its writes.
+class RegistryBatch {
+ public:
+  RegistryBatch();
+  ~RegistryBatch();  // saves what Save has not (quietly: Save is the call that raises)
+  RegistryBatch(const RegistryBatch&) = delete;
+  RegistryBatch& operator=(const RegistryBatch&) = delete;
+  // Saves the writes so far (only the outermost batch saves); raises
+  // ERegistryException when the store cannot be saved.
+  void Save();
+};
+
 // The file of the store (for tests and diagnostics).
 QString RegistryStoreFile();
 // Drops what this process holds in memory, as a restart of the program would.

@@ -195,11 +195,25 @@ void AddToNavigationHistory(const QString& name) {
 
 QString WindowFilePath(const QWidget* window) { return window ? window->windowFilePath() : QString(); }
 
+namespace {
+
+// The first descendant of that name, in the order findChildren lists them
+// (depth first, each child before its own children), without making the list:
+// a command that names a table looks on its window every time.
+QObject* FindDescendant(const QObject* owner, const QString& name) {
+  for (QObject* child : owner->children()) {
+    const QString own = child->objectName();
+    if (own.size() == name.size() && SameText(own, name)) return child;
+    if (QObject* found = FindDescendant(child, name)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 QObject* FindComponent(QObject* owner, const QString& name) {
   if (!owner || name.isEmpty()) return nullptr;
-  for (QObject* child : owner->findChildren<QObject*>())
-    if (SameText(child->objectName(), name)) return child;
-  return nullptr;
+  return FindDescendant(owner, name);
 }
 
 QString MakeUniqueComponentName(const QString& base, QObject* owner) {

@@ -117,6 +117,7 @@ void LoadPreferences(const ScreenInfo& screen) {
 }
 
 void SavePreferences() {
+  RegistryBatch batch;  // one write of the store
   RegistryIniFile reg(PreferencesKey);
   const FormatSettings& f = Formats();
   const ProjectSettings& c = Config();
@@ -155,10 +156,12 @@ void SavePreferences() {
   reg.WriteString(kPrefEmail, QStringLiteral("EmailProtocol"), EmailProtocolName(k.EmailProtocol));
   // The real setting is kept, so that the next start reads what the user had.
   reg.WriteBool(kPrefEmail, QStringLiteral("CheckNames"), k.CheckNames);
+  batch.Save();
 }
 
 bool SaveWindowState(const WindowState& s, const ScreenInfo& screen) {
   try {
+    RegistryBatch batch;  // one write of the store, not one a value
     RegistryIniFile reg(PreferencesKey);
     const RunTimeEnvironment& e = Env();
     const ProjectSettings& c = Config();
@@ -192,6 +195,7 @@ bool SaveWindowState(const WindowState& s, const ScreenInfo& screen) {
     reg.WriteString(kWP, QStringLiteral("WPRulerUnits"), QString(c.WPRulerUnits));
     reg.WriteBool(kStatus, QStringLiteral("FullScreenMode"), c.FullScreenMode);
     reg.WriteBool(kStatus, QStringLiteral("KioskZoomWindowsOS"), e.KioskZoomWindowsOS);
+    batch.Save();
     return true;
   } catch (...) {
     return false;

@@ -201,3 +201,63 @@ TEST_F(RegistryFixture, TwoProcessesWritingAtOnceLoseNothing) {
   EXPECT_EQ(ini.ReadSection("Parent").size(), kEach);
   EXPECT_EQ(ini.ReadInteger("Child", QString::number(kEach - 1), -1), kEach - 1);
 }
+
+// A batch of writes is one save of the store: nothing reaches the file until
+// it ends, readings inside it see its writes, and what it wrote survives a
+// restart; another process waits for the batch and then loses nothing.
+TEST_F(RegistryFixture, ABatchOfWritesIsOneAtomicSave) {
+  ASSERT_TRUE(Registry().CreateKey("\\Software\\Batch"));
+  auto fileBytes = [] {
+    QFile f(RegistryStoreFile());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  const QByteArray before = fileBytes();
+  {
+    RegistryBatch batch;
+    RegistryIniFile ini("\\Software\\Batch");
+    for (int i = 0; i < 25; ++i) ini.WriteInteger("Status", QStringLiteral("V%1").arg(i), i);
+    ini.WriteString("History", "Command0", "EX [LOOPS.PRG");
+    EXPECT_EQ(ini.ReadInteger("Status", "V24", -1), 24) << "a reading inside the batch sees its writes";
+    EXPECT_EQ(fileBytes(), before) << "nothing is saved before the batch ends";
+    {
+      RegistryBatch inner;  // a nested batch saves with the outer one
+      ini.WriteInteger("Status", "Inner", 7);
+      inner.Save();
+      EXPECT_EQ(fileBytes(), before);
+    }
+    batch.Save();
+    EXPECT_NE(fileBytes(), before);
+  }
+  ForgetRegistryStore();
+  RegistryIniFile ini("\\Software\\Batch");
+  EXPECT_EQ(ini.ReadSection("Status").size(), 26);
+  EXPECT_EQ(ini.ReadInteger("Status", "V13", -1), 13);
+  EXPECT_EQ(ini.ReadString("History", "Command0", ""), "EX [LOOPS.PRG");
+
+  // An unsaved batch saves at its end; a writer in another process at the
+  // same time loses nothing either way round.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int rc = 0;
+    try {
+      ForgetRegistryStore();
+      RegistryIniFile("\\Software\\Batch").WriteInteger("Child", "Seen", 1);
+    } catch (...) {
+      rc = 1;
+    }
+    _exit(rc);
+  }
+  {
+    RegistryBatch batch;
+    RegistryIniFile("\\Software\\Batch").WriteInteger("Status", "Late", 1);
+    RegistryIniFile("\\Software\\Batch").WriteInteger("Status", "Later", 2);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  RegistryIniFile after("\\Software\\Batch");
+  EXPECT_EQ(after.ReadInteger("Status", "Late", -1), 1);
+  EXPECT_EQ(after.ReadInteger("Status", "Later", -1), 2);
+  EXPECT_EQ(after.ReadInteger("Child", "Seen", -1), 1);
+}

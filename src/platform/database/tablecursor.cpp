@@ -673,6 +673,22 @@ bool TableRows::Contains(qint64 id) {
 
 void TableRows::Place(qint64 id, const std::vector<QVariant>& row) {
   firstFresh_ = false;
+  // The current row written with its order's columns as they were keeps its
+  // place, its count and the window around it (a walk that writes as it goes).
+  if (!win_.empty() && win_[cur_].id == id && row.size() >= win_[cur_].row.size()) {
+    Entry& e = win_[cur_];
+    bool same = true;
+    for (size_t c : keyColumns_)
+      if (c >= e.row.size() || e.row[c].metaType() != row[c].metaType() || e.row[c] != row[c]) {
+        same = false;
+        break;
+      }
+    if (same) {
+      e.taken = true;  // read from the file when asked again
+      e.whole = false;
+      return;
+    }
+  }
   // The row may have come into or left the bounds: count again when asked.
   count_ = -1;
   RecycleAll();

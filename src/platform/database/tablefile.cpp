@@ -279,7 +279,6 @@ TableFile::~TableFile() {
   selectRow_ = SqlStatement();
   selectAhead_ = SqlStatement();
   selectKey_ = SqlStatement();
-  updateIfSame_ = SqlStatement();
   insertRow_ = SqlStatement();
   updateRow_ = SqlStatement();
   deleteRow_ = SqlStatement();
@@ -795,6 +794,16 @@ TableFile::BlankKeyScope::~BlankKeyScope() {
   }
 }
 
+// A write leaves the rows read ahead valid but for its own row, whose entry
+// goes: a walk that writes as it goes keeps reading ahead.
+void TableFile::ForgetReadAhead(qint64 id) {
+  for (size_t i = aheadPos_; i < ahead_.size(); ++i)
+    if (ahead_[i].first == id) {
+      ahead_.erase(ahead_.begin() + qint64(i));
+      return;
+    }
+}
+
 qint64 TableFile::InsertRow(RowValues& values) {
   DropReadAhead();
   BlankKeyScope blank(*this, values, 0);
@@ -809,34 +818,69 @@ qint64 TableFile::InsertRow(RowValues& values) {
   return id;
 }
 
+namespace {
+
+// The same value as read: the same type and equal. A value whose type alone
+// differs counts as changed and is written.
+bool SameValue(const QVariant& a, const QVariant& b) {
+  if (a.isValid() != b.isValid()) return false;
+  return !a.isValid() || (a.metaType() == b.metaType() && a == b);
+}
+
+}  // namespace
+
 TableFile::UpdateResult TableFile::UpdateRowIfUnchanged(qint64 id, const RowValues& original, const RowValues& values) {
   // The row is written only while it still holds what this cursor read; the
   // check and the write are one statement, so no other writer slips between.
-  DropReadAhead();
-  if (!updateIfSame_) {
-    QStringList assignments, same;
-    for (int i = 0; i < fields_.Count(); ++i) {
+  // Only the changed columns are set, so SQLite leaves the indexes of the
+  // others alone; one prepared statement serves each set of columns.
+  ForgetReadAhead(id);
+  const int count = fields_.Count();
+  if (count == 0 || (count == 1 && autoIncColumn_ == 0)) return UpdateRow(id, values) ? Updated : Gone;
+  quint64 set = 0;
+  for (int i = 0; i < count; ++i)
+    if (i != autoIncColumn_ && !SameValue(values[size_t(i)], original[size_t(i)])) set |= quint64(1) << std::min(i, 63);
+  if (count > 64 && set) set = ~quint64(0);  // many fields: every column that can change
+  // Found by a short name for its set of columns; its text is made once.
+  const QString name = QStringLiteral("#update %1").arg(set);
+  auto it = cache_.find(name);
+  if (it == cache_.end()) {
+    QString assignments, same;
+    for (int i = 0; i < count; ++i) {
       if (i == autoIncColumn_) continue;
-      assignments << ColumnName(i) + QStringLiteral(" = ?");
-      same << ColumnName(i) + QStringLiteral(" IS ?");
+      if (!same.isEmpty()) same += QLatin1String(" AND ");
+      same += ColumnName(i) + QLatin1String(" IS ?");
+      if (!(set & (quint64(1) << std::min(i, 63)))) continue;
+      if (!assignments.isEmpty()) assignments += u',';
+      assignments += ColumnName(i) + QLatin1String(" = ?");
     }
-    if (assignments.isEmpty()) return UpdateRow(id, values) ? Updated : Gone;
-    updateIfSame_ = SqlStatement(db_, QStringLiteral("UPDATE \"records\" SET %1 WHERE \"rid\" = ? AND %2")
-                                          .arg(assignments.join(u','), same.join(QStringLiteral(" AND "))));
+    // Nothing to write: the record only has to be there as it was read.
+    const QString sql = set ? QStringLiteral("UPDATE \"records\" SET %1 WHERE \"rid\" = ? AND %2").arg(assignments, same)
+                            : QStringLiteral("SELECT 1 FROM \"records\" WHERE \"rid\" = ? AND %1").arg(same);
+    it = cache_.emplace(name, std::make_unique<SqlStatement>(db_, sql)).first;
   }
-  BlankKeyScope blank(*this, values, id);
-  updateIfSame_.Reset();
+  SqlStatement& st = *it->second;
+  bool written = false;
+  st.Reset();
   int n = 1;
-  for (int i = 0; i < fields_.Count(); ++i)
-    if (i != autoIncColumn_) updateIfSame_.Bind(n++, values[size_t(i)]);
-  updateIfSame_.Bind(n++, id);
-  for (int i = 0; i < fields_.Count(); ++i)
-    if (i != autoIncColumn_) updateIfSame_.Bind(n++, original[size_t(i)]);
-  updateIfSame_.Run();
-  bool written = sqlite3_changes(db_) > 0;
-  blank.Close(true);
+  if (set) {
+    for (int i = 0; i < count; ++i)
+      if (i != autoIncColumn_ && (set & (quint64(1) << std::min(i, 63)))) st.Bind(n++, values[size_t(i)]);
+  }
+  st.Bind(n++, id);
+  for (int i = 0; i < count; ++i)
+    if (i != autoIncColumn_) st.Bind(n++, original[size_t(i)]);
+  if (!set) {
+    written = st.Step();
+    st.Reset();
+  } else {
+    BlankKeyScope blank(*this, values, id);
+    st.Run();
+    st.Reset();
+    written = sqlite3_changes(db_) > 0;
+    blank.Close(true);
+  }
   if (written) return Updated;
-  RowValues now;
   selectRow_.Reset();
   selectRow_.Bind(1, id);
   bool exists = selectRow_.Step();
@@ -845,7 +889,7 @@ TableFile::UpdateResult TableFile::UpdateRowIfUnchanged(qint64 id, const RowValu
 }
 
 bool TableFile::UpdateRow(qint64 id, const RowValues& values) {
-  DropReadAhead();
+  ForgetReadAhead(id);
   BlankKeyScope blank(*this, values, id);
   updateRow_.Reset();
   int n = 1;

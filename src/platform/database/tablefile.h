@@ -126,6 +126,8 @@ class TableFile {
   void Flush();
   // Forgets the rows read ahead (after a refresh, so that others' writes show).
   void DropReadAhead();
+  // Forgets the row read ahead of one row this file wrote.
+  void ForgetReadAhead(qint64 id);
   // Rows in row-id order whose columns equal the given values (invalid = NULL);
   // text columns listed in textColumns are left to the caller, whose values come
   // back in that order after the id.
@@ -202,7 +204,7 @@ class TableFile {
   std::unordered_map<QString, std::unique_ptr<SqlStatement>> cache_;
   std::unordered_map<QString, ShapeStatements> shapes_;
   int cacheGeneration_ = 0;
-  SqlStatement selectRow_, selectAhead_, insertRow_, updateRow_, deleteRow_, selectKey_, updateIfSame_;
+  SqlStatement selectRow_, selectAhead_, insertRow_, updateRow_, deleteRow_, selectKey_;
   std::vector<int> keyColumns_;  // the columns selectKey_ reads
   std::vector<std::pair<qint64, RowValues>> ahead_;  // rows read ahead of a forward walk
   size_t aheadPos_ = 0;
