@@ -179,19 +179,7 @@ void BM_ReadForeignRtf(benchmark::State& state) {
 }
 
 void BM_ReadForeignRtfPeer(benchmark::State& state, OfficePeer* peer) {
-  const QByteArray& doc = ForeignDocument(state.range(0));
-  double wall = 0;
-  for (auto _ : state) {
-    if (!peer->Run(doc, QStringLiteral("txt"))) {
-      state.SkipWithError("the peer failed");
-      break;
-    }
-    state.SetIterationTime(peer->CpuSeconds());
-    wall = peer->WallSeconds();
-  }
-  state.counters["wall_s"] = wall;
-  state.counters["startup_cpu_s"] = peer->StartupCpu();
-  state.SetBytesProcessed(state.iterations() * doc.size());
+  RunOfficePeer(state, peer, ForeignDocument(state.range(0)), QStringLiteral("txt"));
 }
 
 }  // namespace

@@ -137,19 +137,7 @@ void BM_RtfToPdf(benchmark::State& state) {
 
 // LibreOffice on the same file: its processor time less its start-up's.
 void BM_RtfToPdfPeer(benchmark::State& state, OfficePeer* peer) {
-  const QByteArray& rtf = PrintDocument(state.range(0));
-  double wall = 0;
-  for (auto _ : state) {
-    if (!peer->Run(rtf, QStringLiteral("pdf"))) {
-      state.SkipWithError("the peer failed");
-      break;
-    }
-    state.SetIterationTime(peer->CpuSeconds());
-    wall = peer->WallSeconds();
-  }
-  state.counters["wall_s"] = wall;
-  state.counters["startup_cpu_s"] = peer->StartupCpu();
-  state.SetBytesProcessed(state.iterations() * rtf.size());
+  RunOfficePeer(state, peer, PrintDocument(state.range(0)), QStringLiteral("pdf"));
 }
 
 }  // namespace

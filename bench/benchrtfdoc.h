@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
@@ -122,3 +123,20 @@ class OfficePeer {
   double lastCpu_ = 0, lastWall_ = 0;
   double cpu_ = 0, wall_ = 0;
 };
+
+// One benchmark iteration set of the peer: converts doc to format and reports
+// its processor time (less start-up) as the iteration's time.
+inline void RunOfficePeer(benchmark::State& state, OfficePeer* peer, const QByteArray& doc, const QString& format) {
+  double wall = 0;
+  for (auto _ : state) {
+    if (!peer->Run(doc, format)) {
+      state.SkipWithError("the peer failed");
+      break;
+    }
+    state.SetIterationTime(peer->CpuSeconds());
+    wall = peer->WallSeconds();
+  }
+  state.counters["wall_s"] = wall;
+  state.counters["startup_cpu_s"] = peer->StartupCpu();
+  state.SetBytesProcessed(state.iterations() * doc.size());
+}

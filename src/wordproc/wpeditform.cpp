@@ -62,6 +62,22 @@ TWPRichText* HiddenEditor(QWidget* owner, const char* name) {
   return e;
 }
 
+// Reads a document file whole; a failure is the error code it sets.
+bool ReadDocumentFile(const QString& full, QByteArray& bytes) {
+  QFile f(full);
+  if (!f.open(QIODevice::ReadOnly)) {
+    Rt().ErrorCode = ErrPermissionDenied;
+    return false;
+  }
+  try {
+    bytes = f.readAll();
+  } catch (const std::bad_alloc&) {
+    Rt().ErrorCode = ErrMemoryFull;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int CurrentDocPage = 0;
@@ -129,19 +145,7 @@ void TSysWPEditForm::Open(const QString& fileName) {
     return;
   }
   QByteArray bytes;
-  {
-    QFile f(full);
-    if (!f.open(QIODevice::ReadOnly)) {
-      rt.ErrorCode = ErrPermissionDenied;
-      return;
-    }
-    try {
-      bytes = f.readAll();
-    } catch (const std::bad_alloc&) {
-      rt.ErrorCode = ErrMemoryFull;
-      return;
-    }
-  }
+  if (!ReadDocumentFile(full, bytes)) return;
   SysWPClearAll();
   const QString as = Interp().Cmd.OptAsFormat.trimmed().toUpper();
   const QString ext = ExtractFileExt(full).toUpper();
@@ -596,24 +600,12 @@ void TSysWPEditForm::SysWPMerge(const QString& fileName) {
   rt.ErrorCode = 0;
   SysWPSetNormalEval();
   const QString full = FindExistingFile(fileName);
-  QByteArray bytes;
-  {
-    if (full.isEmpty() || !QFileInfo(full).isFile()) {
-      rt.ErrorCode = ErrFileNotFound;
-      return;
-    }
-    QFile f(full);
-    if (!f.open(QIODevice::ReadOnly)) {
-      rt.ErrorCode = ErrPermissionDenied;
-      return;
-    }
-    try {
-      bytes = f.readAll();
-    } catch (const std::bad_alloc&) {
-      rt.ErrorCode = ErrMemoryFull;
-      return;
-    }
+  if (full.isEmpty() || !QFileInfo(full).isFile()) {
+    rt.ErrorCode = ErrFileNotFound;
+    return;
   }
+  QByteArray bytes;
+  if (!ReadDocumentFile(full, bytes)) return;
   SysWPTempRTF->Clear();
   TWPRTFTextIo* temp = SysWPTempRTF->GetEngine();
   {
