@@ -145,6 +145,7 @@ bool AfterLine() {
     cmd.WaitForUser = false;
     loop.ActionReturnPending = false;
     BeginModal();
+    if (rt.ProgramRunning && loop.UserWaitBegins) loop.UserWaitBegins();
     return true;
   }
   return !rt.ProgramRunning;

@@ -48,6 +48,9 @@ struct RunLoopState {
   std::function<void(const QString&)> TraceOutput;
   // Ends the system (EX SYS); installed by the main window.
   std::function<void()> ExitSystem;
+  // The running program has begun to wait for the user (EDIT, CREATE of a
+  // named object); installed by the main window.
+  std::function<void()> UserWaitBegins;
   // The call trace the program editor's check collects: every EXECUTE and CA
   // target, and every transfer to another program, once each.
   bool CallTraceOn = false;

@@ -4,10 +4,13 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <csignal>
+#include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "runtime/prompts.h"
 #include "shell/commanddialog.h"
+#include "shell/commandprompt.h"
 #include "interpreter/interpreterservices.h"
 #include "interpreter/runloop.h"
 #include "shell/config.h"
@@ -68,6 +71,15 @@ void CreateApplicationForms() {
     else
       QCoreApplication::quit();
   };
+  // Without a user (the offscreen platform) a program that hands a window over
+  // for editing goes on at once, as if the user had pressed Escape: the window
+  // keeps what it holds. Otherwise the run would wait for ever.
+  RunLoop().UserWaitBegins = [] {
+    if (!HeadlessRun()) return;
+    std::fputs("velmora: no user to edit the window; the program goes on\n", stderr);
+    if (TSysIntMainForm* main = SysIntMainForm())
+      QMetaObject::invokeMethod(main, [main] { RunCommandPrompt(main); }, Qt::QueuedConnection);
+  };
   g_forms.ToolbarDlg = new TWPToolbarDlg();
   g_forms.ToolbarDlg->setObjectName(QStringLiteral("WPToolbarDlg"));
   g_forms.CreationOrder << g_forms.ToolbarDlg->objectName();
@@ -75,6 +87,7 @@ void CreateApplicationForms() {
 
 void DestroyApplicationForms() {
   RunLoop().ExitSystem = nullptr;
+  RunLoop().UserWaitBegins = nullptr;
   delete g_forms.ToolbarDlg.data();
   delete g_forms.CommandDialog.data();
   delete g_forms.MainForm.data();

@@ -12,9 +12,9 @@
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QPointer>
-#include <QStorageInfo>
 #include <QSysInfo>
 #include <memory>
+#include <sys/statvfs.h>
 
 #include "core/clock.h"
 #include "core/convert.h"
@@ -66,11 +66,14 @@ TSysMemEditor* InfoMemoryWindow(const QString& memFile) {
   return editor;
 }
 
+// The file system's own figures (statvfs): they hold inside a container or a
+// changed root too, where the mount table may not list the folder.
 void DiskFigures(TSysMemEditor& mem, const QString& path, const QString& suffix) {
-  const QStorageInfo storage(path);
-  if (!storage.isValid() || !storage.isReady()) return;  // a drive that fails is skipped
-  mem.MakeVar(QStringLiteral("Free_Disk_Space") + suffix, QString::number(storage.bytesAvailable()));
-  mem.MakeVar(QStringLiteral("Disk_Capacity") + suffix, QString::number(storage.bytesTotal()));
+  struct statvfs s {};
+  if (::statvfs(QFile::encodeName(path).constData(), &s) != 0) return;  // a drive that fails is skipped
+  const qint64 unit = qint64(s.f_frsize ? s.f_frsize : s.f_bsize);
+  mem.MakeVar(QStringLiteral("Free_Disk_Space") + suffix, QString::number(qint64(s.f_bavail) * unit));
+  mem.MakeVar(QStringLiteral("Disk_Capacity") + suffix, QString::number(qint64(s.f_blocks) * unit));
 }
 
 QString YesNo(bool b) { return b ? QStringLiteral("Y") : QStringLiteral("N"); }

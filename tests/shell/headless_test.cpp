@@ -72,6 +72,18 @@ TEST_F(HeadlessRunTest, AProgramErrorEndsTheSystemWithItsReport) {
   EXPECT_TRUE(run.Output.contains(QStringLiteral("BAD.PRG"))) << run.Output.toStdString();
 }
 
+// A program that hands a window to the user for editing goes on at once when
+// there is no user, as Escape would let it, instead of waiting for ever.
+TEST_F(HeadlessRunTest, AProgramThatWaitsForTheUserGoesOn) {
+  ASSERT_TRUE(project.Write(QStringLiteral("W.PRG"),
+                            QStringLiteral("START\tCREATE [NAME.MEM]\n\tEV Y=2\n\tSTORE [OUT.MEM]\n\tEX SYS\n")));
+  const EndToEndRun run = project.Run(ini, QStringLiteral("EX [W.PRG"), 30000);
+  ASSERT_TRUE(run.Finished) << "the run waited for a user: " << run.Output.toStdString();
+  EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+  EXPECT_TRUE(run.Output.contains(QStringLiteral("the program goes on"))) << run.Output.toStdString();
+  EXPECT_EQ(project.StoredVariables(QStringLiteral("OUT.MEM")).value(QStringLiteral("Y")), QStringLiteral("2"));
+}
+
 // A program that ends with QUIT ends a run that no user can go on with, with
 // success; a program that keeps the system waiting is ended by the signal.
 TEST_F(HeadlessRunTest, QuitEndsAHeadlessRunWithSuccess) {
