@@ -111,17 +111,22 @@ const QByteArray& Document(qint64 bytes) {
   return it->second;
 }
 
+// Reads doc as RTF into e; a read that fails or stops short fails the benchmark.
+void ReadInto(benchmark::State& state, TWPRTFTextIo& e, const QByteArray& doc) {
+  QByteArray copy = doc;
+  QBuffer b(&copy);
+  b.open(QIODevice::ReadOnly);
+  e.TextLoadFormat = "RTF";
+  e.LoadFromStream(&b);
+  if (e.LastIOResult != ioOK || b.pos() != doc.size()) state.SkipWithError("read failed");
+}
+
 void BM_ReadRtf(benchmark::State& state) {
   const QByteArray& doc = Document(state.range(0));
   int paragraphs = 0;
   for (auto _ : state) {
     TWPRTFTextIo e;
-    QByteArray copy = doc;
-    QBuffer b(&copy);
-    b.open(QIODevice::ReadOnly);
-    e.TextLoadFormat = "RTF";
-    e.LoadFromStream(&b);
-    if (e.LastIOResult != ioOK || b.pos() != doc.size()) state.SkipWithError("read failed");
+    ReadInto(state, e, doc);
     paragraphs = e.ParagraphCount();
   }
   state.counters["paragraphs"] = paragraphs;
@@ -162,12 +167,7 @@ void BM_ReadForeignRtf(benchmark::State& state) {
   int paragraphs = 0;
   for (auto _ : state) {
     TWPRTFTextIo e;
-    QByteArray copy = doc;
-    QBuffer b(&copy);
-    b.open(QIODevice::ReadOnly);
-    e.TextLoadFormat = "RTF";
-    e.LoadFromStream(&b);
-    if (e.LastIOResult != ioOK || b.pos() != doc.size()) state.SkipWithError("read failed");
+    ReadInto(state, e, doc);
     paragraphs = e.ParagraphCount();
     TWPSpecialTextProperty* footer = e.FindSpecialText(wpraOnAllPages, false);
     if (!footer || footer->IsEmpty()) state.SkipWithError("the footer was not read");
@@ -193,18 +193,7 @@ int main(int argc, char** argv) {
   auto* own = benchmark::RegisterBenchmark("BM_ReadForeignRtf", BM_ReadForeignRtf);
   for (int64_t size : sizes) own->Arg(size);
   own->Unit(benchmark::kMillisecond);
-  // The peer runs in a measuring run only, and only where it is installed.
-  std::unique_ptr<OfficePeer> peer;
-  if (!SmallestSizesOnly()) {
-    peer = std::make_unique<OfficePeer>();
-    if (peer->Available()) {
-      auto* other = benchmark::RegisterBenchmark("BM_ReadForeignRtfPeer", BM_ReadForeignRtfPeer, peer.get());
-      for (int64_t size : sizes) other->Arg(size);
-      other->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
-    } else {
-      std::fprintf(stderr, "%s\n", OfficePeer::Missing());
-    }
-  }
+  const std::unique_ptr<OfficePeer> peer = RegisterOfficePeer("BM_ReadForeignRtfPeer", BM_ReadForeignRtfPeer, sizes);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

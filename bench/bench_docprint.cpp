@@ -152,18 +152,7 @@ int main(int argc, char** argv) {
   auto* own = benchmark::RegisterBenchmark("BM_RtfToPdf", BM_RtfToPdf);
   for (int64_t size : sizes) own->Arg(size);
   own->Unit(benchmark::kMillisecond)->Iterations(1);
-  // The peer runs in a measuring run only, and only where it is installed.
-  std::unique_ptr<OfficePeer> peer;
-  if (!SmallestSizesOnly()) {
-    peer = std::make_unique<OfficePeer>();
-    if (peer->Available()) {
-      auto* other = benchmark::RegisterBenchmark("BM_RtfToPdfPeer", BM_RtfToPdfPeer, peer.get());
-      for (int64_t size : sizes) other->Arg(size);
-      other->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
-    } else {
-      std::fprintf(stderr, "%s\n", OfficePeer::Missing());
-    }
-  }
+  const std::unique_ptr<OfficePeer> peer = RegisterOfficePeer("BM_RtfToPdfPeer", BM_RtfToPdfPeer, sizes);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

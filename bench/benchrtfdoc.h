@@ -21,6 +21,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
+
+#include "benchsize.h"
 
 inline QByteArray ForeignRtf(qint64 bytes) {
   QByteArray out;
@@ -123,6 +126,22 @@ class OfficePeer {
   double lastCpu_ = 0, lastWall_ = 0;
   double cpu_ = 0, wall_ = 0;
 };
+
+// Registers the peer's benchmark at the given sizes, in a measuring run only and
+// only where the peer is installed; the peer lives as long as the result.
+template <typename Fn>
+std::unique_ptr<OfficePeer> RegisterOfficePeer(const char* name, Fn fn, const std::vector<int64_t>& sizes) {
+  if (SmallestSizesOnly()) return nullptr;
+  auto peer = std::make_unique<OfficePeer>();
+  if (!peer->Available()) {
+    std::fprintf(stderr, "%s\n", OfficePeer::Missing());
+    return nullptr;
+  }
+  auto* b = benchmark::RegisterBenchmark(name, fn, peer.get());
+  for (int64_t size : sizes) b->Arg(size);
+  b->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+  return peer;
+}
 
 // One benchmark iteration set of the peer: converts doc to format and reports
 // its processor time (less start-up) as the iteration's time.
