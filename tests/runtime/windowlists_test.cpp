@@ -5,10 +5,12 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include "filefixture.h"
 #include "interpreter/interpstate.h"
 #include "screens/browseform.h"
+#include "runtime/fileresolve.h"
 #include "runtime/openfiles.h"
 #include "runtime/prompts.h"
 #include "runtime/runtime.h"
@@ -73,7 +75,8 @@ class StandInKind : public WindowKind {
     return w;
   }
   void Open(QWidget* w, const QString& name) override {
-    if (name.contains("BAD")) Rt().ErrorCode = ErrPermissionDenied;
+    // Only the file's own name decides: the test's random folder may spell "bad" too.
+    if (QFileInfo(name).fileName().contains("BAD", Qt::CaseInsensitive)) Rt().ErrorCode = ErrPermissionDenied;
     else Of(w)->Load(name);
   }
   void Activate(QWidget* w) override {
@@ -127,6 +130,17 @@ class WindowListsTest : public FileTreeTest {
   StandInKind& Programs() { return *kinds_["PRG"]; }
   StandInKind& Memories() { return *kinds_["MEM"]; }
   QString Doc(const char* name) { return Root() + "docs/" + name; }
+  // Opens a document and, when that fails, says where the opening stopped.
+  testing::AssertionResult OpenDoc(const char* name) {
+    if (OpenDocumentWindow(Doc(name))) return testing::AssertionSuccess();
+    QString full, kind = QStringLiteral("WP");
+    const int error = Rt().ErrorCode, state = Rt().StateCode;
+    Rt().ErrorCode = 0;
+    ResolveOpenOrFile(Doc(name), full, kind);
+    return testing::AssertionFailure() << "error " << error << ", state " << state << ", resolved to '"
+                                       << full.toStdString() << "' as " << kind.toStdString() << ", windows made "
+                                       << Documents().Made.size();
+  }
   int Messages(const QString& text) {
     int n = 0;
     for (const auto& asked : ScriptedPrompts().History()) n += asked.Text == text;
@@ -138,7 +152,7 @@ class WindowListsTest : public FileTreeTest {
 };
 
 TEST_F(WindowListsTest, AnOpenedDocumentIsListedCurrentAndRecorded) {
-  ASSERT_TRUE(OpenDocumentWindow(Doc("a.vot")));
+  ASSERT_TRUE(OpenDoc("a.vot"));
   ASSERT_EQ(Documents().Made.size(), 1u);
   StandInWindow* w = Documents().Made[0];
   EXPECT_EQ(w->FileName, Doc("A.VOT")) << "the file's own name, found without regard to case";
@@ -152,8 +166,8 @@ TEST_F(WindowListsTest, AnOpenedDocumentIsListedCurrentAndRecorded) {
 }
 
 TEST_F(WindowListsTest, AtTheLimitAnIdleWindowIsUsedAgain) {
-  ASSERT_TRUE(OpenDocumentWindow(Doc("A.VOT")));
-  ASSERT_TRUE(OpenDocumentWindow(Doc("B.VOT")));
+  ASSERT_TRUE(OpenDoc("A.VOT"));
+  ASSERT_TRUE(OpenDoc("B.VOT"));
   ASSERT_EQ(Documents().Made.size(), 1u) << "WPMaxFiles 1: the same window loads the second file";
   EXPECT_EQ(Documents().Made[0]->Loads, 2);
   EXPECT_EQ(Windows().OpenWPDocuments.Count(), 1);
@@ -161,7 +175,7 @@ TEST_F(WindowListsTest, AtTheLimitAnIdleWindowIsUsedAgain) {
 }
 
 TEST_F(WindowListsTest, AnEditedWindowIsAskedToCloseAndMayRefuse) {
-  ASSERT_TRUE(OpenDocumentWindow(Doc("A.VOT")));
+  ASSERT_TRUE(OpenDoc("A.VOT"));
   StandInWindow* first = Documents().Made[0];
   first->Flags.Free = false;  // the user is editing it
   first->RefuseClose = true;
@@ -179,8 +193,8 @@ TEST_F(WindowListsTest, AnEditedWindowIsAskedToCloseAndMayRefuse) {
 
 TEST_F(WindowListsTest, AnOpenFileIsShownAgainAndReloadedOnlyWhenAllowed) {
   Windows().WPMaxFiles = 5;
-  ASSERT_TRUE(OpenDocumentWindow(Doc("A.VOT")));
-  ASSERT_TRUE(OpenDocumentWindow(Doc("B.VOT")));
+  ASSERT_TRUE(OpenDoc("A.VOT"));
+  ASSERT_TRUE(OpenDoc("B.VOT"));
   StandInWindow* a = Documents().Made[0];
   struct Case {
     bool OptReload, WindowReload;
@@ -200,26 +214,26 @@ TEST_F(WindowListsTest, AnOpenFileIsShownAgainAndReloadedOnlyWhenAllowed) {
 
 TEST_F(WindowListsTest, TheDisplayLockKeepsAWindowHiddenUntilAnOpeningWithoutIt) {
   Interp().Cmd.DisplayLock = true;
-  ASSERT_TRUE(OpenDocumentWindow(Doc("A.VOT")));
+  ASSERT_TRUE(OpenDoc("A.VOT"));
   StandInWindow* w = Documents().Made[0];
   EXPECT_FALSE(w->isVisible());
   EXPECT_TRUE(w->Flags.Hidden);
   EXPECT_TRUE(IsWindowHidden(w));
   EXPECT_TRUE(Windows().NavigationHistory.isEmpty()) << "nothing recorded under the lock";
   Interp().Cmd.DisplayLock = false;
-  ASSERT_TRUE(OpenDocumentWindow(Doc("A.VOT")));
+  ASSERT_TRUE(OpenDoc("A.VOT"));
   EXPECT_TRUE(w->isVisible());
   EXPECT_FALSE(IsWindowHidden(w));
 }
 
 TEST_F(WindowListsTest, ABackgroundOpeningServesOnce) {
   Windows().OpenInBackground = true;
-  ASSERT_TRUE(OpenDocumentWindow(Doc("A.VOT")));
+  ASSERT_TRUE(OpenDoc("A.VOT"));
   StandInWindow* w = Documents().Made[0];
   EXPECT_FALSE(w->isVisible());
   EXPECT_TRUE(w->isEnabled()) << "enabled again once loaded";
   EXPECT_FALSE(Windows().OpenInBackground);
-  ASSERT_TRUE(OpenDocumentWindow(Doc("A.VOT")));
+  ASSERT_TRUE(OpenDoc("A.VOT"));
   EXPECT_TRUE(w->isVisible());
 }
 
@@ -249,10 +263,10 @@ TEST_F(WindowListsTest, NavigationHistoryDropsOnlyAnImmediateRepeat) {
   EXPECT_EQ(Windows().NavigationHistory, (QStringList{Doc("A.VOT"), Doc("B.VOT"), Doc("A.VOT")}));
   EXPECT_EQ(Windows().NavigationIndex, 2);
   Interp().Kept.NavigationOn = false;
-  ASSERT_TRUE(OpenDocumentWindow(Doc("B.VOT")));
+  ASSERT_TRUE(OpenDoc("B.VOT"));
   Interp().Kept.NavigationOn = true;
   Windows().NavigatingHistory = true;
-  ASSERT_TRUE(OpenDocumentWindow(Doc("B.VOT")));
+  ASSERT_TRUE(OpenDoc("B.VOT"));
   EXPECT_EQ(Windows().NavigationHistory.size(), 3);
 }
 
@@ -266,8 +280,8 @@ TEST_F(WindowListsTest, CallParametersBecomeVariablesUnquotedOnlyWhenQuoted) {
 
 TEST_F(WindowListsTest, MakeRoomWithoutReuseClosesTheOldestFirst) {
   Windows().WPMaxFiles = 2;
-  ASSERT_TRUE(OpenDocumentWindow(Doc("A.VOT")));
-  ASSERT_TRUE(OpenDocumentWindow(Doc("B.VOT")));
+  ASSERT_TRUE(OpenDoc("A.VOT"));
+  ASSERT_TRUE(OpenDoc("B.VOT"));
   QWidget* form = nullptr;
   EXPECT_TRUE(MakeRoomForWindow("WP", false, form));
   EXPECT_EQ(form, nullptr);
