@@ -444,6 +444,16 @@ void TVODBGrid::DeleteRecords() {
 // ---- Keys ----
 
 bool TVODBGrid::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    // Escape is the grid's while it has an edit, a new record or a selection to drop.
+    auto* key = static_cast<QKeyEvent*>(event);
+    TDataSet* ds = ActiveDataSet();
+    if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && ds &&
+        (ds->State() == dsEdit || ds->State() == dsInsert || EditorShowing() || !selected_.empty())) {
+      event->accept();
+      return true;
+    }
+  }
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     // Tab moves between cells when the options say so.
