@@ -1,17 +1,16 @@
 // The screen's data grid (see vogrid.h): columns from the data set or the
 // column lists, a window of records around the data set's current one, the
-// edit buttons, the command menu and the options.
+// options, the command menu. Painting is in vogridpaint.cpp, keys, mouse and
+// touch in vogridinput.cpp.
 #include "controls/vogrid.h"
 
 #include <QApplication>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QStyledItemDelegate>
-#include <QWheelEvent>
+#include <QGestureEvent>
+#include <QLineEdit>
+#include <QScrollBar>
 
 #include "core/convert.h"
+#include "core/errors.h"
 #include "core/numeric.h"
 #include "platform/database/datasource.h"
 #include "platform/database/fields.h"
@@ -21,29 +20,28 @@ using namespace ControlTypes;
 
 namespace {
 
-constexpr TVODBGridOptions DefaultOptions = TVODBGridOptions(3325);
-constexpr int EditButtonWidth = 16;
+constexpr TVODBGridOptions GridDefaultOptions = TVODBGridOptions(3325);
 
-QColor ColourOf(int colour) {
-  const int32_t rgb = ColourToRGB(colour);
-  return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+bool GridHiddenEntry(const QString& field) { return field.startsWith(QLatin1String("%%%")); }
+QString GridBareField(const QString& field) { return GridHiddenEntry(field) ? field.mid(3) : field; }
+QString GridEntry(const QStringList& list, int i) { return i >= 0 && i < list.size() ? list[i] : QString(); }
+// A list entry read as a whole number; anything else gives the default.
+int GridEntryNumber(const QStringList& list, int i, int fallback) {
+  bool ok = false;
+  const int n = GridEntry(list, i).trimmed().toInt(&ok);
+  return ok ? n : fallback;
 }
 
-bool Hidden(const QString& field) { return field.startsWith(QLatin1String("%%%")); }
-QString Bare(const QString& field) { return Hidden(field) ? field.mid(3) : field; }
-
-QString Entry(const QStringList& list, int i) { return i >= 0 && i < list.size() ? list[i] : QString(); }
-
-// The predefined odd and even row colours, by row style (RGB triples).
-struct RowPair {
+// The predefined odd and even row colours, by row style.
+struct GridRowPair {
   int Odd, Even;
 };
-constexpr int Window = int(0x80000000u | 5), Light3D = int(0x80000000u | 22);
-const RowPair kRowPairs[] = {
+constexpr int GridWindowColour = int(0x80000000u | 5), GridLight3D = int(0x80000000u | 22);
+const GridRowPair kGridRowPairs[] = {
     {0, 0},
     {0, 0},
-    {Light3D, Window},
-    {RGBValue(240, 251, 255), Window},
+    {GridLight3D, GridWindowColour},
+    {RGBValue(240, 251, 255), GridWindowColour},
     {RGBValue(223, 223, 207), RGBValue(191, 191, 160)},
     {RGBValue(216, 204, 184), RGBValue(160, 140, 104)},
     {RGBValue(144, 176, 168), RGBValue(88, 128, 120)},
@@ -66,30 +64,11 @@ const RowPair kRowPairs[] = {
     {RGBValue(228, 228, 228), RGBValue(245, 245, 245)},
 };
 
-// The ellipsis button drawn in the current cell of a column that has one.
-class EditButtonDelegate : public QStyledItemDelegate {
- public:
-  explicit EditButtonDelegate(TVODBGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QStyledItemDelegate::paint(painter, option, index);
-    const auto& columns = grid_->Columns();
-    if (index.column() >= int(columns.size()) || !columns[size_t(index.column())].EditButton) return;
-    if (index != grid_->currentIndex()) return;
-    QStyleOptionButton button;
-    button.rect = QRect(option.rect.right() - EditButtonWidth + 1, option.rect.top(), EditButtonWidth,
-                        option.rect.height());
-    button.text = QStringLiteral("...");
-    button.state = QStyle::State_Enabled | QStyle::State_Raised;
-    grid_->style()->drawControl(QStyle::CE_PushButton, &button, painter, grid_);
-  }
-
- private:
-  TVODBGrid* grid_;
-};
+bool GridPictureType(TFieldType t) { return t == ftBlob || t == ftGraphic; }
 
 }  // namespace
 
-// ---- The model over the window of records read ----
+// ---- The cells as an item model ----
 
 class TVOGridModel : public QAbstractTableModel {
  public:
@@ -101,41 +80,20 @@ class TVOGridModel : public QAbstractTableModel {
     return parent.isValid() ? 0 : int(grid_->columns_.size());
   }
   QVariant data(const QModelIndex& index, int role) const override {
-    if (!index.isValid()) return {};
-    if (role == Qt::DisplayRole || role == Qt::EditRole) return grid_->CellText(index.row(), index.column());
-    if (role == Qt::BackgroundRole) {
-      const TVODBGridStyle* s = grid_->style_;
-      if (s->GetRowStyle() == TVODBGridStyle::gsNormal) return {};
-      return QBrush(ColourOf(index.row() % 2 == 0 ? s->GetOddColor() : s->GetEvenColor()));
-    }
-    return {};
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+    return grid_->CellText(index.row(), index.column());
   }
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-    if (role != Qt::DisplayRole) return {};
-    if (orientation == Qt::Horizontal)
-      return section < int(grid_->columns_.size()) ? grid_->columns_[size_t(section)].Title : QString();
-    return QString();
-  }
-  Qt::ItemFlags flags(const QModelIndex& index) const override {
-    Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    const auto& columns = grid_->columns_;
-    if (index.isValid() && index.column() < int(columns.size()) && (grid_->options_ & dgEditing) &&
-        !grid_->readOnly_ && !columns[size_t(index.column())].ReadOnly)
-      f |= Qt::ItemIsEditable;
-    return f;
-  }
-  bool setData(const QModelIndex& index, const QVariant& value, int role) override {
-    if (role != Qt::EditRole || !index.isValid()) return false;
-    if (!grid_->WriteCell(index.row(), index.column(), value.toString())) return false;
-    emit dataChanged(index, index);
-    return true;
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
+    return section >= 0 && section < int(grid_->columns_.size()) ? grid_->columns_[size_t(section)].Title : QString();
   }
   void Reset() {
     beginResetModel();
     endResetModel();
   }
   void RowChanged(int row) {
-    if (row >= 0 && row < rowCount()) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    if (row >= 0 && row < rowCount() && columnCount() > 0)
+      emit dataChanged(index(row, 0), index(row, columnCount() - 1));
   }
 
  private:
@@ -155,23 +113,26 @@ TVODBGridStyle::TVODBGridStyle(TVODBGrid* grid)
       selection_(new TVOGradientDrawGrid(this)) {}
 
 void TVODBGridStyle::SetRowStyle(TVOGridStyle style) {
+  if (style == rowStyle_) return;
   rowStyle_ = style;
   if (style == gsNormal) {
     odd_ = even_ = grid_->GetColor();
-  } else if (style != gsCustom && size_t(style) < std::size(kRowPairs)) {
-    odd_ = kRowPairs[style].Odd;
-    even_ = kRowPairs[style].Even;
+  } else if (style != gsCustom && size_t(style) < std::size(kGridRowPairs)) {
+    odd_ = kGridRowPairs[style].Odd;
+    even_ = kGridRowPairs[style].Even;
   }
   grid_->viewport()->update();
 }
 
 void TVODBGridStyle::SetOddColor(int colour) {
+  if (colour == odd_ && rowStyle_ == gsCustom) return;
   odd_ = colour;
   rowStyle_ = gsCustom;
   grid_->viewport()->update();
 }
 
 void TVODBGridStyle::SetEvenColor(int colour) {
+  if (colour == even_ && rowStyle_ == gsCustom) return;
   even_ = colour;
   rowStyle_ = gsCustom;
   grid_->viewport()->update();
@@ -208,18 +169,19 @@ void TVODBGridPopupMenu::TidySeparators() {
 // ---- The grid ----
 
 TVODBGrid::TVODBGrid(QWidget* parent)
-    : QTableView(parent),
+    : QAbstractScrollArea(parent),
       VOControl(this),
       model_(new TVOGridModel(this)),
-      options_(DefaultOptions),
+      titles_(new TVOGridTitles(this)),
+      options_(GridDefaultOptions),
       style_(nullptr),
-      titleFont_(new TVOFont(horizontalHeader())),
+      titleFont_(new TVOFont(titles_)),
       commandMenu_(new TVODBGridPopupMenu(this)) {
   style_ = new TVODBGridStyle(this);
-  setModel(model_);
-  setItemDelegate(new EditButtonDelegate(this));
-  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 3);
-  verticalHeader()->setFixedWidth(12);
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled, false);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  viewport()->grabGesture(Qt::PanGesture);
   static const char* const captions[] = {"Open",    "New",     "Edit",    "Delete",          "-",
                                          "Print ...", "Export", "Export as CSV", "Copy to Clipboard", "-",
                                          "Save changes", "Discard changes", "Refresh", "-", "Select all",
@@ -248,11 +210,17 @@ TVODBGrid::TVODBGrid(QWidget* parent)
       item->setMenu(exportMenu);
     }
   }
+  connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) { VerticalAction(action); });
+  connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+    if (value == leftColumn_) return;
+    leftColumn_ = value;
+    HideEditor();
+    viewport()->update();
+    titles_->update();
+  });
   SetOptions(options_);
   SetScrollBars(scrollBars_);
-  connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& now) {
-    if (now.isValid()) MoveDataSetTo(now.row());
-  });
+  UpdateGeometry();
 }
 
 TVODBGrid::~TVODBGrid() {
@@ -261,64 +229,58 @@ TVODBGrid::~TVODBGrid() {
 
 void TVODBGrid::ScaleTo(int percent) {
   if (!OriginalGeometry.Saved) {
-    const QFont title = horizontalHeader()->font();
+    const QFont title = titles_->font();
     TitleFontSize = title.pointSize() > 0 ? title.pointSize() : VoFont()->GetSize();
   }
   VOControl::ScaleTo(percent);
   GridZoom = percent;
-  QFont title = horizontalHeader()->font();
+  QFont title = titles_->font();
   if (TitleFontSize > 0) title.setPointSize(qMax(1, MulDiv(TitleFontSize, percent, 100)));
-  horizontalHeader()->setFont(title);
-  BuildColumns();
+  titles_->setFont(title);
+  LayoutChanged();
 }
 
 void TVODBGrid::SetOptions(TVODBGridOptions options) {
   // A whole-row selection edits nothing.
   if (options & dgRowSelect) options &= ~TVODBGridOptions(dgEditing | dgAlwaysShowEditor);
+  const TVODBGridOptions old = options_;
   options_ = options;
-  horizontalHeader()->setVisible(options & dgTitles);
-  verticalHeader()->setVisible(options & dgIndicator);
-  setShowGrid(options & (dgColLines | dgRowLines));
-  horizontalHeader()->setSectionsMovable(options & dgColumnResize);
-  horizontalHeader()->setSectionResizeMode((options & dgColumnResize) ? QHeaderView::Interactive : QHeaderView::Fixed);
-  verticalHeader()->setSectionResizeMode((options & dgRowSizing) ? QHeaderView::Interactive : QHeaderView::Fixed);
-  setSelectionBehavior((options & dgRowSelect) ? SelectRows : SelectItems);
-  setSelectionMode((options & dgMultiSelect) ? ExtendedSelection : SingleSelection);
-  setTabKeyNavigation(options & dgTabs);
-  setMouseTracking(options & dgRowHighLight);
-  ApplyEditTriggers();
+  if (!(options & dgMultiSelect)) ClearSelection();
+  setMouseTracking(true);
+  viewport()->setMouseTracking(true);
+  constexpr TVODBGridOptions layoutOptions = dgEditing | dgAlwaysShowEditor | dgTitles | dgIndicator | dgColLines |
+                                            dgRowLines | dgRowSelect | dgAlwaysShowSelection | dgRowHighLight |
+                                            dgRowSizing;
+  if (!(options & dgRowHighLight)) mouseRow_ = -1;
+  if ((old ^ options) & layoutOptions) LayoutChanged();
+  if (!CanEditShow()) HideEditor();
 }
 
 void TVODBGrid::SetReadOnly(bool readOnly) {
   readOnly_ = readOnly;
-  ApplyEditTriggers();
-}
-
-void TVODBGrid::ApplyEditTriggers() {
-  const bool editing = (options_ & dgEditing) && !readOnly_;
-  setEditTriggers(editing ? DoubleClicked | EditKeyPressed | AnyKeyPressed : NoEditTriggers);
+  if (!CanEditShow()) HideEditor();
 }
 
 void TVODBGrid::SetScrollBars(TScrollStyle style) {
   scrollBars_ = style;
-  const bool horizontal = style == ControlTypes::ssHorizontal || style == ControlTypes::ssBoth;
-  const bool vertical = style == ControlTypes::ssVertical || style == ControlTypes::ssBoth;
-  setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-  setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  UpdateScrollBars();
 }
 
 void TVODBGrid::SetColor(int colour) {
   color_ = colour;
-  if (style_ && style_->GetRowStyle() == TVODBGridStyle::gsNormal) style_->SetRowStyle(TVODBGridStyle::gsNormal);
-  QPalette p = palette();
-  p.setColor(QPalette::Base, ColourOf(colour));
-  setPalette(p);
+  if (style_ && style_->GetRowStyle() == TVODBGridStyle::gsNormal) {
+    // gsNormal takes the grid's colour for both rows.
+    style_->SetRowStyle(TVODBGridStyle::gsCustom);
+    style_->SetRowStyle(TVODBGridStyle::gsNormal);
+  }
+  viewport()->update();
 }
 
 void TVODBGrid::SetLinesPerRow(int lines) {
   if (lines == linesPerRow_) return;
   if (Loading || !link_) {
     linesPerRow_ = lines;
+    LayoutChanged();
     return;
   }
   SaveLayout(false);
@@ -330,6 +292,8 @@ void TVODBGrid::SetLinesPerRow(int lines) {
 
 void TVODBGrid::SetDataLink(TDataSource* source) {
   if (link_) link_->RemoveDataLink(this);
+  HideEditor();
+  ClearSelection();
   link_ = source;
   if (source) {
     QPointer<TVODBGrid> self(this);
@@ -347,14 +311,42 @@ TDataSet* TVODBGrid::ActiveDataSet() const {
   return ds && ds->Active() ? ds : nullptr;
 }
 
+bool TVODBGrid::BeginLayoutChange() {
+  if (layoutLock_ > 0) return false;
+  ++layoutLock_;
+  return true;
+}
+
+void TVODBGrid::EndLayoutChange() {
+  if (layoutLock_ > 0 && --layoutLock_ == 0 && layoutPending_) LayoutChanged();
+}
+
 void TVODBGrid::LayoutChanged() {
+  if (layoutLock_ > 0) {
+    layoutPending_ = true;
+    return;
+  }
+  layoutPending_ = false;
+  HideEditor();
   BuildColumns();
+  UpdateGeometry();
   ReadRows();
+}
+
+void TVODBGrid::ColumnsChanged() {
+  // A pending edit or insert goes: the columns it was typed into may be gone.
+  if (TDataSet* ds = ActiveDataSet(); ds && (ds->State() == dsEdit || ds->State() == dsInsert)) {
+    try {
+      ds->Cancel();
+    } catch (const std::exception&) {
+    }
+  }
+  LayoutChanged();
 }
 
 bool TVODBGrid::ColumnShownForLines(int index, int lines) const {
   if (lines == 0) lines = linesPerRow_;
-  const QString entry = Entry(ColumnFieldLines, index).trimmed();
+  const QString entry = GridEntry(ColumnFieldLines, index).trimmed();
   if (entry.isEmpty()) return true;
   const QStringList items = entry.split(u',', Qt::SkipEmptyParts);
   if (items.isEmpty()) return true;
@@ -380,7 +372,8 @@ bool TVODBGrid::ColumnShownForLines(int index, int lines) const {
 
 int TVODBGrid::ColumnIndexOfField(const QString& name, int lines) const {
   for (int i = 0; i < ColumnFields.size(); ++i)
-    if (Bare(ColumnFields[i]).compare(name, Qt::CaseInsensitive) == 0 && ColumnShownForLines(i, lines)) return i;
+    if (GridBareField(ColumnFields[i]).compare(name, Qt::CaseInsensitive) == 0 && ColumnShownForLines(i, lines))
+      return i;
   return -1;
 }
 
@@ -390,38 +383,136 @@ int TVODBGrid::MaxLinesPerRow() const {
   return 1 + most;
 }
 
+// Every list is padded to ColumnFields before anything moves, so that a
+// short list can neither stop the move half-way nor fall out of step.
 void TVODBGrid::MoveEntry(int from, int to) {
-  for (QStringList* list : {&ColumnFields, &ColumnTitles, &ColumnTitleVars, &RealColumnWidths, &ColumnColors,
-                            &ColumnEnabled, &ColumnFonts, &ColumnFontColor, &ColumnFontSize, &ColumnFontStyle,
-                            &ColumnEditButtons, &ColumnFieldNames, &ColumnFieldLines, &ColumnVisibleIF})
-    if (from >= 0 && from < list->size() && to >= 0 && to < list->size()) list->move(from, to);
+  const int n = int(ColumnFields.size());
+  if (from < 0 || to < 0 || from >= n || to >= n) return;
+  QStringList* lists[] = {&ColumnFields, &ColumnTitles, &ColumnTitleVars, &RealColumnWidths, &ColumnColors,
+                          &ColumnEnabled, &ColumnFonts, &ColumnFontColor, &ColumnFontSize, &ColumnFontStyle,
+                          &ColumnEditButtons, &ColumnFieldNames, &ColumnFieldLines, &ColumnVisibleIF};
+  for (QStringList* list : lists)
+    if (!list->isEmpty())
+      while (list->size() < n) list->append(QString());
+  for (QStringList* list : lists)
+    if (!list->isEmpty()) list->move(from, to);
+}
+
+void TVODBGrid::MoveColumn(int from, int to) {
+  if (from < 0 || to >= ColumnFields.size()) return;
+  MoveEntry(from, to);
+  LayoutChanged();
+}
+
+void TVODBGrid::SetColumnOrder(const QString& names) {
+  std::vector<int> positions;
+  for (const QString& name : names.split(u',', Qt::SkipEmptyParts)) {
+    const int p = ColumnIndexOfField(name.trimmed());
+    if (p >= 0) positions.push_back(p);
+  }
+  std::vector<int> sorted = positions;
+  std::sort(sorted.begin(), sorted.end());
+  const int n = int(ColumnFields.size());
+  QStringList* lists[] = {&ColumnFields, &ColumnTitles, &ColumnTitleVars, &RealColumnWidths, &ColumnColors,
+                          &ColumnEnabled, &ColumnFonts, &ColumnFontColor, &ColumnFontSize, &ColumnFontStyle,
+                          &ColumnEditButtons, &ColumnFieldNames, &ColumnFieldLines, &ColumnVisibleIF};
+  for (QStringList* list : lists)
+    if (!list->isEmpty())
+      while (list->size() < n) list->append(QString());
+  bool changed = false;
+  for (size_t k = 0; k < positions.size(); ++k) {
+    if (positions[k] == sorted[k]) continue;
+    for (QStringList* list : lists)
+      if (!list->isEmpty()) list->swapItemsAt(sorted[k], positions[k]);
+    const auto held = std::find(positions.begin() + qsizetype(k), positions.end(), sorted[k]);
+    if (held != positions.end()) *held = positions[k];
+    positions[k] = sorted[k];
+    changed = true;
+  }
+  if (changed) LayoutChanged();
+}
+
+void TVODBGrid::SetColumnVisible(int column, bool visible) {
+  if (column < 0 || size_t(column) >= columns_.size()) return;
+  columns_[size_t(column)].Visible = visible;
+  columns_[size_t(column)].TabStop = visible && columns_[size_t(column)].TabStop;
+  UpdateGeometry();
+  viewport()->update();
+  titles_->update();
+}
+
+int TVODBGrid::RowHeightFor(int textHeight, int linesPerRow, bool rowLines, int voRowHeight, int zoom) {
+  const int lineWidth = rowLines ? 1 : 0;
+  const int line = textHeight + lineWidth + 3;
+  const int minimum = MulDiv(voRowHeight, zoom, 100);
+  if (line < minimum) return minimum * qMax(1, linesPerRow);
+  if (linesPerRow <= 1) return line;
+  return linesPerRow * (line - lineWidth - 3) + 3;
+}
+
+int TVODBGrid::IndicatorOffset() const { return (options_ & dgIndicator) ? 1 : 0; }
+
+int TVODBGrid::TitleHeight() const {
+  const int most = QFontMetrics(titles_->font()).height() + 4;
+  return qMax(most, MulDiv(VoTitleHeight, GridZoom, 100));
 }
 
 // The columns: the data set's fields, or the configured entries whose fields
-// the data set has, when there are as many widths as fields.
+// the data set has, when there are as many widths as fields. A list entry
+// that is not a whole number takes the default for that entry.
 void TVODBGrid::BuildColumns() {
   columns_.clear();
+  hiddenFieldCount_ = 0;
   TDataSet* ds = ActiveDataSet();
+  const int zero = qMax(1, fontMetrics().horizontalAdvance(u'0'));
   if (ds) {
-    const int zero = qMax(1, fontMetrics().horizontalAdvance(u'0'));
     if (!ColumnFields.isEmpty() && !ColumnWidths.isEmpty()) {
       RealColumnWidths.clear();
-      for (const QString& w : ColumnWidths) RealColumnWidths << QString::number(w.toInt() * zero + 4);
+      for (int i = 0; i < ColumnWidths.size(); ++i)
+        RealColumnWidths << QString::number(GridEntryNumber(ColumnWidths, i, 10) * zero + 4);
       ColumnWidths.clear();
     }
     if (!ColumnFields.isEmpty() && RealColumnWidths.size() == ColumnFields.size()) {
       for (QStringList* list : {&ColumnTitleVars, &ColumnFieldNames, &ColumnFieldLines, &ColumnVisibleIF})
         while (list->size() < ColumnFields.size()) list->append(QString());
       for (int n = 0; n < ColumnFields.size(); ++n) {
-        const QString field = Bare(ColumnFields[n]);
-        if (!ds->FindField(field) || Hidden(ColumnFields[n]) || !ColumnShownForLines(n)) continue;
+        const QString field = GridBareField(ColumnFields[n]);
+        TField* f = ds->FindField(field);
+        if (!f) continue;
+        if (GridHiddenEntry(ColumnFields[n])) {
+          ++hiddenFieldCount_;
+          continue;
+        }
+        if (!ColumnShownForLines(n)) continue;
         TVOGridColumn c;
         c.FieldName = field;
         c.Entry = n;
-        c.Title = Entry(ColumnTitles, n).isEmpty() ? field : ColumnTitles[n];
-        c.Width = MulDiv(RealColumnWidths[n].toInt(), GridZoom, 100);
-        c.EditButton = Entry(ColumnEditButtons, n) == u"True";
-        c.ReadOnly = n < ColumnEnabled.size() && ColumnEnabled[n] != u"True";
+        c.Title = GridEntry(ColumnTitles, n).isEmpty() ? f->DisplayName() : ColumnTitles[n];
+        c.Width = qMax(1, MulDiv(GridEntryNumber(RealColumnWidths, n, 64), GridZoom, 100));
+        c.EditButton = GridEntry(ColumnEditButtons, n) == u"True";
+        c.ReadOnly = n < ColumnEnabled.size() ? ColumnEnabled[n] != u"True" : f->ReadOnly;
+        if (n < ColumnColors.size() && ColumnColors[n] != u"DEFAULT" && !ColumnColors[n].isEmpty()) {
+          bool ok = false;
+          const int colour = ColumnColors[n].trimmed().toInt(&ok);
+          if (ok) c.Color = colour, c.HasColor = true;
+        }
+        if (n < ColumnFonts.size() && ColumnFonts[n] != u"DEFAULT" && !ColumnFonts[n].isEmpty()) {
+          c.HasFont = true;
+          c.Font = font();
+          c.Font.setFamily(ColumnFonts[n].left(255));
+          c.FontColor = GridEntryNumber(ColumnFontColor, n, 0);
+          const int size = GridEntryNumber(ColumnFontSize, n, 0);
+          if (size > 0) c.Font.setPointSize(qMax(1, MulDiv(size, GridZoom, 100)));
+          const int styles = TextToFontStyles(GridEntry(ColumnFontStyle, n));
+          c.Font.setBold(styles & 1);
+          c.Font.setItalic(styles & 2);
+          c.Font.setUnderline(styles & 4);
+          c.Font.setStrikeOut(styles & 8);
+        }
+        c.FieldNames = GridEntry(ColumnFieldNames, n).split(u',', Qt::SkipEmptyParts);
+        for (QString& name : c.FieldNames) name = name.trimmed();
+        c.WordWrap = f->DataType() == ftMemo || !c.FieldNames.isEmpty();
+        c.TabStop = !c.ReadOnly && !f->Calculated();
         columns_.push_back(c);
       }
     } else {
@@ -432,13 +523,23 @@ void TVODBGrid::BuildColumns() {
         const int chars = f->DataType() == ftString && f->Size > 0 ? f->Size : 10;
         c.Width = MulDiv(zero * chars + 4, GridZoom, 100);
         c.ReadOnly = f->ReadOnly;
+        c.WordWrap = f->DataType() == ftMemo;
+        c.TabStop = !c.ReadOnly && !f->Calculated();
         columns_.push_back(c);
       }
     }
   }
-  if (HasScrollBars && scrollBars_ != ControlTypes::ssBoth) SetScrollBars(ControlTypes::ssBoth);
+  if (HasScrollBars && scrollBars_ != ControlTypes::ssBoth) scrollBars_ = ControlTypes::ssBoth;
+  // Frozen columns: the hidden entries do not count; the indicator does.
+  const int colCount = int(columns_.size()) + IndicatorOffset();
+  const int frozen = qMax(FixedColsRequired - hiddenFieldCount_, 0);
+  fixedCols_ = ds && IndicatorOffset() < colCount ? qMin(frozen + IndicatorOffset(), colCount - 1) : IndicatorOffset();
+  for (int i = 0; i < fixedCols_ - IndicatorOffset() && size_t(i) < columns_.size(); ++i) columns_[size_t(i)].TabStop = false;
+  const int firstMovable = fixedCols_ - IndicatorOffset();
+  currentColumn_ = qBound(qMin(firstMovable, qMax(0, int(columns_.size()) - 1)), currentColumn_,
+                          qMax(0, int(columns_.size()) - 1));
+  rowHeight_ = RowHeightFor(QFontMetrics(font()).height(), linesPerRow_, options_ & dgRowLines, VoRowHeight, GridZoom);
   model_->Reset();
-  for (size_t i = 0; i < columns_.size(); ++i) setColumnWidth(int(i), columns_[i].Width);
 }
 
 QString TVODBGrid::CellText(int row, int column) const {
@@ -446,6 +547,25 @@ QString TVODBGrid::CellText(int row, int column) const {
   const auto& r = rows_[size_t(row)].Cells;
   return column >= 0 && size_t(column) < r.size() ? r[size_t(column)] : QString();
 }
+
+QAbstractItemModel* TVODBGrid::model() const { return model_; }
+
+QModelIndex TVODBGrid::currentIndex() const {
+  if (recordRow_ < 0 || recordRow_ >= int(rows_.size()) || columns_.empty()) return {};
+  return model_->index(recordRow_, currentColumn_);
+}
+
+void TVODBGrid::setCurrentIndex(const QModelIndex& index) {
+  if (!index.isValid() || index.model() != model_) return;
+  if (recordRow_ >= 0 && index.row() != recordRow_) MoveBy(index.row() - recordRow_);
+  MoveCol(index.column() + IndicatorOffset());
+}
+
+int TVODBGrid::columnWidth(int column) const {
+  return column >= 0 && size_t(column) < columns_.size() ? columns_[size_t(column)].Width : 0;
+}
+
+QLineEdit* TVODBGrid::Editor() const { return EditorShowing() ? editor_ : nullptr; }
 
 // ---- The window onto the data set ----
 //
@@ -460,8 +580,7 @@ constexpr int WindowMargin = 8;  // rows read beyond the shown ones, on either s
 }
 
 int TVODBGrid::WindowRows() const {
-  const int rowHeight = qMax(1, verticalHeader()->defaultSectionSize());
-  const int shown = qMax(1, viewport()->height() / rowHeight + 1);
+  const int shown = VisibleRowCount() + 1;
   return shown + 2 * WindowMargin;
 }
 
@@ -472,22 +591,42 @@ int TVODBGrid::RowOfBookmark(const QByteArray& mark) const {
   return -1;
 }
 
-void TVODBGrid::ReadCurrentInto(std::vector<QString>& cells) {
+// One record's cells as shown: the field's text, then each further field's
+// on a line of its own while the row has lines for it; picture fields keep
+// their bytes. A value that cannot be read shows empty.
+void TVODBGrid::ReadCurrentInto(GridRow& row) {
   TDataSet* ds = ActiveDataSet();
-  cells.clear();
-  for (const TVOGridColumn& c : columns_) {
-    TField* f = ds ? ds->FindField(c.FieldName) : nullptr;
-    cells.push_back(f ? f->AsString() : QString());
+  row.Cells.assign(columns_.size(), QString());
+  row.Pictures.assign(columns_.size(), QByteArray());
+  if (!ds) return;
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    const TVOGridColumn& c = columns_[i];
+    TField* f = ds->FindField(c.FieldName);
+    if (!f) continue;
+    try {
+      if (GridPictureType(f->DataType())) row.Pictures[i] = f->AsBytes();
+      else row.Cells[i] = f->DisplayText();
+    } catch (const std::exception&) {
+    }
+    for (int j = 0; j < c.FieldNames.size() && linesPerRow_ >= j + 2; ++j) {
+      TField* more = ds->FindField(c.FieldNames[j]);
+      if (!more) continue;
+      try {
+        const QString text = more->DisplayText();
+        row.Cells[i] += QStringLiteral("\r\n") + text;
+      } catch (const std::exception&) {
+      }
+    }
   }
 }
 
 void TVODBGrid::ShowCurrentRow(int row) {
+  const int before = recordRow_;
   recordRow_ = row;
-  if (row < 0 || row >= int(rows_.size()) || currentIndex().row() == row) return;
-  const bool was = moving_;
-  moving_ = true;
-  setCurrentIndex(model_->index(row, qMax(0, currentIndex().column())));
-  moving_ = was;
+  if (row >= 0 && row < int(rows_.size())) EnsureRowShown(row);
+  if (before != row) HideEditor();
+  UpdateScrollBars();
+  viewport()->update();
 }
 
 // The rows around the current record, read with its controls held; the data
@@ -496,19 +635,25 @@ void TVODBGrid::ShowCurrentRow(int row) {
 void TVODBGrid::ReadRows(int before) {
   if (reading_) return;
   TDataSet* ds = ActiveDataSet();
+  if (ds && ds->State() == dsInsert) {
+    ShowInsertRow();
+    return;
+  }
   if (ds && ds->State() != dsBrowse) {
     const int row = RowOfBookmark(ds->GetBookmark());
     if (row >= 0) {
-      ReadCurrentInto(rows_[size_t(row)].Cells);
+      ReadCurrentInto(rows_[size_t(row)]);
       ++fetchedRows_;
       model_->RowChanged(row);
     }
+    viewport()->update();
     return;
   }
   editedMark_.clear();
   stale_ = false;
   std::vector<GridRow> rows;
   int current = -1;  // the row of the data set's record
+  bool atStart = true, atEnd = true;
   if (ds && !ds->IsEmpty()) {
     const int capacity = WindowRows();
     if (before < 0) before = WindowMargin;
@@ -520,16 +665,22 @@ void TVODBGrid::ReadRows(int before) {
     int at = 0;  // the row the data set stands on
     try {
       const int back = -ds->MoveBy(-before);
+      atStart = back < before;
+      atEnd = false;
       auto read = [&] {
         GridRow r;
         r.Mark = ds->GetBookmark();
-        ReadCurrentInto(r.Cells);
+        ReadCurrentInto(r);
         ++fetchedRows_;
         return r;
       };
       rows.push_back(read());
       current = back;
-      while (int(rows.size()) < capacity && ds->MoveBy(1) == 1) {
+      while (int(rows.size()) < capacity) {
+        if (ds->MoveBy(1) != 1) {
+          atEnd = true;
+          break;
+        }
         rows.push_back(read());
         ++at;
       }
@@ -537,7 +688,11 @@ void TVODBGrid::ReadRows(int before) {
       if (int(rows.size()) < capacity && back == before) {
         ds->MoveBy(-at);
         at = 0;
-        while (int(rows.size()) < capacity && ds->MoveBy(-1) == -1) {
+        while (int(rows.size()) < capacity) {
+          if (ds->MoveBy(-1) != -1) {
+            atStart = true;
+            break;
+          }
           rows.insert(rows.begin(), read());
           ++current;
         }
@@ -560,18 +715,38 @@ void TVODBGrid::ReadRows(int before) {
     if (current >= int(rows.size()) || rows.empty() || rows[size_t(qMax(0, current))].Mark != mark)
       current = -1;
   }
-  // The same number of rows repaints in place, so the current cell stays.
-  const bool sameShape = rows.size() == rows_.size() && model_->columnCount() == int(columns_.size());
+  windowAtStart_ = atStart;
+  windowAtEnd_ = atEnd;
+  // The record keeps its place on screen where the new window allows.
+  const int screenRow = recordRow_ >= 0 ? recordRow_ - topRow_ : 0;
+  const bool sameShape = rows.size() == rows_.size();
   rows_ = std::move(rows);
-  moving_ = true;
-  if (sameShape && !rows_.empty()) {
+  if (sameShape && !rows_.empty() && !columns_.empty())
     emit model_->dataChanged(model_->index(0, 0), model_->index(int(rows_.size()) - 1, int(columns_.size()) - 1));
-  } else if (!sameShape) {
+  else if (!sameShape)
+    model_->Reset();
+  if (current < 0 && ds) current = RowOfBookmark(ds->GetBookmark());
+  topRow_ = qBound(0, current - qMax(0, screenRow), qMax(0, int(rows_.size()) - VisibleRowCount()));
+  ShowCurrentRow(current);
+}
+
+// A record being inserted shows as a row of its own: after the window's
+// last row when it is appended, else above the row it is inserted before.
+void TVODBGrid::ShowInsertRow() {
+  TDataSet* ds = ActiveDataSet();
+  if (!ds) return;
+  int at = -1;
+  for (size_t i = 0; i < rows_.size(); ++i)
+    if (rows_[i].Mark.isEmpty()) at = int(i);
+  if (at < 0) {
+    at = ds->Eof() || recordRow_ < 0 ? int(rows_.size()) : qMin(recordRow_, int(rows_.size()));
+    rows_.insert(rows_.begin() + at, GridRow());
     model_->Reset();
   }
-  moving_ = false;
-  if (current < 0 && ds) current = RowOfBookmark(ds->GetBookmark());
-  ShowCurrentRow(current);
+  ReadCurrentInto(rows_[size_t(at)]);
+  ++fetchedRows_;
+  model_->RowChanged(at);
+  ShowCurrentRow(at);
 }
 
 void TVODBGrid::RowPosted() {
@@ -604,7 +779,7 @@ void TVODBGrid::RowPosted() {
     ReadRows();
     return;
   }
-  ReadCurrentInto(rows_[size_t(row)].Cells);
+  ReadCurrentInto(rows_[size_t(row)]);
   ++fetchedRows_;
   model_->RowChanged(row);
   ShowCurrentRow(row);
@@ -667,122 +842,6 @@ void TVODBGrid::FollowDataSet(int event) {
       if (columns_.empty() && ds) BuildColumns();
       if (!browsing || rows_.empty()) ReadRows();
       return;
-  }
-}
-
-// A row chosen in the grid becomes the data set's current record.
-void TVODBGrid::MoveDataSetTo(int row) {
-  if (reading_ || moving_) return;
-  TDataSet* ds = ActiveDataSet();
-  if (!ds || row < 0 || row >= int(rows_.size())) return;
-  const QByteArray mark = rows_[size_t(row)].Mark;
-  if (mark.isEmpty() || ds->GetBookmark() == mark) return;
-  moving_ = true;
-  try {
-    ds->GotoBookmark(mark);
-  } catch (const std::exception&) {
-  }
-  moving_ = false;
-}
-
-bool TVODBGrid::WriteCell(int row, int column, const QString& text) {
-  TDataSet* ds = ActiveDataSet();
-  if (!ds || column < 0 || size_t(column) >= columns_.size()) return false;
-  TField* f = ds->FindField(columns_[size_t(column)].FieldName);
-  if (!f) return false;
-  try {
-    MoveDataSetTo(row);
-    if (ds->State() == dsBrowse) ds->Edit();
-    f->SetAsString(text);
-    ds->Post();
-  } catch (const std::exception&) {
-    try {
-      ds->Cancel();
-    } catch (const std::exception&) {
-    }
-    ReadRows();
-    return false;
-  }
-  // The post has shown the row already.
-  return true;
-}
-
-// ---- Mouse and keys ----
-
-QRect TVODBGrid::EditButtonRect(const QModelIndex& index) const {
-  if (!index.isValid() || index.column() >= int(columns_.size()) || !columns_[size_t(index.column())].EditButton)
-    return {};
-  const QRect cell = visualRect(index);
-  return QRect(cell.right() - EditButtonWidth + 1, cell.top(), EditButtonWidth, cell.height());
-}
-
-void TVODBGrid::mousePressEvent(QMouseEvent* event) {
-  const QModelIndex at = indexAt(event->position().toPoint());
-  if (event->button() == Qt::RightButton) {
-    // A right click on a data cell opens the menu; the current record stays.
-    if (at.isValid()) PopUpAt(event->globalPosition().toPoint());
-    event->accept();
-    return;
-  }
-  if (event->button() == Qt::LeftButton && at.isValid() && at == currentIndex() &&
-      EditButtonRect(at).contains(event->position().toPoint())) {
-    event->accept();
-    emit EditButtonClicked(this);
-    return;
-  }
-  QTableView::mousePressEvent(event);
-}
-
-void TVODBGrid::keyPressEvent(QKeyEvent* event) {
-  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-  if (enter && (event->modifiers() & Qt::ControlModifier) && EditButtonRect(currentIndex()).isValid()) {
-    event->accept();
-    emit EditButtonClicked(this);
-    return;
-  }
-  // Keys that would leave the window move the data set; the window follows.
-  TDataSet* ds = ActiveDataSet();
-  const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-  if (ds && state() != EditingState && ds->State() == dsBrowse && !rows_.empty()) {
-    const int row = currentIndex().row(), last = int(rows_.size()) - 1;
-    const int page = qMax(1, WindowRows() - 2 * WindowMargin - 1);
-    int by = 0;
-    bool first = false, lastRecord = false;
-    if (mods == Qt::NoModifier) {
-      if (event->key() == Qt::Key_Down && row >= last) by = 1;
-      else if (event->key() == Qt::Key_Up && row <= 0) by = -1;
-      else if (event->key() == Qt::Key_PageDown) by = page;
-      else if (event->key() == Qt::Key_PageUp) by = -page;
-    } else if (mods == Qt::ControlModifier) {
-      first = event->key() == Qt::Key_Home;
-      lastRecord = event->key() == Qt::Key_End;
-    }
-    if (by != 0 || first || lastRecord) {
-      event->accept();
-      try {
-        if (first) ds->First();
-        else if (lastRecord) ds->Last();
-        else ds->MoveBy(by);
-      } catch (const std::exception&) {
-      }
-      return;
-    }
-  }
-  QTableView::keyPressEvent(event);
-}
-
-// The wheel walks the records, three a notch, as the keys do.
-void TVODBGrid::wheelEvent(QWheelEvent* event) {
-  TDataSet* ds = ActiveDataSet();
-  const int notches = event->angleDelta().y() / 120;
-  if (!ds || ds->State() != dsBrowse || notches == 0) {
-    QTableView::wheelEvent(event);
-    return;
-  }
-  event->accept();
-  try {
-    ds->MoveBy(-3 * notches);
-  } catch (const std::exception&) {
   }
 }
 
@@ -882,18 +941,17 @@ void TVODBGrid::RunCommand(CommandItem item) {
   try {
     switch (item) {
       case ciNew:
-        if (ds) ds->Append();
+        if (ds) {
+          RowExit();
+          ds->Append();
+          RowEnter();
+        }
         break;
       case ciEdit:
         if (ds) ds->Edit();
         break;
       case ciDelete:
-        if (!ds || ds->IsEmpty()) break;
-        if ((options_ & dgConfirmDelete) &&
-            Prompts().MessageBox(QStringLiteral("Confirm"), QStringLiteral("Do you really want to delete record??"),
-                                 mtConfirmation, mbYes | mbNo, mbNo) != mrYes)
-          break;
-        ds->Delete();
+        DeleteRecords();
         break;
       case ciSave:
         if (ds) ds->Post();
@@ -902,17 +960,13 @@ void TVODBGrid::RunCommand(CommandItem item) {
         if (ds) ds->Cancel();
         break;
       case ciRefresh:
-        if (ds) {
-          if (ds->State() == dsEdit || ds->State() == dsInsert) ds->Post();
-          ds->Refresh();
-        }
-        LayoutChanged();
+        RefreshData();
         break;
       case ciSelectAll:
-        if (options_ & dgMultiSelect) selectAll();
+        if (options_ & dgMultiSelect) SelectAll();
         break;
       case ciClearSelect:
-        if (options_ & dgMultiSelect) clearSelection();
+        if (options_ & dgMultiSelect) ClearSelection();
         break;
       case ciSaveLayout:
         SaveLayout(true);

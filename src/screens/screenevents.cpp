@@ -10,8 +10,8 @@
 // control's AllowChange is still set. The data source of a query of the
 // screen (Tag 2) runs its state-change pair, and its query's calculation runs
 // the calculated fields' commands and the calculation pair, through the
-// window. Grids report row and column moves from
-// their current cell. After an enter or exit action, a click that the action
+// window. Grids report the row and column moves
+// they start. After an enter or exit action, a click that the action
 // took away from a button or box is given again once the action's messages
 // have run.
 //
@@ -224,25 +224,22 @@ void TSysDBBrowseForm::BindTabChanges(Tabs* tabs) {
       [this](QWidget* w) { ComponentOnChange(w); });
 }
 
-// Row and column moves of a grid come from its selection model, which a grid
-// gets with its model: bound now and again whenever the grid is used.
+// Row and column moves the grid starts run the grid's pairs; bound once.
 void TSysDBBrowseForm::BindGridEvents(QObject* control) {
   auto* grid = qobject_cast<TVODBGrid*>(control);
-  QItemSelectionModel* selection = grid ? grid->selectionModel() : nullptr;
-  if (!selection || selection->property("VelmoraBoundTo").value<QObject*>() == this) return;
-  selection->setProperty("VelmoraBoundTo", QVariant::fromValue<QObject*>(this));
+  if (!grid || grid->property("VelmoraBoundTo").value<QObject*>() == this) return;
+  grid->setProperty("VelmoraBoundTo", QVariant::fromValue<QObject*>(this));
   QPointer<TSysDBBrowseForm> self(this);
-  QPointer<TVODBGrid> guard(grid);
-  connect(selection, &QItemSelectionModel::currentChanged, this,
-          [self, guard](const QModelIndex& now, const QModelIndex& before) {
-            if (!self || !guard || guard->Syncing()) return;
-            const bool rowMoved = !before.isValid() || !now.isValid() || before.row() != now.row();
-            const bool colMoved = !before.isValid() || !now.isValid() || before.column() != now.column();
-            if (before.isValid() && rowMoved) self->GridEvent(guard, QStringLiteral("RowExit"));
-            if (self && guard && before.isValid() && colMoved) self->GridEvent(guard, QStringLiteral("ColExit"));
-            if (self && guard && now.isValid() && rowMoved) self->GridEvent(guard, QStringLiteral("RowEnter"));
-            if (self && guard && now.isValid() && colMoved) self->GridEvent(guard, QStringLiteral("ColEnter"));
-          });
+  auto bind = [&](void (TVODBGrid::*signal)(TVODBGrid*), const char* event) {
+    const QString name = QString::fromLatin1(event);
+    connect(grid, signal, this, [self, name](TVODBGrid* g) {
+      if (self && g) self->GridEvent(g, name);
+    });
+  };
+  bind(&TVODBGrid::RowExitEvent, "RowExit");
+  bind(&TVODBGrid::RowEnterEvent, "RowEnter");
+  bind(&TVODBGrid::ColExitEvent, "ColExit");
+  bind(&TVODBGrid::ColEnterEvent, "ColEnter");
 }
 
 void TSysDBBrowseForm::SetMenuEvents() {

@@ -228,19 +228,38 @@ TEST(GridMenu, SeparatorsAreTidied) {
 TEST(GridOptions, OptionsAndReadOnlyDecideWhatTheUserMayDo) {
   TVODBGrid grid;
   EXPECT_EQ(int(grid.GetOptions()), 3325);
-  EXPECT_NE(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
   grid.SetOptions(grid.GetOptions() | dgRowSelect);
   EXPECT_FALSE(grid.GetOptions() & dgEditing) << "a whole-row selection edits nothing";
-  EXPECT_EQ(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
-  EXPECT_EQ(grid.selectionBehavior(), QAbstractItemView::SelectRows);
   grid.SetOptions(TVODBGridOptions(dgEditing));
   EXPECT_FALSE(grid.horizontalHeader()->isVisibleTo(&grid)) << "no titles";
-  grid.SetReadOnly(true);
-  EXPECT_EQ(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
   EXPECT_EQ(grid.GetScrollBars(), ControlTypes::ssHorizontal) << "a new grid scrolls sideways only";
   grid.SetScrollBars(ControlTypes::ssNone);
   EXPECT_EQ(grid.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   EXPECT_EQ(grid.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+// Whether a key opens the editor: editing on, a whole-row selection, a read-only grid.
+TEST_F(GridTest, OptionsAndReadOnlyDecideWhetherTheEditorOpens) {
+  grid.SetDataLink(&source);
+  grid.show();
+  grid.setFocus();
+  struct Case {
+    TVODBGridOptions Options;
+    bool ReadOnly;
+    bool Opens;
+  } cases[] = {
+      {TVODBGridOptions(3325), false, true},
+      {TVODBGridOptions(3325) | dgRowSelect, false, false},
+      {TVODBGridOptions(3325), true, false},
+      {TVODBGridOptions(3325) & ~TVODBGridOptions(dgEditing), false, false},
+  };
+  for (const Case& c : cases) {
+    grid.SetOptions(c.Options);
+    grid.SetReadOnly(c.ReadOnly);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    EXPECT_EQ(grid.Editor() != nullptr, c.Opens) << int(c.Options) << ' ' << c.ReadOnly;
+    QTest::keyClick(grid.Editor() ? static_cast<QWidget*>(grid.Editor()) : &grid, Qt::Key_Escape);
+  }
 }
 
 // ---- Layouts ----

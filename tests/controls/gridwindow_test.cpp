@@ -225,7 +225,7 @@ TEST_F(GridWindowTest, KeysAndTheWheelMoveTheTableBeyondTheWindow) {
   QWheelEvent down(QPointF(50, 50), grid.mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -240), Qt::NoButton,
                    Qt::NoModifier, Qt::NoScrollPhase, false);
   QCoreApplication::sendEvent(grid.viewport(), &down);
-  ExpectWindowAround(order, 6, "two notches of the wheel");
+  ExpectWindowAround(order, 1, "one notch of the wheel, however large, moves one record");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "controls/controls.h"
 #include "database/datafiles.h"
 #include "interpreter/interpstate.h"
+#include "platform/database/datasource.h"
 #include "platform/database/session.h"
 #include "screens/screens.h"
 #include "shell/shelltestfixture.h"
@@ -41,6 +42,61 @@ QByteArray DemoScreen() {
                                  {Int("Left", 140), Int("Top", 40), Int("Width", 160), Int("Height", 24),
                                   Text("DataSource", QStringLiteral("DataSorcerer1")), Text("DataField", QStringLiteral("NAME"))}));
   return Screen(form, QStringLiteral("CONTACTS.DB"));
+}
+
+// The demo's grid screen: the products of PRODUCTS.DB in a grid whose code
+// column stays while the others scroll, in brick rows, with a second line
+// per row that shows each product's note under its name.
+QByteArray DemoGridScreen() {
+  StreamObject form = Form(QStringLiteral("Products"));
+  AddTable(form, QStringLiteral("1"), QString(), QStringLiteral("PRODUCTS.DB"), 1);
+  StreamValue options;
+  options.Type = StreamValueType::Set;
+  options.Set = {QStringLiteral("dgEditing"), QStringLiteral("dgTitles"), QStringLiteral("dgIndicator"),
+                 QStringLiteral("dgColumnResize"), QStringLiteral("dgColLines"), QStringLiteral("dgRowLines"),
+                 QStringLiteral("dgTabs"), QStringLiteral("dgConfirmDelete"), QStringLiteral("dgCancelOnExit"),
+                 QStringLiteral("dgMultiSelect"), QStringLiteral("dgRowHighLight")};
+  form.Children.push_back(Object(
+      "TVODBGrid", QStringLiteral("ProductGrid"),
+      {Int("Left", 8), Int("Top", 8), Int("Width", 380), Int("Height", 260),
+       Text("DataSource", QStringLiteral("DataSorcerer1")),
+       Strings("ColumnFields", {"CODE", "NAME", "CITY", "PRICE", "STOCK"}),
+       Strings("ColumnTitles", {"Code", "Product", "Made in", "Price", "Stock"}),
+       Strings("RealColumnWidths", {"60", "140", "100", "70", "60"}),
+       Strings("ColumnEnabled", {"False", "True", "True", "True", "True"}),
+       Strings("ColumnFieldNames", {"", "NOTE", "", "", ""}),
+       Int("FixedColsRequired", 1), Int("LinesPerRow", 2), {QStringLiteral("HasScrollBars"), StreamValue::Boolean(true)},
+       {QStringLiteral("Options"), options}, Ident("GridStyle.RowStyle", QStringLiteral("gsBrick"))}));
+  return Screen(form, QStringLiteral("PRODUCTS.DB"));
+}
+
+// The demo's products: thirty of them, enough to scroll.
+void MakeDemoProducts(const QString& path) {
+  TTable t;
+  t.TableName = path;
+  t.FieldDefs.Add(QStringLiteral("_RecNo"), ftAutoInc);
+  t.FieldDefs.Add(QStringLiteral("CODE"), ftString, 6);
+  t.FieldDefs.Add(QStringLiteral("NAME"), ftString, 30);
+  t.FieldDefs.Add(QStringLiteral("CITY"), ftString, 20);
+  t.FieldDefs.Add(QStringLiteral("PRICE"), ftFloat);
+  t.FieldDefs.Add(QStringLiteral("STOCK"), ftInteger);
+  t.FieldDefs.Add(QStringLiteral("NOTE"), ftString, 40);
+  t.IndexDefs.Add(QString(), QStringLiteral("_RecNo"), ixPrimary);
+  t.CreateTable();
+  t.Open();
+  const char* kinds[] = {"Teapot", "Lamp", "Chair", "Kettle", "Clock", "Mirror"};
+  const char* cities[] = {"Porto", "Lyon", "Graz", "Turku", "Brno"};
+  for (int i = 1; i <= 30; ++i) {
+    t.Append();
+    t.FieldByName(QStringLiteral("CODE"))->SetAsString(QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0')));
+    t.FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("%1 no. %2").arg(QLatin1String(kinds[i % 6])).arg(i));
+    t.FieldByName(QStringLiteral("CITY"))->SetAsString(QString::fromLatin1(cities[i % 5]));
+    t.FieldByName(QStringLiteral("PRICE"))->SetAsString(QString::number(9.5 + i * 3));
+    t.FieldByName(QStringLiteral("STOCK"))->SetAsString(QString::number((i * 7) % 40));
+    t.FieldByName(QStringLiteral("NOTE"))->SetAsString(i % 3 == 0 ? QStringLiteral("back soon") : QStringLiteral("in store"));
+    t.Post();
+  }
+  t.Close();
 }
 
 // Seeds of the screen-file fuzz target: each version, the menu stream, the
@@ -108,10 +164,14 @@ void CheckOrWrite(const QString& path, const QByteArray& bytes) {
 TEST(ScreenFixtures, TheKeptScreenFilesAreTheWritersOwn) {
   ASSERT_FALSE(qEnvironmentVariableIsEmpty("VELMORA_SOURCE_DIR"));
   CheckOrWrite(Source(QStringLiteral("demo/screens/CONTACTS.SCR")), DemoScreen());
+  CheckOrWrite(Source(QStringLiteral("demo/screens/PRODUCTS.SCR")), DemoGridScreen());
   for (const auto& [name, bytes] : Seeds()) CheckOrWrite(Source(QStringLiteral("fuzz/corpus/screenfile/") + name), bytes);
   const QString table = Source(QStringLiteral("demo/data/CONTACTS.DB"));
   if (Regenerating() && !QFile::exists(table)) MakeTable(table, {"Ada Lovelace"});
   EXPECT_TRUE(QFile::exists(table));
+  const QString products = Source(QStringLiteral("demo/data/PRODUCTS.DB"));
+  if (Regenerating() && !QFile::exists(products)) MakeDemoProducts(products);
+  EXPECT_TRUE(QFile::exists(products));
 }
 
 bool CopyFolder(const QString& from, const QString& to) {
@@ -164,6 +224,40 @@ TEST(ScreenFixtures, TheDemoScreensButtonAddsAVisitor) {
   t.Last();
   EXPECT_EQ(t.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("Grace Hopper"));
   t.Close();
+}
+
+TEST(ScreenFixtures, TheDemoGridScreenShowsTheProductsWithTheCodesFrozen) {
+  DestroyApplicationForms();
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  QTemporaryDir copy;
+  ASSERT_TRUE(CopyFolder(Source(QStringLiteral("demo")), copy.path()));
+  QFile::setPermissions(copy.filePath(QStringLiteral("data/PRODUCTS.DB")), QFile::ReadOwner | QFile::WriteOwner);
+  SetCommandLine({QStringLiteral("velmora"), copy.filePath(QStringLiteral("velmora.ini"))});
+  CreateApplicationForms();
+  TSysIntMainForm* main = Forms().MainForm;
+  ASSERT_TRUE(main && main->StartupSucceeded());
+  main->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+  const CommandOutcome out = RunIssuedCommand(QStringLiteral("GE [PRODUCTS.SCR"));
+  ASSERT_EQ(out.ErrorCode, 0) << out.StateCode;
+  auto* screen = qobject_cast<TSysDBBrowseForm*>(Windows().CurrentWindow.data());
+  ASSERT_NE(screen, nullptr);
+  auto* grid = screen->findChild<TVODBGrid*>(QStringLiteral("ProductGrid"));
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(grid->DataLink() && grid->DataLink()->DataSet());
+  TDataSet* table = grid->DataLink()->DataSet();
+  if (table->State() == dsInsert) table->Cancel();
+  table->First();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(grid->GetGridStyle()->GetRowStyle(), TVODBGridStyle::gsBrick);
+  EXPECT_EQ(grid->FixedCols(), 2) << "the indicator and the code";
+  EXPECT_EQ(grid->GetScrollBars(), ControlTypes::ssBoth);
+  EXPECT_GT(grid->model()->rowCount(), 5);
+  EXPECT_EQ(grid->CellText(0, 1), QStringLiteral("Lamp no. 1\r\nin store")) << "the note under the name";
+  EXPECT_EQ(grid->currentIndex().column(), 1) << "the frozen code is never current";
+  DestroyApplicationForms();
+  RemoveWorkingFolder();
+  ResetDataFiles();
 }
 
 }  // namespace

@@ -4,13 +4,14 @@
 // away is given again, and data edits follow the AutoEdit setting.
 #include <QDialog>
 #include <QLineEdit>
-#include <QStandardItemModel>
 
 #include "controls/controls.h"
 #include "database/datafiles.h"
 #include "interpreter/interpstate.h"
 #include "interpreter/runloop.h"
+#include "platform/database/datasource.h"
 #include "platform/database/session.h"
+#include "platform/database/table.h"
 #include "screens/screens.h"
 #include "screenwindowtest.h"
 #include "screentestdata.h"
@@ -131,24 +132,43 @@ TEST_F(ScreenEventsTest, NoteBooksTreesAndGridsReportTheirMoves) {
   QTest::keyClick(tree, Qt::Key_Up);
   EXPECT_EQ(Num("TREE"), 2);
 
-  // The grid gets its rows after the screen is loaded.
-  QStandardItemModel model(3, 3);
-  grid->setModel(&model);
+  // The grid gets its rows after the screen is loaded: a table of three
+  // records; each move the grid starts runs the exit pair, then the enter pair.
+  TTable table;
+  table.TableName = Path("MOVES.DB");
+  table.FieldDefs.Add(QStringLiteral("ID"), ftAutoInc);
+  table.FieldDefs.Add(QStringLiteral("NAME"), ftString, 20);
+  table.FieldDefs.Add(QStringLiteral("CITY"), ftString, 20);
+  table.IndexDefs.Add(QString(), QStringLiteral("ID"), ixPrimary);
+  table.CreateTable();
+  table.Open();
+  for (const char* name : {"Ann", "Bob", "Cid"}) {
+    table.Append();
+    table.FieldByName(QStringLiteral("NAME"))->SetAsString(QString::fromLatin1(name));
+    table.Post();
+  }
+  table.First();
+  TDataSource source;
+  source.SetDataSet(&table);
+  grid->SetDataLink(&source);
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
-                    grid->visualRect(model.index(1, 1)).center());
-  EXPECT_EQ(grid->currentIndex(), model.index(1, 1));
-  EXPECT_EQ(Num("RE"), 1);
-  EXPECT_EQ(Num("CE"), 1);
-  EXPECT_EQ(Num("RX") + Num("CX"), 0);
-  QTest::keyClick(grid, Qt::Key_Right);
-  EXPECT_EQ(Num("CX"), 1);
-  EXPECT_EQ(Num("CE"), 2);
-  EXPECT_EQ(Num("RX"), 0) << "the row stayed";
-  QTest::keyClick(grid, Qt::Key_Down);
+                    grid->visualRect(grid->model()->index(1, 1)).center());
+  EXPECT_EQ(grid->currentIndex(), grid->model()->index(1, 1));
   EXPECT_EQ(Num("RX"), 1);
+  EXPECT_EQ(Num("RE"), 1);
+  EXPECT_EQ(Num("CX"), 1);
+  EXPECT_EQ(Num("CE"), 1);
+  QTest::keyClick(grid, Qt::Key_Right);
+  EXPECT_EQ(Num("CX"), 2);
+  EXPECT_EQ(Num("CE"), 2);
+  EXPECT_EQ(Num("RX"), 1) << "the row stayed";
+  QTest::keyClick(grid, Qt::Key_Down);
+  EXPECT_EQ(Num("RX"), 2);
   EXPECT_EQ(Num("RE"), 2);
-  EXPECT_EQ(Num("CX"), 1) << "the column stayed";
-  grid->setModel(nullptr);
+  EXPECT_EQ(Num("CX"), 2) << "the column stayed";
+  EXPECT_EQ(table.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("Cid"));
+  grid->SetDataLink(nullptr);
+  table.Close();
 }
 
 // The screen point of a character of the memo's first line.
