@@ -260,16 +260,18 @@ class ObjectPropertyNames final : public DataNameSources {
       rt.StateCode = state;
       return PropertyRead::NoObject;
     };
-    // A bare name is a property of the current screen only when that window has it.
-    const bool bare = objectName.isEmpty();
-    if (bare && windowFile.isEmpty()) return PropertyRead::NoObject;
+    // A bare name is a property of the current screen, or of the current
+    // object, only when that object has it: else the search goes on.
+    const bool bare = objectName.isEmpty() || SameText(rt.CurrentQueryObject.trimmed(), objectName + u'[' + windowFile);
+    if (windowFile.isEmpty() && objectName.isEmpty()) return PropertyRead::NoObject;
     QObject* object = nullptr;
     if (objectName.compare(QLatin1String("SYSINTMAIN"), Qt::CaseInsensitive) == 0) object = MainWindow();
-    else object = FindObjectOnWindow(windowFile, bare ? windowFile : objectName);
+    else object = FindObjectOnWindow(windowFile, objectName.isEmpty() ? windowFile : objectName);
     if (!object) return none();
     rt.ErrorCode = error;
     hit.DataSet = object;
-    if (Ev().AssignTargetMode && !bare) return PropertyRead::Read;  // EVALUATE writes it: no need to read
+    // EVALUATE writes a property the object's table knows: no need to read it.
+    if (Ev().AssignTargetMode && !bare) return PropertyRead::Read;
     QString value;
     bool read = false;
     if (QObject* query = QueryBehind(object)) {

@@ -18,6 +18,7 @@
 #include "platform/database/dataset.h"
 #include "platform/database/fields.h"
 #include "runtime/errorcodes.h"
+#include "runtime/filenames.h"
 #include "runtime/mainwindow.h"
 #include "runtime/openfiles.h"
 #include "runtime/runtime.h"
@@ -162,7 +163,7 @@ void SetColumnOrder(Call& c) {
 QStringList GridRecordLines(TVODBGrid* grid, QChar separator, bool quoted, bool titles) {
   QStringList lines;
   TDataSet* data = grid->ActiveDataSet();
-  if (!data) throw std::runtime_error("no data");
+  if (!data) throw std::runtime_error("the grid shows no data");
   std::vector<TField*> fields;
   QStringList titleLine;
   for (const TVOGridColumn& column : grid->Columns()) {
@@ -172,8 +173,26 @@ QStringList GridRecordLines(TVODBGrid* grid, QChar separator, bool quoted, bool 
     titleLine << (quoted ? QuoteWith(column.Title, u'"') : column.Title);
   }
   if (titles) lines << titleLine.join(separator);
-  const TBookmark place = data->GetBookmark();
+  // The grid's record is put back afterwards, and the controls follow again whatever happens.
+  struct ControlsBack {
+    TDataSet* Data;
+    TBookmark Place;
+    ~ControlsBack() {
+      try {
+        if (!Place.isEmpty()) Data->GotoBookmark(Place);
+      } catch (const std::exception&) {
+        // a record with no bookmark (a blank new one) leaves the set on its first record
+      }
+      Data->EnableControls();
+    }
+  };
+  TBookmark place;
+  try {
+    place = data->GetBookmark();
+  } catch (const std::exception&) {
+  }
   data->DisableControls();
+  ControlsBack back{data, place};
   data->First();
   while (!data->Eof()) {
     QStringList cells;
@@ -181,8 +200,6 @@ QStringList GridRecordLines(TVODBGrid* grid, QChar separator, bool quoted, bool 
     lines << cells.join(separator);
     data->Next();
   }
-  data->GotoBookmark(place);
-  data->EnableControls();
   return lines;
 }
 
@@ -195,7 +212,10 @@ void SetCsvFile(Call& c) {
     return grid->SetOptions(options);
   }
   const QStringList lines = GridRecordLines(grid, u',', true, Interp().Cmd.OptAll);
-  QSaveFile file(c.Value);
+  // A bare name goes to the project's folder, as the other files a program writes.
+  const QString& folder = Rt().DefDirectory;
+  const QString name = HasFolderPart(c.Value) || folder.isEmpty() ? c.Value : WithTrailingBackslash(folder) + c.Value;
+  QSaveFile file(LocalFileName(name));
   if (!file.open(QIODevice::WriteOnly)) return BadValue(c);
   for (const QString& line : lines) file.write(line.toUtf8() + "\r\n");
   if (!file.commit()) BadValue(c);

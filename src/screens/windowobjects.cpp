@@ -21,15 +21,10 @@
 namespace {
 
 
-// The file windows, last created first: the main window's own when there is
-// one, else those of the window lists.
+// The file windows, last created first, as the window lists hold them (the
+// main window shows them inside its document area, not as its own children).
 QList<QWidget*> FileWindows() {
   QList<QWidget*> windows;
-  if (QMainWindow* main = MainWindow()) {
-    for (QWidget* w : main->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-      if (WindowKindOf(w)) windows.prepend(w);
-    return windows;
-  }
   for (NamedList<QWidget>* list : {&Windows().OpenWPDocuments, &Windows().OpenProgramEditors, &Windows().OpenMemoryFileList, &Windows().OpenScreens})
     for (const auto& item : *list)
       if (item.Object) windows.prepend(item.Object.data());
