@@ -5,10 +5,13 @@
 #include "screens/objectprops.h"
 
 #include <QHash>
+#include <array>
+#include <vector>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QObject>
 #include <QPalette>
+#include <QPointer>
 
 #include "controls/gauge.h"
 #include "controls/libraryclasses.h"
@@ -249,8 +252,69 @@ bool ReadControlProperty(QObject* object, const QString& name, QString& value) {
 
 // ---- Names of objects on windows in expressions ----
 
+// The names of the open file windows, list by list: what the answers kept
+// below depend on. (The lists' generations move on every write access, even
+// to a memory file's variables, so the names themselves are compared.)
+struct WindowListsStamp {
+  std::array<std::vector<QString>, 4> Names;
+  static const NamedList<QWidget>* List(int i) {
+    const auto& w = Windows();
+    const NamedList<QWidget>* lists[] = {&w.OpenScreens, &w.OpenWPDocuments, &w.OpenProgramEditors, &w.OpenMemoryFileList};
+    return lists[i];
+  }
+  bool Current() const {
+    for (int i = 0; i < 4; ++i) {
+      const NamedList<QWidget>* list = List(i);
+      if (size_t(list->Count()) != Names[size_t(i)].size()) return false;
+      size_t n = 0;
+      for (const auto& item : *list)
+        if (item.Name != Names[size_t(i)][n++]) return false;
+    }
+    return true;
+  }
+  void Take() {
+    for (int i = 0; i < 4; ++i) {
+      Names[size_t(i)].clear();
+      for (const auto& item : *List(i)) Names[size_t(i)].push_back(item.Name);
+    }
+  }
+};
+
+// Whether reference ("OBJECT[FILE", blanks around) names objectName on windowFile.
+bool IsCurrentObject(const QString& reference, const QString& objectName, const QString& windowFile) {
+  const QStringView ref = QStringView(reference).trimmed();
+  if (ref.size() != objectName.size() + 1 + windowFile.size()) return false;
+  return ref.startsWith(objectName, Qt::CaseInsensitive) && ref[objectName.size()] == u'[' &&
+         ref.endsWith(windowFile, Qt::CaseInsensitive);
+}
+
 class ObjectPropertyNames final : public DataNameSources {
  public:
+  // A qualifier such as BUTTON1 is looked for among the open files of each
+  // kind before it is taken as an object: the answers for a bare name and a
+  // window kind are kept until a window list changes.
+  bool FindOpenFile(const QString& name, const QString& kindWord, QString& fullName) const override {
+    const bool windowKind = kindWord == u"MEM" || kindWord == u"SCR" || kindWord == u"PRG";
+    if (!windowKind || name.contains(u'/') || name.contains(u'\\') || name.contains(u':'))
+      return DataNameSources::FindOpenFile(name, kindWord, fullName);
+    if (!fileStamp_.Current()) {
+      openFiles_.clear();
+      fileStamp_.Take();
+    }
+    const QString key = kindWord + u'|' + name.toUpper();
+    if (auto it = openFiles_.constFind(key); it != openFiles_.constEnd()) {
+      if (it->isEmpty()) return false;
+      fullName = *it;
+      return true;
+    }
+    QString found;
+    const bool known = DataNameSources::FindOpenFile(name, kindWord, found);
+    if (openFiles_.size() > 256) openFiles_.clear();
+    openFiles_.insert(key, known ? found : QString());
+    if (known) fullName = found;
+    return known;
+  }
+
   PropertyRead ReadObjectProperty(const QString& windowFile, const QString& objectName, const QString& property,
                                   NameHit& hit) override {
     RunTimeState& rt = Rt();
@@ -262,11 +326,11 @@ class ObjectPropertyNames final : public DataNameSources {
     };
     // A bare name is a property of the current screen, or of the current
     // object, only when that object has it: else the search goes on.
-    const bool bare = objectName.isEmpty() || SameText(rt.CurrentQueryObject.trimmed(), objectName + u'[' + windowFile);
+    const bool bare = objectName.isEmpty() || IsCurrentObject(rt.CurrentQueryObject, objectName, windowFile);
     if (windowFile.isEmpty() && objectName.isEmpty()) return PropertyRead::NoObject;
     QObject* object = nullptr;
     if (objectName.compare(QLatin1String("SYSINTMAIN"), Qt::CaseInsensitive) == 0) object = MainWindow();
-    else object = FindObjectOnWindow(windowFile, objectName.isEmpty() ? windowFile : objectName);
+    else object = FindObject(windowFile, objectName.isEmpty() ? windowFile : objectName);
     if (!object) return none();
     rt.ErrorCode = error;
     hit.DataSet = object;
@@ -287,6 +351,30 @@ class ObjectPropertyNames final : public DataNameSources {
     hit.Value = value;
     return PropertyRead::Read;
   }
+
+ private:
+  // The object last found on a window, kept while the window lists stand and
+  // the object lives under that name (a program reads one control many times).
+  QObject* FindObject(const QString& windowFile, const QString& objectName) {
+    if (lastObject_ && objectStamp_.Current() && lastFile_ == windowFile && lastName_ == objectName &&
+        SameText(lastObject_->objectName(), lastObjectName_)) {
+      Rt().ErrorCode = 0;
+      return lastObject_;
+    }
+    QObject* found = FindObjectOnWindow(windowFile, objectName);
+    lastObject_ = found;
+    objectStamp_.Take();
+    lastFile_ = windowFile;
+    lastName_ = objectName;
+    lastObjectName_ = found ? found->objectName() : QString();
+    return found;
+  }
+
+  mutable QHash<QString, QString> openFiles_;
+  mutable WindowListsStamp fileStamp_;
+  QPointer<QObject> lastObject_;
+  WindowListsStamp objectStamp_;
+  QString lastFile_, lastName_, lastObjectName_;
 };
 
 }  // namespace
