@@ -119,7 +119,7 @@ TWPCustomRichText* MemoOf(QObject* o) {
 }
 
 namespace {
-QColor QtColourOf(int colour) {
+QColor PropQtColour(int colour) {
   const int32_t rgb = ColourToRGB(colour);
   return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
 }
@@ -136,7 +136,7 @@ void SetBackgroundColour(QWidget* w, int colour) {
   // The colour value is kept as given, so that a system colour reads back by its name.
   w->setProperty("Color", colour);
   QPalette p = w->palette();
-  for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button}) p.setColor(role, QtColourOf(colour));
+  for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button}) p.setColor(role, PropQtColour(colour));
   w->setPalette(p);
   w->setAutoFillBackground(true);
   if (auto* memo = MemoOf(w)) memo->viewport()->setPalette(p);
@@ -195,28 +195,28 @@ const PropertyTable& Table() {
 
 // ---- Query objects ----
 
-bool IsQueryComponent(const QObject* o) { return Is<TQuery, TVOQuery>(o); }
+bool PropIsQueryComponent(const QObject* o) { return Is<TQuery, TVOQuery>(o); }
 
 // The query behind an object: a panel's companion "SQLQuery" + its name, or the object itself.
-QObject* QueryBehind(QObject* object) {
+QObject* PropQueryBehind(QObject* object) {
   if (!object) return nullptr;
   if (IsAnyPanel(object) && !object->objectName().isEmpty()) {
     QObject* owner = object->parent();
     while (owner && !IsWindow(owner)) owner = owner->parent();
-    if (QObject* q = FindQueryObject(owner ? owner : object->parent(), object->objectName()); q && IsQueryComponent(q))
+    if (QObject* q = FindQueryObject(owner ? owner : object->parent(), object->objectName()); q && PropIsQueryComponent(q))
       return q;
   }
-  return IsQueryComponent(object) ? object : nullptr;
+  return PropIsQueryComponent(object) ? object : nullptr;
 }
 
 // The query services come with the SQL query objects.
-void SetQueryProperty(QObject*, const QString&, const QString&) { Rt().StateCode = ErrInvalidProperty; }
-void GetQueryProperty(QObject*, const QString&, QString&) { Rt().StateCode = ErrInvalidProperty; }
+void PendingSetQueryProperty(QObject*, const QString&, const QString&) { Rt().StateCode = ErrInvalidProperty; }
+void PendingGetQueryProperty(QObject*, const QString&, QString&) { Rt().StateCode = ErrInvalidProperty; }
 
 // ---- The control properties ----
 
 // A tree view takes an unknown name as one of its named nodes.
-QTreeWidgetItem* NamedNode(QObject* object, const QString& name) {
+QTreeWidgetItem* PropNamedNode(QObject* object, const QString& name) {
   auto* tree = qobject_cast<TVOTreeView*>(object);
   return tree ? tree->NodeByName(name) : nullptr;
 }
@@ -229,7 +229,7 @@ bool ReadControlProperty(QObject* object, const QString& name, QString& value) {
   c.Name = name.toUpper();
   const Row* row = Table().Find(c.Name, false, c.Arg);
   if (!row) {
-    if (QTreeWidgetItem* node = NamedNode(object, c.Name)) {
+    if (QTreeWidgetItem* node = PropNamedNode(object, c.Name)) {
       value = node->text(0);
       return true;
     }
@@ -338,8 +338,8 @@ class ObjectPropertyNames final : public DataNameSources {
     if (Ev().AssignTargetMode && !bare) return PropertyRead::Read;
     QString value;
     bool read = false;
-    if (QObject* query = QueryBehind(object)) {
-      GetQueryProperty(query, property, value);
+    if (QObject* query = PropQueryBehind(object)) {
+      PendingGetQueryProperty(query, property, value);
       read = rt.StateCode == state && rt.ErrorCode == error;
     } else {
       read = ReadControlProperty(object, property, value);
@@ -392,14 +392,14 @@ QObject* FindQueryObject(QObject* owner, const QString& name) {
 void QueryAction(QObject*, const QString&) { Rt().ErrorCode = ErrNotSupported; }
 
 void SetObjectProperty(QObject* object, const QString& property, const QString& value) {
-  if (QObject* query = QueryBehind(object)) return SetQueryProperty(query, property, value);
+  if (QObject* query = PropQueryBehind(object)) return PendingSetQueryProperty(query, property, value);
   SetControlProperty(object, property, value);
 }
 
 void GetObjectProperty(QObject* object, const QString& property, QString& value) {
   value.clear();
   try {
-    if (QObject* query = QueryBehind(object)) return GetQueryProperty(query, property, value);
+    if (QObject* query = PropQueryBehind(object)) return PendingGetQueryProperty(query, property, value);
     GetControlProperty(object, property, value);
   } catch (const std::exception&) {
     value.clear();
@@ -420,7 +420,7 @@ void SetControlProperty(QObject* object, const QString& name, const QString& val
   c.Upper = value.toUpper();
   const Row* row = Table().Find(c.Name, true, c.Arg);
   if (!row) {
-    if (QTreeWidgetItem* node = NamedNode(object, c.Name)) node->setText(0, value);
+    if (QTreeWidgetItem* node = PropNamedNode(object, c.Name)) node->setText(0, value);
     else NoProperty(c);
   } else if (!row->Set) {
     NoProperty(c);
@@ -450,32 +450,32 @@ void GetControlProperty(QObject* object, const QString& name, QString& value) {
 namespace {
 
 // Windows, tool bars and menu panels inside a window hold components of their own.
-bool OwnsItsComponents(const QObject* o) { return IsWindow(o) || Is<TVOToolbar, TMenuPanel, TVOToolSubPanel>(o); }
+bool PropOwnsItsComponents(const QObject* o) { return IsWindow(o) || Is<TVOToolbar, TMenuPanel, TVOToolSubPanel>(o); }
 
-QObject* FindOwnIn(const QObject* parent, const QString& name) {
+QObject* PropFindOwnIn(const QObject* parent, const QString& name) {
   for (QObject* child : parent->children()) {
-    if (OwnsItsComponents(child)) continue;
+    if (PropOwnsItsComponents(child)) continue;
     const QString own = child->objectName();
     if (own.size() == name.size() && SameText(own, name)) return child;
-    if (QObject* found = FindOwnIn(child, name)) return found;
+    if (QObject* found = PropFindOwnIn(child, name)) return found;
   }
   return nullptr;
 }
 
 // The owner whose components must have different names: the window the object is on.
-QObject* OwnerOf(QObject* object) {
+QObject* PropOwnerOf(QObject* object) {
   QObject* o = object->parent();
   while (o && !IsWindow(o) && !Is<TVOToolbar, TMenuPanel, TVOToolSubPanel>(o)) o = o->parent();
   return o ? o : object->parent();
 }
 
-bool NameTakenOnOwner(QObject* object, const QString& name) {
-  QObject* owner = OwnerOf(object);
+bool PropNameTakenOnOwner(QObject* object, const QString& name) {
+  QObject* owner = PropOwnerOf(object);
   if (!owner) return false;
   std::function<bool(const QObject*)> walk = [&](const QObject* parent) {
     for (QObject* child : parent->children()) {
       if (child != object && SameText(child->objectName(), name)) return true;
-      if (!OwnsItsComponents(child) && walk(child)) return true;
+      if (!PropOwnsItsComponents(child) && walk(child)) return true;
     }
     return false;
   };
@@ -486,7 +486,7 @@ bool NameTakenOnOwner(QObject* object, const QString& name) {
 
 QObject* FindOwnComponent(QObject* owner, const QString& name) {
   if (!owner || name.isEmpty()) return nullptr;
-  return FindOwnIn(owner, name);
+  return PropFindOwnIn(owner, name);
 }
 
 QString ValidateObjectName(const QString& text, QObject* object) {
@@ -499,7 +499,7 @@ QString ValidateObjectName(const QString& text, QObject* object) {
     if (isLetter(ch) || (ch >= u'0' && ch <= u'9') || ch == u'_') name += ch;
   }
   if (name.size() >= 64) name.truncate(63);
-  if (!name.isEmpty() && object && NameTakenOnOwner(object, name)) {
+  if (!name.isEmpty() && object && PropNameTakenOnOwner(object, name)) {
     if (!ProgramRunsSilently())
       ShowMessageBox(QStringLiteral("An object called ") + name + u'\r' + QStringLiteral("already exists on your form!") +
                          u'\r' + QStringLiteral("Give this object a different name."),

@@ -39,25 +39,25 @@ void ArrangeSubPanelOf(QWidget* w) {
 // The frame a window is shown in (its MDI sub-window), else the widget itself.
 QWidget* GeneralFrame(QWidget* w) { return IsWindow(w) ? WindowFrame(w) : w; }
 
-bool IsFontControl(const QObject* o) {
+bool PropIsFontControl(const QObject* o) {
   return Is<TVOButton, TVOPlainButton, TVONewButton, TVOCheckBox, TVODBCheckBox, TVOEdit, TVODBEdit, TVODBLabel, TVODBGrid,
             TVODBRadioGroup, TVORadioButton, TVOScrollPanel, TVODBComboBox, TVODBLookupCombo, TVODBLookupList, TVOComboBox,
             TVOTabSet, TVOTreeView, TVOTabSet32, TVOPageControl>(o) ||
          IsAnyLabel(o) || IsAnyPanel(o);
 }
 
-bool IsColourControl(const QObject* o) {
+bool PropIsColourControl(const QObject* o) {
   return Is<TVOCheckBox, TVODBCheckBox, TVOEdit, TVODBEdit, TVODBLabel, TVODBGrid, TVODBRadioGroup, TVORadioButton,
             TVOScrollPanel, TVODBImage, TVODBComboBox, TVODBLookupCombo, TVODBLookupList, TVOComboBox, TVOTreeView>(o) ||
          IsMemo(o) || IsAnyLabel(o) || IsAnyPanel(o) || IsWindow(o);
 }
 
-TVOFont* FontOf(QObject* o) {
+TVOFont* PropFontOf(QObject* o) {
   if (VOControl* vo = AsVOControl(o)) return vo->VoFont();
   return nullptr;
 }
 
-void ApplyFontColour(QWidget* w, int colour) {
+void PropApplyFontColour(QWidget* w, int colour) {
   QPalette p = w->palette();
   const int32_t rgb = ColourToRGB(colour);
   const QColor qc(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
@@ -122,14 +122,14 @@ void GetVisible(Call& c) {
   else NoProperty(c);
 }
 
-const char* const kAlignWords[] = {"OFF", "TOP", "BOTTOM", "LEFT", "RIGHT", "FULL"};
-const char* const kAlignShown[] = {"Off", "Top", "Bottom", "Left", "Right", "Full"};
+const char* const kPropAlignWords[] = {"OFF", "TOP", "BOTTOM", "LEFT", "RIGHT", "FULL"};
+const char* const kPropAlignShown[] = {"Off", "Top", "Bottom", "Left", "Right", "Full"};
 
 void SetDynamicPositioning(Call& c) {
   if (!IsControl(c.Object)) return NoProperty(c);
   int align = -1;
   for (int i = 0; i < 6; ++i)
-    if (c.Upper == QLatin1String(kAlignWords[i])) align = i;
+    if (c.Upper == QLatin1String(kPropAlignWords[i])) align = i;
   if (align < 0) return BadValue(c);
   c.Widget->setProperty("Align", QVariant::fromValue(ControlTypes::TAlign(align)));
   if (QWidget* parent = c.Widget->parentWidget()) {
@@ -148,7 +148,7 @@ void SetDynamicPositioning(Call& c) {
 void GetDynamicPositioning(Call& c) {
   if (!IsControl(c.Object)) return NoProperty(c);
   const int align = c.Widget->property("Align").toInt();
-  c.Result = QLatin1String(kAlignShown[align >= 0 && align < 6 ? align : 0]);
+  c.Result = QLatin1String(kPropAlignShown[align >= 0 && align < 6 ? align : 0]);
 }
 
 // ---- Place and size ----
@@ -202,7 +202,7 @@ void GetDesignSize(Call& c, bool width) {
 // ---- Tab order ----
 
 // The windowed siblings in focus-chain order.
-QList<QWidget*> TabSiblings(QWidget* w) {
+QList<QWidget*> PropTabSiblings(QWidget* w) {
   QList<QWidget*> out;
   QWidget* parent = w->parentWidget();
   if (!parent) return {w};
@@ -219,14 +219,14 @@ void SetTabSequence(Call& c) {
   if (!IsWindowedControl(c.Object)) return NoProperty(c);
   int n = 0;
   if (!WholeNumber(c, n, false)) return;
-  QList<QWidget*> order = TabSiblings(c.Widget);
+  QList<QWidget*> order = PropTabSiblings(c.Widget);
   order.removeAll(c.Widget);
   order.insert(std::min<qsizetype>(n, order.size()), c.Widget);
   for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 void GetTabSequence(Call& c) {
   if (!IsWindowedControl(c.Object)) return NoProperty(c);
-  c.Result = QString::number(std::max<qsizetype>(0, TabSiblings(c.Widget).indexOf(c.Widget)));
+  c.Result = QString::number(std::max<qsizetype>(0, PropTabSiblings(c.Widget).indexOf(c.Widget)));
 }
 
 void SetInTabSequence(Call& c) {
@@ -243,7 +243,7 @@ void GetInTabSequence(Call& c) {
 // ---- READONLY, BORDER ----
 
 // Controls with no read-only state of their own ignore the mouse and the keyboard.
-void HoldReadOnly(QWidget* w, bool on) {
+void PropHoldReadOnly(QWidget* w, bool on) {
   w->setProperty("VoReadOnly", on);
   if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
     view->setEditTriggers(on ? QAbstractItemView::NoEditTriggers
@@ -256,7 +256,7 @@ void HoldReadOnly(QWidget* w, bool on) {
 }
 
 // The read-only mode of a document window: no editing, no menu, no tool bar.
-void DocumentReadOnly(TSysWPEditForm* form, bool on) {
+void PropDocumentReadOnly(TSysWPEditForm* form, bool on) {
   form->SysWPEditor->SetReadOnly(on);
   form->setProperty("VoReadOnly", on);
   for (QMenuBar* bar : form->findChildren<QMenuBar*>()) bar->setVisible(!on);
@@ -275,8 +275,8 @@ void SetReadOnly(Call& c) {
     options.setFlag(ControlTypes::dgEditing, !on);
     grid->SetOptions(options);
   } else if (Is<TVODBCheckBox, TVODBRadioGroup, TVODBImage, TVODBComboBox, TVODBLookupCombo, TVODBLookupList, TVOTreeView>(o))
-    HoldReadOnly(c.Widget, on);
-  else if (auto* doc = qobject_cast<TSysWPEditForm*>(o)) DocumentReadOnly(doc, on);
+    PropHoldReadOnly(c.Widget, on);
+  else if (auto* doc = qobject_cast<TSysWPEditForm*>(o)) PropDocumentReadOnly(doc, on);
   else if (auto* prog = qobject_cast<TSysProgEditForm*>(o)) prog->Editor->SetReadOnly(on);
   else NoProperty(c);
 }
@@ -323,13 +323,13 @@ void SetFont(Call& c) {
     m->GetCurrentFont()->SetName(c.Value.left(255));
     return m->Refresh();
   }
-  if (!IsFontControl(c.Object)) return NoProperty(c);
-  FontOf(c.Object)->SetName(c.Value.left(255));
+  if (!PropIsFontControl(c.Object)) return NoProperty(c);
+  PropFontOf(c.Object)->SetName(c.Value.left(255));
 }
 void GetFont(Call& c) {
   if (TWPCustomRichText* m = MemoOf(c.Object)) return void(c.Result = m->GetCurrentFont()->Name());
-  if (!IsFontControl(c.Object)) return NoProperty(c);
-  c.Result = FontOf(c.Object)->GetName();
+  if (!PropIsFontControl(c.Object)) return NoProperty(c);
+  c.Result = PropFontOf(c.Object)->GetName();
 }
 
 void SetFontSize(Call& c) {
@@ -339,13 +339,13 @@ void SetFontSize(Call& c) {
     m->GetCurrentFont()->SetSize(n);
     return m->Refresh();
   }
-  if (!IsFontControl(c.Object)) return NoProperty(c);
-  FontOf(c.Object)->SetSize(n);
+  if (!PropIsFontControl(c.Object)) return NoProperty(c);
+  PropFontOf(c.Object)->SetSize(n);
 }
 void GetFontSize(Call& c) {
   if (TWPCustomRichText* m = MemoOf(c.Object)) return void(c.Result = QString::number(std::abs(m->GetCurrentFont()->Size())));
-  if (!IsFontControl(c.Object)) return NoProperty(c);
-  c.Result = QString::number(std::abs(FontOf(c.Object)->GetSize()));
+  if (!PropIsFontControl(c.Object)) return NoProperty(c);
+  c.Result = QString::number(std::abs(PropFontOf(c.Object)->GetSize()));
 }
 
 void SetFontStyle(Call& c) {
@@ -360,8 +360,8 @@ void SetFontStyle(Call& c) {
     m->GetCurrentFont()->SetStyle(s);
     return m->Refresh();
   }
-  if (!IsFontControl(c.Object)) return NoProperty(c);
-  FontOf(c.Object)->SetStyle(ControlTypes::TFontStyles(styles));
+  if (!PropIsFontControl(c.Object)) return NoProperty(c);
+  PropFontOf(c.Object)->SetStyle(ControlTypes::TFontStyles(styles));
 }
 void GetFontStyle(Call& c) {
   if (TWPCustomRichText* m = MemoOf(c.Object)) {
@@ -373,8 +373,8 @@ void GetFontStyle(Call& c) {
     if (s & afsStrikeOut) styles |= fsStrikeOut;
     return void(c.Result = FontStylesToText(styles));
   }
-  if (!IsFontControl(c.Object)) return NoProperty(c);
-  c.Result = FontStylesToText(int(FontOf(c.Object)->GetStyle()));
+  if (!PropIsFontControl(c.Object)) return NoProperty(c);
+  c.Result = FontStylesToText(int(PropFontOf(c.Object)->GetStyle()));
 }
 
 void SetFontColour(Call& c) {
@@ -383,28 +383,28 @@ void SetFontColour(Call& c) {
     m->GetCurrentFont()->SetColor(colour);
     return m->Refresh();
   }
-  if (!IsFontControl(c.Object)) return NoProperty(c);
-  FontOf(c.Object)->Color = colour;
-  ApplyFontColour(c.Widget, colour);
+  if (!PropIsFontControl(c.Object)) return NoProperty(c);
+  PropFontOf(c.Object)->Color = colour;
+  PropApplyFontColour(c.Widget, colour);
 }
 void GetFontColour(Call& c) {
   if (TWPCustomRichText* m = MemoOf(c.Object)) {
     const TColor colour = m->GetCurrentFont()->Color();
     return void(c.Result = ColourValueToName(colour == TWPFont::clNone ? 0 : colour));
   }
-  if (!IsFontControl(c.Object)) return NoProperty(c);
-  c.Result = ColourValueToName(FontOf(c.Object)->Color);
+  if (!PropIsFontControl(c.Object)) return NoProperty(c);
+  c.Result = ColourValueToName(PropFontOf(c.Object)->Color);
 }
 
 void SetColour(Call& c) {
   const int colour = ColourValue(c.Value);
-  if (!IsColourControl(c.Object)) return NoProperty(c);
+  if (!PropIsColourControl(c.Object)) return NoProperty(c);
   if (auto* grid = qobject_cast<TVODBGrid*>(c.Object)) return grid->SetColor(colour);
   if (auto* form = qobject_cast<TSysDBBrowseForm*>(c.Object)) form->Color = colour;
   SetBackgroundColour(c.Widget, colour);
 }
 void GetColour(Call& c) {
-  if (!IsColourControl(c.Object)) return NoProperty(c);
+  if (!PropIsColourControl(c.Object)) return NoProperty(c);
   if (auto* grid = qobject_cast<TVODBGrid*>(c.Object)) return void(c.Result = ColourValueToName(grid->GetColor()));
   if (auto* form = qobject_cast<TSysDBBrowseForm*>(c.Object)) return void(c.Result = ColourValueToName(form->Color));
   c.Result = ColourValueToName(BackgroundColour(c.Widget));
@@ -466,9 +466,9 @@ void GetChecked(Call& c) {
 }
 
 // The character case of an edit's input: what is typed is turned as it comes.
-class EditCaseValidator final : public QValidator {
+class PropEditCaseValidator final : public QValidator {
  public:
-  EditCaseValidator(QObject* parent, bool upper) : QValidator(parent), upper_(upper) {}
+  PropEditCaseValidator(QObject* parent, bool upper) : QValidator(parent), upper_(upper) {}
   State validate(QString& input, int&) const override {
     input = upper_ ? input.toUpper() : input.toLower();
     return Acceptable;
@@ -484,13 +484,13 @@ void SetCase(Call& c) {
   if (!e || !Is<TVOEdit, TVODBEdit>(c.Object)) return NoProperty(c);
   if (c.Upper == QLatin1String("MIXED")) e->setValidator(nullptr);
   else if (c.Upper == QLatin1String("UPPER") || c.Upper == QLatin1String("LOWER"))
-    e->setValidator(new EditCaseValidator(e, c.Upper == QLatin1String("UPPER")));
+    e->setValidator(new PropEditCaseValidator(e, c.Upper == QLatin1String("UPPER")));
   else BadValue(c);
 }
 void GetCase(Call& c) {
   auto* e = qobject_cast<QLineEdit*>(c.Object);
   if (!e || !Is<TVOEdit, TVODBEdit>(c.Object)) return NoProperty(c);
-  const auto* v = dynamic_cast<const EditCaseValidator*>(e->validator());
+  const auto* v = dynamic_cast<const PropEditCaseValidator*>(e->validator());
   c.Result = !v ? QStringLiteral("MIXED") : v->Upper() ? QStringLiteral("UPPER") : QStringLiteral("LOWER");
 }
 
@@ -522,14 +522,14 @@ void GetBevelStyle(Call& c) {
   c.Result = bevel->frameShadow() == QFrame::Raised ? QStringLiteral("Raised") : QStringLiteral("Lowered");
 }
 
-const char* const kShapeWords[] = {"BOX", "FRAME", "TOPLINE", "BOTTOMLINE", "LEFTLINE", "RIGHTLINE"};
-const char* const kShapeShown[] = {"Box", "Frame", "TopLine", "BottomLine", "LeftLine", "RightLine"};
+const char* const kPropShapeWords[] = {"BOX", "FRAME", "TOPLINE", "BOTTOMLINE", "LEFTLINE", "RIGHTLINE"};
+const char* const kPropShapeShown[] = {"Box", "Frame", "TopLine", "BottomLine", "LeftLine", "RightLine"};
 
 void SetBevelShape(Call& c) {
   auto* bevel = qobject_cast<TBevel*>(c.Object);
   if (!bevel) return NoProperty(c);
   for (int i = 0; i < 6; ++i) {
-    if (c.Upper != QLatin1String(kShapeWords[i])) continue;
+    if (c.Upper != QLatin1String(kPropShapeWords[i])) continue;
     bevel->setProperty("VoShape", i);
     bevel->setFrameShape(i == 0 ? QFrame::Box : i == 1 ? QFrame::Panel : i < 4 ? QFrame::HLine : QFrame::VLine);
     return;
@@ -540,14 +540,14 @@ void GetBevelShape(Call& c) {
   auto* bevel = qobject_cast<TBevel*>(c.Object);
   if (!bevel) return NoProperty(c);
   const int i = bevel->property("VoShape").toInt();
-  c.Result = QLatin1String(kShapeShown[i >= 0 && i < 6 ? i : 0]);
+  c.Result = QLatin1String(kPropShapeShown[i >= 0 && i < 6 ? i : 0]);
 }
 
 // ---- Styles ----
 
-bool HasVoParams(const QObject* o) { return AsVOControl(const_cast<QObject*>(o)) || Is<TVOMenuItem>(o); }
+bool PropHasVoParams(const QObject* o) { return AsVOControl(const_cast<QObject*>(o)) || Is<TVOMenuItem>(o); }
 
-void ReapplyAllStyles() { ReapplyScreenStyles(); }
+void PropReapplyAllStyles() { ReapplyScreenStyles(); }
 
 void SetStyleSheet(Call& c) {
   auto* form = qobject_cast<TSysDBBrowseForm*>(c.Object);
@@ -566,13 +566,13 @@ void SetStyleName(Call& c) {
     form->StyleName = c.Value;
     return form->ApplyStyles();
   }
-  if (IsWindow(c.Object) || !HasVoParams(c.Object)) return NoProperty(c);
+  if (IsWindow(c.Object) || !PropHasVoParams(c.Object)) return NoProperty(c);
   SetControlParam(c.Object, QStringLiteral("STYLE NAME"), c.Value);
-  ReapplyAllStyles();
+  PropReapplyAllStyles();
 }
 void GetStyleName(Call& c) {
   if (auto* form = qobject_cast<TSysDBBrowseForm*>(c.Object)) return void(c.Result = form->StyleName);
-  if (IsWindow(c.Object) || !HasVoParams(c.Object)) return NoProperty(c);
+  if (IsWindow(c.Object) || !PropHasVoParams(c.Object)) return NoProperty(c);
   c.Result = GetControlStyleName(c.Object);
 }
 
@@ -580,7 +580,7 @@ template <class... T>
 void SetStyleEntry(Call& c, const char* key) {
   if (!Is<T...>(c.Object)) return NoProperty(c);
   SetControlParam(c.Object, QLatin1String(key), c.Value);
-  ReapplyAllStyles();
+  PropReapplyAllStyles();
 }
 template <class... T>
 void GetStyleEntry(Call& c, const char* key) {
@@ -631,7 +631,7 @@ bool TabChangeOn(const QObject* o) { return Is<TVOTabSet32, TVOPageControl>(o); 
 bool GridOnly(const QObject* o) { return Is<TVODBGrid>(o); }
 
 // The screen window's own pairs by the property's stem.
-QString* ScreenPairMember(TSysDBBrowseForm* form, const QString& stem, bool prog) {
+QString* PropScreenPairMember(TSysDBBrowseForm* form, const QString& stem, bool prog) {
   if (stem == QLatin1String("BEFORE")) return prog ? &form->BeforeProg : &form->BeforeLabel;
   if (stem == QLatin1String("AFTER")) return prog ? &form->AfterProg : &form->AfterLabel;
   if (stem == QLatin1String("OPEN")) return prog ? &form->OpenProg : &form->OpenLabel;
@@ -640,13 +640,13 @@ QString* ScreenPairMember(TSysDBBrowseForm* form, const QString& stem, bool prog
 }
 
 // The stem of a pair property ("CLICK" of CLICKPROG) and which member it names.
-void SplitPairName(const QString& name, QString& stem, bool& prog) {
+void PropSplitPairName(const QString& name, QString& stem, bool& prog) {
   prog = name.endsWith(QLatin1String("PROG"));
   stem = name.left(name.size() - (prog ? 4 : 5));
 }
 
 // The control event of a stem on an object ("" when none).
-QString PairEvent(const QString& stem, const QObject* o, bool setting, bool prog) {
+QString PropPairEvent(const QString& stem, const QObject* o, bool setting, bool prog) {
   if (stem == QLatin1String("CLICK")) {
     const bool allowed = setting ? ClickSetters(o) : (prog ? ClickProgReaders(o) : ClickSetters(o));
     return allowed ? QStringLiteral("Click") : QString();
@@ -671,14 +671,14 @@ QString PairEvent(const QString& stem, const QObject* o, bool setting, bool prog
 void SetPair(Call& c) {
   QString stem;
   bool prog = false;
-  SplitPairName(c.Name, stem, prog);
+  PropSplitPairName(c.Name, stem, prog);
   if (auto* form = qobject_cast<TSysDBBrowseForm*>(c.Object)) {
-    QString* member = ScreenPairMember(form, stem, prog);
+    QString* member = PropScreenPairMember(form, stem, prog);
     if (!member) return NoProperty(c);
     *member = c.Value;
     return;
   }
-  const QString event = PairEvent(stem, c.Object, true, prog);
+  const QString event = PropPairEvent(stem, c.Object, true, prog);
   if (event.isEmpty() || !HasEventPair(c.Object, event)) return NoProperty(c);
   VOEventPair pair = EventPairOf(c.Object, event);
   (prog ? pair.Prog : pair.Label) = c.Value;
@@ -687,14 +687,14 @@ void SetPair(Call& c) {
 void GetPair(Call& c) {
   QString stem;
   bool prog = false;
-  SplitPairName(c.Name, stem, prog);
+  PropSplitPairName(c.Name, stem, prog);
   if (auto* form = qobject_cast<TSysDBBrowseForm*>(c.Object)) {
-    QString* member = ScreenPairMember(form, stem, prog);
+    QString* member = PropScreenPairMember(form, stem, prog);
     if (!member) return NoProperty(c);
     c.Result = *member;
     return;
   }
-  const QString event = PairEvent(stem, c.Object, false, prog);
+  const QString event = PropPairEvent(stem, c.Object, false, prog);
   if (event.isEmpty() || !HasEventPair(c.Object, event)) return NoProperty(c);
   const VOEventPair pair = EventPairOf(c.Object, event);
   c.Result = prog ? pair.Prog : pair.Label;

@@ -34,7 +34,7 @@ namespace {
 
 // ---- The grid ----
 
-TVODBGrid* GridOf(Call& c) {
+TVODBGrid* PropGridOf(Call& c) {
   auto* grid = qobject_cast<TVODBGrid*>(c.Object);
   if (!grid) NoProperty(c);
   return grid;
@@ -43,19 +43,19 @@ TVODBGrid* GridOf(Call& c) {
 void SetGridOption(Call& c, TVODBGridOption option) {
   bool on = false;
   if (!YesNo(c, on)) return;
-  TVODBGrid* grid = GridOf(c);
+  TVODBGrid* grid = PropGridOf(c);
   if (!grid) return;
   auto options = grid->GetOptions();
   options.setFlag(option, on);
   grid->SetOptions(options);
 }
 void GetGridOption(Call& c, TVODBGridOption option) {
-  if (TVODBGrid* grid = GridOf(c)) c.Result = YN(grid->GetOptions().testFlag(option));
+  if (TVODBGrid* grid = PropGridOf(c)) c.Result = YN(grid->GetOptions().testFlag(option));
 }
 
 // The entry of the column named after the prefix in list: by number from 1,
 // else by field name; -1 with 48 when there is none.
-int ColumnEntry(Call& c, const TVODBGrid* grid, const QStringList& list, bool* byNumber = nullptr) {
+int PropColumnEntry(Call& c, const TVODBGrid* grid, const QStringList& list, bool* byNumber = nullptr) {
   const QString& a = c.Arg;
   const bool number = !a.isEmpty() && KeepDigits(a) == a && !a.startsWith(u'-') && a.toInt() > 0;
   if (byNumber) *byNumber = number;
@@ -68,17 +68,17 @@ int ColumnEntry(Call& c, const TVODBGrid* grid, const QStringList& list, bool* b
 }
 
 void SetColumnEntry(Call& c, QStringList TVODBGrid::*list, const QString& value) {
-  TVODBGrid* grid = GridOf(c);
+  TVODBGrid* grid = PropGridOf(c);
   if (!grid) return;
-  const int entry = ColumnEntry(c, grid, grid->*list);
+  const int entry = PropColumnEntry(c, grid, grid->*list);
   if (entry < 0) return;
   (grid->*list)[entry] = value;
   grid->ColumnsChanged();
 }
 void GetColumnEntry(Call& c, QStringList TVODBGrid::*list) {
-  TVODBGrid* grid = GridOf(c);
+  TVODBGrid* grid = PropGridOf(c);
   if (!grid) return;
-  const int entry = ColumnEntry(c, grid, grid->*list);
+  const int entry = PropColumnEntry(c, grid, grid->*list);
   if (entry >= 0) c.Result = (grid->*list)[entry];
 }
 
@@ -88,9 +88,9 @@ void SetColumnColour(Call& c) {
 }
 
 void SetVisibleColumn(Call& c) {
-  TVODBGrid* grid = GridOf(c);
+  TVODBGrid* grid = PropGridOf(c);
   if (!grid) return;
-  const int entry = ColumnEntry(c, grid, grid->ColumnFields);
+  const int entry = PropColumnEntry(c, grid, grid->ColumnFields);
   bool on = false;
   if (entry < 0 || !YesNo(c, on)) return;
   QString& field = grid->ColumnFields[entry];
@@ -101,33 +101,33 @@ void SetVisibleColumn(Call& c) {
   grid->LayoutChanged();
 }
 void GetVisibleColumn(Call& c) {
-  TVODBGrid* grid = GridOf(c);
+  TVODBGrid* grid = PropGridOf(c);
   if (!grid) return;
-  const int entry = ColumnEntry(c, grid, grid->ColumnFields);
+  const int entry = PropColumnEntry(c, grid, grid->ColumnFields);
   if (entry >= 0) c.Result = YN(!grid->ColumnFields[entry].startsWith(QLatin1String("%%%")));
 }
 
 void SetReadOnlyColumn(Call& c) {
-  TVODBGrid* grid = GridOf(c);
+  TVODBGrid* grid = PropGridOf(c);
   if (!grid) return;
-  const int entry = ColumnEntry(c, grid, grid->ColumnEnabled);
+  const int entry = PropColumnEntry(c, grid, grid->ColumnEnabled);
   bool on = false;
   if (entry < 0 || !YesNo(c, on)) return;
   grid->ColumnEnabled[entry] = on ? QStringLiteral("False") : QStringLiteral("True");
   grid->ColumnsChanged();
 }
 void GetReadOnlyColumn(Call& c) {
-  TVODBGrid* grid = GridOf(c);
+  TVODBGrid* grid = PropGridOf(c);
   if (!grid) return;
-  const int entry = ColumnEntry(c, grid, grid->ColumnEnabled);
+  const int entry = PropColumnEntry(c, grid, grid->ColumnEnabled);
   if (entry >= 0) c.Result = YN(grid->ColumnEnabled[entry] != QLatin1String("True"));
 }
 
 // A position that is no number, or a negative one, moves nothing and is 48.
 void SetColumnPos(Call& c) {
-  TVODBGrid* grid = GridOf(c);
+  TVODBGrid* grid = PropGridOf(c);
   if (!grid) return;
-  const int entry = ColumnEntry(c, grid, grid->ColumnFields);
+  const int entry = PropColumnEntry(c, grid, grid->ColumnFields);
   if (entry < 0) return;
   int position = 0;
   if (!WholeNumber(c, position, false)) return;
@@ -136,15 +136,15 @@ void SetColumnPos(Call& c) {
   grid->ColumnsChanged();
 }
 void GetColumnPos(Call& c) {
-  TVODBGrid* grid = GridOf(c);
+  TVODBGrid* grid = PropGridOf(c);
   if (!grid) return;
   bool byNumber = false;
-  const int entry = ColumnEntry(c, grid, grid->ColumnFields, &byNumber);
+  const int entry = PropColumnEntry(c, grid, grid->ColumnFields, &byNumber);
   if (entry >= 0) c.Result = byNumber ? c.Arg : QString::number(entry);
 }
 
 void SetColumnOrder(Call& c) {
-  TVODBGrid* grid = GridOf(c);
+  TVODBGrid* grid = PropGridOf(c);
   if (!grid) return;
   const QStringList names = c.Value.split(u',');
   int position = 0;
@@ -160,7 +160,7 @@ void SetColumnOrder(Call& c) {
 }
 
 // The records of the grid's data set as lines of the columns shown.
-QStringList GridRecordLines(TVODBGrid* grid, QChar separator, bool quoted, bool titles) {
+QStringList PropGridRecordLines(TVODBGrid* grid, QChar separator, bool quoted, bool titles) {
   QStringList lines;
   TDataSet* data = grid->ActiveDataSet();
   if (!data) throw std::runtime_error("the grid shows no data");
@@ -204,14 +204,14 @@ QStringList GridRecordLines(TVODBGrid* grid, QChar separator, bool quoted, bool 
 }
 
 void SetCsvFile(Call& c) {
-  TVODBGrid* grid = GridOf(c);
+  TVODBGrid* grid = PropGridOf(c);
   if (!grid) return;
   if (c.Upper == QLatin1String("Y") || c.Upper == QLatin1String("N")) {
     auto options = grid->GetOptions();
     options.setFlag(ControlTypes::dgExport, c.Upper == QLatin1String("Y"));
     return grid->SetOptions(options);
   }
-  const QStringList lines = GridRecordLines(grid, u',', true, Interp().Cmd.OptAll);
+  const QStringList lines = PropGridRecordLines(grid, u',', true, Interp().Cmd.OptAll);
   // A bare name goes to the project's folder, as the other files a program writes.
   const QString& folder = Rt().DefDirectory;
   const QString name = HasFolderPart(c.Value) || folder.isEmpty() ? c.Value : WithTrailingBackslash(folder) + c.Value;
@@ -222,14 +222,14 @@ void SetCsvFile(Call& c) {
 }
 
 void SetCopyToClip(Call& c) {
-  TVODBGrid* grid = GridOf(c);
+  TVODBGrid* grid = PropGridOf(c);
   if (!grid) return;
   if (c.Upper == QLatin1String("Y") || c.Upper == QLatin1String("N")) {
     auto options = grid->GetOptions();
     options.setFlag(ControlTypes::dgExport, c.Upper == QLatin1String("Y"));
     return grid->SetOptions(options);
   }
-  const QStringList lines = GridRecordLines(grid, u'\t', false, Interp().Cmd.OptAll);
+  const QStringList lines = PropGridRecordLines(grid, u'\t', false, Interp().Cmd.OptAll);
   QApplication::clipboard()->setText(lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n"));
 }
 
@@ -240,7 +240,7 @@ void SetLayout(Call& c, bool save) {
     if (on) save ? form->SaveGridLayouts() : form->RestoreGridLayouts();
     return;
   }
-  TVODBGrid* grid = GridOf(c);
+  TVODBGrid* grid = PropGridOf(c);
   if (!grid) return;
   if (on) {
     if (save) grid->SaveLayout(true);
@@ -256,22 +256,22 @@ void GetLayout(Call& c) {
   GetGridOption(c, ControlTypes::dgSaveLayout);
 }
 
-int CurrentGridRow(TVODBGrid* grid) { return grid->currentIndex().isValid() ? grid->currentIndex().row() : -1; }
+int PropCurrentGridRow(TVODBGrid* grid) { return grid->currentIndex().isValid() ? grid->currentIndex().row() : -1; }
 
 void SetRowSelected(Call& c) {
   bool on = false;
   if (!YesNo(c, on)) return;
-  TVODBGrid* grid = GridOf(c);
+  TVODBGrid* grid = PropGridOf(c);
   if (!grid) return;
-  const int row = CurrentGridRow(grid);
+  const int row = PropCurrentGridRow(grid);
   if (row < 0 || !grid->selectionModel()) return;
   grid->selectionModel()->select(grid->model()->index(row, 0),
                                  (on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows);
 }
 void GetRowSelected(Call& c) {
-  TVODBGrid* grid = GridOf(c);
+  TVODBGrid* grid = PropGridOf(c);
   if (!grid) return;
-  const int row = CurrentGridRow(grid);
+  const int row = PropCurrentGridRow(grid);
   c.Result = YN(row >= 0 && grid->selectionModel() && grid->selectionModel()->isRowSelected(row, QModelIndex()));
 }
 
@@ -288,25 +288,25 @@ void GetShowSelect(Call& c) {
 
 // ---- Windows ----
 
-QWidget* WindowOf(Call& c) {
+QWidget* PropWindowOf(Call& c) {
   if (!IsWindow(c.Object)) {
     NoProperty(c);
     return nullptr;
   }
   return c.Widget;
 }
-QWidget* FrameOf(QWidget* w) { return qobject_cast<QMainWindow*>(w) ? w : WindowFrame(w); }
+QWidget* PropFrameOf(QWidget* w) { return qobject_cast<QMainWindow*>(w) ? w : WindowFrame(w); }
 
-void SetWindowFlag(QWidget* frame, Qt::WindowType flag, bool on) {
+void PropSetWindowFlag(QWidget* frame, Qt::WindowType flag, bool on) {
   const bool shown = frame->isVisible();
   frame->setWindowFlag(flag, on);
   if (shown) frame->show();
 }
 
 void SetState(Call& c) {
-  QWidget* w = WindowOf(c);
+  QWidget* w = PropWindowOf(c);
   if (!w) return;
-  QWidget* frame = FrameOf(w);
+  QWidget* frame = PropFrameOf(w);
   if (c.Upper == QLatin1String("MAXIMIZED")) frame->setWindowState(Qt::WindowMaximized);
   else if (c.Upper == QLatin1String("MINIMIZED")) frame->setWindowState(Qt::WindowMinimized);
   else if (c.Upper == QLatin1String("NORMAL")) frame->setWindowState(Qt::WindowNoState);
@@ -314,9 +314,9 @@ void SetState(Call& c) {
   else BadValue(c);
 }
 void GetState(Call& c) {
-  QWidget* w = WindowOf(c);
+  QWidget* w = PropWindowOf(c);
   if (!w) return;
-  const Qt::WindowStates s = FrameOf(w)->windowState() & ~Qt::WindowActive;
+  const Qt::WindowStates s = PropFrameOf(w)->windowState() & ~Qt::WindowActive;
   if (s == Qt::WindowNoState) c.Result = QStringLiteral("Normal");
   else if (s == Qt::WindowMinimized) c.Result = QStringLiteral("Minimized");
   else if (s == Qt::WindowMaximized) c.Result = QStringLiteral("Maximized");
@@ -324,27 +324,27 @@ void GetState(Call& c) {
 }
 
 void SetWindowYesNo(Call& c, Qt::WindowType flag) {
-  QWidget* w = WindowOf(c);
+  QWidget* w = PropWindowOf(c);
   bool on = false;
   if (!w || !YesNo(c, on)) return;
-  SetWindowFlag(FrameOf(w), flag, on);
+  PropSetWindowFlag(PropFrameOf(w), flag, on);
 }
 void GetWindowYesNo(Call& c, Qt::WindowType flag) {
-  if (QWidget* w = WindowOf(c)) c.Result = YN(FrameOf(w)->windowFlags().testFlag(flag));
+  if (QWidget* w = PropWindowOf(c)) c.Result = YN(PropFrameOf(w)->windowFlags().testFlag(flag));
 }
 
 void SetHeaderless(Call& c) {
-  QWidget* w = WindowOf(c);
+  QWidget* w = PropWindowOf(c);
   bool on = false;
   if (!w || !YesNo(c, on)) return;
-  SetWindowFlag(FrameOf(w), Qt::FramelessWindowHint, on);
+  PropSetWindowFlag(PropFrameOf(w), Qt::FramelessWindowHint, on);
 }
 
 void SetSizeable(Call& c) {
-  QWidget* w = WindowOf(c);
+  QWidget* w = PropWindowOf(c);
   bool on = false;
   if (!w || !YesNo(c, on)) return;
-  QWidget* frame = FrameOf(w);
+  QWidget* frame = PropFrameOf(w);
   if (on) {
     frame->setMinimumSize(0, 0);
     frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -353,18 +353,18 @@ void SetSizeable(Call& c) {
   }
 }
 void GetSizeable(Call& c) {
-  if (QWidget* w = WindowOf(c)) c.Result = YN(FrameOf(w)->minimumSize() != FrameOf(w)->maximumSize());
+  if (QWidget* w = PropWindowOf(c)) c.Result = YN(PropFrameOf(w)->minimumSize() != PropFrameOf(w)->maximumSize());
 }
 
 void SetScrollBars(Call& c) {
-  QWidget* w = WindowOf(c);
+  QWidget* w = PropWindowOf(c);
   bool on = false;
   if (!w || !YesNo(c, on)) return;
   if (auto* form = qobject_cast<TSysDBBrowseForm*>(w)) form->AutoScroll = on;
   w->setProperty("VoScrollBars", on);
 }
 void GetScrollBars(Call& c) {
-  QWidget* w = WindowOf(c);
+  QWidget* w = PropWindowOf(c);
   if (!w) return;
   if (auto* form = qobject_cast<TSysDBBrowseForm*>(w)) return void(c.Result = YN(form->AutoScroll));
   const QVariant v = w->property("VoScrollBars");
@@ -374,7 +374,7 @@ void GetScrollBars(Call& c) {
 // Only document and screen windows with a frame take a system menu; any other
 // window ignores the property, whatever the value.
 void SetSysMenu(Call& c) {
-  QWidget* w = WindowOf(c);
+  QWidget* w = PropWindowOf(c);
   if (!w) return;
   auto* screen = qobject_cast<TSysDBBrowseForm*>(w);
   const bool takes = (screen && !screen->Headless) || Is<TSysWPEditForm>(w);
@@ -382,13 +382,13 @@ void SetSysMenu(Call& c) {
   bool on = false;
   if (!YesNo(c, on)) return;
   if (screen) screen->SystemMenu = on;
-  SetWindowFlag(FrameOf(w), Qt::WindowSystemMenuHint, on);
+  PropSetWindowFlag(PropFrameOf(w), Qt::WindowSystemMenuHint, on);
 }
 void GetSysMenu(Call& c) {
-  QWidget* w = WindowOf(c);
+  QWidget* w = PropWindowOf(c);
   if (!w) return;
   if (auto* screen = qobject_cast<TSysDBBrowseForm*>(w)) return void(c.Result = YN(screen->SystemMenu));
-  c.Result = YN(FrameOf(w)->windowFlags().testFlag(Qt::WindowSystemMenuHint));
+  c.Result = YN(PropFrameOf(w)->windowFlags().testFlag(Qt::WindowSystemMenuHint));
 }
 
 void SetModified(Call& c) {
@@ -472,39 +472,39 @@ const Row kGridAndWindowRows[] = {
     {"COLUMNPOS_", Match::Numbered, SetColumnPos, GetColumnPos},
     {"COLUMNORDER", Match::Leading, SetColumnOrder,
      [](Call& c) {
-       if (TVODBGrid* grid = GridOf(c)) c.Result = grid->ColumnFields.join(QLatin1String("\r\n"));
+       if (TVODBGrid* grid = PropGridOf(c)) c.Result = grid->ColumnFields.join(QLatin1String("\r\n"));
      }},
     {"LINESPERROW", Match::Leading,
      [](Call& c) {
        int n = 0;
        if (!WholeNumber(c, n, false)) return;
-       if (TVODBGrid* grid = GridOf(c)) grid->SetLinesPerRow(n);
+       if (TVODBGrid* grid = PropGridOf(c)) grid->SetLinesPerRow(n);
      },
      [](Call& c) {
-       if (TVODBGrid* grid = GridOf(c)) c.Result = QString::number(grid->GetLinesPerRow());
+       if (TVODBGrid* grid = PropGridOf(c)) c.Result = QString::number(grid->GetLinesPerRow());
      }},
     {"EXPORT", Match::Leading, [](Call& c) { SetGridOption(c, ControlTypes::dgExport); },
      [](Call& c) { GetGridOption(c, ControlTypes::dgExport); }},
-    {"CSVFILE", Match::Leading, SetCsvFile, [](Call& c) { GridOf(c); }},
-    {"COPYTOCLIP", Match::Leading, SetCopyToClip, [](Call& c) { GridOf(c); }},
+    {"CSVFILE", Match::Leading, SetCsvFile, [](Call& c) { PropGridOf(c); }},
+    {"COPYTOCLIP", Match::Leading, SetCopyToClip, [](Call& c) { PropGridOf(c); }},
     {"ROWSELECTED", Match::Exact, SetRowSelected, GetRowSelected},
     {"ROWSELECTCOUNT", Match::Exact,
      [](Call& c) {
        int n = 0;
        if (!WholeNumberNoDecimals(c, n, false)) return;
-       if (TVODBGrid* grid = GridOf(c)) grid->clearSelection();
+       if (TVODBGrid* grid = PropGridOf(c)) grid->clearSelection();
      },
      [](Call& c) {
-       TVODBGrid* grid = GridOf(c);
+       TVODBGrid* grid = PropGridOf(c);
        if (grid) c.Result = QString::number(grid->selectionModel() ? grid->selectionModel()->selectedRows().size() : 0);
      }},
     {"VISIBLEROWCOUNT", Match::Exact,
      [](Call& c) {
        int n = 0;
-       if (WholeNumberNoDecimals(c, n, false)) GridOf(c);
+       if (WholeNumberNoDecimals(c, n, false)) PropGridOf(c);
      },
      [](Call& c) {
-       TVODBGrid* grid = GridOf(c);
+       TVODBGrid* grid = PropGridOf(c);
        if (!grid) return;
        const int rowHeight = std::max(1, grid->verticalHeader()->defaultSectionSize());
        c.Result = QString::number(std::min(grid->model() ? grid->model()->rowCount() : 0, grid->viewport()->height() / rowHeight));
@@ -513,13 +513,13 @@ const Row kGridAndWindowRows[] = {
      [](Call& c) {
        int n = 0;
        if (!WholeNumberNoDecimals(c, n, true)) return;
-       TVODBGrid* grid = GridOf(c);
+       TVODBGrid* grid = PropGridOf(c);
        if (grid && grid->ActiveDataSet()) grid->ActiveDataSet()->MoveBy(n);
      },
-     [](Call& c) { GridOf(c); }},
+     [](Call& c) { PropGridOf(c); }},
     {"SELECTEDFIELD", Match::Exact, nullptr,
      [](Call& c) {
-       TVODBGrid* grid = GridOf(c);
+       TVODBGrid* grid = PropGridOf(c);
        if (!grid || !grid->currentIndex().isValid()) return;
        const int column = grid->currentIndex().column();
        if (column >= 0 && size_t(column) < grid->Columns().size()) c.Result = grid->Columns()[size_t(column)].FieldName;
@@ -527,7 +527,7 @@ const Row kGridAndWindowRows[] = {
     {"STATE", Match::Exact, SetState, GetState},
     {"HEADERLESS", Match::Exact, SetHeaderless,
      [](Call& c) {
-       if (QWidget* w = WindowOf(c)) c.Result = YN(FrameOf(w)->windowFlags().testFlag(Qt::FramelessWindowHint));
+       if (QWidget* w = PropWindowOf(c)) c.Result = YN(PropFrameOf(w)->windowFlags().testFlag(Qt::FramelessWindowHint));
      }},
     {"SIZEABLE", Match::Exact, SetSizeable, GetSizeable},
     {"SCROLLBARS", Match::Exact, SetScrollBars, GetScrollBars},

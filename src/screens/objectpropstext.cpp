@@ -27,13 +27,13 @@ namespace {
 
 // ---- Memory variables into controls ----
 
-struct MemoryEntry {
+struct PropMemoryEntry {
   QString Name, Value;
 };
 
 // The variables of the current memory file named letter + "("; false with
 // ErrorCode 2 when there is no current memory file.
-bool MemoryFamily(QChar letter, std::vector<MemoryEntry>& out) {
+bool PropMemoryFamily(QChar letter, std::vector<PropMemoryEntry>& out) {
   const QString file = Vars().CurrentMemoryFile();
   if (file.isEmpty()) {
     Rt().ErrorCode = ErrFileNotFound;
@@ -52,29 +52,29 @@ bool MemoryFamily(QChar letter, std::vector<MemoryEntry>& out) {
 }
 
 // The values of the family for a list or combo box, in grid order (reversed with ";RVS").
-bool ItemsOfFamily(QChar letter, QStringList& items) {
-  std::vector<MemoryEntry> family;
-  if (!MemoryFamily(letter, family)) return false;
-  for (const MemoryEntry& e : family)
+bool PropItemsOfFamily(QChar letter, QStringList& items) {
+  std::vector<PropMemoryEntry> family;
+  if (!PropMemoryFamily(letter, family)) return false;
+  for (const PropMemoryEntry& e : family)
     if (e.Name.size() > 3 && !e.Value.isEmpty()) items << e.Value;
   if (Interp().Cmd.OptReverse) std::reverse(items.begin(), items.end());
   return true;
 }
 
-struct TreeEntry {
+struct PropTreeEntry {
   QString Parent, Name, Value, Key;  // Key: the text between the first "," and the first ")"
   int Image = -1;
 };
 
-void FillTreeFromMemory(TVOTreeView* tree, QChar letter) {
-  std::vector<MemoryEntry> family;
-  if (!MemoryFamily(letter, family)) return;
-  std::vector<TreeEntry> entries;
-  for (const MemoryEntry& e : family) {
+void PropFillTreeFromMemory(TVOTreeView* tree, QChar letter) {
+  std::vector<PropMemoryEntry> family;
+  if (!PropMemoryFamily(letter, family)) return;
+  std::vector<PropTreeEntry> entries;
+  for (const PropMemoryEntry& e : family) {
     if (e.Name.size() <= 4) continue;
     const qsizetype comma = e.Name.indexOf(u','), close = e.Name.indexOf(u')');
     if (comma < 2 || close < comma) continue;
-    TreeEntry t;
+    PropTreeEntry t;
     t.Parent = e.Name.mid(2, comma - 2).trimmed().toUpper();
     t.Key = e.Name.mid(comma + 1, close - comma - 1);
     const QStringList parts = t.Key.split(u',');
@@ -103,7 +103,7 @@ void FillTreeFromMemory(TVOTreeView* tree, QChar letter) {
             break;
           }
         if (first < i) {
-          TreeEntry e = entries[i];
+          PropTreeEntry e = entries[i];
           entries.erase(entries.begin() + qsizetype(i));
           entries.insert(entries.begin() + qsizetype(first), e);
           moved = true;
@@ -112,7 +112,7 @@ void FillTreeFromMemory(TVOTreeView* tree, QChar letter) {
       }
       for (size_t j = i + 1; j < entries.size(); ++j) {
         if (entries[j].Key != entries[i].Parent) continue;
-        TreeEntry e = entries[j];
+        PropTreeEntry e = entries[j];
         entries.erase(entries.begin() + qsizetype(j));
         entries.insert(entries.begin() + qsizetype(i), e);
         moved = true;
@@ -123,12 +123,12 @@ void FillTreeFromMemory(TVOTreeView* tree, QChar letter) {
   }
   tree->setUpdatesEnabled(false);
   tree->ClearNodes();
-  for (const TreeEntry& e : entries)
+  for (const PropTreeEntry& e : entries)
     tree->AddNamedNode(e.Parent == u"0" ? QStringLiteral("ROOT") : e.Parent, e.Name, e.Image, e.Value);
   tree->setUpdatesEnabled(true);
 }
 
-QStringList LinesOf(const QString& text) {
+QStringList PropLinesOf(const QString& text) {
   QString t = text;
   t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   t.replace(u'\r', u'\n');
@@ -145,11 +145,11 @@ TWPCustomRichText* TextMemo(Call& c) {
 }
 
 // The cursor's line (1-based), and back to it.
-int MemoLine(TWPCustomRichText* m) { return m->GetCursorLine() + 1; }
-void MemoToLine(TWPCustomRichText* m, int line) { m->GotoLine(std::max(line, 1) - 1); }
+int PropMemoLine(TWPCustomRichText* m) { return m->GetCursorLine() + 1; }
+void PropMemoToLine(TWPCustomRichText* m, int line) { m->GotoLine(std::max(line, 1) - 1); }
 
 // One empty line more at the end of the text.
-void AddEmptyLineAtEnd(TWPCustomRichText* m) {
+void PropAddEmptyLineAtEnd(TWPCustomRichText* m) {
   m->MoveCaretToEnd();
   m->InsertText(QStringLiteral("\r"));
 }
@@ -160,8 +160,8 @@ void SetTextLine(Call& c) {
   TWPCustomRichText* m = TextMemo(c);
   if (!m) return;
   // An empty memo already holds its one empty line.
-  for (int guard = 0; std::max(1, m->GetLineCount()) < n && guard < n; ++guard) AddEmptyLineAtEnd(m);
-  MemoToLine(m, n);
+  for (int guard = 0; std::max(1, m->GetLineCount()) < n && guard < n; ++guard) PropAddEmptyLineAtEnd(m);
+  PropMemoToLine(m, n);
   m->SetLineText(c.Value);
   m->Refresh();
 }
@@ -170,10 +170,10 @@ void GetTextLine(Call& c) {
   if (!PrefixNumber(c, n)) return;
   TWPCustomRichText* m = TextMemo(c);
   if (!m || m->GetLineCount() < n) return;
-  const int was = MemoLine(m);
-  MemoToLine(m, n);
+  const int was = PropMemoLine(m);
+  PropMemoToLine(m, n);
   c.Result = m->GetLineText();
-  MemoToLine(m, was);
+  PropMemoToLine(m, was);
 }
 
 void SetLineNumber(Call& c) {
@@ -181,10 +181,10 @@ void SetLineNumber(Call& c) {
   if (!WholeNumber(c, n, false)) return;
   TWPCustomRichText* m = TextMemo(c);
   if (!m) return;
-  MemoToLine(m, n);  // line 0 is the first line
+  PropMemoToLine(m, n);  // line 0 is the first line
 }
 
-int ParagraphCount(TWPCustomRichText* m) {
+int PropParagraphCount(TWPCustomRichText* m) {
   if (m->IsEmpty()) return 1;
   m->GoToParagraph(1);
   int n = 1;
@@ -203,7 +203,7 @@ void SetParagraph(Call& c) {
   if (!m) return;
   m->GoToParagraph(n);
   for (int guard = 0; m->CountParagraphsFromCursor() != n && guard < n; ++guard) {
-    AddEmptyLineAtEnd(m);
+    PropAddEmptyLineAtEnd(m);
     m->GoToParagraph(n);
   }
   m->SetParagraphText(c.Value);
@@ -214,10 +214,10 @@ void GetParagraph(Call& c) {
   if (!PrefixNumber(c, n)) return;
   TWPCustomRichText* m = TextMemo(c);
   if (!m || m->IsEmpty()) return;
-  const int was = MemoLine(m);
+  const int was = PropMemoLine(m);
   m->GoToParagraph(n);
   if (m->CountParagraphsFromCursor() == n) c.Result = m->GetParagraphText();
-  MemoToLine(m, was);
+  PropMemoToLine(m, was);
 }
 
 // ---- Selections ----
@@ -262,14 +262,14 @@ void SetContents(Call& c) {
   const QString& v = c.Value;
   if (auto* tree = qobject_cast<TVOTreeView*>(o)) {
     if (v.isEmpty()) tree->ClearNodes();
-    else FillTreeFromMemory(tree, v[0]);
+    else PropFillTreeFromMemory(tree, v[0]);
     return;
   }
   const bool combo = Is<TVOComboBox, TVODBComboBox>(o), list = Is<TVOListBox, TVODBListBox>(o);
   if (!combo && !list) return NoProperty(c);
   QStringList items;
-  if (v.size() == 1 && !ItemsOfFamily(v[0], items)) return;
-  if (v.size() > 1) items = LinesOf(v);
+  if (v.size() == 1 && !PropItemsOfFamily(v[0], items)) return;
+  if (v.size() > 1) items = PropLinesOf(v);
   if (combo) {
     auto* box = qobject_cast<QComboBox*>(o);
     box->clear();
@@ -356,7 +356,7 @@ void GetLookupField(Call& c) {
 
 // ---- Tabs ----
 
-QTabBar* TabBarOf(QObject* o) {
+QTabBar* PropTabBarOf(QObject* o) {
   if (Is<TVOTabSet, TVOTabSet32>(o)) return qobject_cast<QTabBar*>(o);
   return nullptr;
 }
@@ -373,7 +373,7 @@ void GetTabColour(Call& c, const char* key) {
 }
 
 void SetSelectedTabText(Call& c) {
-  if (QTabBar* bar = TabBarOf(c.Object)) {
+  if (QTabBar* bar = PropTabBarOf(c.Object)) {
     for (int i = 0; i < bar->count(); ++i)
       if (SameText(bar->tabText(i), c.Value)) return bar->setCurrentIndex(i);
     return BadValue(c);
@@ -383,7 +383,7 @@ void SetSelectedTabText(Call& c) {
   if (pages->currentIndex() >= 0) pages->setTabText(pages->currentIndex(), c.Value);
 }
 void GetSelectedTabText(Call& c) {
-  if (QTabBar* bar = TabBarOf(c.Object)) {
+  if (QTabBar* bar = PropTabBarOf(c.Object)) {
     if (bar->currentIndex() >= 0) c.Result = bar->tabText(bar->currentIndex());
     return;
   }
@@ -408,7 +408,7 @@ void GetActivePage(Call& c) {
 
 void SetSelectedTabNumber(Call& c) {
   if (Is<TVONoteBook>(c.Object)) return SetActivePage(c);
-  QTabBar* bar = TabBarOf(c.Object);
+  QTabBar* bar = PropTabBarOf(c.Object);
   auto* pages = qobject_cast<TVOPageControl*>(c.Object);
   if (!bar && !pages) return NoProperty(c);
   int n = 0;
@@ -422,7 +422,7 @@ void SetSelectedTabNumber(Call& c) {
 }
 void GetSelectedTabNumber(Call& c) {
   if (Is<TVONoteBook>(c.Object)) return GetActivePage(c);
-  if (QTabBar* bar = TabBarOf(c.Object)) return void(c.Result = QString::number(bar->currentIndex() + 1));
+  if (QTabBar* bar = PropTabBarOf(c.Object)) return void(c.Result = QString::number(bar->currentIndex() + 1));
   auto* pages = qobject_cast<TVOPageControl*>(c.Object);
   if (!pages) return NoProperty(c);
   c.Result = QString::number(pages->currentIndex() + 1);
@@ -431,7 +431,7 @@ void GetSelectedTabNumber(Call& c) {
 void SetTitleOfTab(Call& c) {
   int n = 0;
   if (!PrefixNumber(c, n)) return;
-  if (QTabBar* bar = TabBarOf(c.Object)) {
+  if (QTabBar* bar = PropTabBarOf(c.Object)) {
     if (n > bar->count()) return BadValue(c);
     return bar->setTabText(n - 1, c.Value);
   }
@@ -443,7 +443,7 @@ void SetTitleOfTab(Call& c) {
 void GetTitleOfTab(Call& c) {
   int n = 0;
   if (!PrefixNumber(c, n)) return;
-  if (QTabBar* bar = TabBarOf(c.Object)) {
+  if (QTabBar* bar = PropTabBarOf(c.Object)) {
     if (n > bar->count()) return BadValue(c);
     return void(c.Result = bar->tabText(n - 1));
   }
@@ -497,16 +497,16 @@ const Row kTextRows[] = {
      }},
     {"LINENUMBER", Match::Exact, SetLineNumber,
      [](Call& c) {
-       if (TWPCustomRichText* m = TextMemo(c)) c.Result = QString::number(MemoLine(m));
+       if (TWPCustomRichText* m = TextMemo(c)) c.Result = QString::number(PropMemoLine(m));
      }},
     {"PARAGRAPH_", Match::Numbered, SetParagraph, GetParagraph},
     {"PARAGRAPHCOUNT", Match::LeadingWhenReading, nullptr,
      [](Call& c) {
        TWPCustomRichText* m = TextMemo(c);
        if (!m) return;
-       const int was = MemoLine(m);
-       c.Result = QString::number(ParagraphCount(m));
-       MemoToLine(m, was);
+       const int was = PropMemoLine(m);
+       c.Result = QString::number(PropParagraphCount(m));
+       PropMemoToLine(m, was);
      }},
     {"PARAGRAPHNUMBER", Match::Exact,
      [](Call& c) {
