@@ -462,6 +462,8 @@ class TVOTreeView : public QTreeWidget, public VOControl {
   void BindNodeList();
   bool NamesBound = false;
   QTreeWidgetItem* NodeByName(const QString& name) const { return nodes_.value(name.toUpper()); }
+  // The name node is registered under; "" for none.
+  QString NodeName(const QTreeWidgetItem* node) const { return node ? nodes_.key(const_cast<QTreeWidgetItem*>(node)) : QString(); }
   int ImageIndex(const QTreeWidgetItem* node) const;
 
  private:

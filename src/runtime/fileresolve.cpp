@@ -193,7 +193,8 @@ void FindOpenFile(const QString& name, QString& fullName, QString& kind) {
         break;
     }
   }
-  const std::pair<const char*, NamedList<QWidget>*> lists[] = {{"SCR", &Windows().OpenScreens},
+  // Read through const lists: a look-up is no change of the list (its generation stays).
+  const std::pair<const char*, const NamedList<QWidget>*> lists[] = {{"SCR", &Windows().OpenScreens},
                                                                {"WP", &Windows().OpenWPDocuments},
                                                                {"PRG", &Windows().OpenProgramEditors},
                                                                {"MEM", &Windows().OpenMemoryFileList}};

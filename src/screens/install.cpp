@@ -11,6 +11,7 @@ void InstallScreenKind() { InstallWindowKind(std::make_unique<ScreenKind>()); }
 namespace {
 void InstallKinds() {
   InstallScreenKind();
+  InstallObjectPropertyNames();
   RegisterScreenObjectKinds();
   InstallDataFileScreens();
 }

@@ -10,6 +10,7 @@
 #include "controls/menuitem.h"
 #include "controls/toolbar.h"
 #include "screens/browseform.h"
+#include "screens/objectprops.h"
 #include "runtime/filenames.h"
 #include "runtime/mainwindow.h"
 #include <QMainWindow>
@@ -20,15 +21,10 @@
 namespace {
 
 
-// The file windows, last created first: the main window's own when there is
-// one, else those of the window lists.
+// The file windows, last created first, as the window lists hold them (the
+// main window shows them inside its document area, not as its own children).
 QList<QWidget*> FileWindows() {
   QList<QWidget*> windows;
-  if (QMainWindow* main = MainWindow()) {
-    for (QWidget* w : main->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-      if (WindowKindOf(w)) windows.prepend(w);
-    return windows;
-  }
   for (NamedList<QWidget>* list : {&Windows().OpenWPDocuments, &Windows().OpenProgramEditors, &Windows().OpenMemoryFileList, &Windows().OpenScreens})
     for (const auto& item : *list)
       if (item.Object) windows.prepend(item.Object.data());
@@ -58,7 +54,8 @@ QList<TVOToolSubPanel*> AllSubPanels(QObject* owner) {
 QObject* OnWindow(QWidget* window, QString name) {
   if (auto* screen = qobject_cast<TSysDBBrowseForm*>(window)) screen->SwapIn();
   if (name.endsWith(QLatin1String(".OBJ"), Qt::CaseInsensitive)) name.chop(4);
-  if (auto* control = qobject_cast<QWidget*>(FindComponent(window, name))) return control;
+  // The window's own components first: a tool bar's control of the same name does not hide them.
+  if (auto* control = qobject_cast<QWidget*>(FindOwnComponent(window, name))) return control;
   for (TMenuPanel* panel : window->findChildren<TMenuPanel*>())
     if (QObject* item = FindComponent(panel, name)) return item;
   return OnSubPanels(AllSubPanels(window), name);

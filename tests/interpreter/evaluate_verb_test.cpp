@@ -188,8 +188,8 @@ TEST_F(EvaluateVerbTest, EnterStoresTheWholeArgumentAsPlainText) {
   EXPECT_EQ(Var(QStringLiteral("V")), QStringLiteral("1+2:W"));
 }
 
-// Targets of subsystems that are not in yet report the failure code of their
-// service instead of pretending to store.
+// A property target goes to the property setter, which reports a name that is
+// no property (CAPTION: the caption is TEXT) in the error number.
 class PropertyNames : public NameSources {
  public:
   QObject object;
@@ -204,7 +204,7 @@ class PropertyNames : public NameSources {
 TEST_F(EvaluateVerbTest, PropertyTargetsGoToThePropertySetter) {
   SetNameSources(std::make_unique<PropertyNames>());
   Run(QStringLiteral("EV CAPTION='New'"));
-  EXPECT_EQ(State(), ErrInvalidProperty);
+  EXPECT_EQ(Error(), ErrInvalidProperty);
   EXPECT_EQ(Var(QStringLiteral("CAPTION")), QStringLiteral("<none>"));
 }
 

@@ -125,12 +125,13 @@ TEST(FrameSets, OpeningNeedsTheFrameSetReader) {
 TEST(ObjectProperties, ReadsAndWritesReportAnInvalidProperty) {
   QObject object;
   QString value = QStringLiteral("old");
+  // CAPTION is none of the property names (the caption is TEXT).
   GetObjectProperty(&object, QStringLiteral("CAPTION"), value);
   EXPECT_EQ(value, QString());
-  EXPECT_EQ(Rt().StateCode, ErrInvalidProperty);
-  Rt().StateCode = 0;
+  EXPECT_EQ(Rt().ErrorCode, ErrInvalidProperty);
+  Rt().ErrorCode = 0;
   SetObjectProperty(&object, QStringLiteral("CAPTION"), QStringLiteral("x"));
-  EXPECT_EQ(Rt().StateCode, ErrInvalidProperty);
+  EXPECT_EQ(Rt().ErrorCode, ErrInvalidProperty);
   EXPECT_EQ(GetObjectField(&object, QStringLiteral("AMOUNT")), nullptr);
   QueryAction(&object, QStringLiteral("FIRST"));
   EXPECT_EQ(Rt().ErrorCode, ErrNotSupported);
