@@ -4,11 +4,20 @@
 // change, and a control below Tag 16384 and a colour of 0 stay as they were.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QGroupBox>
 #include <QImage>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include "controls/controls.h"
+#include "core/convert.h"
 #include "language/styles.h"
+#include "printing/fontdialogext.h"
+#include "printing/styledialog.h"
+#include "runtime/prompts.h"
 #include "screens/screenstyles.h"
 #include "screentestdata.h"
 #include "screenwindowtest.h"
@@ -124,6 +133,121 @@ TEST_F(StyleApplyTest, AScreenOpensStyledAndStyleApplyRestylesItAndTheMainToolba
   EXPECT_EQ(toolLabel->palette().color(QPalette::Window), green);
   EXPECT_EQ(toolLabel->HoverFontStyle, ControlTypes::TFontStyles()) << "no hover underline on a toolbar";
   EXPECT_NE(unstyledLabel->font().family(), QStringLiteral("Liberation Serif")) << "its sub-panel has no style";
+}
+
+}  // namespace
+
+// ---- STYLEEDIT: the style dialog driven by real clicks ----
+
+namespace {
+
+class StyleEditTest : public StyleApplyTest {
+ protected:
+  void TearDown() override {
+    ScriptedPrompts().SetDialogHandler(nullptr);
+    StyleApplyTest::TearDown();
+  }
+  // While the style dialog shows, act works on it; the font dialog, when the
+  // style dialog opens it, goes to onFont.
+  void Edit(const QString& args, const std::function<void(TStyleDlgForm&)>& act,
+            const std::function<void(TFontDialogExt&)>& onFont = {}) {
+    ScriptedPrompts().SetDialogHandler([&](QDialog& d) {
+      d.show();
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+      if (auto* form = qobject_cast<TStyleDlgForm*>(&d)) act(*form);
+      if (auto* font = qobject_cast<TFontDialogExt*>(&d)) {
+        if (onFont) onFont(*font);
+        QTest::mouseClick(font->OKButton, Qt::LeftButton);
+      }
+      return d.result();
+    });
+    RunIssuedCommand(QStringLiteral("EV X=STYLEEDIT(%1)").arg(args));
+  }
+  static void ClickRow(QListWidget* list, const QString& text) {
+    const auto items = list->findItems(text, Qt::MatchFixedString);
+    ASSERT_FALSE(items.isEmpty()) << text.toStdString();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
+  }
+  // Picks the next system colour with the keyboard, as a user steps the list.
+  static void NextSystemColour(TStyleDlgForm& form) {
+    form.SystemColours->setFocus();
+    QTest::keyClick(form.SystemColours, Qt::Key_Down);
+  }
+  static const TVOStyleInfo& Info(const char* name) {
+    return Styles().StyleTable.At(FindStyle(QStringLiteral("MAIN"), QString::fromLatin1(name)));
+  }
+};
+
+TEST_F(StyleEditTest, ApplyAndOkChangeTheStyleAndCancelChangesNothing) {
+  Style("TITLE", "STYLECOLOR", "Window");  // system colour 5; the next one is "Window Frame"
+  Style("TITLE", "STYLEFONTSIZE", "12");  // a style without a font takes no size
+  ASSERT_EQ(Info("TITLE").Value, SystemColour(5));
+
+  Edit(QStringLiteral("MAIN,TITLE"), [](TStyleDlgForm& form) {
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Define Style for Style Sheet: MAIN"));
+    EXPECT_TRUE(form.SystemColourFlag->isChecked());
+    EXPECT_EQ(form.SystemColours->currentText(), QStringLiteral("Window"));
+    EXPECT_TRUE(form.FontGroup->isHidden()) << "the style has no font";
+    NextSystemColour(form);
+    QTest::mouseClick(form.CancelButton, Qt::LeftButton);
+  });
+  EXPECT_EQ(Info("TITLE").Value, SystemColour(5)) << "Cancel";
+
+  Edit(QStringLiteral("MAIN,TITLE"), [](TStyleDlgForm& form) {
+    NextSystemColour(form);
+    QTest::mouseClick(form.ApplyButton, Qt::LeftButton);
+    EXPECT_EQ(Info("TITLE").Value, SystemColour(6)) << "Apply";
+    NextSystemColour(form);
+    QTest::mouseClick(form.CancelButton, Qt::LeftButton);
+  });
+  EXPECT_EQ(Info("TITLE").Value, SystemColour(6)) << "Cancel keeps what Apply did";
+
+  Edit(QStringLiteral("MAIN,TITLE"), [](TStyleDlgForm& form) {
+    NextSystemColour(form);
+    QTest::mouseClick(form.OKButton, Qt::LeftButton);
+  });
+  EXPECT_EQ(Info("TITLE").Value, SystemColour(7)) << "OK";
+}
+
+TEST_F(StyleEditTest, TheFontDialogOffersNoSizeForAStyleWithoutOne) {
+  Style("BODY", "STYLEFONTNAME", "Liberation Sans");
+  Style("SIZED", "STYLEFONTSIZE", "12");
+  Style("SIZED", "STYLEFONTNAME", "Liberation Sans");
+  bool sizeShown = true;
+  // The whole sheet: the list holds both styles, BODY is picked by a click.
+  Edit(
+      QStringLiteral("MAIN,''"),
+      [](TStyleDlgForm& form) {
+        EXPECT_EQ(form.StyleNameList->count(), 2);
+        ClickRow(form.StyleNameList, QStringLiteral("BODY"));
+        EXPECT_TRUE(form.Colour->isHidden()) << "the style has no colour";
+        QTest::mouseClick(form.FontButton, Qt::LeftButton);
+        QTest::mouseClick(form.OKButton, Qt::LeftButton);
+      },
+      [&](TFontDialogExt& font) {
+        sizeShown = !font.FontSizeList->isHidden();
+        const auto bold = font.FontStyleList->findItems(QStringLiteral("Bold"), Qt::MatchExactly);
+        QTest::mouseClick(font.FontStyleList->viewport(), Qt::LeftButton, {},
+                          font.FontStyleList->visualItemRect(bold.first()).center());
+      });
+  EXPECT_FALSE(sizeShown);
+  EXPECT_TRUE(Info("BODY").Font.bold());
+  EXPECT_EQ(SharedFontDialog().FontOptions, TFontDialogExt::AllOptions) << "options back to their defaults";
+
+  Edit(
+      QStringLiteral("MAIN,SIZED"),
+      [](TStyleDlgForm& form) {
+        QTest::mouseClick(form.FontButton, Qt::LeftButton);
+        QTest::mouseClick(form.CancelButton, Qt::LeftButton);
+      },
+      [&](TFontDialogExt& font) { sizeShown = !font.FontSizeList->isHidden(); });
+  EXPECT_TRUE(sizeShown);
+}
+
+TEST_F(StyleEditTest, NoMatchingStyleIsErrorThirtyThree) {
+  Style("TITLE", "STYLECOLOR", "RED");
+  const CommandOutcome out = RunIssuedCommand(QStringLiteral("EV X=STYLEEDIT(MAIN,NOSUCH)"));
+  EXPECT_EQ(out.ErrorCode, 33);
 }
 
 }  // namespace
