@@ -71,14 +71,14 @@ bool StyleColourValue(const QString& text, int& colour) {
   }
 }
 
-void SetFontStyles(QFont& font, int styles) {
+void StyleSetFontStyles(QFont& font, int styles) {
   font.setBold(styles & fsBold);
   font.setItalic(styles & fsItalic);
   font.setUnderline(styles & fsUnderline);
   font.setStrikeOut(styles & fsStrikeOut);
 }
 
-int FontStylesOf(const QFont& font) {
+int StyleFontStylesOf(const QFont& font) {
   return (font.bold() ? fsBold : 0) | (font.italic() ? fsItalic : 0) | (font.underline() ? fsUnderline : 0) |
          (font.strikeOut() ? fsStrikeOut : 0);
 }
@@ -104,7 +104,7 @@ bool SetStyleOption(const QString& sheet, const QString& style, StyleOption opti
   auto change = [&](TVOStyleInfo& s) {
     switch (option) {
       case soFontName: s.Font.setFamily(value); break;
-      case soFontStyle: SetFontStyles(s.Font, TextToFontStyles(value)); break;
+      case soFontStyle: StyleSetFontStyles(s.Font, TextToFontStyles(value)); break;
       case soFontColor: s.FontColor = number; break;
       case soFontSize: s.Font.setPointSize(number); break;
       case soColor: s.Value = number; break;
@@ -133,7 +133,7 @@ QString StyleOptionLine(const TVOStyleInfo& style) {
   };
   if (style.Elements & (StyleElementFont | StyleElementSize)) {
     piece(soFontName, style.Font.family());
-    piece(soFontStyle, FontStylesToText(FontStylesOf(style.Font)));
+    piece(soFontStyle, FontStylesToText(StyleFontStylesOf(style.Font)));
     piece(soFontColor, ColourValueToName(style.FontColor));
   }
   if (style.Elements & StyleElementSize) piece(soFontSize, QString::number(style.Font.pointSize()));
