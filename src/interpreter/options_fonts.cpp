@@ -1,8 +1,6 @@
 // Font options (";FONT..."), paragraph options (";PAR...") and style options
 // (";STYLE..."). Font and border settings count for the next document
 // evaluation of the command; styles live in the shared style table and stay.
-#include <functional>
-
 #include "interpreter/options.h"
 #include "interpreter/options_internal.h"
 #include "core/errors.h"
@@ -27,39 +25,6 @@ bool Colour(const QString& text, int& colour) {
   } catch (const EConvertError&) {
     return false;
   }
-}
-
-// The style (CurrentStyleSheet, CurrentStyleName), compared without case.
-int FindStyle() {
-  const KeptOptions& k = Kept();
-  int index = 0;
-  for (const TVOStyleInfo& s : Styles().StyleTable) {
-    ++index;
-    if (s.StyleSheet.compare(k.CurrentStyleSheet, Qt::CaseInsensitive) == 0 &&
-        s.StyleName.compare(k.CurrentStyleName, Qt::CaseInsensitive) == 0)
-      return index;
-  }
-  return 0;
-}
-
-// Applies one attribute to the current style, adding the style when it is not
-// there yet; false when the table is full.
-bool ApplyToStyle(int element, const std::function<void(TVOStyleInfo&)>& change) {
-  const int found = FindStyle();
-  if (found > 0) {
-    TVOStyleInfo& style = Styles().StyleTable.At(found);
-    // A style without a font takes no font change.
-    if (element != 2 && !(style.Elements & (1 | 4))) return true;
-    change(style);
-    style.Elements |= element == 4 ? (1 | 4) : element;
-    return true;
-  }
-  TVOStyleInfo style;
-  style.StyleSheet = Kept().CurrentStyleSheet;
-  style.StyleName = Kept().CurrentStyleName;
-  change(style);
-  style.Elements = element;
-  return Styles().StyleTable.Add(style) > 0;
 }
 
 }  // namespace
@@ -153,30 +118,19 @@ void STY(const QString& piece) {
   if (!arg.isEmpty() && !EvaluateUnlessPlain(arg)) return;
   if (arg.isEmpty() && which != 1) return Fail();
   KeptOptions& k = Kept();
-  int number = 0;
-  if (which == 2 && (!FontSize(arg, number) || number <= 0)) return Fail(ErrInvalidProperty);
-  if ((which == 3 || which == 6) && !Colour(arg, number)) return Fail();
+  // The option words in the order of StyleOption; -1 for the sheet and name.
+  static const int kStyleOptionOf[] = {soFontName, soFontStyle, soFontSize, soFontColor, -1, -1, soColor};
+  const int option = kStyleOptionOf[which];
+  if (option >= 0)
+    if (const int code = CheckStyleOption(StyleOption(option), arg)) return Fail(code);
   if (!MayApply()) return;
   bool applied = true;
-  switch (which) {
-    case 0: applied = ApplyToStyle(1, [&](TVOStyleInfo& s) { s.Font.setFamily(arg); }); break;
-    case 1: {
-      const int styles = TextToFontStyles(arg);
-      applied = ApplyToStyle(1, [&](TVOStyleInfo& s) {
-        s.Font.setBold(styles & fsBold);
-        s.Font.setItalic(styles & fsItalic);
-        s.Font.setUnderline(styles & fsUnderline);
-        s.Font.setStrikeOut(styles & fsStrikeOut);
-      });
-      break;
-    }
-    case 2: applied = ApplyToStyle(4, [&](TVOStyleInfo& s) { s.Font.setPointSize(number); }); break;
-    // The style record has no place for a font colour yet.
-    case 3: applied = false; break;
-    case 4: k.CurrentStyleSheet = arg; break;
-    case 5: k.CurrentStyleName = arg; break;
-    default: applied = ApplyToStyle(2, [&](TVOStyleInfo& s) { s.Value = number; }); break;
-  }
+  if (which == 4)
+    k.CurrentStyleSheet = arg;
+  else if (which == 5)
+    k.CurrentStyleName = arg;
+  else
+    applied = SetStyleOption(k.CurrentStyleSheet, k.CurrentStyleName, StyleOption(option), arg);
   if (!applied) Fail();
 }
 

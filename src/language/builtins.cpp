@@ -7,6 +7,7 @@
 
 #include "language/evalstate.h"
 #include "language/functable.h"
+#include "language/builtins_styles.h"
 #include "platform/ftpclient.h"
 #include "platform/ports.h"
 #include "runtime/runtime.h"
@@ -120,6 +121,9 @@ void RegisterBuiltins() {
   RegisterFunctionKey({Key("RR"), {NoArgs("ARRANGE", BuiltinArrange)}, false, NoMatch::SyntaxError});
   Single("VA", BuiltinEval);
   Single("XP", BuiltinExpr);
+
+  // Style sheets.
+  RegisterStyleBuiltins();
 }
 
 void ResetBuiltinState() {

@@ -22,7 +22,6 @@ TVOPrintSetup::TVOPrintSetup(QWidget* owner) : QDialog(owner) {
   setWindowTitle(QStringLiteral("Velmora Vivede Printer Setup"));
 }
 
-bool TFontDialogExt::Execute() { return NotConfirmed(); }
 bool TKeyCodeEditor::Execute(QStringList&, QStringList&, QStringList&) { return NotConfirmed(); }
 bool TColourEditor::Execute(QStringList&, QStringList&) { return NotConfirmed(); }
 bool TDOSColourEditor::Execute(QStringList&, QStringList&) { return NotConfirmed(); }

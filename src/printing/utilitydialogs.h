@@ -2,35 +2,22 @@
 // extended font dialog, the key-code, colour and DOS-attribute editors and the
 // system-information dialog.
 //
-// The contents of all but the system-information dialog come with the
+// The contents of the key-code, colour and DOS-attribute editors come with the
 // settings issue. Until then none of them shows, and each answers "not
 // confirmed" (false) with ErrorCode 998, so callers take the cancel path and
-// nothing is changed behind the user's back. The font dialog's option set is
-// already kept, since callers clear and restore it.
+// nothing is changed behind the user's back.
 #pragma once
 
 #include <QDialog>
 #include <QFont>
 #include <QStringList>
 
+#include "printing/fontdialogext.h"  // TFontDialogExt
+
 class TVOPrintSetup : public QDialog {
   Q_OBJECT
  public:
   explicit TVOPrintSetup(QWidget* owner = nullptr);
-};
-
-class TFontDialogExt : public QObject {
-  Q_OBJECT
- public:
-  // The five members of the option set; the first one is the size choice.
-  enum Option { fdSize = 1, fdEffects = 2, fdColour = 4, fdStyle = 8, fdScripts = 16 };
-  static constexpr int AllOptions = fdSize | fdEffects | fdColour | fdStyle | fdScripts;
-
-  explicit TFontDialogExt(QObject* owner = nullptr) : QObject(owner) {}
-  QFont Font;
-  int Options = AllOptions;
-  bool Execute();  // true when confirmed; Font is then the chosen font
-  void SetDefaultFontOptions() { Options = AllOptions; }
 };
 
 struct TKeyCodeEditor {

@@ -3,6 +3,7 @@
 
 #include "screens/screendata.h"
 #include "screens/screenkind.h"
+#include "screens/screenstyles.h"
 #include "runtime/runtime.h"
 #include "runtime/windowlists.h"
 
@@ -22,6 +23,7 @@ void InstallScreens() {
   if (installed) return;
   installed = true;
   RegisterScreenDataClasses();
+  InstallStyleServices();
   InstallKinds();
   RegisterReset(ResetLayer::Features, InstallKinds);
 }

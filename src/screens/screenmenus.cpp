@@ -27,6 +27,7 @@
 #include "runtime/windowlists.h"
 #include "language/styles.h"
 #include "screens/browseform.h"
+#include "screens/screenstyles.h"
 
 namespace {
 

@@ -11,9 +11,12 @@
 #include "controls/controls.h"
 #include "core/convert.h"
 #include "language/styles.h"
+#include "printing/styledialog.h"
 #include "runtime/runtime.h"
 #include "screens/browseform.h"
 #include "screens/screenfile.h"
+#include "screens/screenstyles.h"
+#include "screens/windowobjects.h"
 
 using namespace ControlTypes;
 
@@ -68,8 +71,9 @@ void SetHover(Label* label, int colour, TFontStyles style) {
   label->HoverFontStyle = style;
 }
 
-// The common step: font and colour of the control itself.
-void ApplyStyleEntry(const TVOStyleInfo& s, QObject* control) {
+// The common step: font and colour of the control itself. On a screen a
+// styled label also hovers in its style, underlined; on a toolbar it does not.
+void ApplyStyleEntry(const TVOStyleInfo& s, QObject* control, bool screenHover = true) {
   VOControl* vo = AsVOControl(control);
   if (!vo) return;
   QWidget* w = vo->Widget();
@@ -80,8 +84,12 @@ void ApplyStyleEntry(const TVOStyleInfo& s, QObject* control) {
       button->UnselectedFontStyle = StylesOf(s.Font);
     }
     // A styled label shows its hover in its style's colour, underlined.
-    if (auto* label = qobject_cast<TVOLabel*>(control)) SetHover(label, s.FontColor, StylesOf(s.Font) | ControlTypes::fsUnderline);
-    if (auto* label = qobject_cast<TVODBLabel*>(control)) SetHover(label, s.FontColor, StylesOf(s.Font) | ControlTypes::fsUnderline);
+    if (screenHover) {
+      if (auto* label = qobject_cast<TVOLabel*>(control))
+        SetHover(label, s.FontColor, StylesOf(s.Font) | ControlTypes::fsUnderline);
+      if (auto* label = qobject_cast<TVODBLabel*>(control))
+        SetHover(label, s.FontColor, StylesOf(s.Font) | ControlTypes::fsUnderline);
+    }
   }
   if ((s.Elements & StyleColour) && s.Value != 0) ApplyColour(w, s.Value);
 }
@@ -131,4 +139,43 @@ void TSysDBBrowseForm::ApplyStyles() {
     }
   }
   rt.ErrorCode = rt.StateCode = 0;
+}
+
+void ApplySubPanelStyles(TVOToolSubPanel* panel) {
+  if (!panel || panel->VoStyleName.isEmpty()) return;
+  const QString& sheet = panel->VoStyleSheet;
+  try {
+    if (const int at = FindStyle(sheet, panel->VoStyleName)) ApplyStyleEntry(Styles().StyleTable.At(at), panel, false);
+  } catch (const std::exception&) {
+  }
+  // Every control of the sub-panel, last first, whatever its Tag.
+  const QObjectList children = panel->children();
+  for (qsizetype i = children.size() - 1; i >= 0; --i) {
+    QObject* c = children[i];
+    if (!AsVOControl(c)) continue;
+    try {
+      if (const TVOStyleInfo* s = FindControlStyle(sheet, c, QStringLiteral("STYLE NAME")))
+        ApplyStyleEntry(*s, c, false);
+      if (auto* button = qobject_cast<TVONewButton*>(c))
+        if (const TVOStyleInfo* s = FindControlStyle(sheet, c, QStringLiteral("STYLE NAME DOWN"));
+            s && s->Value != 0)
+          button->DownColor = s->Value;
+      if (auto* label = qobject_cast<TVOLabel*>(c))
+        if (const TVOStyleInfo* s = FindControlStyle(sheet, c, QStringLiteral("STYLE NAME HOVER"));
+            s && (s->Elements & StyleFont))
+          SetHover(label, s->FontColor, StylesOf(s->Font));
+    } catch (const std::exception&) {
+    }
+  }
+}
+
+void ReapplyAllStyles() {
+  ReapplyScreenStyles();
+  if (TVOToolbar* toolbar = MainToolbar())
+    for (TVOToolSubPanel* panel : toolbar->SubPanels()) ApplySubPanelStyles(panel);
+}
+
+void InstallStyleServices() {
+  StyleHooks().ApplyAllStyles = ReapplyAllStyles;
+  StyleHooks().EditStyles = [](const QString& sheet, const QString& style) { TStyleDlgForm::Execute(sheet, style); };
 }

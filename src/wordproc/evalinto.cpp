@@ -26,6 +26,38 @@ bool LooksNumeric(const QString& s) {
   return number.match(s).hasMatch();
 }
 
+// The variable's attribute with the parts the command's font options name
+// (";FONTNAME", ";FONTSTYLE", ";FONTSIZE", ";FONTCOLOR" and, where asked,
+// ";FONTEXTRA"); the rest as the variable has it.
+TAttr EvalOptionAttr(TWPRTFTextInput* engine, TAttr a, bool withExtra) {
+  const CommandOptions& cmd = Interp().Cmd;
+  const KeptOptions& k = Interp().Kept;
+  if (!cmd.OptFontAny) return a;
+  if (cmd.OptFontName && !k.OptionFont.family().isEmpty()) {
+    const int slot = engine->Header.AddFont(k.OptionFont.family().left(31));
+    if (slot < TTextHeader::UsableFontSlots) a.Font = uint8_t(slot);
+  }
+  if (cmd.OptFontStyle) {
+    a.Style &= ~(afsBold | afsItalic | afsUnderline | afsStrikeOut);
+    if (k.OptionFont.bold()) a.Style |= afsBold;
+    if (k.OptionFont.italic()) a.Style |= afsItalic;
+    if (k.OptionFont.underline()) a.Style |= afsUnderline;
+    if (k.OptionFont.strikeOut()) a.Style |= afsStrikeOut;
+  }
+  if (cmd.OptFontSize) a.Size = uint8_t(std::clamp(k.OptionFont.pointSize(), 1, 255));
+  if (cmd.OptFontColor) {
+    int index = 0;
+    if (!engine->Header.ColorToIndex(ColourToRGB(k.OptionFontColor), index) || index < 0) index = 0;
+    a.SetTextColor(index);
+  }
+  if (withExtra && cmd.OptFontExtra) {
+    a.Style &= ~(afsSub | afsSuper);
+    if (k.OptionFontExtra == 1) a.Style |= afsSub;
+    if (k.OptionFontExtra == 2) a.Style |= afsSuper;
+  }
+  return a;
+}
+
 }  // namespace
 
 bool TSysWPEditForm::FindPlace(const QString& name, bool prefix, int& first, int& target, bool reading) const {
@@ -114,12 +146,16 @@ void TSysWPEditForm::WritePlace(const TPage0Variable& v, const QString& value) {
       SysWPEditor->InsertText(QString(col + width - int(text.size()), u' '));
     }
     QString shown = value.left(width);
-    const bool right = Ev().LastResultType != rtText && LooksNumeric(value);
+    const bool right = (Ev().LastResultType != rtText && LooksNumeric(value)) ||
+                       (Interp().Cmd.OptFontAlign && Interp().Kept.OptionFontAlign.toUpper() == u"RIGHT");
     shown = right ? shown.rightJustified(width, u' ') : shown.leftJustified(width, u' ');
     SysWPEditor->SelectBlock(start + col, width);
-    SysWPEditor->GetEngine()->CurrentAttr = v.NameFont;
+    SysWPEditor->GetEngine()->CurrentAttr = EvalOptionAttr(body, v.NameFont, true);
     SysWPEditor->InsertText(shown);
     SysWPEditor->GetEngine()->CurrentAttr = v.NameFont;
+    if (Interp().Cmd.OptParBorder)
+      if (TParagraph* p = body->ParagraphByNumber(wanted + 1))
+        p->BorderFlags = uint16_t(Interp().Kept.ParagraphBorderFlags | bfBorder | bfBorderEnds);
   } else {
     // The character at x Start; a shorter line is padded with tabs.
     int c = -1;
@@ -143,7 +179,7 @@ void TSysWPEditForm::WritePlace(const TPage0Variable& v, const QString& value) {
     const bool tabAfter = end < text.size() ? text[end] != u'\t' : false;
     QString shown = value.isEmpty() ? QStringLiteral(" ") : value;
     SysWPEditor->SelectBlock(start + c, end - c);
-    SysWPEditor->GetEngine()->CurrentAttr = v.NameFont;
+    SysWPEditor->GetEngine()->CurrentAttr = EvalOptionAttr(body, v.NameFont, false);
     SysWPEditor->InsertText((tabBefore ? QStringLiteral("\t") : QString()) + shown +
                             (tabAfter ? QStringLiteral("\t") : QString()));
     // Cut from the end to the variable's width.

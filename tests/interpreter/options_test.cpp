@@ -6,6 +6,7 @@
 #include "language/evalstate.h"
 #include "memfiles/memeditor.h"
 #include "language/styles.h"
+#include "runtime/prompts.h"
 #include "runtime/webfetch.h"
 #include "shell/environment.h"
 #include "runtime/runtime.h"
@@ -424,6 +425,30 @@ TEST_F(OptionsTest, StylesAreAddedAndChanged) {
   EXPECT_EQ(body.Elements, 1 | 4);
   Run(";STYLEFONTSTYLE");
   EXPECT_EQ(State(), 0);
+}
+
+TEST_F(OptionsTest, StyleFontColourFillsTheStylesFontColour) {
+  Run(";STYLESHEET MAIN");
+  Run(";STYLENAME TITLE");
+  Run(";STYLEFONTCOLOR RED");
+  EXPECT_EQ(State(), 0);
+  ASSERT_EQ(Styles().StyleTable.Count(), 1);
+  EXPECT_EQ(Styles().StyleTable.At(1).FontColor, 0x0000FF);
+  EXPECT_EQ(Styles().StyleTable.At(1).Elements, 1);
+  Run(";STYLEFONTCOLOR navy");
+  EXPECT_EQ(Styles().StyleTable.At(1).FontColor, 0x800000);
+}
+
+TEST_F(OptionsTest, AStyleBeyondTheTableShowsTheWarningAndAddsNothing) {
+  auto& table = Styles().StyleTable;
+  while (!table.Full()) table.Add(TVOStyleInfo{"S", QString::number(table.Count()), {}, 0, 0, 1});
+  Run(";STYLESHEET S");
+  Run(";STYLENAME ONE MORE");
+  Run(";STYLECOLOR RED");
+  EXPECT_EQ(State(), 33);
+  EXPECT_EQ(table.Count(), 3276);
+  ASSERT_FALSE(ScriptedPrompts().History().empty());
+  EXPECT_EQ(ScriptedPrompts().History().back().Text, QStringLiteral("Too many styles defined!"));
 }
 
 TEST_F(OptionsTest, ParamsOpensAMemoryFileForTheCall) {

@@ -204,11 +204,11 @@ TEST(UtilityDialogs, AnswerNotConfirmedAndKeepTheirLists) {
 TEST(UtilityDialogs, FontDialogOptionsAreClearedAndRestored) {
   TFontDialogExt dialog;
   dialog.Font = QFont(QStringLiteral("Liberation Serif"), 11);
-  dialog.Options &= ~TFontDialogExt::fdSize;
+  dialog.FontOptions &= ~TFontDialogExt::fdSize;
   EXPECT_FALSE(dialog.Execute());
   EXPECT_EQ(dialog.Font.family(), QStringLiteral("Liberation Serif")) << "not confirmed: font unchanged";
   dialog.SetDefaultFontOptions();
-  EXPECT_EQ(dialog.Options, TFontDialogExt::AllOptions);
+  EXPECT_EQ(dialog.FontOptions, TFontDialogExt::AllOptions);
 }
 
 void Touch(const QString& path) {

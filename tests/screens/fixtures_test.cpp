@@ -26,13 +26,16 @@ bool Regenerating() { return qEnvironmentVariable("VELMORA_REGENERATE_FIXTURES")
 // The demo's contacts screen: a caption, a label, a button running ADD of
 // CONTACTS.PRG, an edit of the NAME field, the table CONTACTS.DB as the
 // window's own data file. Every control has its size, as a designed screen's
-// controls do: the stream gives a control its bounds.
+// controls do: the stream gives a control its bounds. The screen names the
+// style sheet CONTACTS, and its label the style TITLE, so that a style a
+// user defines under those names shows on it.
 QByteArray DemoScreen() {
   StreamObject form = Form(QStringLiteral("Contacts"));
   AddTable(form, QStringLiteral("1"), QString(), QStringLiteral("CONTACTS.DB"), 1);
   form.Children.push_back(Object("TVOLabel", QStringLiteral("Intro"),
                                  {Int("Left", 8), Int("Top", 8), Int("Width", 300), Int("Height", 20),
-                                  Text("Caption", QStringLiteral("Visitors of the demo"))}));
+                                  Int("Tag", 16384), Text("Caption", QStringLiteral("Visitors of the demo")),
+                                  Strings("VoParams", {QStringLiteral("STYLE NAME=TITLE")})}));
   StreamObject button = Button(QStringLiteral("AddButton"), QStringLiteral("Add visitor"), QStringLiteral("CONTACTS"),
                                QStringLiteral("ADD"));
   button.Properties[1] = Int("Top", 40);
@@ -41,7 +44,8 @@ QByteArray DemoScreen() {
   form.Children.push_back(Object("TVODBEdit", QStringLiteral("NameField"),
                                  {Int("Left", 140), Int("Top", 40), Int("Width", 160), Int("Height", 24),
                                   Text("DataSource", QStringLiteral("DataSorcerer1")), Text("DataField", QStringLiteral("NAME"))}));
-  return Screen(form, QStringLiteral("CONTACTS.DB"));
+  form.Children.push_back(Hidden(QStringLiteral("StyleSheet"), QStringLiteral("CONTACTS")));
+  return Screen(form, QStringLiteral("CONTACTS.DB"), 3, 5);
 }
 
 // The demo's grid screen: the products of PRODUCTS.DB in a grid whose code
@@ -213,6 +217,13 @@ TEST(ScreenFixtures, TheDemoScreensButtonAddsAVisitor) {
   ASSERT_GT(ScriptedPrompts().History().size(), before);
   EXPECT_TRUE(ScriptedPrompts().History().back().Text.contains(QStringLiteral("visitor"))) 
       << ScriptedPrompts().History().back().Text.toStdString();
+  // A style defined under the screen's names restyles its label on STYLEAPPLY.
+  auto* intro = screen->findChild<TVOLabel*>(QStringLiteral("Intro"));
+  ASSERT_NE(intro, nullptr);
+  for (const char* line : {"EV Z=1 ;STYLESHEET CONTACTS", "EV Z=1 ;STYLENAME TITLE", "EV Z=1 ;STYLEFONTCOLOR RED",
+                           "EV X=STYLEAPPLY(0)"})
+    EXPECT_EQ(RunIssuedCommand(QString::fromLatin1(line)).StateCode, 0) << line;
+  EXPECT_EQ(intro->palette().color(QPalette::WindowText), QColor(255, 0, 0));
   screen->close();
   DestroyApplicationForms();
   RemoveWorkingFolder();

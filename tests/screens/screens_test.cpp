@@ -8,12 +8,16 @@
 #include "runtime/framesets.h"
 #include "controls/menuitem.h"
 #include "screens/screens.h"
+#include "screens/screenstyles.h"
+#include "controls/controls.h"
+#include "language/styles.h"
 #include "runtime/prompts.h"
 #include "runtime/runtime.h"
 #include "support/testenv.h"
 #include "wordproc/wpeditform.h"
 #include "runtime/windowlists.h"
 #include "language/styles.h"
+#include "screens/screenstyles.h"
 
 namespace {
 
@@ -52,9 +56,19 @@ TEST(Styles, AtCapacityTheMessageShowsAndNothingIsAdded) {
   EXPECT_EQ(FindStyle(QStringLiteral("s"), QStringLiteral("ONE TOO MANY")), 0);
 }
 
-TEST(Styles, SubPanelStylesNeedThePropertySetters) {
+TEST(Styles, ASubPanelWithoutAStyleNameLeavesItsControlsAsTheyWere) {
+  ASSERT_TRUE(AddStyle(QStringLiteral("S"), QStringLiteral("Red"), QFont(), 1, 0x0000FF));
+  TVOToolSubPanel panel;
+  panel.VoStyleSheet = QStringLiteral("S");
+  auto* label = new TVOLabel(&panel);
+  label->VoParams = {QStringLiteral("STYLE NAME=Red")};
   ApplySubPanelStyles(nullptr);
-  EXPECT_EQ(Rt().ErrorCode, ErrNotSupported);
+  ApplySubPanelStyles(&panel);
+  EXPECT_FALSE(label->autoFillBackground());
+  panel.VoStyleName = QStringLiteral("none");
+  ApplySubPanelStyles(&panel);
+  EXPECT_TRUE(label->autoFillBackground()) << "the sub-panel names a style: its controls are styled";
+  EXPECT_EQ(Rt().ErrorCode, 0);
 }
 
 // A frame set with two frames, as the frame-set loader leaves it.
