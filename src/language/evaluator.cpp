@@ -983,6 +983,85 @@ void RunNode(const ExprNode& n) {
   PopEvalLevel();
 }
 
+// RunLevel at the outermost level for two plain operands (names of memory
+// variables or numbers) joined by + - * / whose values are both numbers, the
+// commonest line of a loop: the same reads in the same order, the same status
+// words, result kinds, cells and text, without the general steps. False, with
+// nothing that RunLevel would not set again the same way, for anything else.
+// The number or plain name that node is, or holds in groups, as RunOperand
+// reads it; nullptr for anything else.
+const ExprNode* PlainOperandCore(const ExprNode& node, int& groups) {
+  const ExprNode* core = &node;
+  groups = 0;
+  while (core->Form == ExprNode::Shape::Single && core->First == TokenKind::Group) {
+    core = core->Inner.get();
+    ++groups;
+  }
+  if (core->Form != ExprNode::Shape::Single) return nullptr;
+  if (core->First == TokenKind::Number || (core->First == TokenKind::Name && core->PlainName)) return core;
+  return nullptr;
+}
+
+// What RunOperand leaves in result for such an operand (a name read one level
+// down); false when it would go another way.
+bool ReadPlainOperand(const ExprNode& node, QString& result) {
+  EvaluatorState& ev = Ev();
+  int groups = 0;
+  const ExprNode* core = PlainOperandCore(node, groups);
+  if (!core || ev.EvalDepth + groups + 1 > ev.Capacity) return false;
+  if (core->First == TokenKind::Number) {
+    result = core->Token;
+    return true;
+  }
+  ++ev.EvalDepth;
+  const bool found = GetPlainVariableValue(core->Token, result, core->Slot);
+  PopEvalLevel();
+  return found && Rt().StateCode == 0 && Rt().ErrorCode == 0;
+}
+
+bool RunPlainArithmetic(EvalFrame& f, const ExprNode& n) {
+  if (n.Form != ExprNode::Shape::Binary || n.QuotedInRewrite) return false;
+  const char16_t op = n.Op.unicode();
+  if (op != u'+' && op != u'-' && op != u'*' && op != u'/') return false;
+  EvaluatorState& ev = Ev();
+  const RunTimeState& rt = Rt();
+  if (ev.SyntaxCheckOnly || rt.StateCode != 0 || rt.ErrorCode != 0) return false;
+  switch (n.First) {
+    case TokenKind::Name:
+      if (!n.PlainName || !GetPlainVariableValue(n.Token, f.Left, n.Slot)) return false;
+      if (rt.StateCode != 0 || rt.ErrorCode != 0) return false;
+      break;
+    case TokenKind::Number:
+      f.Left = n.Token;
+      break;
+    case TokenKind::Group:
+      if (!ReadPlainOperand(*n.Inner, f.Left)) return false;
+      break;
+    default:
+      return false;
+  }
+  if (!ReadPlainOperand(*n.Right, f.Right)) return false;
+  if (f.Left.size() >= 64 || f.Right.size() >= 64) return false;
+  double a, b, result;
+  if (!ToNumber(f.Left, a) || !ToNumber(f.Right, b)) return false;
+  switch (op) {
+    case u'+': result = a + b; break;
+    case u'-': result = a - b; break;
+    case u'*': result = a * b; break;
+    default:
+      if (b == 0) return false;
+      result = a / b;
+      break;
+  }
+  if (op == u'*' || op == u'/') {
+    if (!std::isfinite(result)) return false;
+  }
+  ev.LastVariableKind = vkExpression;
+  ev.ExpressionString = NumberText(result, 1);
+  ev.LastResultType = rtOther;
+  return true;
+}
+
 }  // namespace
 
 bool ToReal48(long double v, double& out) {
@@ -1025,6 +1104,14 @@ void Evaluate() {
       ev.LastResultType = node->QuotedInRewrite ? rtText : rtOther;
       if (GetPlainVariableValue(node->Token, frame.Left, node->Slot)) {
         if (!Failed()) EndWithOperand(frame, depth);
+        PopEvalLevel();
+        return;
+      }
+    }
+    if (node && node->Form == ExprNode::Shape::Binary) {
+      ev.EvaluationEnded = false;
+      ev.LastResultType = rtOther;
+      if (RunPlainArithmetic(frame, *node)) {
         PopEvalLevel();
         return;
       }
