@@ -540,7 +540,7 @@ void EndWithOperand(EvalFrame& f, int depth) {
   if ((ev.LastResultType == rtNumber ||
        (depth == 1 && ev.LastVariableKind == vkExpression && ev.LastResultType != rtText)) &&
       TryStrToFloat(f.Left, v))
-    f.Left = FormatFloat(ev.NumberPicture, v);
+    f.Left = NumberText(v, 1);  // the picture's writing, whole numbers the short way
   Ev().ExpressionString = f.Left;
 }
 
@@ -647,6 +647,8 @@ struct ExprNode {
   QString Token;      // a number's or quoted text's value, a name upper-cased
   QString Suffix;     // the bracketed part of Shape::Suffix
   QString RightText;  // the right operand's text trimmed (for date units)
+  QString ArgText;    // a function call's argument text (the inside of its group)
+  int CloseParenPos = 0;  // where that group closed
   std::unique_ptr<ExprNode> Inner;  // a group's inside, or the signed text
   std::unique_ptr<ExprNode> Right;
   // Where a plain name was found last, so that reading it again on the next
@@ -724,8 +726,21 @@ void CutLevel(ExprNode& n, bool outermost, int level) {
       n.Token = InternedName(token.toUpper());
       n.PlainName = PlainNameText(n.Token);
       break;
+    case TokenKind::FunctionCall: {
+      // Calls of the key table; the forms $, x$$ and @ read their own text.
+      const QString name = token.toUpper();
+      if (name.size() == 2 || name == QLatin1String("$") || name == QLatin1String("@") ||
+          (name.size() >= 3 && name[1] == u'$' && name[2] == u'$'))
+        return;
+      const int pos = MatchParenQuoted(rest);
+      if (Rt().StateCode != 0) return;
+      n.CloseParenPos = pos;
+      ExtractGroup(pos, rest, n.ArgText);
+      n.Token = name;
+      break;
+    }
     default:
-      return;  // function calls and subscripted names read their own text
+      return;  // subscripted names read their own text
   }
   rest = TrimLeadingBlanks(rest);
   if (rest.isEmpty()) {
@@ -859,7 +874,7 @@ bool RunGroupOperand(const ExprNode& n, QString& result) {
   bool ok = RunOperand(*n.Inner, result);
   if (ok) {
     double v;
-    if (ev.LastResultType == rtNumber && TryStrToFloat(result, v)) result = FormatFloat(ev.NumberPicture, v);
+    if (ev.LastResultType == rtNumber && TryStrToFloat(result, v)) result = NumberText(v, 1);
     ev.ExpressionString = result;
     ok = rt.StateCode == 0 && rt.ErrorCode == 0 && !ev.EvaluationEnded;
   }
@@ -906,6 +921,37 @@ bool RunOperand(const ExprNode& n, QString& result) {
   return rt.StateCode == 0 && rt.ErrorCode == 0;
 }
 
+// CallFunction for a call cut with its node: the same steps in the same
+// order, the name and the group read once.
+Outcome CallCompiledFunction(EvalFrame& f, const ExprNode& n) {
+  EvaluatorState& ev = Ev();
+  f.FunctionKey = MakeFunctionKey(n.Token);
+  const BuiltinKeyEntry* entry = FindFunctionKey(f.FunctionKey);
+  if (!entry) {
+    Rt().StateCode = ErrFunctionNotSupported;
+    return Outcome::Failed;
+  }
+  const BuiltinCandidate* candidate = MatchCandidate(*entry, n.Token);
+  auto noMatch = [&] {
+    Rt().StateCode = entry->OnNoMatch == NoMatch::SyntaxError ? ErrSyntax : ErrFunctionNotSupported;
+    return Outcome::Failed;
+  };
+  if (!candidate && entry->CompareBeforeArguments) return noMatch();
+  if (candidate && candidate->NoArguments) {
+    candidate->Function(QString(), f.Left);
+    ev.EvaluationEnded = true;
+    return Outcome::Ended;
+  }
+  f.CloseParenPos = n.CloseParenPos;
+  f.ArgText = n.ArgText;
+  if (!candidate) return noMatch();
+  f.Left.clear();
+  candidate->Function(f.ArgText, f.Left);
+  if (Failed()) return Outcome::Failed;
+  if (candidate->ResultType != 0) ev.LastResultType = candidate->ResultType;
+  return Outcome::Ok;
+}
+
 void RunLevel(EvalFrame& f, int depth, const ExprNode& n) {
   if (n.Form == ExprNode::Shape::Text) return EvaluateLevel(f, depth);
   EvaluatorState& ev = Ev();
@@ -935,6 +981,9 @@ void RunLevel(EvalFrame& f, int depth, const ExprNode& n) {
       break;
     case TokenKind::Name:
       if (LookUpNode(n, f.Left) != Outcome::Ok) return;
+      break;
+    case TokenKind::FunctionCall:
+      if (CallCompiledFunction(f, n) != Outcome::Ok) return;
       break;
     default:
       return;
