@@ -729,13 +729,14 @@ void CutLevel(ExprNode& n, bool outermost, int level) {
     case TokenKind::FunctionCall: {
       // Calls of the key table; the forms $, x$$ and @ read their own text.
       const QString name = token.toUpper();
-      if (name.size() == 2 || name == QLatin1String("$") || name == QLatin1String("@") ||
-          (name.size() >= 3 && name[1] == u'$' && name[2] == u'$'))
+      if (name.size() == 2 || name == QLatin1String("$") || (name.size() >= 3 && name[1] == u'$' && name[2] == u'$'))
         return;
       const int pos = MatchParenQuoted(rest);
       if (Rt().StateCode != 0) return;
       n.CloseParenPos = pos;
       ExtractGroup(pos, rest, n.ArgText);
+      // A qualifier after the indirect form's group belongs to the name it makes.
+      if (name == QLatin1String("@") && rest.startsWith(u'[')) return;
       n.Token = name;
       break;
     }
@@ -926,6 +927,18 @@ bool RunOperand(const ExprNode& n, QString& result) {
 Outcome CallCompiledFunction(EvalFrame& f, const ExprNode& n) {
   EvaluatorState& ev = Ev();
   f.FunctionKey = MakeFunctionKey(n.Token);
+  if (n.Token.size() == 1 && n.Token[0] == u'@') {
+    // IndirectForm: the group's value, upper-cased, is the name to read.
+    f.CloseParenPos = n.CloseParenPos;
+    QString target;
+    if (!EvaluateRewritten(n.ArgText, target)) return Outcome::Failed;
+    target = target.toUpper();
+    Outcome out = Outcome::Ok;
+    if (ev.SyntaxCheckOnly) f.Left = QStringLiteral("1");
+    else out = LookUp(target, f.Left, 16);
+    ev.LastResultType = rtOther;
+    return out;
+  }
   const BuiltinKeyEntry* entry = FindFunctionKey(f.FunctionKey);
   if (!entry) {
     Rt().StateCode = ErrFunctionNotSupported;
