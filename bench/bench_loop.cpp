@@ -23,7 +23,9 @@
 // The benchmarks after it measure long programs and large memory files apart:
 // a program of n lines over a few variables (also run by a fresh velmora
 // process, the user's path), a short loop that makes n variables, and a
-// program of n lines each making a variable of its own.
+// program of n lines each making a variable of its own; and the first run of a
+// program of n lines of assignments, conditions and calls by a fresh process,
+// with the memory it takes per line.
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -31,7 +33,11 @@
 #include <QTemporaryDir>
 #include <QProcess>
 #include <QStandardPaths>
+#include <fcntl.h>
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <climits>
 #include <cstring>
@@ -445,6 +451,113 @@ void BM_LongProgramFreshProcess(benchmark::State& state) {
   PerItem(state, n, "ns_per_line");
 }
 BENCHMARK(BM_LongProgramFreshProcess)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      for (int64_t n : SizesUpTo({1000, 10000, 100000})) b->Arg(n);
+    })
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// The first run of a long program of assignments, conditions and calls, by a
+// fresh velmora process as above, with the memory it takes: its peak resident
+// size less that of the same process with no such lines, per line.
+QByteArray MixedProgramText(int64_t lines, const QString& store) {
+  QByteArray text = "\tCREATE [.MEM]\n\tEV C=0\n";
+  for (int i = 0; i < 8; ++i) text += "\tEV V" + QByteArray::number(i) + "=0\n";
+  for (int64_t k = 0; k < lines; ++k) {
+    const QByteArray v = "V" + QByteArray::number(k % 8);
+    switch (k % 3) {
+      case 0: text += "\tEV " + v + "=" + v + "+" + QByteArray::number(k) + "\n"; break;
+      case 1: text += "\tEV " + v + "=" + v + "+" + QByteArray::number(k) + ";IF " + v + ">=0\n"; break;
+      default: text += "\tCA ADD\n"; break;
+    }
+  }
+  return text + "\tSTORE [" + store.toLocal8Bit() + "]\n\tEX SYS\nADD\tEV C=C+1\n\tRE\n";
+}
+
+// The values V0 and C the mixed program of n lines stores.
+std::pair<QString, QString> MixedProgramValues(int64_t n) {
+  int64_t v0 = 0, c = 0;
+  for (int64_t k = 0; k < n; ++k) {
+    if (k % 3 == 2) ++c;
+    else if (k % 8 == 0) v0 += k;
+  }
+  return {QString::number(v0) + QStringLiteral(".00"), QString::number(c) + QStringLiteral(".00")};
+}
+
+// Seconds and peak resident kilobytes of a velmora run of the program, or a
+// negative time. Started directly, so that its own resource use can be read.
+double RunVelmoraMeasured(const QString& binary, const QString& folder, const QString& program, long& peakKb) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("VELMORA_HOME"), folder + QStringLiteral("/home"));
+  std::vector<QByteArray> envBytes, argBytes;
+  for (const QString& e : env.toStringList()) envBytes.push_back(e.toLocal8Bit());
+  argBytes = {binary.toLocal8Bit(), (folder + QStringLiteral("/P.INI")).toLocal8Bit(),
+              (QStringLiteral("VOSCRIPT:EX [") + program).toLocal8Bit()};
+  std::vector<char*> envp, argv;
+  for (QByteArray& e : envBytes) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  for (QByteArray& a : argBytes) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  QElapsedTimer timer;
+  timer.start();
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  peakKb = usage.ru_maxrss;
+  return double(timer.nsecsElapsed()) / 1e9;
+}
+
+void BM_MixedProgramFreshProcess(benchmark::State& state) {
+  const int64_t n = state.range(0);
+  const QString binary = QCoreApplication::applicationDirPath() + QStringLiteral("/velmora");
+  QTemporaryDir dir;
+  if (!QFileInfo::exists(binary) || !dir.isValid()) {
+    state.SkipWithError("no velmora binary beside the benchmark");
+    return;
+  }
+  const QString folder = dir.path();
+  WriteFile(folder + QStringLiteral("/P.INI"),
+            ("[Velmora_Main]\r\nDefDirectory=" + folder + "/\r\nDefMemDir=" + folder + "/\r\nDefProgramDir=" + folder + "/\r\n")
+                .toLocal8Bit());
+  const QString store = folder + QStringLiteral("/R.MEM");
+  constexpr int64_t Base = 999;  // a multiple of 3: the lines after it start a fresh turn of the three kinds
+  WriteFile(folder + QStringLiteral("/BASE.PRG"), MixedProgramText(Base, store));
+  WriteFile(folder + QStringLiteral("/MIXED.PRG"), MixedProgramText(Base + n, store));
+  const auto [v0, c] = MixedProgramValues(Base + n);
+  double bytesPerLine = 0;
+  for (auto _ : state) {
+    long baseKb = 0, fullKb = 0;
+    const double base = RunVelmoraMeasured(binary, folder, QStringLiteral("BASE.PRG"), baseKb);
+    QFile::remove(store);
+    const double full = RunVelmoraMeasured(binary, folder, QStringLiteral("MIXED.PRG"), fullKb);
+    QFile mem(store);
+    QString gotV0, gotC;
+    if (mem.open(QIODevice::ReadOnly))
+      for (const MemVar& v : ReadNewMemoryFile(mem.readAll())) {
+        if (v.Name.compare(QLatin1String("V0"), Qt::CaseInsensitive) == 0) gotV0 = v.Value;
+        if (v.Name.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0) gotC = v.Value;
+      }
+    if (base < 0 || full < 0 || gotV0 != v0 || gotC != c) {
+      state.SkipWithError("the program did not run as written");
+      return;
+    }
+    state.SetIterationTime(std::max(full - base, 1e-9));
+    bytesPerLine = std::max(bytesPerLine, double(fullKb - baseKb) * 1024.0 / double(n));
+  }
+  PerItem(state, n, "ns_per_line");
+  state.counters["bytes_per_line"] = bytesPerLine;
+}
+BENCHMARK(BM_MixedProgramFreshProcess)
     ->Apply([](benchmark::internal::Benchmark* b) {
       for (int64_t n : SizesUpTo({1000, 10000, 100000})) b->Arg(n);
     })
