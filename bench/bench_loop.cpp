@@ -7,18 +7,19 @@
 //         EX LOOP;IF I<N
 //
 // The benchmark part times the loop at several sizes (its cost must grow in
-// proportion to N); every run checks the sum. After it, unless the run is the
-// quick one of the tests (VELMORA_BENCH_SMALLEST set), the loop of 1,000,000
-// runs once more here and in python3 and tclsh, each timing its own loop, and
-// the three times per iteration and the ratios are printed. A peer that is not
-// installed is named as missing; Velmora's figure is reported all the same.
+// proportion to N); every run checks the sum.
 //
-// The common loops of the language get the same treatment (LoopCases): build a
-// text, call a procedure, fill and sum a computed-name array, format a number
-// with three decimals, and a compound condition; each is written the same way
-// in Python and Tcl, and the peers' figures are printed beside Velmora's. The
-// condition's cost alone is its loop's less that of the same loop without it,
-// in each language.
+// The common loops of the language get the same treatment (LoopCases): that
+// count, build a text, call a procedure, fill and sum a computed-name array,
+// format a number with three decimals, and a compound condition. After the
+// benchmarks, unless the run is the quick one of the tests
+// (VELMORA_BENCH_SMALLEST set), each loop of 300,000 iterations runs here and
+// the same loop written in Python and Tcl runs in python3 and tclsh, each
+// timing its own loop and checked for the same result, three times in turn;
+// the best times per iteration and the ratios are printed. The condition's
+// cost alone is its loop's less that of the same loop without it, in each
+// language. A peer that is not installed is named as missing; Velmora's
+// figure is reported all the same.
 //
 // The benchmarks after it measure long programs and large memory files apart:
 // a program of n lines over a few variables (also run by a fresh velmora
@@ -562,12 +563,12 @@ BENCHMARK(BM_MixedProgramFreshProcess)
       for (int64_t n : SizesUpTo({1000, 10000, 100000})) b->Arg(n);
     })
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(SmallestSizesOnly() ? 1 : 3)
     ->Unit(benchmark::kMillisecond);
 
 // --- the peers
 
-// Each loop runs this many times in each language, once, after the benchmarks.
+// Each loop runs this many times in each language, after the benchmarks.
 constexpr int64_t PeerIterations = 300000;
 
 QByteArray PythonScript(const LoopCase& c, int64_t n) {
@@ -621,20 +622,28 @@ struct CaseTimes {
   QString PythonNote, TclNote;
 };
 
+// Each language runs the loop this many times; the best run counts, as the
+// machine may be shared.
+constexpr int PeerRuns = 3;
+
+double Best(double a, double b) { return a < 0 ? b : b < 0 ? a : std::min(a, b); }
+
 CaseTimes TimeCase(const LoopCase& c) {
   CaseTimes t;
-  TProgramPanel* program = LoadCase(c, PeerIterations);
-  QElapsedTimer timer;
-  timer.start();
-  const bool ok = RunCase(c, program, PeerIterations);
-  const double seconds = double(timer.nsecsElapsed()) / 1e9;
-  if (ok) t.Velmora = seconds * 1e9 / double(PeerIterations);
   const QString expected = c.Expected(PeerIterations);
-  const double py = RunPeer(QStringLiteral("python3"), {QStringLiteral("-")}, PythonScript(c, PeerIterations), expected,
-                            t.PythonNote);
-  if (py > 0) t.Python = py * 1e9 / double(PeerIterations);
-  const double tcl = RunPeer(QStringLiteral("tclsh"), {}, TclScript(c, PeerIterations), expected, t.TclNote);
-  if (tcl > 0) t.Tcl = tcl * 1e9 / double(PeerIterations);
+  for (int run = 0; run < PeerRuns; ++run) {
+    TProgramPanel* program = LoadCase(c, PeerIterations);
+    QElapsedTimer timer;
+    timer.start();
+    const bool ok = RunCase(c, program, PeerIterations);
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    if (ok) t.Velmora = Best(t.Velmora, seconds * 1e9 / double(PeerIterations));
+    const double py = RunPeer(QStringLiteral("python3"), {QStringLiteral("-")}, PythonScript(c, PeerIterations), expected,
+                              t.PythonNote);
+    if (py > 0) t.Python = Best(t.Python, py * 1e9 / double(PeerIterations));
+    const double tcl = RunPeer(QStringLiteral("tclsh"), {}, TclScript(c, PeerIterations), expected, t.TclNote);
+    if (tcl > 0) t.Tcl = Best(t.Tcl, tcl * 1e9 / double(PeerIterations));
+  }
   return t;
 }
 
@@ -651,8 +660,8 @@ void PrintRatio(double a, double b) {
 }
 
 void ComparePeers() {
-  std::printf("\nThe common loops, %lld iterations each, ns per iteration (same run, one each):\n",
-              static_cast<long long>(PeerIterations));
+  std::printf("\nThe common loops, %lld iterations each, ns per iteration (same run, best of %d each):\n",
+              static_cast<long long>(PeerIterations), PeerRuns);
   std::printf("  %-10s  %10s  %10s  %10s  %8s  %8s\n", "loop", "Velmora", "CPython", "Tcl", "V/CPy", "V/Tcl");
   std::vector<std::pair<const LoopCase*, CaseTimes>> times;
   for (const LoopCase& c : LoopCases) {
