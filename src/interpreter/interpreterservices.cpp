@@ -3,6 +3,7 @@
 #include "interpreter/interpreterservices.h"
 #include "interpreter/useractions.h"
 
+#include <malloc.h>
 #include <memory>
 
 #include "runtime/errorcodes.h"
@@ -113,6 +114,10 @@ void InstallInterpreter() {
   static bool installed = false;
   if (installed) return;
   installed = true;
+  // A program's first run makes and drops many small compiled forms. With the
+  // allocator's fast bins every larger request first sweeps all the small
+  // chunks dropped so far: a long program ran about twice as slow that way.
+  mallopt(M_MXFAST, 0);
   InstallInterpreterServices();
   RegisterInterpreterObjectKinds();
   RegisterReset(ResetLayer::Interpreter, [] {

@@ -148,11 +148,31 @@ QByteArray ProgramLineKey(int index) {
   return JoinKey({KeyStore().Piece1, KeyStore().Piece2, KeyStore().Piece3, QByteArray::number(index)});
 }
 
+namespace {
+
+// The runnable name of the name looked up last, by the identity of its text
+// (held here, so that it cannot change in place): a return to the same
+// program again and again makes it once.
+struct LastProgramLookUp {
+  QString Name, Wanted;
+};
+LastProgramLookUp g_lastProgramLookUp;
+
+}  // namespace
+
 TProgramPanel* FindLoadedProgram(const QString& name) {
-  const QString wanted = ChangeFileExt(name, QStringLiteral(".PRX"));
+  LastProgramLookUp& last = g_lastProgramLookUp;
+  const bool known = !name.isEmpty() && last.Name.constData() == name.constData() && last.Name.size() == name.size();
+  if (!known) {
+    last.Wanted = ChangeFileExt(name, QStringLiteral(".PRX"));
+    // A text over raw data could change under the entry: such a name is not kept.
+    last.Name = const_cast<QString&>(name).data_ptr().d_ptr() != nullptr ? name : QString();
+  }
+  const QString wanted = last.Wanted;
   const auto& list = Programs().LoadedPrograms;
+  // The same text is the same file name: the full comparison only for others.
   for (auto it = list.rbegin(); it != list.rend(); ++it)
-    if (*it && SameFileName(wanted, (*it)->Caption)) return it->get();
+    if (*it && (wanted == (*it)->Caption || SameFileName(wanted, (*it)->Caption))) return it->get();
   return nullptr;
 }
 

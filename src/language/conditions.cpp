@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <cstdlib>
+#include <vector>
 
 #include "language/evaluator.h"
 #include "core/convert.h"
@@ -264,11 +265,11 @@ std::shared_ptr<const RelationCut> CutRelationOnce(const QString& t) {
   return cut;
 }
 
-// The relation form; false with StateCode 5 when no operator is found even in
-// the text's value.
-bool RelationForm(const QString& t, bool secondTry) {
+// The relation form of a cut; false with StateCode 5 when no operator is found
+// even in the text's value.
+bool RelationOfCut(const RelationCut& cutRef, bool secondTry) {
+  const RelationCut* cut = &cutRef;
   EvaluatorState& ev = Ev();
-  const std::shared_ptr<const RelationCut> cut = CutRelationOnce(t);
   if (!cut->Found) {
     if (secondTry) {
       Rt().StateCode = ErrSyntax;
@@ -299,6 +300,12 @@ bool RelationForm(const QString& t, bool secondTry) {
   if (ev.SyntaxCheckOnly) return false;
   // A side of digits alone is read as itself: its number is the cut's.
   return Relation(cut->Op, left, right, rightAsWritten ? &cut->RightNumber : nullptr);
+}
+
+bool RelationForm(const QString& t, bool secondTry) {
+  // Held while it runs: a nested condition may replace the cached one.
+  const std::shared_ptr<const RelationCut> cut = CutRelationOnce(t);
+  return RelationOfCut(*cut, secondTry);
 }
 
 // The text trimmed last, kept with its source: a condition run again and
@@ -372,6 +379,146 @@ bool Condition(const QString& text, bool secondTry) {
   return (head && andValue) || orValue;
 }
 
+// ---------------------------------------------------------------- compiled conditions
+//
+// What Condition reads of a text depends on the text alone once its group
+// matches: the trimmed text, the clauses of a compound from its end, the head
+// and each relation's cut. A condition is cut once into a ConditionForm and
+// run from it, in Condition's order (clauses from the last, ";AND" and ";IF"
+// always, ";OR" until one holds, then the head), with the same status words.
+// A text of any other shape (a group that does not match, a parenthesised
+// relation, a relation held by a variable) runs through Condition as before.
+
+struct ConditionForm {
+  enum class Kind : unsigned char { AsText, Relation, Compound };
+  struct Clause {
+    bool IsAnd = false;
+    bool Empty = false;  // a clause word without a body: error 33 when reached
+    std::unique_ptr<ConditionForm> Body;
+  };
+  Kind Form = Kind::AsText;
+  QString Text;                            // as Condition is handed it (AsText)
+  std::shared_ptr<const RelationCut> Cut;  // Relation
+  std::vector<Clause> Clauses;             // Compound, from the last
+  std::unique_ptr<ConditionForm> Head;     // Compound
+};
+
+std::unique_ptr<ConditionForm> CompileCondition(const QString& text, int depth) {
+  auto f = std::make_unique<ConditionForm>();
+  f->Text = text;
+  if (depth > ConditionDepthLimit) return f;
+  const QString trimmed = TrimBlanks(text);
+  if (trimmed.isEmpty() || trimmed[0] != u'(') {
+    if (trimmed.size() > 1024) return f;
+    f->Form = ConditionForm::Kind::Relation;
+    f->Cut = std::make_shared<const RelationCut>(CutRelation(trimmed));
+    return f;
+  }
+  const int close = MatchParenQuoted(trimmed);
+  if (Rt().StateCode != 0) return f;
+  const QString inner = trimmed.mid(1, close - 2);
+  int end = int(inner.size());
+  bool found = false;
+  for (;;) {
+    while (end > 0 && inner[end - 1] == u' ') --end;
+    if (end == 0) break;
+    const int start = FindClauseStart(inner, end);
+    if (start == 0) break;
+    const QString clause = inner.mid(start - 1, end - start + 1);
+    const QString word = clause.toUpper();
+    QString body;
+    ConditionForm::Clause c;
+    if (word.startsWith(QLatin1String(";AND"))) { c.IsAnd = true; body = clause.mid(4); }
+    else if (word.startsWith(QLatin1String(";IF"))) { c.IsAnd = true; body = clause.mid(3); }
+    else if (word.startsWith(QLatin1String(";OR"))) { body = clause.mid(3); }
+    else break;
+    body = TrimBlanks(body);
+    if (body.isEmpty()) {
+      c.Empty = true;
+      f->Clauses.push_back(std::move(c));
+      break;
+    }
+    c.Body = CompileCondition(body, depth + 1);
+    f->Clauses.push_back(std::move(c));
+    found = true;
+    end = start - 1;
+  }
+  if (!found && (f->Clauses.empty() || !f->Clauses.front().Empty)) {
+    // A parenthesised relation: read from its text.
+    f->Clauses.clear();
+    return f;
+  }
+  if (found) f->Head = CompileCondition(inner.left(end), depth + 1);
+  f->Form = ConditionForm::Kind::Compound;
+  return f;
+}
+
+bool RunCondition(const ConditionForm& f) {
+  if (f.Form == ConditionForm::Kind::AsText) return Condition(f.Text, false);
+  ConditionDepthGuard guard;
+  if (g_conditionDepth > ConditionDepthLimit) {
+    Rt().StateCode = ErrIllegalCommand;
+    return false;
+  }
+  if (f.Form == ConditionForm::Kind::Relation) return RelationOfCut(*f.Cut, false);
+  bool andValue = true, orValue = false;
+  for (const ConditionForm::Clause& c : f.Clauses) {
+    if (c.Empty) {
+      Rt().StateCode = ErrInvalidArgument;
+      return false;
+    }
+    if (c.IsAnd) {
+      const bool holds = RunCondition(*c.Body);
+      if (Rt().StateCode != 0) return false;
+      andValue = andValue && holds;
+    } else if (!orValue) {
+      orValue = RunCondition(*c.Body);
+      if (Rt().StateCode != 0) return false;
+    }
+  }
+  const bool head = RunCondition(*f.Head);
+  if (Rt().StateCode != 0) return false;
+  if (Ev().SyntaxCheckOnly) return false;
+  return (head && andValue) || orValue;
+}
+
+// Conditions already compiled, by their text, as the relations are kept.
+constexpr qsizetype ConditionCacheLimit = 4096;
+QHash<QString, std::shared_ptr<const ConditionForm>> g_conditionForms;
+struct LastConditionForm {
+  QString Text;
+  std::shared_ptr<const ConditionForm> Form;
+};
+LastConditionForm g_lastConditionForm;
+
+std::shared_ptr<const ConditionForm> ConditionFormOf(const QString& text) {
+  if (SameRelationText(g_lastConditionForm.Text, text)) return g_lastConditionForm.Form;
+  LineForms* line = CurrentLineForms();
+  std::shared_ptr<const ConditionForm> form;
+  if (line) form = line->Find<ConditionForm>(&g_conditionForms, 0, text);
+  if (form) {
+    // kept with the line
+  } else if (auto it = g_conditionForms.constFind(text); it != g_conditionForms.constEnd()) {
+    form = *it;
+    if (line) line->Keep(&g_conditionForms, 0, text, form);
+  } else {
+    // Cutting scans as reading would: its marks on the status words are not
+    // the condition's own.
+    RunTimeState& rt = Rt();
+    const int state = rt.StateCode, error = rt.ErrorCode, type = Ev().LastResultType;
+    rt.StateCode = rt.ErrorCode = 0;
+    form = CompileCondition(text, 1);
+    rt.StateCode = state;
+    rt.ErrorCode = error;
+    Ev().LastResultType = type;
+    if (g_conditionForms.size() >= ConditionCacheLimit) g_conditionForms.clear();
+    g_conditionForms.insert(text, form);
+    if (line) line->Keep(&g_conditionForms, 0, text, form);
+  }
+  if (const_cast<QString&>(text).data_ptr().d_ptr() != nullptr) g_lastConditionForm = {text, form};
+  return form;
+}
+
 }  // namespace
 
 int FindClauseStart(const QString& s, int count) {
@@ -394,4 +541,9 @@ int FindClauseStart(const QString& s, int count) {
   return 0;
 }
 
-bool EvalCondition(const QString& text) { return Condition(text, false); }
+bool EvalCondition(const QString& text) {
+  // A status already set makes the scanners stop early: such a text is read as it stands.
+  if (Rt().StateCode != 0 || text.size() > 4096) return Condition(text, false);
+  const std::shared_ptr<const ConditionForm> form = ConditionFormOf(text);
+  return RunCondition(*form);
+}

@@ -540,7 +540,7 @@ void EndWithOperand(EvalFrame& f, int depth) {
   if ((ev.LastResultType == rtNumber ||
        (depth == 1 && ev.LastVariableKind == vkExpression && ev.LastResultType != rtText)) &&
       TryStrToFloat(f.Left, v))
-    f.Left = FormatFloat(ev.NumberPicture, v);
+    f.Left = NumberText(v, 1);  // the picture's writing, whole numbers the short way
   Ev().ExpressionString = f.Left;
 }
 
@@ -647,6 +647,8 @@ struct ExprNode {
   QString Token;      // a number's or quoted text's value, a name upper-cased
   QString Suffix;     // the bracketed part of Shape::Suffix
   QString RightText;  // the right operand's text trimmed (for date units)
+  QString ArgText;    // a function call's argument text (the inside of its group)
+  int CloseParenPos = 0;  // where that group closed
   std::unique_ptr<ExprNode> Inner;  // a group's inside, or the signed text
   std::unique_ptr<ExprNode> Right;
   // Where a plain name was found last, so that reading it again on the next
@@ -724,8 +726,22 @@ void CutLevel(ExprNode& n, bool outermost, int level) {
       n.Token = InternedName(token.toUpper());
       n.PlainName = PlainNameText(n.Token);
       break;
+    case TokenKind::FunctionCall: {
+      // Calls of the key table; the forms $, x$$ and @ read their own text.
+      const QString name = token.toUpper();
+      if (name.size() == 2 || name == QLatin1String("$") || (name.size() >= 3 && name[1] == u'$' && name[2] == u'$'))
+        return;
+      const int pos = MatchParenQuoted(rest);
+      if (Rt().StateCode != 0) return;
+      n.CloseParenPos = pos;
+      ExtractGroup(pos, rest, n.ArgText);
+      // A qualifier after the indirect form's group belongs to the name it makes.
+      if (name == QLatin1String("@") && rest.startsWith(u'[')) return;
+      n.Token = name;
+      break;
+    }
     default:
-      return;  // function calls and subscripted names read their own text
+      return;  // subscripted names read their own text
   }
   rest = TrimLeadingBlanks(rest);
   if (rest.isEmpty()) {
@@ -859,7 +875,7 @@ bool RunGroupOperand(const ExprNode& n, QString& result) {
   bool ok = RunOperand(*n.Inner, result);
   if (ok) {
     double v;
-    if (ev.LastResultType == rtNumber && TryStrToFloat(result, v)) result = FormatFloat(ev.NumberPicture, v);
+    if (ev.LastResultType == rtNumber && TryStrToFloat(result, v)) result = NumberText(v, 1);
     ev.ExpressionString = result;
     ok = rt.StateCode == 0 && rt.ErrorCode == 0 && !ev.EvaluationEnded;
   }
@@ -906,6 +922,49 @@ bool RunOperand(const ExprNode& n, QString& result) {
   return rt.StateCode == 0 && rt.ErrorCode == 0;
 }
 
+// CallFunction for a call cut with its node: the same steps in the same
+// order, the name and the group read once.
+Outcome CallCompiledFunction(EvalFrame& f, const ExprNode& n) {
+  EvaluatorState& ev = Ev();
+  f.FunctionKey = MakeFunctionKey(n.Token);
+  if (n.Token.size() == 1 && n.Token[0] == u'@') {
+    // IndirectForm: the group's value, upper-cased, is the name to read.
+    f.CloseParenPos = n.CloseParenPos;
+    QString target;
+    if (!EvaluateRewritten(n.ArgText, target)) return Outcome::Failed;
+    target = target.toUpper();
+    Outcome out = Outcome::Ok;
+    if (ev.SyntaxCheckOnly) f.Left = QStringLiteral("1");
+    else out = LookUp(target, f.Left, 16);
+    ev.LastResultType = rtOther;
+    return out;
+  }
+  const BuiltinKeyEntry* entry = FindFunctionKey(f.FunctionKey);
+  if (!entry) {
+    Rt().StateCode = ErrFunctionNotSupported;
+    return Outcome::Failed;
+  }
+  const BuiltinCandidate* candidate = MatchCandidate(*entry, n.Token);
+  auto noMatch = [&] {
+    Rt().StateCode = entry->OnNoMatch == NoMatch::SyntaxError ? ErrSyntax : ErrFunctionNotSupported;
+    return Outcome::Failed;
+  };
+  if (!candidate && entry->CompareBeforeArguments) return noMatch();
+  if (candidate && candidate->NoArguments) {
+    candidate->Function(QString(), f.Left);
+    ev.EvaluationEnded = true;
+    return Outcome::Ended;
+  }
+  f.CloseParenPos = n.CloseParenPos;
+  f.ArgText = n.ArgText;
+  if (!candidate) return noMatch();
+  f.Left.clear();
+  candidate->Function(f.ArgText, f.Left);
+  if (Failed()) return Outcome::Failed;
+  if (candidate->ResultType != 0) ev.LastResultType = candidate->ResultType;
+  return Outcome::Ok;
+}
+
 void RunLevel(EvalFrame& f, int depth, const ExprNode& n) {
   if (n.Form == ExprNode::Shape::Text) return EvaluateLevel(f, depth);
   EvaluatorState& ev = Ev();
@@ -935,6 +994,9 @@ void RunLevel(EvalFrame& f, int depth, const ExprNode& n) {
       break;
     case TokenKind::Name:
       if (LookUpNode(n, f.Left) != Outcome::Ok) return;
+      break;
+    case TokenKind::FunctionCall:
+      if (CallCompiledFunction(f, n) != Outcome::Ok) return;
       break;
     default:
       return;
@@ -983,6 +1045,85 @@ void RunNode(const ExprNode& n) {
   PopEvalLevel();
 }
 
+// RunLevel at the outermost level for two plain operands (names of memory
+// variables or numbers) joined by + - * / whose values are both numbers, the
+// commonest line of a loop: the same reads in the same order, the same status
+// words, result kinds, cells and text, without the general steps. False, with
+// nothing that RunLevel would not set again the same way, for anything else.
+// The number or plain name that node is, or holds in groups, as RunOperand
+// reads it; nullptr for anything else.
+const ExprNode* PlainOperandCore(const ExprNode& node, int& groups) {
+  const ExprNode* core = &node;
+  groups = 0;
+  while (core->Form == ExprNode::Shape::Single && core->First == TokenKind::Group) {
+    core = core->Inner.get();
+    ++groups;
+  }
+  if (core->Form != ExprNode::Shape::Single) return nullptr;
+  if (core->First == TokenKind::Number || (core->First == TokenKind::Name && core->PlainName)) return core;
+  return nullptr;
+}
+
+// What RunOperand leaves in result for such an operand (a name read one level
+// down); false when it would go another way.
+bool ReadPlainOperand(const ExprNode& node, QString& result) {
+  EvaluatorState& ev = Ev();
+  int groups = 0;
+  const ExprNode* core = PlainOperandCore(node, groups);
+  if (!core || ev.EvalDepth + groups + 1 > ev.Capacity) return false;
+  if (core->First == TokenKind::Number) {
+    result = core->Token;
+    return true;
+  }
+  ++ev.EvalDepth;
+  const bool found = GetPlainVariableValue(core->Token, result, core->Slot);
+  PopEvalLevel();
+  return found && Rt().StateCode == 0 && Rt().ErrorCode == 0;
+}
+
+bool RunPlainArithmetic(EvalFrame& f, const ExprNode& n) {
+  if (n.Form != ExprNode::Shape::Binary || n.QuotedInRewrite) return false;
+  const char16_t op = n.Op.unicode();
+  if (op != u'+' && op != u'-' && op != u'*' && op != u'/') return false;
+  EvaluatorState& ev = Ev();
+  const RunTimeState& rt = Rt();
+  if (ev.SyntaxCheckOnly || rt.StateCode != 0 || rt.ErrorCode != 0) return false;
+  switch (n.First) {
+    case TokenKind::Name:
+      if (!n.PlainName || !GetPlainVariableValue(n.Token, f.Left, n.Slot)) return false;
+      if (rt.StateCode != 0 || rt.ErrorCode != 0) return false;
+      break;
+    case TokenKind::Number:
+      f.Left = n.Token;
+      break;
+    case TokenKind::Group:
+      if (!ReadPlainOperand(*n.Inner, f.Left)) return false;
+      break;
+    default:
+      return false;
+  }
+  if (!ReadPlainOperand(*n.Right, f.Right)) return false;
+  if (f.Left.size() >= 64 || f.Right.size() >= 64) return false;
+  double a, b, result;
+  if (!ToNumber(f.Left, a) || !ToNumber(f.Right, b)) return false;
+  switch (op) {
+    case u'+': result = a + b; break;
+    case u'-': result = a - b; break;
+    case u'*': result = a * b; break;
+    default:
+      if (b == 0) return false;
+      result = a / b;
+      break;
+  }
+  if (op == u'*' || op == u'/') {
+    if (!std::isfinite(result)) return false;
+  }
+  ev.LastVariableKind = vkExpression;
+  ev.ExpressionString = NumberText(result, 1);
+  ev.LastResultType = rtOther;
+  return true;
+}
+
 }  // namespace
 
 bool ToReal48(long double v, double& out) {
@@ -1025,6 +1166,14 @@ void Evaluate() {
       ev.LastResultType = node->QuotedInRewrite ? rtText : rtOther;
       if (GetPlainVariableValue(node->Token, frame.Left, node->Slot)) {
         if (!Failed()) EndWithOperand(frame, depth);
+        PopEvalLevel();
+        return;
+      }
+    }
+    if (node && node->Form == ExprNode::Shape::Binary) {
+      ev.EvaluationEnded = false;
+      ev.LastResultType = rtOther;
+      if (RunPlainArithmetic(frame, *node)) {
         PopEvalLevel();
         return;
       }

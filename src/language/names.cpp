@@ -4,6 +4,7 @@
 // an error.
 #include "language/names.h"
 
+#include <QHash>
 
 #include "language/evaluator.h"
 #include "language/sysvars.h"
@@ -42,6 +43,12 @@ QString StripClosing(QString s) {
 }
 
 bool Outermost() { return Ev().EvalDepth <= 1; }
+
+// Where names asked for by their text (computed names such as @("A"+K)) were
+// found last: each look-up hashes the text once and reads the row straight
+// from its slot while the store says it stands.
+constexpr qsizetype NameSlotLimit = 4096;
+QHash<QString, VariableSlot> g_nameSlots;
 
 QString Strip(const QString& v) { return Ev().StripAndPadVars ? TrimBlanks(v) : v; }
 
@@ -379,15 +386,49 @@ NameSources& Names() {
 
 void SetNameSources(std::unique_ptr<NameSources> sources) {
   g_sources = sources ? std::move(sources) : std::make_unique<NameSources>();
+  g_nameSlots.clear();  // a fresh system finds its names afresh
 }
+
+namespace {
+
+// A name of letters and digits after a letter (ASCII): it splits into itself,
+// upper-cased, and a memory variable of that name comes before any other source.
+bool PlainAsciiName(const QString& s) {
+  if (s.isEmpty() || s.size() > 64) return false;
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const char16_t c = s[i].unicode();
+    const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+    if (!letter && (i == 0 || c < u'0' || c > u'9')) return false;
+  }
+  return true;
+}
+
+bool ReadNamedSlot(const QString& name, QString& value) {
+  auto it = g_nameSlots.find(name);
+  if (it == g_nameSlots.end()) {
+    if (g_nameSlots.size() >= NameSlotLimit) g_nameSlots.clear();
+    // A key over raw data could change under the table: it gets a text of its own.
+    const bool owned = const_cast<QString&>(name).data_ptr().d_ptr() != nullptr;
+    it = g_nameSlots.insert(owned ? name : QString(name.constData(), name.size()), VariableSlot());
+  }
+  return GetPlainVariableValue(name, value, *it);
+}
+
+}  // namespace
 
 bool GetVariableValue(const QString& name, QString& value) {
   value.clear();
   if (name.isEmpty()) return false;
+  EvaluatorState& ev = Ev();
+  // The memory variable of a plain name, read the short way; an empty or
+  // missing one goes the whole way.
+  if (!ev.SyntaxCheckOnly && PlainAsciiName(name) && ReadNamedSlot(name, value)) return true;
   Search s{NameParts(), value};
   if (!Split(name, s.P)) return false;
+  if (!ev.SyntaxCheckOnly && !s.P.Qualified && !s.P.Prefix && !s.P.SystemOnly && PlainAsciiName(s.P.Base) &&
+      ReadNamedSlot(s.P.Base, value))
+    return true;
 
-  EvaluatorState& ev = Ev();
   if (ev.SyntaxCheckOnly) {
     value = QStringLiteral("1");
     ev.LastVariableKind = vkOther;

@@ -3,6 +3,7 @@
 #include "core/convert.h"
 
 #include <QAbstractTableModel>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -62,6 +63,7 @@ class MemGridModel : public QAbstractTableModel {
     endResetModel();
   }
   void RowChanged(int row) { emit dataChanged(index(row, 0), index(row, 2)); }
+  void RowsChanged(int first, int last) { emit dataChanged(index(first, 0), index(last, 2)); }
   void BeginAppend(int row) { beginInsertRows(QModelIndex(), row, row); }
   void EndAppend() { endInsertRows(); }
 
@@ -248,8 +250,26 @@ void TSysMemEditor::SetVarValue(int row, const QString& value) {
   if (!grid_.ValidRow(row)) return;
   grid_.SetValue(row, value);
   Modified = true;
-  if (isVisible()) model_->RowChanged(row);
-  else viewStale_ = true;
+  if (!isVisible()) {
+    viewStale_ = true;
+    return;
+  }
+  // A program assigns far faster than anyone can read: the grid is told of the
+  // rows changed once, when the program next lets events through.
+  if (changedFirst_ < 0) {
+    changedFirst_ = changedLast_ = row;
+    QMetaObject::invokeMethod(this, &TSysMemEditor::ShowChangedRows, Qt::QueuedConnection);
+  } else {
+    changedFirst_ = std::min(changedFirst_, row);
+    changedLast_ = std::max(changedLast_, row);
+  }
+}
+
+void TSysMemEditor::ShowChangedRows() {
+  const int first = changedFirst_, last = std::min(changedLast_, grid_.RowCount() - 1);
+  changedFirst_ = changedLast_ = -1;
+  if (first < 0 || first > last || !isVisible()) return;
+  model_->RowsChanged(first, last);
 }
 
 void TSysMemEditor::SetCell(int row, int col, const QString& text) {

@@ -104,6 +104,7 @@ class TSysMemEditor : public QWidget {
   void Unregister();
   void GridChanged();
   void ShowCurrentCell();
+  void ShowChangedRows();
   bool SearchNextInGrid(const QString& upperText);
   void ReplaceAtSearchPosition(int matchLength, const QString& replacement);
 
@@ -113,6 +114,8 @@ class TSysMemEditor : public QWidget {
   FileLock lock_;
   QString lockCaption_;
   bool viewStale_ = false;
+  // Rows a program changed since the grid was last told; -1 when none.
+  int changedFirst_ = -1, changedLast_ = -1;
 };
 
 // The window made current last; nullptr when none.

@@ -2,6 +2,7 @@
 // opening each form, saving with backups and without losing the old file,
 // locks, grid keys, search and replace, printing, and the grid on screen.
 #include <QAbstractItemModel>
+#include <QSignalSpy>
 #include <QDir>
 #include <QFile>
 #include <QTableView>
@@ -13,7 +14,9 @@
 
 #include "memfiles/memfiles.h"
 #include "runtime/errorcodes.h"
+#include "interpreter/interpreter.h"
 #include "interpreter/interpstate.h"
+#include "interpreter/runloop.h"
 #include "platform/componentstream.h"
 #include "language/language.h"
 #include "core/clock.h"
@@ -467,6 +470,71 @@ TEST_F(MemEditorTest, TheShownWindowShowsEditsAndSearchesTheVariables) {
   e->Search(QStringLiteral("jon"), QString());
   EXPECT_EQ(Error(), 0);
   EXPECT_EQ(e->StringGrid1()->currentIndex(), model->index(1, 2));
+}
+
+// Message boxes that let events through while they wait, as a box's own loop
+// does, and note what the shown grid holds then.
+class WaitingPrompts : public ScriptedPromptService {
+ public:
+  std::function<void()> WhileWaiting;
+  int MessageBox(const QString& caption, const QString& text, int kind, int buttons, int defaultButton) override {
+    QCoreApplication::processEvents();
+    if (WhileWaiting) WhileWaiting();
+    return ScriptedPromptService::MessageBox(caption, text, kind, buttons, defaultButton);
+  }
+};
+
+TEST_F(MemEditorTest, TheShownWindowShowsAProgramsValuesWhenItWaitsAndWhenItEnds) {
+  TSysMemEditor* e = Opened(QStringLiteral("RUN.MEM"), {{"N", "0"}, {"NAME", "Smith"}});
+  e->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(e));
+  e->SetMemVars();
+  QAbstractItemModel* model = e->StringGrid1()->model();
+  QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+  Rt().DefProgramDir = dir.path() + u'/';
+  WriteAll(Path(QStringLiteral("COUNT.PRG")),
+           "LOOP\tEV N=N+1\n"
+           "\tEV NAME='Jones'\n"
+           "\tEX LOOP;IF N<50\n"
+           "\tEV M=MESSAGE('Counted')\n"
+           "\tEV N=N+1:NAME='Brown'\n");
+  auto prompts = std::make_unique<WaitingPrompts>();
+  QStringList whileWaiting;
+  int signalsWhileWaiting = -1;
+  prompts->WhileWaiting = [&] {
+    whileWaiting << model->index(0, 2).data().toString() << model->index(1, 2).data().toString();
+    signalsWhileWaiting = int(changed.count());
+  };
+  SetPromptService(std::move(prompts));
+
+  ResetInterpreterState();
+  const QString line = QStringLiteral("EX [COUNT.PRG");
+  ExecuteCommandLine(line, int(line.size()));
+  ASSERT_TRUE(Interp().Cmd.ProgramStarted);
+  RunProgramLoop();
+  EXPECT_EQ(Rt().StateCode, 0);
+
+  // While the box waited, the grid showed the values of the hundred
+  // assignments before it, told of them only when the program let events
+  // through (a few times), never on each assignment.
+  EXPECT_EQ(whileWaiting, QStringList({QStringLiteral("50.00"), QStringLiteral("Jones")}));
+  EXPECT_GE(signalsWhileWaiting, 1);
+  EXPECT_LE(signalsWhileWaiting, 10);
+  // The program has ended: the grid holds its last values and, once events
+  // have gone through, has been told of both rows since the box, a few times
+  // at most (each time the program let events through), never on each assignment.
+  EXPECT_EQ(model->index(0, 2).data().toString(), QStringLiteral("51.00"));
+  EXPECT_EQ(model->index(1, 2).data().toString(), QStringLiteral("Brown"));
+  QCoreApplication::processEvents();
+  ASSERT_GT(changed.count(), signalsWhileWaiting);
+  EXPECT_LE(changed.count(), signalsWhileWaiting + 4);
+  bool toldOf[2] = {false, false};
+  for (qsizetype i = signalsWhileWaiting; i < changed.count(); ++i) {
+    const int first = changed.at(i).at(0).value<QModelIndex>().row(), last = changed.at(i).at(1).value<QModelIndex>().row();
+    for (int row : {0, 1})
+      if (first <= row && row <= last) toldOf[row] = true;
+  }
+  EXPECT_TRUE(toldOf[0] && toldOf[1]);
 }
 
 }  // namespace
