@@ -167,12 +167,3 @@ void SetDefaultFolders(FolderSetting setting, const QString& folder, const Brows
       break;
   }
 }
-
-std::vector<DriveEntry> BrowserDrives() {
-  std::vector<DriveEntry> out;
-  ScanAvailableDrives();
-  for (QChar letter : Rt().AvailableDrives) out.push_back({QString(letter) + u':', DriveRoot(letter)});
-  const QString home = WithPathDelimiter(QDir::homePath());
-  out.push_back({QStringLiteral("Home"), home});
-  return out;
-}

@@ -83,11 +83,3 @@ QString FolderOfPlace(const QString& place, const BrowserPage& page);
 // The folder settings of the folder list's popup menu.
 enum class FolderSetting { PageDefault, AllTypes, Library, Publish };
 void SetDefaultFolders(FolderSetting setting, const QString& folder, const BrowserPage& page);
-
-// The drives the drive box offers: each lettered drive with a root ("C:"),
-// then the home folder. Roots come with their trailing delimiter.
-struct DriveEntry {
-  QString Caption;
-  QString Root;
-};
-std::vector<DriveEntry> BrowserDrives();

@@ -5,6 +5,7 @@
 #include "shell/commanddialog.h"
 #include "shell/config.h"
 
+#include <QDir>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -147,7 +148,12 @@ TSysIntCommandDialog::TSysIntCommandDialog(QWidget* owner) : QWidget(owner, Qt::
   resize(780, 560);
 
   SingleCommand1Click();
-  PageControl1Change();
+  {
+    // Showing the first page's folder must not move the process's folder.
+    const QString cwd = QDir::currentPath();
+    PageControl1Change();
+    QDir::setCurrent(cwd);
+  }
   g_dialog = this;
   RunLoopState& loop = RunLoop();
   loop.ShowCommandWindow = [this](bool failed) { ShowAtEndOfRun(failed); };

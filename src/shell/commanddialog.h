@@ -127,7 +127,6 @@ class TSysIntCommandDialog : public QWidget {
   void SourceAliasComboChange();
   void DirectoryViewChange();
   void PlacesComboChange();
-  void NewDriveComboBox1Change();
   // The name of the selected entry as commands take it; "" when none.
   QString SelectedEntryName() const;
   void OpenButClick();

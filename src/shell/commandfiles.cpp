@@ -59,7 +59,6 @@ void TSysIntCommandDialog::BuildFileBrowser(QWidget* page) {
   DrivePanel->setObjectName(QStringLiteral("DrivePanel"));
   NewDriveComboBox1 = new TNewDriveComboBox(DrivePanel);
   NewDriveComboBox1->setObjectName(QStringLiteral("NewDriveComboBox1"));
-  for (const DriveEntry& d : BrowserDrives()) NewDriveComboBox1->addItem(d.Caption, d.Root);
   PlacesCombo = new QComboBox(DrivePanel);
   PlacesCombo->setObjectName(QStringLiteral("PlacesCombo"));
   PlacesCombo->addItems(FolderPlaces());
@@ -71,7 +70,8 @@ void TSysIntCommandDialog::BuildFileBrowser(QWidget* page) {
   DirectoryView = new TNewDirectoryListBox(FolderPanel);
   DirectoryView->setObjectName(QStringLiteral("DirectoryView"));
   DirectoryView->setContextMenuPolicy(Qt::CustomContextMenu);
-  NewDriveComboBox1->DirList = DirectoryView;
+  DirectoryView->OpensOnClick = true;  // a click opens a folder here
+  NewDriveComboBox1->SetDirList(DirectoryView);
   PopupMenu2 = new QMenu(this);
   PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
   const char* const settings[] = {"Set Folder as Default for File Type Shown",
@@ -104,6 +104,9 @@ void TSysIntCommandDialog::BuildFileBrowser(QWidget* page) {
   FileList->setObjectName(QStringLiteral("FileList"));
   FileList->setSelectionMode(QAbstractItemView::ExtendedSelection);
   FileList->setEditTriggers(QAbstractItemView::NoEditTriggers);  // renaming in place is refused
+  FileList->SetDisplayDirectory(false);
+  FileList->SetViewColumns(FileInfoBit(fiName) | FileInfoBit(fiSize) | FileInfoBit(fiModified) |
+                           FileInfoBit(fiCreated) | FileInfoBit(fiLastAccess) | FileInfoBit(fiDosExt));
   SourceDBList = new QListWidget(lists);
   SourceDBList->setObjectName(QStringLiteral("SourceDBList"));
   SourceDBList->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -135,7 +138,7 @@ void TSysIntCommandDialog::BuildFileBrowser(QWidget* page) {
   for (int i = 0; i < 4; ++i) {
     QAction* a = ViewPopupMenu->addAction(QString::fromLatin1(viewCaptions[i]));
     a->setCheckable(true);
-    a->setChecked(i == TFileList::vsList);
+    a->setChecked(i == TFileList::vsReport);
     views->addAction(a);
     connect(a, &QAction::triggered, this, [this, i] { SetViewStyle(i); });
   }
@@ -152,13 +155,12 @@ void TSysIntCommandDialog::BuildFileBrowser(QWidget* page) {
   connect(PageControl1, &QTabBar::currentChanged, this, [this] { PageControl1Change(); });
   connect(SourceAliasCombo, &QComboBox::currentIndexChanged, this, [this] { SourceAliasComboChange(); });
   connect(PlacesCombo, &QComboBox::currentIndexChanged, this, [this] { PlacesComboChange(); });
-  connect(NewDriveComboBox1, &QComboBox::currentIndexChanged, this, [this] { NewDriveComboBox1Change(); });
   DirectoryView->OnChange = [this](TNewDirectoryListBox*) { DirectoryViewChange(); };
   // Opening a folder refills the list, so it waits until the click is over.
   connect(DirectoryView, &QListWidget::itemClicked, this, [this] {
     QMetaObject::invokeMethod(this, [this] { DirectoryView->OpenCurrent(); }, Qt::QueuedConnection);
   });
-  connect(FileList, &QListWidget::itemDoubleClicked, this, [this] { OpenButClick(); });
+  connect(FileList, &QTreeWidget::itemDoubleClicked, this, [this] { OpenButClick(); });
   connect(SourceDBList, &QListWidget::itemDoubleClicked, this, [this] { OpenButClick(); });
   connect(OpenBut, &QPushButton::clicked, this, [this] { OpenButClick(); });
   connect(EditBut, &QPushButton::clicked, this, [this] { EditButClick(); });
@@ -242,9 +244,8 @@ void TSysIntCommandDialog::SourceAliasComboChange() {
 }
 
 void TSysIntCommandDialog::ShowFolder(const QString& folder) {
-  DirectoryView->Directory = WithoutPathDelimiter(FullPathName(folder));
-  if (DirectoryView->Directory.isEmpty()) DirectoryView->Directory = QStringLiteral("/");
-  DirectoryView->UpdateList();
+  // Errors are ignored: the lists stay where they were.
+  if (!DirectoryView->SetDirectory(FullPathName(folder))) Rt().ErrorCode = 0;
 }
 
 void TSysIntCommandDialog::DirectoryViewChange() {
@@ -253,20 +254,7 @@ void TSysIntCommandDialog::DirectoryViewChange() {
   PlacesCombo->blockSignals(true);
   PlacesCombo->setCurrentText(PlaceOfFolder(folder, CurrentBrowserPage()));
   PlacesCombo->blockSignals(false);
-  // The drive box shows the drive whose root holds the folder (the longest root).
-  int drive = -1, longest = -1;
-  const QString path = WithPathDelimiter(folder);
-  for (int i = 0; i < NewDriveComboBox1->count(); ++i) {
-    const QString root = NewDriveComboBox1->itemData(i).toString();
-    if (!root.isEmpty() && path.startsWith(root) && root.size() > longest) {
-      drive = i;
-      longest = int(root.size());
-    }
-  }
-  if (drive < 0) return;
-  NewDriveComboBox1->blockSignals(true);
-  NewDriveComboBox1->setCurrentIndex(drive);
-  NewDriveComboBox1->blockSignals(false);
+  NewDriveComboBox1->ShowFolderDrive(folder);
 }
 
 void TSysIntCommandDialog::PlacesComboChange() {
@@ -275,10 +263,6 @@ void TSysIntCommandDialog::PlacesComboChange() {
   ShowFolder(folder);
 }
 
-void TSysIntCommandDialog::NewDriveComboBox1Change() {
-  const QString root = NewDriveComboBox1->currentData().toString();
-  if (!root.isEmpty() && IsFolder(root)) ShowFolder(root);
-}
 
 QString TSysIntCommandDialog::SelectedEntryName() const {
   if (QLatin1String(CurrentBrowserPage().Caption) == u"Data Tables" && AliasChosen(SourceAliasCombo)) {
@@ -342,8 +326,8 @@ QStringList TSysIntCommandDialog::PublishEntries() const {
       out << AliasTableName(SourceAliasCombo->currentText(), item->text());
     return out;
   }
-  for (const QListWidgetItem* item : FileList->selectedItems())
-    out << item->data(Qt::UserRole).toString().toLower();
+  for (const QTreeWidgetItem* item : FileList->selectedItems())
+    out << item->data(0, Qt::UserRole).toString().toLower();
   return out;
 }
 

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 #include "database/tabletools.h"
 #include "shell/commandbrowser.h"
@@ -229,15 +230,15 @@ TEST_F(CommandBrowserTest, APageChangeSetsTheMaskAndTheButtons) {
   };
   const Case cases[] = {
       {"Data Selects", {"*.ds"}, "Get", "Format", true},
-      {"Data Tables", {"*.db", "*.dbf", "*.asc"}, "Get", "Format", true},
-      {"Data Entry", {"*.SCR"}, "Get", "Format", true},
+      {"Data Tables", {"*.asc", "*.db", "*.dbf"}, "Get", "Format", true},
+      {"Data Entry", {"*.scr"}, "Get", "Format", true},
       {"Programs", {"*.prg"}, "Get", "Execute", true},
-      {"Documents", {"*.vot", "*.rtf", "*.txt", "*.htm", "*.html"}, "Get", nullptr, true},
+      {"Documents", {"*.htm", "*.html", "*.rtf", "*.txt", "*.vot"}, "Get", nullptr, true},
       {"Memory", {"*.mem"}, "Get", nullptr, true},
       {"Toolbars", {"*.tbr"}, "Load", "Format", true},
       {"Menus", {"*.mnu"}, "Load", "Format", true},
       {"FrameSets", {"*.sfd"}, "Get", nullptr, true},
-      {"Configuration", {"*.INI", "*.SPR"}, "Load", "Format", true},
+      {"Configuration", {"*.ini", "*.spr"}, "Load", "Format", true},
       {"All", {"*.*"}, "Get", nullptr, false},
   };
   TSysIntCommandDialog d;
@@ -247,7 +248,7 @@ TEST_F(CommandBrowserTest, APageChangeSetsTheMaskAndTheButtons) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.Page);
     Page(d, c.Page);
-    EXPECT_EQ(d.FileList->Mask(), c.Mask);
+    EXPECT_EQ(d.FileList->MaskList(), c.Mask);
     EXPECT_EQ(d.OpenBut->text(), QLatin1String(c.Open));
     EXPECT_EQ(d.EditBut->isHidden(), c.Edit == nullptr);
     if (c.Edit) {
@@ -481,15 +482,15 @@ TEST_F(CommandBrowserTest, PlacesFollowTheFolderAndTheFolderFollowsThePlace) {
 
 TEST_F(CommandBrowserTest, TheDriveBoxAndTheFolderListFollowEachOther) {
   TSysIntCommandDialog d;
-  ASSERT_EQ(d.NewDriveComboBox1->itemText(0), QStringLiteral("C:"));
+  ASSERT_TRUE(d.NewDriveComboBox1->itemText(0).startsWith(QStringLiteral("c: ")));
   d.ShowFolder(Rt().DefLibDir);
   const QString drive = d.NewDriveComboBox1->currentText();
-  EXPECT_TRUE(drive == u"C:" || drive == u"Home");  // the folder lies under one of them
+  EXPECT_TRUE(drive.startsWith(u"c: ") || drive == u"Home");  // the folder lies under one of them
   d.NewDriveComboBox1->setCurrentIndex(d.NewDriveComboBox1->findText(QStringLiteral("Home")));
   EXPECT_TRUE(SameFolder(d.DirectoryView->Directory, QDir::homePath()));
   d.NewDriveComboBox1->setCurrentIndex(0);
   EXPECT_EQ(d.DirectoryView->Directory, QStringLiteral("/"));
-  EXPECT_EQ(d.NewDriveComboBox1->currentText(), QStringLiteral("C:"));
+  EXPECT_TRUE(d.NewDriveComboBox1->currentText().startsWith(QStringLiteral("c: ")));
   // Opening a sub-folder shows its files.
   WriteFile(Rt().DefLibDir + QStringLiteral("sub/A.ds"));
   Page(d, "Data Selects");
@@ -497,8 +498,56 @@ TEST_F(CommandBrowserTest, TheDriveBoxAndTheFolderListFollowEachOther) {
   d.DirectoryView->setCurrentItem(d.DirectoryView->findItems(QStringLiteral("sub"), Qt::MatchExactly).front());
   d.DirectoryView->OpenCurrent();
   ASSERT_EQ(d.FileList->count(), 1);
-  EXPECT_EQ(d.FileList->item(0)->text(), QStringLiteral("A.ds"));
+  EXPECT_EQ(d.FileList->item(0)->text(0), QStringLiteral("A.ds"));
   EXPECT_EQ(d.PlacesCombo->currentText(), QStringLiteral("Custom"));
+}
+
+TEST_F(CommandBrowserTest, ClicksAndKeysMoveTheListsAndADoubleClickGetsTheFile) {
+  WriteFile(Rt().DefProgramDir + QStringLiteral("X.PRG"));
+  WriteFile(Rt().DefProgramDir + QStringLiteral("more/Z.PRG"));
+  WriteFile(Rt().DefProgramDir + QStringLiteral("more/notes.txt"));
+  TSysIntCommandDialog d;
+  d.resize(900, 600);
+  d.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+  d.CommandControl->setCurrentIndex(0);
+  Page(d, "Programs");
+  d.ShowFolder(Rt().DefProgramDir);
+  // A click on a folder opens it, the file list follows with the page's mask.
+  const QList<QListWidgetItem*> more = d.DirectoryView->findItems(QStringLiteral("more"), Qt::MatchExactly);
+  ASSERT_EQ(more.size(), 1);
+  QTest::mouseClick(d.DirectoryView->viewport(), Qt::LeftButton, {},
+                    d.DirectoryView->visualItemRect(more.front()).center());
+  QTRY_VERIFY(d.DirectoryView->Directory.endsWith(QStringLiteral("/more")));
+  EXPECT_TRUE(SameFolder(QDir::currentPath(), d.DirectoryView->Directory)) << "the process's folder follows";
+  ASSERT_EQ(d.FileList->count(), 1);
+  QTreeWidgetItem* z = d.FileList->item(0);
+  EXPECT_EQ(z->text(0), QStringLiteral("Z.PRG"));
+  // Report view with the browser's columns.
+  EXPECT_EQ(d.FileList->GetViewStyle(), TFileList::vsReport);
+  EXPECT_EQ(d.FileList->headerItem()->text(2), QStringLiteral("Modified"));
+  // A double click runs "Get".
+  const QRect zAt = d.FileList->visualItemRect(z);
+  ASSERT_TRUE(zAt.isValid() && d.FileList->viewport()->rect().contains(zAt.center()))
+      << zAt.x() << "," << zAt.y() << " " << zAt.width() << "x" << zAt.height() << " in "
+      << d.FileList->viewport()->width() << "x" << d.FileList->viewport()->height();
+  int doubles = 0;
+  QObject::connect(d.FileList, &QTreeWidget::itemDoubleClicked, [&] { ++doubles; });
+  // A double click is a press, then the double-click event.
+  QTest::mousePress(d.FileList->viewport(), Qt::LeftButton, {}, zAt.center());
+  QTest::mouseRelease(d.FileList->viewport(), Qt::LeftButton, {}, zAt.center());
+  QTest::mouseDClick(d.FileList->viewport(), Qt::LeftButton, {}, zAt.center());
+  EXPECT_EQ(doubles, 1);
+  EXPECT_EQ(d.FileList->SelectedFileName(), Rt().DefProgramDir + QStringLiteral("more/Z.PRG"));
+  ASSERT_FALSE(d.CommandHistory().isEmpty());
+  EXPECT_EQ(d.CommandHistory().front(),
+            QStringLiteral("GET [\"") + Rt().DefProgramDir + QStringLiteral("more/Z.PRG\"]"));
+  // The drive box by keys: the last entry is the home folder, the first drive C:'s root.
+  d.NewDriveComboBox1->setFocus();
+  QTest::keyClick(d.NewDriveComboBox1, Qt::Key_End);
+  EXPECT_TRUE(SameFolder(d.DirectoryView->Directory, QDir::homePath()));
+  QTest::keyClick(d.NewDriveComboBox1, Qt::Key_Home);
+  EXPECT_EQ(d.DirectoryView->Directory, QStringLiteral("/"));
 }
 
 // ---------------------------------------------------------------- other pages

@@ -1,6 +1,7 @@
 // Main of every test program: a Qt application on the offscreen platform, a fresh
 // VELMORA_HOME, scripted prompts, and the shared state reset before each test.
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -25,6 +26,9 @@ void ResetTestState(bool freshHome) {
     home = std::make_unique<QTemporaryDir>();
     qputenv("VELMORA_HOME", home->path().toUtf8());
   }
+  // A test that moved the process's folder (a folder list does) leaves it behind.
+  static const QString startFolder = QDir::currentPath();
+  QDir::setCurrent(startFolder);
   ForgetRegistryStore();
   ResetSystem();
   SetPromptService(std::make_unique<ScriptedPromptService>());
