@@ -263,16 +263,13 @@ void SetRowSelected(Call& c) {
   if (!YesNo(c, on)) return;
   TVODBGrid* grid = PropGridOf(c);
   if (!grid) return;
-  const int row = PropCurrentGridRow(grid);
-  if (row < 0 || !grid->selectionModel()) return;
-  grid->selectionModel()->select(grid->model()->index(row, 0),
-                                 (on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows);
+  if (PropCurrentGridRow(grid) < 0) return;
+  grid->SetCurrentRowSelected(on);
 }
 void GetRowSelected(Call& c) {
   TVODBGrid* grid = PropGridOf(c);
   if (!grid) return;
-  const int row = PropCurrentGridRow(grid);
-  c.Result = YN(row >= 0 && grid->selectionModel() && grid->selectionModel()->isRowSelected(row, QModelIndex()));
+  c.Result = YN(PropCurrentGridRow(grid) >= 0 && grid->CurrentRowSelected());
 }
 
 void SetShowSelect(Call& c) {
@@ -492,11 +489,11 @@ const Row kGridAndWindowRows[] = {
      [](Call& c) {
        int n = 0;
        if (!WholeNumberNoDecimals(c, n, false)) return;
-       if (TVODBGrid* grid = PropGridOf(c)) grid->clearSelection();
+       if (TVODBGrid* grid = PropGridOf(c)) grid->ClearSelection();
      },
      [](Call& c) {
        TVODBGrid* grid = PropGridOf(c);
-       if (grid) c.Result = QString::number(grid->selectionModel() ? grid->selectionModel()->selectedRows().size() : 0);
+       if (grid) c.Result = QString::number(grid->SelectedCount());
      }},
     {"VISIBLEROWCOUNT", Match::Exact,
      [](Call& c) {
@@ -506,7 +503,7 @@ const Row kGridAndWindowRows[] = {
      [](Call& c) {
        TVODBGrid* grid = PropGridOf(c);
        if (!grid) return;
-       const int rowHeight = std::max(1, grid->verticalHeader()->defaultSectionSize());
+       const int rowHeight = std::max(1, grid->DefaultRowHeight());
        c.Result = QString::number(std::min(grid->model() ? grid->model()->rowCount() : 0, grid->viewport()->height() / rowHeight));
      }},
     {"SCROLLBY", Match::Exact,

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include "database/datafiles.h"
+#include "interpreter/interpstate.h"
 #include "platform/database/session.h"
 #include "runtime/windowlists.h"
 #include "screens/screens.h"
