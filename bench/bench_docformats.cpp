@@ -165,15 +165,23 @@ void BM_ReadForeignRtf(benchmark::State& state) {
   Ready();
   const QByteArray& doc = ForeignDocument(state.range(0));
   int paragraphs = 0;
+  double growth = 0;
   for (auto _ : state) {
+    PeakMemoryGrowth memory;
+    state.PauseTiming();
+    memory.Mark();
+    state.ResumeTiming();
     TWPRTFTextIo e;
     ReadInto(state, e, doc);
+    growth = memory.Bytes();
     paragraphs = e.ParagraphCount();
     TWPSpecialTextProperty* footer = e.FindSpecialText(wpraOnAllPages, false);
     if (!footer || footer->IsEmpty()) state.SkipWithError("the footer was not read");
   }
   state.counters["paragraphs"] = paragraphs;
   state.counters["peak_MB"] = PeakMegabytes();
+  // What reading took at its peak, as a multiple of the file.
+  if (growth >= 0) state.counters["read_peak_x_file"] = growth / double(doc.size());
   state.counters["file_MB"] = double(doc.size()) / 1e6;
   state.SetBytesProcessed(state.iterations() * doc.size());
 }

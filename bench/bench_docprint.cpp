@@ -114,9 +114,20 @@ void BM_RtfToPdf(benchmark::State& state) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("bench.pdf"));
   int pages = 0, sent = 0;
+  double peak = 0;
+  {
+    // Fonts and the like load once per process, outside the measured memory.
+    std::unique_ptr<TWPQtCanvas> canvas;
+    LoadForPrint(ForeignRtf(8192), painter, canvas)->SetCanvas(nullptr);
+  }
   for (auto _ : state) {
     std::unique_ptr<TWPQtCanvas> canvas;
+    PeakMemoryGrowth memory;
+    state.PauseTiming();
+    memory.Mark();
+    state.ResumeTiming();
     auto engine = LoadForPrint(rtf, painter, canvas);
+    peak = memory.Bytes();
     if (engine->LastIOResult != ioOK) state.SkipWithError("read failed");
     pages = engine->PageCount();
     TWPPrinterEngine params;
@@ -127,6 +138,8 @@ void BM_RtfToPdf(benchmark::State& state) {
   if (PdfPageCount(file) != pages) state.SkipWithError("the PDF does not hold every page");
   state.counters["pages"] = pages;
   state.counters["MB"] = double(rtf.size()) / 1e6;
+  // The peak memory that reading and laying out took, as a multiple of the file.
+  if (peak >= 0) state.counters["peak_x_file"] = peak / double(rtf.size());
   state.counters["pages/s"] =
       benchmark::Counter(double(pages) * double(state.iterations()), benchmark::Counter::kIsRate);
   // Time per page: the same at every size when the export is linear in pages.

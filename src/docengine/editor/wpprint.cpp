@@ -502,6 +502,7 @@ bool PaintOnePage(PaintJob& job, PaintSetup& setup, QPainter* painter, const QRe
     }
   }
   e.PaintingSuspended = true;
+  canvas.EndTextRuns();
   painter->restore();
 
   if (options & ppFireEvents) {

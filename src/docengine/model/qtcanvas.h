@@ -48,6 +48,11 @@ class TWPQtCanvas : public TWPCanvas {
   bool ScrollPixels(const QRect& r, int dx, int dy) override;
 
   QPainter* Painter() const { return painter_; }
+  // Puts the pen of lines back on the painter, as before the text runs; for a
+  // caller that restores the painter's state itself while the canvas lives.
+  void EndTextRuns() {
+    if (painter_) UseLinePen();
+  }
   static QColor ToQColor(TColor colour);
 
  private:
