@@ -165,19 +165,22 @@ void BM_ReadForeignRtf(benchmark::State& state) {
   Ready();
   const QByteArray& doc = ForeignDocument(state.range(0));
   int paragraphs = 0;
-  double growth = 0;
   for (auto _ : state) {
-    PeakMemoryGrowth memory;
-    state.PauseTiming();
-    memory.Mark();
-    state.ResumeTiming();
     TWPRTFTextIo e;
     ReadInto(state, e, doc);
-    growth = memory.Bytes();
     paragraphs = e.ParagraphCount();
     TWPSpecialTextProperty* footer = e.FindSpecialText(wpraOnAllPages, false);
     if (!footer || footer->IsEmpty()) state.SkipWithError("the footer was not read");
   }
+  // Memory is taken by a read of its own, out of the timed ones: giving the
+  // heap back first would time the system's page faults instead of the reader.
+  PeakMemoryGrowth memory;
+  memory.Mark();
+  {
+    TWPRTFTextIo e;
+    ReadInto(state, e, doc);
+  }
+  const double growth = memory.Bytes();
   state.counters["paragraphs"] = paragraphs;
   state.counters["peak_MB"] = PeakMegabytes();
   // What reading took at its peak, as a multiple of the file.

@@ -114,20 +114,9 @@ void BM_RtfToPdf(benchmark::State& state) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("bench.pdf"));
   int pages = 0, sent = 0;
-  double peak = 0;
-  {
-    // Fonts and the like load once per process, outside the measured memory.
-    std::unique_ptr<TWPQtCanvas> canvas;
-    LoadForPrint(ForeignRtf(8192), painter, canvas)->SetCanvas(nullptr);
-  }
   for (auto _ : state) {
     std::unique_ptr<TWPQtCanvas> canvas;
-    PeakMemoryGrowth memory;
-    state.PauseTiming();
-    memory.Mark();
-    state.ResumeTiming();
     auto engine = LoadForPrint(rtf, painter, canvas);
-    peak = memory.Bytes();
     if (engine->LastIOResult != ioOK) state.SkipWithError("read failed");
     pages = engine->PageCount();
     TWPPrinterEngine params;
@@ -136,6 +125,17 @@ void BM_RtfToPdf(benchmark::State& state) {
   }
   if (pages < 2 || sent != pages) state.SkipWithError("not every page was sent");
   if (PdfPageCount(file) != pages) state.SkipWithError("the PDF does not hold every page");
+  // Memory is taken by a load of its own, out of the timed one (fonts and the
+  // like are loaded by then): giving the heap back first would time the
+  // system's page faults instead of the export.
+  double peak = 0;
+  {
+    PeakMemoryGrowth memory;
+    memory.Mark();
+    std::unique_ptr<TWPQtCanvas> canvas;
+    LoadForPrint(rtf, painter, canvas)->SetCanvas(nullptr);
+    peak = memory.Bytes();
+  }
   state.counters["pages"] = pages;
   state.counters["MB"] = double(rtf.size()) / 1e6;
   // The peak memory that reading and laying out took, as a multiple of the file.
