@@ -172,8 +172,19 @@ void BM_ReadForeignRtf(benchmark::State& state) {
     TWPSpecialTextProperty* footer = e.FindSpecialText(wpraOnAllPages, false);
     if (!footer || footer->IsEmpty()) state.SkipWithError("the footer was not read");
   }
+  // Memory is taken by a read of its own, out of the timed ones: giving the
+  // heap back first would time the system's page faults instead of the reader.
+  PeakMemoryGrowth memory;
+  memory.Mark();
+  {
+    TWPRTFTextIo e;
+    ReadInto(state, e, doc);
+  }
+  const double growth = memory.Bytes();
   state.counters["paragraphs"] = paragraphs;
   state.counters["peak_MB"] = PeakMegabytes();
+  // What reading took at its peak, as a multiple of the file.
+  if (growth >= 0) state.counters["read_peak_x_file"] = growth / double(doc.size());
   state.counters["file_MB"] = double(doc.size()) / 1e6;
   state.SetBytesProcessed(state.iterations() * doc.size());
 }

@@ -125,8 +125,21 @@ void BM_RtfToPdf(benchmark::State& state) {
   }
   if (pages < 2 || sent != pages) state.SkipWithError("not every page was sent");
   if (PdfPageCount(file) != pages) state.SkipWithError("the PDF does not hold every page");
+  // Memory is taken by a load of its own, out of the timed one (fonts and the
+  // like are loaded by then): giving the heap back first would time the
+  // system's page faults instead of the export.
+  double peak = 0;
+  {
+    PeakMemoryGrowth memory;
+    memory.Mark();
+    std::unique_ptr<TWPQtCanvas> canvas;
+    LoadForPrint(rtf, painter, canvas)->SetCanvas(nullptr);
+    peak = memory.Bytes();
+  }
   state.counters["pages"] = pages;
   state.counters["MB"] = double(rtf.size()) / 1e6;
+  // The peak memory that reading and laying out took, as a multiple of the file.
+  if (peak >= 0) state.counters["peak_x_file"] = peak / double(rtf.size());
   state.counters["pages/s"] =
       benchmark::Counter(double(pages) * double(state.iterations()), benchmark::Counter::kIsRate);
   // Time per page: the same at every size when the export is linear in pages.

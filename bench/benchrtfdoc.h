@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -62,6 +63,36 @@ inline QByteArray ForeignRtf(qint64 bytes) {
   out += "}";
   return out;
 }
+
+// The growth of the process's resident memory at its peak since Mark(): the
+// kernel's high-water mark is set back to the present size at the mark, after
+// the heap has given back what it holds free, so that earlier runs hide nothing.
+class PeakMemoryGrowth {
+ public:
+  void Mark() {
+    malloc_trim(0);
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    valid_ = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
+    reset.close();
+    base_ = StatusKb("VmRSS:");
+  }
+  // Bytes, or -1 when the system cannot tell.
+  double Bytes() const {
+    const qint64 peak = StatusKb("VmHWM:");
+    return valid_ && peak >= 0 && base_ >= 0 ? double(std::max<qint64>(peak - base_, 0)) * 1024.0 : -1.0;
+  }
+
+ private:
+  static qint64 StatusKb(const char* field) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+      if (line.startsWith(field)) return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+  }
+  bool valid_ = false;
+  qint64 base_ = -1;
+};
 
 // The peer: LibreOffice's converter, when installed (never needed by tests).
 // On a shared machine wall time says more about the neighbours than about the

@@ -7,6 +7,8 @@
 #include <QPrinter>
 #include <algorithm>
 
+#include <malloc.h>
+
 #include "core/errors.h"
 #include "core/numeric.h"
 #include "docengine/model/pagesize.h"
@@ -61,7 +63,25 @@ TWPPagedDevicePrinter::TWPPagedDevicePrinter() {
   ApplyMode();
 }
 
+namespace {
+
+// For every page a PDF device sets up and drops a compressor (some 300 KB) and
+// two 10 MB buffers of which it touches a few pages; as separate mappings or a
+// trimmed heap top, that memory went back to the system and was faulted in
+// again on each page. Kept in the heap, the same pages serve every page.
+void KeepHeapForPdfPages() {
+  static const bool kept = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    return true;
+  }();
+  (void)kept;
+}
+
+}  // namespace
+
 TWPPagedDevicePrinter::TWPPagedDevicePrinter(const QString& pdfFileName) {
+  KeepHeapForPdfPages();
   auto writer = std::make_unique<QPdfWriter>(pdfFileName);
   writer->setResolution(600);
   device_ = std::move(writer);
@@ -482,6 +502,7 @@ bool PaintOnePage(PaintJob& job, PaintSetup& setup, QPainter* painter, const QRe
     }
   }
   e.PaintingSuspended = true;
+  canvas.EndTextRuns();
   painter->restore();
 
   if (options & ppFireEvents) {

@@ -343,10 +343,13 @@ void TWPRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TWPPaintRecord& re
         const int own = canvas_->TextWidth(chars);
         if (!clear) canvas_->FillRect(box, selected ? HighLightColor : rec.Shaded ? rec.Shading : kWhite);
         canvas_->DrawText(start == 0 ? x : x + runWidth - own, y, chars);
-      } else if (clear) {
-        canvas_->DrawTextRun(x, y, chars, advances_.data(), box, trClipped);
       } else {
-        canvas_->DrawTextRun(x, y, chars, advances_.data(), box, trOpaque | trClipped);
+        // A page is painted once, nothing over it later, so a run that fits
+        // its box needs no clip (each costs a PDF a saved state and a path).
+        const bool fits = (Printing() || canvas_->IsPrinter()) && x + runWidth <= right && y - first.Ascent >= rec.Top &&
+                          y - first.Ascent + first.Height <= rec.Top + line->Height;
+        const uint8_t clip = fits ? 0 : trClipped;
+        canvas_->DrawTextRun(x, y, chars, advances_.data(), box, clear ? clip : uint8_t(trOpaque | clip));
       }
     }
     // View marks: tab arrows and dots for spaces.

@@ -23,6 +23,24 @@ TWPQtCanvas::TWPQtCanvas(QPainter* painter, int dpi, bool printer)
   }
 }
 
+TWPQtCanvas::~TWPQtCanvas() {
+  if (painter_ && painter_->isActive()) UseLinePen();
+}
+
+void TWPQtCanvas::UseTextPen() {
+  if (textPen_ && textPenColour_ == fontColour_) return;
+  if (!textPen_) linePen_ = painter_->pen();
+  painter_->setPen(fontColour_);
+  textPen_ = true;
+  textPenColour_ = fontColour_;
+}
+
+void TWPQtCanvas::UseLinePen() {
+  if (!textPen_) return;
+  painter_->setPen(linePen_);
+  textPen_ = false;
+}
+
 QColor TWPQtCanvas::ToQColor(TColor colour) {
   const int32_t rgb = ColourToRGB(colour);
   return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
@@ -55,6 +73,7 @@ void TWPQtCanvas::Translate(int dx, int dy) {
 
 void TWPQtCanvas::Save() {
   if (!painter_) return;
+  UseLinePen();
   saved_.push_back({units_, origin_});
   painter_->save();
 }
@@ -62,6 +81,7 @@ void TWPQtCanvas::Save() {
 void TWPQtCanvas::Restore() {
   if (!painter_ || saved_.empty()) return;
   painter_->restore();
+  textPen_ = false;
   units_ = saved_.back().Units;
   origin_ = saved_.back().Origin;
   saved_.pop_back();
@@ -78,6 +98,7 @@ void TWPQtCanvas::ClipTo(const QRegion& r) {
 
 void TWPQtCanvas::SetPen(TColor colour, int width, TWPPenStyle style) {
   if (!painter_) return;
+  textPen_ = false;
   if (style == TWPPenStyle::Clear) {
     painter_->setPen(Qt::NoPen);
     return;
@@ -140,11 +161,15 @@ void TWPQtCanvas::FillRect(const QRect& r, TColor colour) {
 }
 
 void TWPQtCanvas::DrawLine(int x1, int y1, int x2, int y2) {
-  if (painter_) painter_->drawLine(x1, y1, x2, y2);
+  if (!painter_) return;
+  UseLinePen();
+  painter_->drawLine(x1, y1, x2, y2);
 }
 
 void TWPQtCanvas::DrawRect(const QRect& r) {
-  if (painter_) painter_->drawRect(r);
+  if (!painter_) return;
+  UseLinePen();
+  painter_->drawRect(r);
 }
 
 void TWPQtCanvas::DrawTextRun(int x, int baseline, QStringView text, const int* advances,
@@ -214,15 +239,13 @@ void TWPQtCanvas::DrawTextRun(int x, int baseline, QStringView text, const int* 
   flush();
   if (runs.empty()) return;
   const bool clip = (flags & trClipped) && box.isValid();
-  const QPen oldPen = painter_->pen();
+  UseTextPen();
   if (clip) {
     painter_->save();
     painter_->setClipRect(box, painter_->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
   }
-  painter_->setPen(fontColour_);
   for (const QGlyphRun& run : runs) painter_->drawGlyphRun(QPointF(0, 0), run);
   if (clip) painter_->restore();
-  else painter_->setPen(oldPen);
 }
 
 void TWPQtCanvas::DrawText(int x, int baseline, QStringView text) {

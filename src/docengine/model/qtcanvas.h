@@ -18,6 +18,9 @@ class TWPQtCanvas : public TWPCanvas {
  public:
   // Draws with painter (not owned, active). dpi 0 takes the device's own.
   explicit TWPQtCanvas(QPainter* painter, int dpi = 0, bool printer = false);
+  ~TWPQtCanvas() override;
+  TWPQtCanvas(const TWPQtCanvas&) = delete;
+  TWPQtCanvas& operator=(const TWPQtCanvas&) = delete;
 
   int DpiX() const override { return dpiX_; }
   int DpiY() const override { return dpiY_; }
@@ -45,11 +48,18 @@ class TWPQtCanvas : public TWPCanvas {
   bool ScrollPixels(const QRect& r, int dx, int dy) override;
 
   QPainter* Painter() const { return painter_; }
+  // Puts the pen of lines back on the painter, as before the text runs; for a
+  // caller that restores the painter's state itself while the canvas lives.
+  void EndTextRuns() {
+    if (painter_) UseLinePen();
+  }
   static QColor ToQColor(TColor colour);
 
  private:
   void ApplyTransform();
   const QRawFont& Raw();
+  void UseTextPen();
+  void UseLinePen();
 
   QPainter* painter_;
   int dpiX_ = 96, dpiY_ = 96;
@@ -70,6 +80,11 @@ class TWPQtCanvas : public TWPCanvas {
   QHash<QString, QRawFont> fonts_;
   QColor brush_;
   bool brushClear_ = true;
+  // The text's pen stays on the painter from run to run, since a PDF device
+  // writes out every change of pen; lines and frames get theirs back first.
+  bool textPen_ = false;
+  QColor textPenColour_;
+  QPen linePen_;
   std::vector<quint32> glyphs_;
   std::vector<QPointF> positions_;
 };

@@ -315,6 +315,24 @@ TEST_F(Printing, MirroredMarginsSwapTheLeftEdgeOnEvenPages) {
   EXPECT_NEAR(LeftInk(log.Pages[1]), 96, 6);
 }
 
+TEST_F(Printing, APaintedPageHandsThePainterBackWithItsPen) {
+  // The text's pen stays on the painter from run to run while a page is
+  // painted; the page's events and the caller get the pen they set.
+  Pages(1);
+  TWPRTFTextInput& e = *edit->GetEngine();
+  TWPPrinterEngine params;
+  QImage image(400, 400, QImage::Format_RGB32);
+  QPainter painter(&image);
+  const QPen own(QColor(255, 0, 255), 3);
+  painter.setPen(own);
+  QPen inFooter;
+  params.PrintFooter = [&](QPainter* p, int, int, int, int, int, int) { inFooter = p->pen(); };
+  PaintPageTo(e, params, &painter, QRect(0, 0, 400, 400), 0, ppFitWidth | ppFireEvents, 100);
+  EXPECT_EQ(inFooter, own);
+  EXPECT_EQ(painter.pen(), own);
+  painter.end();
+}
+
 TEST_F(Printing, FitZoomsAndAPageWithoutTextArea) {
   Pages(1);
   TWPRTFTextInput& e = *edit->GetEngine();

@@ -152,3 +152,41 @@ TEST(CanvasTest, TheRecordingCanvasKeepsStateAndOrigin) {
   EXPECT_EQ(canvas.Ops[2].Advances, (std::vector<int>{3, 4}));
   EXPECT_EQ(canvas.RunTexts(), "ab");
 }
+
+TEST(CanvasTest, TextColoursDoNotLeakIntoLinesAndLinesNotIntoText) {
+  // The text's pen stays on the painter between runs; a line drawn after a
+  // run, and the painter handed back, still take the pen set for lines.
+  QImage image = White(200, 60);
+  QPainter painter(&image);
+  {
+    TWPQtCanvas canvas(&painter, 96);
+    TWPCanvasFont font;
+    font.Face = "Arial";
+    font.PixelHeight = 20;
+    const int advances[] = {12, 12};
+    canvas.SetPen(RGBValue(255, 0, 0), 1, TWPPenStyle::Solid);
+    canvas.SetFont(font, RGBValue(0, 0, 255));
+    canvas.DrawTextRun(10, 25, u"II", advances, QRect(), 0);
+    canvas.DrawLine(100, 10, 190, 10);
+    canvas.SetFont(font, RGBValue(0, 128, 0));
+    canvas.DrawTextRun(60, 25, u"II", advances, QRect(), 0);
+    canvas.DrawTextRun(10, 55, u"II", advances, QRect(), trClipped);
+    canvas.DrawLine(100, 40, 190, 40);
+  }
+  EXPECT_EQ(painter.pen().color(), QColor(255, 0, 0));
+  painter.end();
+  EXPECT_EQ(image.pixel(150, 10), qRgb(255, 0, 0));
+  EXPECT_EQ(image.pixel(150, 40), qRgb(255, 0, 0));
+  auto hasColour = [&](const QRect& r, auto test) {
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x)
+        if (test(QColor(image.pixel(x, y)))) return true;
+    return false;
+  };
+  auto bluish = [](const QColor& c) { return c.blue() > 200 && c.red() < 100 && c.green() < 100; };
+  auto greenish = [](const QColor& c) { return c.green() > 100 && c.red() < 60 && c.blue() < 60; };
+  EXPECT_TRUE(hasColour(QRect(5, 0, 40, 30), bluish));
+  EXPECT_FALSE(hasColour(QRect(5, 0, 40, 30), greenish));
+  EXPECT_TRUE(hasColour(QRect(55, 0, 40, 30), greenish));
+  EXPECT_TRUE(hasColour(QRect(5, 32, 40, 27), greenish));
+}

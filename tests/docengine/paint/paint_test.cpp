@@ -345,3 +345,27 @@ TEST_F(PaintTest, OnlyLinesMeetingTheRectangleArePainted) {
   EXPECT_FALSE(runs.contains(u'a'));
   EXPECT_FALSE(runs.contains(u'h'));
 }
+
+TEST_F(PaintTest, OnAPageOnlyRunsThatOverflowTheirBoxAreClipped) {
+  // A page is painted once, so a run inside its box goes out without a clip;
+  // on screen, and where a run reaches past the right edge, it is clipped.
+  SetTextBox(200, 100);
+  struct Case {
+    bool Printer;
+    bool NoWrap;
+    bool Clipped;
+  } cases[] = {{true, false, false}, {false, false, true}, {true, true, true}};
+  for (const Case& c : cases) {
+    canvas.Printer = c.Printer;
+    Doc({c.NoWrap ? QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW") : QStringLiteral("Hello world")});
+    if (c.NoWrap) {
+      Par(0)->Flags |= pfNoWordWrap;
+      e->FormatText(true);
+    }
+    Paint();
+    const auto runs = Runs();
+    ASSERT_FALSE(runs.isEmpty());
+    for (const TWPCanvasOp* run : runs)
+      EXPECT_EQ((run->Flags & trClipped) != 0, c.Clipped) << c.Printer << c.NoWrap;
+  }
+}
