@@ -21,6 +21,7 @@ void InstallScreens() {
   if (installed) return;
   installed = true;
   RegisterScreenDataClasses();
+  InstallFrameSetServices();
   InstallKinds();
   RegisterReset(ResetLayer::Features, InstallKinds);
 }
