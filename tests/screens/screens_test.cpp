@@ -65,8 +65,8 @@ struct LoadedFrameSet {
     TFrameSet& set = Windows().FrameSetTable[3];
     set.Name = QStringLiteral("Shop");
     set.FileName = QStringLiteral("SHOP.SFD");
-    set.Frames[0] = {QStringLiteral("Left"), 0, 0, 400, 200, nullptr};
-    set.Frames[1] = {QStringLiteral("Main"), 0, 205, 400, 600, nullptr};
+    set.Frames[0] = {QStringLiteral("Left"), 0, 0, 400, 200, nullptr, false, {}};
+    set.Frames[1] = {QStringLiteral("Main"), 0, 205, 400, 600, nullptr, false, {}};
     set.Dividers[0] = divider;
   }
 };
@@ -117,9 +117,9 @@ TEST(FrameSets, CloseClearsTheSetAndItsWindowsAndUnknownIs2) {
   EXPECT_TRUE(loaded.divider.isNull());
 }
 
-TEST(FrameSets, OpeningNeedsTheFrameSetReader) {
-  EXPECT_FALSE(OpenFrameSet(QStringLiteral("Shop")));
-  EXPECT_EQ(Rt().ErrorCode, ErrNotSupported);
+TEST(FrameSets, OpeningAMissingFileIs2) {
+  EXPECT_FALSE(OpenFrameSet(QStringLiteral("/no/such/folder/SHOP.SFD")));
+  EXPECT_EQ(Rt().ErrorCode, ErrFileNotFound);
 }
 
 TEST(ObjectProperties, ReadsAndWritesReportAnInvalidProperty) {
