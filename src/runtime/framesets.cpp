@@ -25,6 +25,8 @@
 namespace {
 
 bool g_showing = false;  // ShowFrameSet is at work: HideAllFrameSets waits
+// OpenFrameSet is opening the frames' files: the set is shown once they are in.
+bool g_openingFrames = false;
 
 FrameFileOpener& FrameOpener() {
   static FrameFileOpener opener;
@@ -280,6 +282,8 @@ bool OpenFrameSet(const QString& name) {
       return false;
     }
     rt.CurrentFrameSet = setName;
+    const bool opening = g_openingFrames;
+    g_openingFrames = true;
     for (int i = 0; i < SfdMaxFrames; ++i) {
       // Each GET can pump messages: the set is looked for again every time.
       TFrameSet* current = FindFrameSet(setName);
@@ -288,6 +292,7 @@ bool OpenFrameSet(const QString& name) {
       if (frame.Name.isEmpty() || frame.FileName.trimmed().isEmpty()) continue;
       if (FrameOpener()) FrameOpener()(frame.Name, frame.FileName.trimmed());
     }
+    g_openingFrames = opening;
     // A frame whose file fails stays empty; the set still opens.
     rt.ErrorCode = rt.StateCode = 0;
     if (!FindFrameSet(setName)) {
@@ -348,7 +353,7 @@ void HideAllFrameSets() {
 }
 
 void ShowFrameSet(const QString& name) {
-  if (g_showing) return;
+  if (g_showing || g_openingFrames) return;
   TFrameSet* set = FindFrameSet(name);
   if (!set) return;
   HideAllFrameSets();
