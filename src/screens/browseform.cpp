@@ -396,7 +396,10 @@ void TSysDBBrowseForm::ApplyRegistryKey() {
   if (!key) return;
   RegistryKey = TextProperty(key, "Caption");
   delete key;
-  if (IsPlainText(RegistryKey)) return;
+  if (IsPlainText(RegistryKey)) {
+    if (!IsSafeLayoutKeyPart(RegistryKey)) RegistryKey.clear();
+    return;
+  }
   RunTimeState& rt = Rt();
   QString bracketed;
   if (BracketPrecedence(RegistryKey, bracketed)) {
@@ -405,7 +408,16 @@ void TSysDBBrowseForm::ApplyRegistryKey() {
     RegistryKey = Ev().ExpressionString;
   }
   rt.ErrorCode = 0;
+  if (!IsSafeLayoutKeyPart(RegistryKey)) RegistryKey.clear();  // no layouts rather than someone else's
   if (!RegistryKey.isEmpty()) RestoreGridLayouts();
+}
+
+bool IsSafeLayoutKeyPart(const QString& part) {
+  if (part.contains(QLatin1String("..")) || part.contains(u'\\') || part.contains(u'/') || part.contains(u':'))
+    return false;
+  for (QChar c : part)
+    if (c.unicode() < 32) return false;
+  return true;
 }
 
 // The window's own event pairs, in the order the designer lists them.

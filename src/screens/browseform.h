@@ -272,6 +272,10 @@ class ScreenPrintDevice {
 void SetScreenPrintDevice(std::unique_ptr<ScreenPrintDevice> device);
 // A device with one printer, "PDF", that writes each job into FileName.
 std::unique_ptr<ScreenPrintDevice> MakePdfScreenPrintDevice(const QString& fileName);
+// A part of a grid layout's registry key from a screen or a program (its
+// RegistryKey or RegistrySection): one plain name, never "..", a separator,
+// a drive or a control character.
+bool IsSafeLayoutKeyPart(const QString& part);
 // The caption suffix LOCK gives a screen for its mode letter.
 QString ScreenLockSuffix(QChar mode);
 
