@@ -321,6 +321,7 @@ void TSysDBBrowseForm::SysDBBrowseOpen(const QString& screenFile, const QString&
   ApplyTextVars();
   ApplyConditions();
   FileName = CacheNameToUrl(FileName);
+  setWindowFilePath(FileName);  // what a frame's name reads as
   SetScrVars();
   Windows().OpenScreens.Add(FileName.toUpper(), this);
   ShowDataFileState();
