@@ -28,6 +28,20 @@ bool g_showing = false;  // ShowFrameSet is at work: HideAllFrameSets waits
 // OpenFrameSet is opening the frames' files: the set is shown once they are in.
 bool g_openingFrames = false;
 
+// What the file gives an entry beyond the shared table: its default frame and
+// each frame's file and heading. Owner tells which loaded set it belongs to,
+// so an entry filled by other means reads as plain frames.
+struct FrameSetExtra {
+  QString Owner;
+  QString DefaultFrame;
+  std::array<QString, SfdMaxFrames> FileName;
+  std::array<bool, SfdMaxFrames> NoHead{};
+};
+std::array<FrameSetExtra, FrameSetCount>& FrameExtras() {
+  static std::array<FrameSetExtra, FrameSetCount> extras;
+  return extras;
+}
+
 FrameFileOpener& FrameOpener() {
   static FrameFileOpener opener;
   return opener;
@@ -79,6 +93,14 @@ int FrameSetNumber(const TFrameSet* set) {
   for (int i = 0; i < FrameSetCount; ++i)
     if (&table[size_t(i)] == set) return i + 1;
   return 0;
+}
+
+const FrameSetExtra& ExtraOf(const TFrameSet* set) {
+  static const FrameSetExtra none;
+  const int number = FrameSetNumber(set);
+  if (number == 0) return none;
+  const FrameSetExtra& extra = FrameExtras()[size_t(number - 1)];
+  return !set->Name.isEmpty() && extra.Owner == set->Name ? extra : none;
 }
 
 TFrameSet* FrameSetByNumber(int number) {
@@ -228,13 +250,16 @@ TFrameSet* LoadFrameSetFile(const QString& fileName) {
   *entry = TFrameSet();
   entry->Name = CacheNameToUrl(local);
   entry->FileName = LocalFileName(local);
-  entry->DefaultFrame = layout.DefaultFrame;
+  FrameSetExtra& extra = FrameExtras()[size_t(FrameSetNumber(entry) - 1)];
+  extra = FrameSetExtra();
+  extra.Owner = entry->Name;
+  extra.DefaultFrame = layout.DefaultFrame;
   for (int i = 0; i < layout.Frames.size(); ++i) {
     const SfdFrame& f = layout.Frames[i];
     TFrameInfo& frame = entry->Frames[size_t(i)];
     frame.Name = f.Name;
-    frame.FileName = f.FileName;
-    frame.NoHead = f.NoHead;
+    extra.FileName[size_t(i)] = f.FileName;
+    extra.NoHead[size_t(i)] = f.NoHead;
     frame.Top = f.Bounds.top();
     frame.Left = f.Bounds.left();
     frame.Width = f.Bounds.width();
@@ -272,15 +297,14 @@ bool OpenFrameSet(const QString& name) {
   if (TFrameSet* loaded = FindLoadedFrameSet(name)) {
     setName = loaded->Name;
   } else {
-    TFrameSet* set = LoadFrameSetFile(name);
-    if (!set) return false;
-    setName = set->Name;
     // A set from the web opens nothing unless its site is trusted.
-    if (!WebSiteTrusted(setName)) {
-      CloseFrameSet(setName);
+    if (!WebSiteTrusted(name)) {
       rt.ErrorCode = ErrPermissionDenied;
       return false;
     }
+    TFrameSet* set = LoadFrameSetFile(name);
+    if (!set) return false;
+    setName = set->Name;
     rt.CurrentFrameSet = setName;
     const bool opening = g_openingFrames;
     g_openingFrames = true;
@@ -288,9 +312,10 @@ bool OpenFrameSet(const QString& name) {
       // Each GET can pump messages: the set is looked for again every time.
       TFrameSet* current = FindFrameSet(setName);
       if (!current) break;
-      const TFrameInfo frame = current->Frames[size_t(i)];
-      if (frame.Name.isEmpty() || frame.FileName.trimmed().isEmpty()) continue;
-      if (FrameOpener()) FrameOpener()(frame.Name, frame.FileName.trimmed());
+      const QString frameName = current->Frames[size_t(i)].Name;
+      const QString file = ExtraOf(current).FileName[size_t(i)].trimmed();
+      if (frameName.isEmpty() || file.isEmpty()) continue;
+      if (FrameOpener()) FrameOpener()(frameName, file);
     }
     g_openingFrames = opening;
     // A frame whose file fails stays empty; the set still opens.
@@ -373,7 +398,7 @@ void ShowFrameSet(const QString& name) {
     if (divider->parentWidget()) divider->show();
     divider->raise();
   }
-  SetTargetFrame(set->DefaultFrame);
+  SetTargetFrame(ExtraOf(set).DefaultFrame);
   if (!CurrentOpenOptions().DisplayLock) {
     QWidget* child = ActiveChild();
     WindowEditFlags* flags = child ? FrameFlagsOf(child) : nullptr;
@@ -391,12 +416,13 @@ void PlaceInFrame(const QString& frameName, QWidget* form) {
   const QString setName = Rt().CurrentFrameSet;
   TFrameSet* set = FindFrameSet(setName);
   if (!set) return;
-  for (TFrameInfo& frame : set->Frames) {
+  for (size_t i = 0; i < set->Frames.size(); ++i) {
+    TFrameInfo& frame = set->Frames[i];
     if (frame.Name.isEmpty()) break;
     if (!SameFrameName(frame.Name, frameName) || frame.Window == form) continue;
     if (frame.Window) RemoveFromFrame(frame.Window);
     frame.Window = form;
-    FitToFrame(form, frame.NoHead);
+    FitToFrame(form, ExtraOf(set).NoHead[i]);
     ApplyFrameBounds(form, frame);
     if (WindowEditFlags* flags = FrameFlagsOf(form)) {
       flags->FrameName = frame.Name;

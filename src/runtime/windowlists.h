@@ -87,15 +87,12 @@ struct TFrameInfo {
   QString Name;
   int Top = 0, Left = 0, Height = 0, Width = 0;
   QPointer<QWidget> Window;
-  bool NoHead = false;  // a window placed here loses its caption bar
-  QString FileName;     // opened into the frame with the set
 };
 struct TFrameSet {
-  QString Name;      // the set's file, given back as URL when fetched
-  QString FileName;  // the local file it was read from
+  QString Name;
+  QString FileName;
   std::array<TFrameInfo, 20> Frames;
   std::array<QPointer<QWidget>, 20> Dividers;
-  QString DefaultFrame;
 };
 constexpr int FrameSetCount = 10;
 

@@ -568,6 +568,11 @@ void TSysDBBrowseForm::closeEvent(QCloseEvent* event) {
   if (SameText(rt.CurrentFileName, FileName)) rt.CurrentFileName = rt.CurrentScreenFile;
   if (!Flags.FrameSetName.isEmpty() && !Flags.FrameName.isEmpty()) RemoveFromFrame(this);
   Flags.FrameName.clear();
+  // The navigation history no longer points at a screen that is gone.
+  WindowListState& lists = Windows();
+  if (lists.NavigationIndex >= 0 && lists.NavigationIndex < lists.NavigationHistory.size() &&
+      SameText(lists.NavigationHistory[lists.NavigationIndex], FileName))
+    --lists.NavigationIndex;
   event->accept();
 }
 

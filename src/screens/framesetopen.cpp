@@ -1,7 +1,7 @@
 // What the frame sets need from the interpreter: a frame's file opens through
 // GET with the frame as its ";INTO", and a shown set's default frame becomes
 // the ";TARGET" of new windows.
-#include "screens/screens.h"
+#include "screens/framesetopen.h"
 
 #include "interpreter/interpstate.h"
 #include "interpreter/verbs.h"

@@ -1,6 +1,7 @@
 // The screens' window kind and their share of the reset.
 #include "screens/screens.h"
 
+#include "screens/framesetopen.h"
 #include "screens/screendata.h"
 #include "screens/screenkind.h"
 #include "runtime/runtime.h"

@@ -44,5 +44,3 @@ void InstallScreenKind();
 void RegisterScreenObjectKinds();
 // Tables named by the record commands open in screen windows (datafilescreen.cpp).
 void InstallDataFileScreens();
-// The frame sets' ways into the interpreter (framesetopen.cpp).
-void InstallFrameSetServices();

@@ -12,6 +12,8 @@
 #include "runtime/framesets.h"
 #include "runtime/mainwindow.h"
 #include "runtime/openfiles.h"
+#include "runtime/sitetrust.h"
+#include "runtime/webfetch.h"
 #include "runtime/windowlists.h"
 #include "screens/screens.h"
 #include "shell/shelltestfixture.h"
@@ -236,6 +238,59 @@ TEST_F(FrameSetTest, PrintFormPrintsTheImageSevenAndAHalfInchesWide) {
   screen->PrintForm();
   EXPECT_EQ(Rt().ErrorCode, 0);
   EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// Sets and screens that came from the web open files and run programs only
+// from a site the user trusts; the answer is kept, and a silent program
+// cannot ask.
+TEST_F(FrameSetTest, WebFrameSetsAndScreensRunOnlyFromTrustedSites) {
+  auto cached = [this](const char* url) {
+    const QString name = CacheName(QString::fromLatin1(url));
+    Write(name.toLatin1().constData(), kShopSfd);
+    return project.filePath(name);
+  };
+  const QString untrusted = cached("http://bad.example/app/shop.sfd");
+  prompts->ClearHistory();
+  prompts->PushResult(mrNo);
+  EXPECT_FALSE(OpenFrameSet(untrusted));
+  EXPECT_EQ(Rt().ErrorCode, ErrPermissionDenied);
+  ASSERT_EQ(prompts->History().size(), 1u);
+  EXPECT_TRUE(prompts->History()[0].Text.contains(QStringLiteral("http://bad.example"))) << prompts->History()[0].Text.toStdString();
+  EXPECT_EQ(Windows().OpenScreens.Count(), 0) << "none of its files opened";
+  for (const TFrameSet& set : Windows().FrameSetTable) EXPECT_TRUE(set.Name.isEmpty());
+  Rt().ErrorCode = 0;
+  EXPECT_FALSE(OpenFrameSet(untrusted));
+  EXPECT_EQ(prompts->History().size(), 1u) << "the answer is kept";
+
+  prompts->PushResult(mrYes);
+  Rt().ErrorCode = 0;
+  EXPECT_TRUE(OpenFrameSet(cached("http://good.example/shop.sfd")));
+  EXPECT_EQ(Windows().OpenScreens.Count(), 2);
+  EXPECT_EQ(prompts->History().size(), 2u);
+  EXPECT_TRUE(WebSiteTrusted(QStringLiteral("http://good.example/other/page.scr")));
+  EXPECT_EQ(prompts->History().size(), 2u);
+
+  // A screen from an untrusted site runs no program.
+  auto* screen = qobject_cast<TSysDBBrowseForm*>(Windows().OpenScreens[0].Object.data());
+  ASSERT_NE(screen, nullptr);
+  const QString own = screen->FileName;
+  screen->FileName = QStringLiteral("http://bad.example/app/main.scr");
+  RunIssuedCommand(QStringLiteral("EV RAN=0"));
+  screen->RunVOCode(QStringLiteral("VOSCRIPT:EV RAN=1"), QString());
+  EXPECT_EQ(Rt().ErrorCode, ErrPermissionDenied);
+  EXPECT_EQ(Var(QStringLiteral("RAN")).toDouble(), 0);
+  screen->FileName = QStringLiteral("http://good.example/main.scr");
+  screen->RunVOCode(QStringLiteral("VOSCRIPT:EV RAN=1"), QString());
+  EXPECT_EQ(Var(QStringLiteral("RAN")).toDouble(), 1);
+  screen->FileName = own;
+
+  // A silent program cannot ask: a new site is refused unasked.
+  const size_t asked = prompts->History().size();
+  Rt().ProgramRunning = true;
+  EXPECT_FALSE(WebSiteTrusted(QStringLiteral("ftp://new.example/x.sfd")));
+  Rt().ProgramRunning = false;
+  EXPECT_EQ(prompts->History().size(), asked);
+  EXPECT_TRUE(WebSiteTrusted(project.filePath(QStringLiteral("SHOP.SFD")))) << "local files are the project's";
 }
 
 }  // namespace

@@ -65,8 +65,8 @@ struct LoadedFrameSet {
     TFrameSet& set = Windows().FrameSetTable[3];
     set.Name = QStringLiteral("Shop");
     set.FileName = QStringLiteral("SHOP.SFD");
-    set.Frames[0] = {QStringLiteral("Left"), 0, 0, 400, 200, nullptr, false, {}};
-    set.Frames[1] = {QStringLiteral("Main"), 0, 205, 400, 600, nullptr, false, {}};
+    set.Frames[0] = {QStringLiteral("Left"), 0, 0, 400, 200, nullptr};
+    set.Frames[1] = {QStringLiteral("Main"), 0, 205, 400, 600, nullptr};
     set.Dividers[0] = divider;
   }
 };
@@ -172,8 +172,7 @@ TEST(ScreenWindow, OpenActivateAndStubs) {
     EXPECT_EQ(Rt().ErrorCode, 0) << i;
   }
   EXPECT_TRUE(screen.OldScreenShown);
-  // Texts, conditions and zoom of an empty window leave no error; printing is
-  // not there yet.
+  // Texts, conditions, zoom and printing of an empty window leave no error.
   const Op built[] = {[](TSysDBBrowseForm& s) { s.ApplyTextVars(); }, [](TSysDBBrowseForm& s) { s.ApplyConditions(); },
                       [](TSysDBBrowseForm& s) { s.ScaleTo(150); }};
   for (size_t i = 0; i < std::size(built); ++i) {
@@ -181,9 +180,13 @@ TEST(ScreenWindow, OpenActivateAndStubs) {
     built[i](screen);
     EXPECT_EQ(Rt().ErrorCode, 0) << i;
   }
+  QTemporaryDir paper;
+  SetScreenPrintDevice(MakePdfScreenPrintDevice(paper.filePath(QStringLiteral("empty.pdf"))));
   Rt().ErrorCode = 0;
   screen.PrintForm();
-  EXPECT_EQ(Rt().ErrorCode, ErrNotSupported);
+  SetScreenPrintDevice(nullptr);
+  EXPECT_EQ(Rt().ErrorCode, 0);
+  EXPECT_TRUE(QFile::exists(paper.filePath(QStringLiteral("empty.pdf"))));
 }
 
 TEST(ScreenWindow, MenuItemsRunThroughTheScreensClickHandler) {
