@@ -12,6 +12,7 @@
 #include "interpreter/useractions.h"
 #include "language/expressionservice.h"
 #include "core/convert.h"
+#include "runtime/framesets.h"
 #include "runtime/webfetch.h"
 #include "runtime/runtime.h"
 
@@ -30,12 +31,17 @@ bool RequiredArgument(QString& piece, std::initializer_list<const char*> words, 
   return EvaluateUnlessPlain(arg);
 }
 
-// The frame name of ";INTO"/";TARGET" among the frames of the current frame set.
-// Frame sets open with the screens; until then neither a frame-set file nor a
-// current frame set is there, which is StateCode 2 either way.
-bool FrameExists(const QString&) {
-  Fail(ErrFileNotFound);
-  return false;
+// The frame name of ";INTO"/";TARGET" among the frames of the current frame
+// set; "frame[set" opens the set first. Arg becomes the frame's name.
+bool FrameExists(QString& arg) {
+  QString frame;
+  const int code = CheckFrameName(arg, frame);
+  if (code != 0) {
+    Fail(code);
+    return false;
+  }
+  arg = frame;
+  return true;
 }
 
 }  // namespace

@@ -193,7 +193,7 @@ bool OpenFileWindow(const QString& kindName, const QString& name) {
     QWidget* child = ActiveChild();
     if (child && quiet && ActiveChildMaximised()) {
       MaximiseInClient(child);
-      if (IsWindowHidden(child)) child->hide();
+      if (IsWindowHidden(child)) WindowFrame(child)->hide();
     }
     form = reused;
     const bool fresh = !form;
@@ -271,11 +271,11 @@ QWidget* ActiveChild() {
   QMainWindow* main = MainWindow();
   auto* area = main ? qobject_cast<QMdiArea*>(main->centralWidget()) : nullptr;
   QMdiSubWindow* sub = area ? area->activeSubWindow() : nullptr;
-  return sub;
+  return sub ? sub->widget() : nullptr;
 }
 
 bool ActiveChildMaximised() {
-  QWidget* child = ActiveChild();
+  QWidget* child = WindowFrame(ActiveChild());
   return child && child->isMaximized();
 }
 

@@ -5,7 +5,12 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QMenu>
 #include <QScreen>
 
@@ -19,6 +24,7 @@
 #include "interpreter/programtext.h"
 #include "language/evaluator.h"
 #include "language/evalstate.h"
+#include "language/sysvars.h"
 #include "platform/componentclasses.h"
 #include "platform/database/table.h"
 #include "platform/safefile.h"
@@ -27,6 +33,7 @@
 #include "runtime/filenames.h"
 #include "runtime/folders.h"
 #include "runtime/framesets.h"
+#include "runtime/openfiles.h"
 #include "runtime/runtime.h"
 #include "runtime/webfetch.h"
 #include "runtime/windowlists.h"
@@ -314,6 +321,7 @@ void TSysDBBrowseForm::SysDBBrowseOpen(const QString& screenFile, const QString&
   ApplyTextVars();
   ApplyConditions();
   FileName = CacheNameToUrl(FileName);
+  setWindowFilePath(FileName);  // what a frame's name reads as
   SetScrVars();
   Windows().OpenScreens.Add(FileName.toUpper(), this);
   ShowDataFileState();
@@ -389,7 +397,10 @@ void TSysDBBrowseForm::ApplyRegistryKey() {
   if (!key) return;
   RegistryKey = TextProperty(key, "Caption");
   delete key;
-  if (IsPlainText(RegistryKey)) return;
+  if (IsPlainText(RegistryKey)) {
+    if (!IsSafeLayoutKeyPart(RegistryKey)) RegistryKey.clear();
+    return;
+  }
   RunTimeState& rt = Rt();
   QString bracketed;
   if (BracketPrecedence(RegistryKey, bracketed)) {
@@ -398,7 +409,16 @@ void TSysDBBrowseForm::ApplyRegistryKey() {
     RegistryKey = Ev().ExpressionString;
   }
   rt.ErrorCode = 0;
+  if (!IsSafeLayoutKeyPart(RegistryKey)) RegistryKey.clear();  // no layouts rather than someone else's
   if (!RegistryKey.isEmpty()) RestoreGridLayouts();
+}
+
+bool IsSafeLayoutKeyPart(const QString& part) {
+  if (part.contains(QLatin1String("..")) || part.contains(u'\\') || part.contains(u'/') || part.contains(u':'))
+    return false;
+  for (QChar c : part)
+    if (c.unicode() < 32) return false;
+  return true;
 }
 
 // The window's own event pairs, in the order the designer lists them.
@@ -548,6 +568,11 @@ void TSysDBBrowseForm::closeEvent(QCloseEvent* event) {
   if (SameText(rt.CurrentFileName, FileName)) rt.CurrentFileName = rt.CurrentScreenFile;
   if (!Flags.FrameSetName.isEmpty() && !Flags.FrameName.isEmpty()) RemoveFromFrame(this);
   Flags.FrameName.clear();
+  // The navigation history no longer points at a screen that is gone.
+  WindowListState& lists = Windows();
+  if (lists.NavigationIndex >= 0 && lists.NavigationIndex < lists.NavigationHistory.size() &&
+      SameText(lists.NavigationHistory[lists.NavigationIndex], FileName))
+    --lists.NavigationIndex;
   event->accept();
 }
 
@@ -563,18 +588,171 @@ void TSysDBBrowseForm::ReleaseProgramsOfEvents() {
 
 void TSysDBBrowseForm::FormActivate(QObject*) {
   if (Closing) return;
-  Rt().ErrorCode = 0;
+  const bool newlyCurrent = Windows().CurrentWindow != this;
+  RunTimeState& rt = Rt();
+  rt.ErrorCode = 0;
   Windows().CurrentWindow = this;
+  if (!CurrentOpenOptions().DisplayLock) {
+    if (MergeOnActivate)
+      if (TVOToolbar* main = MainToolbar(); main && main->MergedToolbar != toolbar_) main->Merge(toolbar_);
+    if (!Windows().NavigatingHistory) {
+      const QStringList& history = Windows().NavigationHistory;
+      for (int i = 0; i < history.size(); ++i)
+        if (SameText(history[i], FileName)) Windows().NavigationIndex = i;
+    }
+    if (!Flags.FrameSetName.isEmpty()) ShowFrameSet(Flags.FrameSetName);
+    else if (!Flags.FrameName.isEmpty()) PlaceInFrame(Flags.FrameName, this);
+    else HideAllFrameSets();
+  }
+  SwapOut();
+  KeyPending = false;
+  if (rt.ErrorCode != 0) return;
   if (HasDataFile) SelectCurrentDataFile(DataAlias, DataTable);
   SetScrVars();
+  WatchDeactivation();
+  if (newlyCurrent && !(BeforeProg.isEmpty() && BeforeLabel.isEmpty())) {
+    // The before pair runs once the activation is over.
+    ActivatePending = true;
+    QPointer<TSysDBBrowseForm> self(this);
+    QMetaObject::invokeMethod(
+        this, [self] { if (self) self->RunBeforePair(); }, Qt::QueuedConnection);
+  }
+}
+
+void TSysDBBrowseForm::RunBeforePair() {
+  if (!ActivatePending) return;
+  ActivatePending = false;
+  if (!Closing) RunVOCode(BeforeProg, BeforeLabel);
+}
+
+void TSysDBBrowseForm::FormDeactivate() {
+  if (!Closing && !(AfterProg.isEmpty() && AfterLabel.isEmpty())) RunVOCode(AfterProg, AfterLabel);
+}
+
+// The document area tells which child window became active; the window that
+// stops being it runs its after pair.
+void TSysDBBrowseForm::WatchDeactivation() {
+  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+  QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+  if (!area) return;
+  activeChild_ = area->activeSubWindow() == sub;
+  connect(area, &QMdiArea::subWindowActivated, this, &TSysDBBrowseForm::MdiChildActivated, Qt::UniqueConnection);
+}
+
+void TSysDBBrowseForm::MdiChildActivated(QMdiSubWindow* sub) {
+  const bool wasActive = activeChild_;
+  activeChild_ = sub && sub == parentWidget();
+  // The application losing the focus leaves the child window active.
+  if (wasActive && sub && !activeChild_) FormDeactivate();
 }
 
 void TSysDBBrowseForm::SwapIn() {}
 void TSysDBBrowseForm::SwapOut() {}
-void TSysDBBrowseForm::PrintForm() { ReportNotSupported(); }
 
-void TSysDBBrowseForm::LockFile(QChar mode) { LockWindowFile(this, lock_, FileName, mode); }
-void TSysDBBrowseForm::UnlockFile() { UnlockWindowFile(this, lock_); }
+// ---- Lock and print ----
+
+QString ScreenLockSuffix(QChar mode) {
+  switch (mode.toUpper().unicode()) {
+    case u'R': return QStringLiteral("  (Locked for Read)");
+    case u'W': return QStringLiteral("  (Locked for Write)");
+    default: return QStringLiteral("  (Locked)");
+  }
+}
+
+void TSysDBBrowseForm::LockFile(QChar mode) {
+  RunTimeState& rt = Rt();
+  if (!FileExists(FileName)) {
+    rt.ErrorCode = ErrFileNotFound;
+    return;
+  }
+  if (lock_.Locked()) {
+    rt.ErrorCode = ErrAlreadyLocked;
+    return;
+  }
+  lock_.Lock(LocalFileName(FileName), mode);
+  if (!lock_.Locked()) return;  // 23 held elsewhere, 30 cannot be opened
+  setWindowTitle(windowTitle() + ScreenLockSuffix(mode));
+}
+
+void TSysDBBrowseForm::UnlockFile() {
+  if (!lock_.Locked()) {
+    Rt().ErrorCode = ErrNoLockPresent;
+    return;
+  }
+  lock_.Unlock();
+  const QString title = windowTitle();
+  const qsizetype at = title.indexOf(QLatin1String("  (Locked"));
+  if (at >= 0) setWindowTitle(title.left(at));
+}
+
+namespace {
+
+class QtScreenPrintDevice final : public ScreenPrintDevice {
+ public:
+  QStringList PrinterNames() const override { return QPrinterInfo::availablePrinterNames(); }
+  std::unique_ptr<QPagedPaintDevice> Open(const QString& printer, const QString& title) override {
+    auto device = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!printer.isEmpty()) device->setPrinterName(printer);
+    device->setDocName(title);
+    if (!device->isValid()) return nullptr;
+    return device;
+  }
+};
+
+class PdfScreenPrintDevice final : public ScreenPrintDevice {
+ public:
+  explicit PdfScreenPrintDevice(QString fileName) : fileName_(std::move(fileName)) {}
+  QStringList PrinterNames() const override { return {QStringLiteral("PDF")}; }
+  std::unique_ptr<QPagedPaintDevice> Open(const QString&, const QString& title) override {
+    auto device = std::make_unique<QPdfWriter>(fileName_);
+    device->setTitle(title);
+    device->setResolution(300);
+    device->setPageSize(QPageSize(QPageSize::Letter));
+    return device;
+  }
+
+ private:
+  QString fileName_;
+};
+
+std::unique_ptr<ScreenPrintDevice>& ScreenPrinter() {
+  static std::unique_ptr<ScreenPrintDevice> device;
+  if (!device) device = std::make_unique<QtScreenPrintDevice>();
+  return device;
+}
+
+}  // namespace
+
+void SetScreenPrintDevice(std::unique_ptr<ScreenPrintDevice> device) { ScreenPrinter() = std::move(device); }
+std::unique_ptr<ScreenPrintDevice> MakePdfScreenPrintDevice(const QString& fileName) {
+  return std::make_unique<PdfScreenPrintDevice>(fileName);
+}
+
+// The window's image, 7.5 inches wide, on one page of the configured printer.
+void TSysDBBrowseForm::PrintForm() {
+  ScreenPrintDevice& device = *ScreenPrinter();
+  const QString title = ExtractFileName(FileName) + QStringLiteral(" - Velmora Vivede");
+  const QStringList printers = device.PrinterNames();
+  if (printers.isEmpty()) return;
+  const QString wanted = SysState().PrinterName();
+  QString printer;
+  if (!wanted.isEmpty() && !SameText(wanted, QStringLiteral("DEFAULT"))) {
+    for (const QString& p : printers)
+      if (SameText(p, wanted)) printer = p;
+    if (printer.isEmpty()) return;  // no such printer: nothing printed
+  }
+  const QPixmap image = grab();
+  if (image.isNull() || image.width() <= 0) return;
+  std::unique_ptr<QPagedPaintDevice> paper = device.Open(printer, title);
+  if (!paper) return;
+  QPainter painter;
+  if (!painter.begin(paper.get())) return;
+  // The window's pixels per inch become its width / 7.5.
+  const double dotsPerPixel = 7.5 * paper->logicalDpiX() / image.width();
+  const QSizeF size(image.width() * dotsPerPixel, image.height() * dotsPerPixel * paper->logicalDpiY() / paper->logicalDpiX());
+  painter.drawPixmap(QRectF(QPointF(0, 0), size), image, QRectF(image.rect()));
+  painter.end();
+}
 
 void FinishOldScreenShow(TSysDBBrowseForm* form) {
   if (!form || form->OldScreenShown) return;

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "controls/controltypes.h"
 #include "controls/vocontrol.h"
@@ -24,6 +25,8 @@
 #include "language/styles.h"
 
 class QMenu;
+class QMdiSubWindow;
+class QPagedPaintDevice;
 class TDataSet;
 class TDataSorcerer;
 class TMenuPanel;
@@ -89,6 +92,9 @@ class TSysDBBrowseForm : public QWidget {
   int ActionsRunning = 0;             // ActionDepth: this window's actions running
   bool CloseWhenActionsEnd = false;   // CloseRequested
   bool NotShownYet = true;
+  bool MergeOnActivate = true;        // activation lends the window's toolbar to the main window
+  bool ActivatePending = false;       // the before pair waits for the activation to end
+  bool PendingCreate = false;
   bool MouseDownOnControl = false;
   bool EnterActionRan = false, ExitActionRan = false;
   QPointF MouseDownAt;                // where the last press on a control was
@@ -207,6 +213,8 @@ class TSysDBBrowseForm : public QWidget {
 
   // ---- Lifecycle ----
   void FormActivate(QObject* sender);
+  // The after pair, when the window stops being the active child window.
+  void FormDeactivate();
   void SwapIn();
   void SwapOut();
   void ApplyTextVars();
@@ -225,6 +233,9 @@ class TSysDBBrowseForm : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void RunBeforePair();
+  void WatchDeactivation();
+  void MdiChildActivated(QMdiSubWindow* sub);
   void SetLeft(int v) { move(v, y()); }
   void SetTop(int v) { move(x(), v); }
   void SetWidth(int v) { resize(qMax(0, v), height()); }
@@ -243,9 +254,30 @@ class TSysDBBrowseForm : public QWidget {
   void ReleaseProgramsOfEvents();
 
   FileLock lock_;
+  bool activeChild_ = false;  // the document area's active child window, as last activated
   TVOFont* font_;
   TVOToolbar* toolbar_;
 };
+
+// Where a screen's image prints: the printers there are and a paged device on
+// one of them. The Qt one prints through QPrinter; tests print into a PDF.
+class ScreenPrintDevice {
+ public:
+  virtual ~ScreenPrintDevice() = default;
+  virtual QStringList PrinterNames() const = 0;
+  // A device for a job on Printer ("" for the default); nullptr when it cannot print.
+  virtual std::unique_ptr<QPagedPaintDevice> Open(const QString& printer, const QString& title) = 0;
+};
+// The device for PrintForm; nullptr puts the Qt printers back.
+void SetScreenPrintDevice(std::unique_ptr<ScreenPrintDevice> device);
+// A device with one printer, "PDF", that writes each job into FileName.
+std::unique_ptr<ScreenPrintDevice> MakePdfScreenPrintDevice(const QString& fileName);
+// A part of a grid layout's registry key from a screen or a program (its
+// RegistryKey or RegistrySection): one plain name, never "..", a separator,
+// a drive or a control character.
+bool IsSafeLayoutKeyPart(const QString& part);
+// The caption suffix LOCK gives a screen for its mode letter.
+QString ScreenLockSuffix(QChar mode);
 
 // The value of a VoParams key ("STYLE NAME" ...) of a control of a class that
 // carries texts, conditions and styles; "" for any other.

@@ -1,6 +1,7 @@
 // The screens' window kind and their share of the reset.
 #include "screens/screens.h"
 
+#include "screens/framesetopen.h"
 #include "screens/screendata.h"
 #include "screens/screenkind.h"
 #include "screens/screenstyles.h"
@@ -24,6 +25,7 @@ void InstallScreens() {
   installed = true;
   RegisterScreenDataClasses();
   InstallStyleServices();
+  InstallFrameSetServices();
   InstallKinds();
   RegisterReset(ResetLayer::Features, InstallKinds);
 }

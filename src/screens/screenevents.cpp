@@ -53,6 +53,7 @@
 #include "runtime/modal.h"
 #include "runtime/prompts.h"
 #include "runtime/runtime.h"
+#include "runtime/sitetrust.h"
 #include "runtime/webfetch.h"
 #include "runtime/windowlists.h"
 #include "platform/componentclasses.h"
@@ -552,6 +553,11 @@ void TSysDBBrowseForm::RunVOCode(const QString& programIn, const QString& label)
   if (!ActionsEnabled) return;
   if (ActionsRunning >= 5) {
     rt.StateCode = ErrActionNesting;
+    return;
+  }
+  // A screen fetched from the web runs its programs only from a trusted site.
+  if (!WebSiteTrusted(FileName)) {
+    rt.ErrorCode = rt.StateCode = ErrPermissionDenied;
     return;
   }
   QPointer<TSysDBBrowseForm> self(this);

@@ -96,11 +96,17 @@ void TSysDBBrowseForm::ComponentEditButtonClick(QObject* grid) {
 }
 
 QString TSysDBBrowseForm::GridLayoutKey(const TVODBGrid* grid) const {
+  if (!IsSafeLayoutKeyPart(RegistryKey)) return {};
   return QStringLiteral("Software\\Velmora Vivede Software\\Velmora Vivede\\") + RegistryKey +
          QStringLiteral("\\Form LayOut\\") + ExtractFileName(CacheNameToUrl(FileName)) + u'\\' + grid->objectName();
 }
 
+// A key or section that could reach outside the screen's own layouts is refused.
 void TSysDBBrowseForm::RestoreGridLayouts() {
+  if (!IsSafeLayoutKeyPart(RegistryKey) || !IsSafeLayoutKeyPart(RegistrySection)) {
+    Rt().ErrorCode = ErrInvalidArgument;
+    return;
+  }
   for (TVODBGrid* grid : GridsOf(this)) {
     if (!(grid->GetOptions() & dgSaveLayout)) continue;
     grid->RegistryKey = GridLayoutKey(grid);
@@ -110,8 +116,16 @@ void TSysDBBrowseForm::RestoreGridLayouts() {
 }
 
 void TSysDBBrowseForm::SaveGridLayouts() {
+  if (!IsSafeLayoutKeyPart(RegistryKey)) {
+    Rt().ErrorCode = ErrInvalidArgument;
+    return;
+  }
   for (TVODBGrid* grid : GridsOf(this)) {
     if (!(grid->GetOptions() & dgSaveLayout)) continue;
+    if (!IsSafeLayoutKeyPart(grid->RegistrySection)) {
+      Rt().ErrorCode = ErrInvalidArgument;
+      continue;
+    }
     grid->RegistryKey = GridLayoutKey(grid);
     if (grid->RegistrySection.isEmpty()) grid->RegistrySection = QStringLiteral("DEFAULT");
     grid->SaveLayout(true);

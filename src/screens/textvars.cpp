@@ -17,12 +17,11 @@
 #include "language/evalstate.h"
 #include "language/evaluator.h"
 #include "language/varstore.h"
-#include "memfiles/memeditor.h"
-#include "memfiles/memfilestore.h"
 #include "core/statuscodes.h"
 #include "platform/componentclasses.h"
 #include "runtime/runtime.h"
 #include "screens/browseform.h"
+#include "screens/memoryfill.h"
 #include "screens/screenfile.h"
 
 namespace {
@@ -76,37 +75,19 @@ bool EvaluateCondition(QString condition, bool& answer) {
   return true;
 }
 
-// The non-empty values of the current memory file's variables named after
-// the letter ("X(1)", "X(2)" ... for X), in the file's order; error 2
-// without a current memory file.
-QStringList ItemsFromMemory(QChar letter) {
-  const QString file = Vars().CurrentMemoryFile();
-  TSysMemEditor* editor = file.isEmpty() ? nullptr : MemoryFileStore::Editor(file);
-  if (!editor) {
-    Rt().ErrorCode = ErrFileNotFound;
-    return {};
-  }
-  const QString prefix = QString(letter) + u'(';
-  const MemGrid& grid = editor->Grid();
-  QStringList items;
-  for (int r = 0; r < grid.RowCount(); ++r) {
-    const auto& row = grid.Row(r);
-    if (row.Name.startsWith(prefix, Qt::CaseInsensitive) && !row.Value.isEmpty()) items << row.Value;
-  }
-  return items;
-}
-
 void SetItems(QObject* c, const QString& result) {
-  // One letter names memory variables; a longer text lists the items.
-  QStringList items;
-  if (result.size() == 1) items = ItemsFromMemory(result[0]);
-  else if (result.size() > 1) items = result.split(u',');
-  if (auto* combo = qobject_cast<QComboBox*>(c)) {
-    combo->clear();
-    combo->addItems(items);
-  } else if (auto* list = qobject_cast<QListWidget*>(c)) {
-    list->clear();
-    list->addItems(items);
+  // The items go first; one letter then names memory variables, a longer
+  // text lists the items.
+  auto* combo = qobject_cast<QComboBox*>(c);
+  auto* list = qobject_cast<QListWidget*>(c);
+  if (combo) combo->clear();
+  if (list) list->clear();
+  if (result.size() == 1) {
+    if (combo) FillComboFromMemory(combo, result[0]);
+    if (list) FillListFromMemory(list, result[0]);
+  } else if (result.size() > 1) {
+    if (combo) combo->addItems(result.split(u','));
+    if (list) list->addItems(result.split(u','));
   }
 }
 
@@ -177,7 +158,8 @@ void TSysDBBrowseForm::ApplyConditions() {
                     "TVODBCheckBox", "TVODBRadioGroup", "TVOTreeView", "TVOEdit", "TVODBGrid"}) &&
         EvaluateCondition(ParamOf(c, QStringLiteral("READ ONLY IF")), answer))
       SetReadOnly(c, answer);
-    if (vo->Widget() == active) {
+    // The control the user is in is never hidden or disabled under them.
+    if (active && (vo->Widget() == active || vo->Widget()->isAncestorOf(active))) {
       if (auto* grid = qobject_cast<TVODBGrid*>(c)) ApplyGridColumnVisibility(grid);
       continue;
     }

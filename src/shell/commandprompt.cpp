@@ -18,10 +18,7 @@
 
 namespace {
 
-QWidget* ActiveChildForm() {
-  auto* sub = qobject_cast<QMdiSubWindow*>(ActiveChild());
-  return sub ? sub->widget() : nullptr;
-}
+QWidget* ActiveChildForm() { return ActiveChild(); }
 
 // The window's edit ends: it keeps what the user changed and leaves the stack.
 void FinishEditedWindow(QWidget* w) {

@@ -5,12 +5,14 @@
 // in the demo table and says so.
 #include <QDir>
 #include <QFile>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
 #include "controls/controls.h"
 #include "database/datafiles.h"
 #include "interpreter/interpstate.h"
 #include "platform/database/datasource.h"
+#include "runtime/framesets.h"
 #include "platform/database/session.h"
 #include "screens/screens.h"
 #include "shell/shelltestfixture.h"
@@ -103,6 +105,18 @@ void MakeDemoProducts(const QString& path) {
   t.Close();
 }
 
+// The demo's welcome screen, shown beside the contacts in the demo's frame set.
+QByteArray DemoWelcomeScreen() {
+  StreamObject form = Form(QStringLiteral("Welcome"));
+  form.Children.push_back(Object("TVOLabel", QStringLiteral("Hello"),
+                                 {Int("Left", 8), Int("Top", 8), Int("Width", 280), Int("Height", 20),
+                                  Text("Caption", QStringLiteral("Welcome to the Velmora demo"))}));
+  form.Children.push_back(Object("TVOLabel", QStringLiteral("Hint"),
+                                 {Int("Left", 8), Int("Top", 36), Int("Width", 280), Int("Height", 40),
+                                  Text("Caption", QStringLiteral("Drag the bar to the right to share the room."))}));
+  return Screen(form);
+}
+
 // Seeds of the screen-file fuzz target: each version, the menu stream, the
 // hidden components, a headerless stream with an old edit and memo.
 std::vector<std::pair<QString, QByteArray>> Seeds() {
@@ -169,6 +183,7 @@ TEST(ScreenFixtures, TheKeptScreenFilesAreTheWritersOwn) {
   ASSERT_FALSE(qEnvironmentVariableIsEmpty("VELMORA_SOURCE_DIR"));
   CheckOrWrite(Source(QStringLiteral("demo/screens/CONTACTS.SCR")), DemoScreen());
   CheckOrWrite(Source(QStringLiteral("demo/screens/PRODUCTS.SCR")), DemoGridScreen());
+  CheckOrWrite(Source(QStringLiteral("demo/screens/WELCOME.SCR")), DemoWelcomeScreen());
   for (const auto& [name, bytes] : Seeds()) CheckOrWrite(Source(QStringLiteral("fuzz/corpus/screenfile/") + name), bytes);
   const QString table = Source(QStringLiteral("demo/data/CONTACTS.DB"));
   if (Regenerating() && !QFile::exists(table)) MakeTable(table, {"Ada Lovelace"});
@@ -266,6 +281,40 @@ TEST(ScreenFixtures, TheDemoGridScreenShowsTheProductsWithTheCodesFrozen) {
   EXPECT_GT(grid->model()->rowCount(), 5);
   EXPECT_EQ(grid->CellText(0, 1), QStringLiteral("Lamp no. 1\r\nin store")) << "the note under the name";
   EXPECT_EQ(grid->currentIndex().column(), 1) << "the frozen code is never current";
+  DestroyApplicationForms();
+  RemoveWorkingFolder();
+  ResetDataFiles();
+}
+
+TEST(ScreenFixtures, TheDemoFrameSetShowsItsTwoScreensSideBySide) {
+  DestroyApplicationForms();
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  QTemporaryDir copy;
+  ASSERT_TRUE(CopyFolder(Source(QStringLiteral("demo")), copy.path()));
+  QFile::setPermissions(copy.filePath(QStringLiteral("data/CONTACTS.DB")), QFile::ReadOwner | QFile::WriteOwner);
+  SetCommandLine({QStringLiteral("velmora"), copy.filePath(QStringLiteral("velmora.ini"))});
+  CreateApplicationForms();
+  TSysIntMainForm* main = Forms().MainForm;
+  ASSERT_TRUE(main && main->StartupSucceeded());
+  main->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+  const CommandOutcome out = RunIssuedCommand(QStringLiteral("GE [DEMO.SFD"));
+  ASSERT_EQ(out.ErrorCode, 0) << out.StateCode;
+  ASSERT_EQ(out.StateCode, 0);
+  const TFrameSet* set = FindFrameSet(Rt().CurrentFrameSet);
+  ASSERT_NE(set, nullptr);
+  auto* welcome = qobject_cast<TSysDBBrowseForm*>(set->Frames[0].Window.data());
+  auto* contacts = qobject_cast<TSysDBBrowseForm*>(set->Frames[1].Window.data());
+  ASSERT_TRUE(welcome && contacts);
+  EXPECT_EQ(welcome->windowTitle(), QStringLiteral("Welcome"));
+  EXPECT_EQ(contacts->windowTitle(), QStringLiteral("Contacts"));
+  const QRect left = welcome->parentWidget()->geometry(), right = contacts->parentWidget()->geometry();
+  EXPECT_EQ(left.left(), 0);
+  EXPECT_EQ(right.left(), left.right() + 1 + 5) << "side by side with a 5-pixel bar between";
+  EXPECT_EQ(right.right() + 1, main->MdiArea->viewport()->width());
+  ASSERT_TRUE(set->Dividers[0]);
+  EXPECT_TRUE(set->Dividers[0]->isVisible());
+  EXPECT_EQ(Interp().Kept.OptTargetFrame, QStringLiteral("Contacts"));
   DestroyApplicationForms();
   RemoveWorkingFolder();
   ResetDataFiles();

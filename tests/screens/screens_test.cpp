@@ -131,9 +131,9 @@ TEST(FrameSets, CloseClearsTheSetAndItsWindowsAndUnknownIs2) {
   EXPECT_TRUE(loaded.divider.isNull());
 }
 
-TEST(FrameSets, OpeningNeedsTheFrameSetReader) {
-  EXPECT_FALSE(OpenFrameSet(QStringLiteral("Shop")));
-  EXPECT_EQ(Rt().ErrorCode, ErrNotSupported);
+TEST(FrameSets, OpeningAMissingFileIs2) {
+  EXPECT_FALSE(OpenFrameSet(QStringLiteral("/no/such/folder/SHOP.SFD")));
+  EXPECT_EQ(Rt().ErrorCode, ErrFileNotFound);
 }
 
 TEST(ObjectProperties, ReadsAndWritesReportAnInvalidProperty) {
@@ -187,8 +187,7 @@ TEST(ScreenWindow, OpenActivateAndStubs) {
     EXPECT_EQ(Rt().ErrorCode, 0) << i;
   }
   EXPECT_TRUE(screen.OldScreenShown);
-  // Texts, conditions and zoom of an empty window leave no error; printing is
-  // not there yet.
+  // Texts, conditions, zoom and printing of an empty window leave no error.
   const Op built[] = {[](TSysDBBrowseForm& s) { s.ApplyTextVars(); }, [](TSysDBBrowseForm& s) { s.ApplyConditions(); },
                       [](TSysDBBrowseForm& s) { s.ScaleTo(150); }};
   for (size_t i = 0; i < std::size(built); ++i) {
@@ -196,9 +195,13 @@ TEST(ScreenWindow, OpenActivateAndStubs) {
     built[i](screen);
     EXPECT_EQ(Rt().ErrorCode, 0) << i;
   }
+  QTemporaryDir paper;
+  SetScreenPrintDevice(MakePdfScreenPrintDevice(paper.filePath(QStringLiteral("empty.pdf"))));
   Rt().ErrorCode = 0;
   screen.PrintForm();
-  EXPECT_EQ(Rt().ErrorCode, ErrNotSupported);
+  SetScreenPrintDevice(nullptr);
+  EXPECT_EQ(Rt().ErrorCode, 0);
+  EXPECT_TRUE(QFile::exists(paper.filePath(QStringLiteral("empty.pdf"))));
 }
 
 TEST(ScreenWindow, MenuItemsRunThroughTheScreensClickHandler) {
