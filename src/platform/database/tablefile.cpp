@@ -275,6 +275,8 @@ QVariant StoredToValue(const QVariant& v, TFieldType type) {
 TableFile::~TableFile() {
   shapes_.clear();
   cache_.clear();
+  comparedUpdates_.clear();
+  plainUpdates_.clear();
   blankKey_ = SqlStatement();
   selectRow_ = SqlStatement();
   selectAhead_ = SqlStatement();
@@ -538,21 +540,28 @@ void TableFile::CheckBlankPrimaryKey(const RowValues& values, qint64 self) {
   if (taken) EngineError(dbtext::KeyViolation, nullptr, dbcode::KeyViolation);
 }
 
-void TableFile::ReadDefinitions() {
+void TableFile::ReadFieldDefs(sqlite3* db, const QString& schema, const QString& path, TFieldDefs& fields,
+                              int& autoIncColumn) {
+  const QString in = QuoteIdentifier(schema);
   try {
-    SqlStatement version(db_, QStringLiteral("SELECT \"value\" FROM \"velmora_table\" WHERE \"key\" = 'format'"));
+    SqlStatement version(db, QStringLiteral("SELECT \"value\" FROM %1.\"velmora_table\" WHERE \"key\" = 'format'").arg(in));
     if (!version.Step() || version.ColumnInt(0) != FormatVersion) throw EDBEngineError(QString());
   } catch (const EDBEngineError&) {
-    EngineError(QString(dbtext::NotATable).arg(path_));
+    EngineError(QString(dbtext::NotATable).arg(path));
   }
-  SqlStatement fields(db_, QStringLiteral("SELECT \"name\", \"type_code\", \"size\", \"required\", "
-                                          "\"default_value\" FROM \"velmora_fields\" ORDER BY \"field_no\""));
-  while (fields.Step()) {
-    TFieldDef& def = fields_.Add(fields.Column(0).toString(), FieldTypeFromCode(int(fields.ColumnInt(1))),
-                                 int(fields.ColumnInt(2)), fields.ColumnInt(3) != 0);
-    def.DefaultValue = fields.Column(4).toString();
-    if (def.DataType == ftAutoInc) autoIncColumn_ = fields_.Count() - 1;
+  SqlStatement read(db, QStringLiteral("SELECT \"name\", \"type_code\", \"size\", \"required\", "
+                                       "\"default_value\" FROM %1.\"velmora_fields\" ORDER BY \"field_no\"").arg(in));
+  autoIncColumn = -1;
+  while (read.Step()) {
+    TFieldDef& def = fields.Add(read.Column(0).toString(), FieldTypeFromCode(int(read.ColumnInt(1))),
+                                int(read.ColumnInt(2)), read.ColumnInt(3) != 0);
+    def.DefaultValue = read.Column(4).toString();
+    if (def.DataType == ftAutoInc) autoIncColumn = fields.Count() - 1;
   }
+}
+
+void TableFile::ReadDefinitions() {
+  ReadFieldDefs(db_, QStringLiteral("main"), path_, fields_, autoIncColumn_);
   SqlStatement indexes(db_, QStringLiteral("SELECT \"name\", \"fields\", \"options\" FROM \"velmora_indexes\" "
                                            "ORDER BY \"index_no\""));
   while (indexes.Step())
@@ -859,10 +868,10 @@ quint64 TableFileChangedColumns(const RowValues& values, const RowValues& origin
 }  // namespace
 
 SqlStatement& TableFile::UpdateStatement(quint64 set, bool compare) {
-  // Found by a short name for its set of columns; its text is made once.
-  const QString name = (compare ? QStringLiteral("#update %1") : QStringLiteral("#set %1")).arg(set);
-  auto it = cache_.find(name);
-  if (it == cache_.end()) {
+  // Kept by its set of columns; its text is made once.
+  auto& kept = compare ? comparedUpdates_ : plainUpdates_;
+  auto it = kept.find(set);
+  if (it == kept.end()) {
     const int count = fields_.Count();
     QString assignments, same;
     for (int i = 0; i < count; ++i) {
@@ -878,7 +887,7 @@ SqlStatement& TableFile::UpdateStatement(quint64 set, bool compare) {
     // Nothing to write: the record only has to be there as it was read.
     else if (set) sql = QStringLiteral("UPDATE \"records\" SET %1 WHERE \"rid\" = ? AND %2").arg(assignments, same);
     else sql = QStringLiteral("SELECT 1 FROM \"records\" WHERE \"rid\" = ? AND %1").arg(same);
-    it = cache_.emplace(name, std::make_unique<SqlStatement>(db_, sql)).first;
+    it = kept.emplace(set, std::make_unique<SqlStatement>(db_, sql)).first;
   }
   SqlStatement& st = *it->second;
   st.Reset();

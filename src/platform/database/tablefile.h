@@ -87,6 +87,10 @@ class TableFile {
   static std::unique_ptr<TableFile> Open(const QString& path, bool readOnly);
   // Checks definitions before anything is written: type codes, sizes, names.
   static void CheckDefinitions(const TFieldDefs& fields);
+  // The field definitions of a table file attached to db as schema (raises
+  // "not a table" for a file of another kind); autoIncColumn: -1 when none.
+  static void ReadFieldDefs(sqlite3* db, const QString& schema, const QString& path, TFieldDefs& fields,
+                            int& autoIncColumn);
 
   const TFieldDefs& FieldDefs() const { return fields_; }
   const TIndexDefs& IndexDefs() const { return indexes_; }
@@ -218,6 +222,7 @@ class TableFile {
   // The prepared UPDATE of one set of changed columns; compare: with the
   // check that the row still holds what was read.
   SqlStatement& UpdateStatement(quint64 set, bool compare);
+  std::unordered_map<quint64, std::unique_ptr<SqlStatement>> comparedUpdates_, plainUpdates_;
   SqlStatement selectRow_, selectAhead_, insertRow_, updateRow_, deleteRow_, selectKey_;
   std::vector<int> keyColumns_;  // the columns selectKey_ reads
   std::vector<std::pair<qint64, RowValues>> ahead_;  // rows read ahead of a forward walk
