@@ -235,6 +235,7 @@ void TDataSet::OpenInternal() {
   BindFields();
   FieldsBound();
   buffer_.assign(fields_.size(), QVariant());
+  bufferStamp_ = 0;
   rows_ = OpenRows(std::move(rows_));
   bof_ = true;
   eof_ = rows_->Empty();
@@ -274,12 +275,14 @@ std::vector<qint64> TDataSet::FilteredKeyset() {
   std::vector<qint64> kept;
   std::vector<QVariant> columns;
   std::vector<QVariant> saved = buffer_;
+  const quint64 savedStamp = bufferStamp_;
   for (qint64 id : all) {
     if (!FetchRow(id, columns)) continue;
     FillBuffer(columns);
     if (PassesFilter()) kept.push_back(id);
   }
   buffer_ = saved;
+  bufferStamp_ = savedStamp;
   return kept;
 }
 
@@ -296,18 +299,28 @@ bool TDataSet::PassesFilter() {
   return accept;
 }
 
-void TDataSet::ClearBuffer() { buffer_.assign(fields_.size(), QVariant()); }
+void TDataSet::ClearBuffer() {
+  buffer_.assign(fields_.size(), QVariant());
+  bufferStamp_ = 0;
+}
 
 bool TDataSet::LoadCurrent() {
   std::vector<QVariant>& columns = fetched_;
   while (rows_ && rows_->OnRow()) {
     qint64 id = rows_->Id();
-    if (rows_->TakeRow(id, columns) || FetchRow(id, columns)) {
+    quint64 stamp = 0;
+    bool got = rows_->TakeRow(id, columns);
+    if (got) stamp = rows_->TakenStamp();
+    else if ((got = FetchRow(id, columns))) stamp = FetchedStamp();
+    if (got) {
       // One field per column: the values move into the buffer.
       if (identityColumns_ && columns.size() == buffer_.size()) {
         buffer_.swap(columns);
+        bufferId_ = id;
+        bufferStamp_ = stamp;
         return true;
       }
+      bufferStamp_ = 0;
       if (defaultFields_ && !hasCalcFields_) {
         for (size_t i = 0; i < fields_.size(); ++i) buffer_[i] = std::move(columns[size_t(columnOf_[i])]);
         return true;
@@ -323,6 +336,7 @@ bool TDataSet::LoadCurrent() {
 }
 
 void TDataSet::FillBuffer(const std::vector<QVariant>& columns) {
+  bufferStamp_ = 0;
   for (size_t i = 0; i < fields_.size(); ++i)
     buffer_[i] = columnOf_[i] >= 0 ? columns[size_t(columnOf_[i])] : QVariant();
   CalculateFields();
@@ -530,13 +544,26 @@ void TDataSet::Edit() {
   qint64 id = rows_->Id();
   LockRow(id);
   rowLocked_ = true;
-  std::vector<QVariant> columns;
-  if (!FetchRow(id, columns)) {
-    ReleaseRowLock();
-    EngineError(dbtext::RecordDeleted, this);
+  // A record read under the snapshot still current (the database's
+  // transaction, no other writer's commit since) is as the file holds it.
+  const quint64 now = identityColumns_ && bufferStamp_ && bufferId_ == id ? CurrentStamp() : 0;
+  if (now && now == bufferStamp_) {
+    editOriginal_ = buffer_;
+    editStamp_ = now;
+  } else {
+    std::vector<QVariant> columns;
+    if (!FetchRow(id, columns)) {
+      ReleaseRowLock();
+      EngineError(dbtext::RecordDeleted, this);
+    }
+    editStamp_ = FetchedStamp();
+    FillBuffer(columns);
+    if (identityColumns_) {
+      bufferId_ = id;
+      bufferStamp_ = editStamp_;
+    }
+    editOriginal_ = std::move(columns);
   }
-  FillBuffer(columns);
-  editOriginal_ = columns;
   SetState(dsEdit);
   DataEvent(deRecordChange);
   Fire(AfterEdit);
@@ -581,6 +608,17 @@ void TDataSet::Post() {
     for (size_t i = 0; i < fields_.size(); ++i)
       if (columnOf_[i] >= 0) buffer_[i] = columns[size_t(columnOf_[i])];
     CalculateFields();
+    if (identityColumns_) {
+      bufferId_ = rows_->Id();
+      bufferStamp_ = CurrentStamp();
+    }
+  } else if (identityColumns_ && rows_->OnRow() && StoresPostedValues()) {
+    // The buffer is what was written, field for column; an auto-increment
+    // field keeps the number it had.
+    for (size_t i = 0; i < fields_.size(); ++i)
+      if (fields_[i]->DataType() == ftAutoInc && i < editOriginal_.size()) buffer_[i] = editOriginal_[i];
+    bufferId_ = rows_->Id();
+    bufferStamp_ = CurrentStamp();
   } else {
     Resync();
   }
@@ -834,6 +872,8 @@ bool TDataSet::Locate(const QString& fieldNames, const QVariantList& values, int
   bool had = rows_->OnRow();
   qint64 savedId = had ? rows_->Id() : 0;
   std::vector<QVariant> saved = buffer_;
+  const quint64 savedStamp = bufferStamp_;
+  const qint64 savedBufferId = bufferId_;
   qint64 found = 0;
   bool any = false;
   if (rows_->First()) {
@@ -847,6 +887,8 @@ bool TDataSet::Locate(const QString& fieldNames, const QVariantList& values, int
   }
   if (had) rows_->Seek(savedId);
   buffer_ = saved;
+  bufferStamp_ = savedStamp;
+  bufferId_ = savedBufferId;
   if (!any) return false;
   GotoRow(found);
   return true;
@@ -859,6 +901,8 @@ QVariant TDataSet::Lookup(const QString& keyFields, const QVariantList& keyValue
   qint64 savedId = had ? rows_->Id() : 0;
   bool savedBof = bof_, savedEof = eof_;
   std::vector<QVariant> saved = buffer_;
+  const quint64 savedStamp = bufferStamp_;
+  const qint64 savedBufferId = bufferId_;
   TDataSetNotifyEvent before = std::move(BeforeScroll), after = std::move(AfterScroll);
   BeforeScroll = nullptr;
   AfterScroll = nullptr;
@@ -875,6 +919,8 @@ QVariant TDataSet::Lookup(const QString& keyFields, const QVariantList& keyValue
   bof_ = savedBof;
   eof_ = savedEof;
   buffer_ = saved;
+  bufferStamp_ = savedStamp;
+  bufferId_ = savedBufferId;
   BeforeScroll = std::move(before);
   AfterScroll = std::move(after);
   disableCount_--;  // no data event: nothing visible changed

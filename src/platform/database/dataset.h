@@ -206,6 +206,16 @@ class TDataSet : public QObject {
                                  std::vector<QVariant>& /*row*/) {
     return SearchResult::Unsupported;
   }
+  // Snapshots (TableFile::Stamp): the stamp under which the row FetchRow
+  // last gave was read, and the stamp now; 0 when unknown. A record read under
+  // a stamp that is still current is the record as the file holds it.
+  virtual quint64 FetchedStamp() const { return 0; }
+  virtual quint64 CurrentStamp() const { return 0; }
+  // A changed record holds what the post gave it, but for its auto-increment
+  // field: no need to read it back.
+  virtual bool StoresPostedValues() const { return false; }
+  // The stamp under which the record being posted was read by Edit.
+  quint64 EditStamp() const { return editStamp_; }
   // Record locks: LockRow raises the driver's lock error when another holds the row.
   virtual void LockRow(qint64 /*id*/) {}
   virtual void UnlockRow() {}
@@ -294,6 +304,10 @@ class TDataSet : public QObject {
   std::vector<QVariant> fetched_;  // a row as read, on its way into buffer_
   bool identityColumns_ = false;   // field i reads column i: a read row becomes the buffer whole
   std::vector<QVariant> editOriginal_;  // the row's columns as Edit read them
+  quint64 editStamp_ = 0;
+  // The record in buffer_ and the stamp it was read under (0: not known current).
+  qint64 bufferId_ = 0;
+  quint64 bufferStamp_ = 0;
   std::vector<QVariant> savedRecord_;   // the record while the key buffer is shown
   bool modified_ = false;
   std::optional<qint64> reorderTarget_;

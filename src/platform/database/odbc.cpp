@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <cmath>
+#include <optional>
+#include <unordered_map>
 
 #include "platform/database/dberrors.h"
 
@@ -113,7 +115,9 @@ class Statement {
   explicit Statement(SQLHDBC dbc) {
     Check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &h_), SQL_HANDLE_DBC, dbc);
   }
-  ~Statement() { SQLFreeHandle(SQL_HANDLE_STMT, h_); }
+  ~Statement() {
+    if (h_) SQLFreeHandle(SQL_HANDLE_STMT, h_);
+  }
   SQLHSTMT h_ = nullptr;
 };
 
@@ -271,7 +275,29 @@ OdbcConnection::OdbcConnection(const QString& connectionString) {
     quote_ = QChar(char16_t(q[0]));
 }
 
+namespace {
+
+// Statements with values, prepared once per connection and text and run
+// again with new values: a write is then one round trip to the server.
+std::unordered_map<void*, std::unordered_map<QString, SQLHSTMT>>& OdbcPreparedStatements() {
+  static std::unordered_map<void*, std::unordered_map<QString, SQLHSTMT>> byConnection;
+  return byConnection;
+}
+
+constexpr size_t OdbcPreparedLimit = 64;
+
+void OdbcForgetPrepared(void* dbc) {
+  auto& all = OdbcPreparedStatements();
+  auto it = all.find(dbc);
+  if (it == all.end()) return;
+  for (auto& [text, h] : it->second) SQLFreeHandle(SQL_HANDLE_STMT, h);
+  all.erase(it);
+}
+
+}  // namespace
+
 OdbcConnection::~OdbcConnection() {
+  OdbcForgetPrepared(dbc_);
   if (dbc_) {
     if (inTransaction_) SQLEndTran(SQL_HANDLE_DBC, Dbc(dbc_), SQL_ROLLBACK);
     SQLDisconnect(Dbc(dbc_));
@@ -281,18 +307,43 @@ OdbcConnection::~OdbcConnection() {
 }
 
 OdbcConnection::Result OdbcConnection::Run(const QString& sql, const std::vector<QVariant>& params) {
-  Statement st(Dbc(dbc_));
+  std::optional<Statement> own;
+  SQLHSTMT h = nullptr;
   std::vector<Bound> bound;
-  BindAll(st.h_, params, bound);
-  std::u16string text = Wide(sql);
-  SQLRETURN rc = SQLExecDirectW(st.h_, reinterpret_cast<SQLWCHAR*>(text.data()), SQLINTEGER(text.size()));
-  Check(rc, SQL_HANDLE_STMT, st.h_);
+  SQLRETURN rc;
+  if (params.empty()) {
+    own.emplace(Dbc(dbc_));
+    h = own->h_;
+    std::u16string text = Wide(sql);
+    rc = SQLExecDirectW(h, reinterpret_cast<SQLWCHAR*>(text.data()), SQLINTEGER(text.size()));
+  } else {
+    auto& prepared = OdbcPreparedStatements()[dbc_];
+    auto it = prepared.find(sql);
+    if (it == prepared.end()) {
+      if (prepared.size() >= OdbcPreparedLimit) {
+        for (auto& [text, old] : prepared) SQLFreeHandle(SQL_HANDLE_STMT, old);
+        prepared.clear();
+      }
+      Statement made(Dbc(dbc_));
+      std::u16string text = Wide(sql);
+      Check(SQLPrepareW(made.h_, reinterpret_cast<SQLWCHAR*>(text.data()), SQLINTEGER(text.size())), SQL_HANDLE_STMT,
+            made.h_);
+      it = prepared.emplace(sql, made.h_).first;
+      made.h_ = nullptr;  // the cache owns it now
+    }
+    h = it->second;
+    SQLFreeStmt(h, SQL_CLOSE);
+    SQLFreeStmt(h, SQL_RESET_PARAMS);
+    BindAll(h, params, bound);
+    rc = SQLExecute(h);
+  }
+  Check(rc, SQL_HANDLE_STMT, h);
   Result result;
   SQLSMALLINT count = 0;
-  Check(SQLNumResultCols(st.h_, &count), SQL_HANDLE_STMT, st.h_);
+  Check(SQLNumResultCols(h, &count), SQL_HANDLE_STMT, h);
   if (count == 0) {
     SQLLEN affected = -1;
-    if (rc != SQL_NO_DATA) SQLRowCount(st.h_, &affected);
+    if (rc != SQL_NO_DATA) SQLRowCount(h, &affected);
     result.RowsAffected = rc == SQL_NO_DATA ? 0 : qint64(affected);
     return result;
   }
@@ -301,8 +352,8 @@ OdbcConnection::Result OdbcConnection::Run(const QString& sql, const std::vector
     SQLWCHAR name[256] = {};
     SQLSMALLINT nameLength = 0, type = 0, decimals = 0, nullable = 0;
     SQLULEN size = 0;
-    Check(SQLDescribeColW(st.h_, c, name, 255, &nameLength, &type, &size, &decimals, &nullable), SQL_HANDLE_STMT,
-          st.h_);
+    Check(SQLDescribeColW(h, c, name, 255, &nameLength, &type, &size, &decimals, &nullable), SQL_HANDLE_STMT,
+          h);
     Column col;
     col.Name = QString::fromUtf16(reinterpret_cast<const char16_t*>(name), std::min<int>(nameLength, 255));
     col.Type = TypeOf(type, size, decimals);
@@ -311,12 +362,12 @@ OdbcConnection::Result OdbcConnection::Run(const QString& sql, const std::vector
     sqlTypes[c - 1] = type;
   }
   for (;;) {
-    rc = SQLFetch(st.h_);
+    rc = SQLFetch(h);
     if (rc == SQL_NO_DATA) break;
-    Check(rc, SQL_HANDLE_STMT, st.h_);
+    Check(rc, SQL_HANDLE_STMT, h);
     std::vector<QVariant> row(static_cast<size_t>(count));
     for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(count); ++c)
-      row[c - 1] = ReadColumnValue(st.h_, c, sqlTypes[c - 1], result.Columns[c - 1].Type);
+      row[c - 1] = ReadColumnValue(h, c, sqlTypes[c - 1], result.Columns[c - 1].Type);
     result.Rows.push_back(std::move(row));
   }
   return result;

@@ -113,8 +113,11 @@ void TQuery::CloseDatabase() {
   database_ = nullptr;
   connection_ = nullptr;
   onServer_ = false;
-  if (connection) connection->RemoveUser();
   db->UnregisterDataSet(this);
+  // A database the session frees now takes its connection and the tables
+  // attached to it along: nothing to let go of one by one first.
+  const bool freed = db->Session() && db->Temporary && db->DataSets().empty() && !db->InTransaction();
+  if (connection && !freed) connection->RemoveUser();
   if (db->Session()) db->Session()->CloseDatabase(db);
 }
 

@@ -39,6 +39,8 @@ class RowSet {
   virtual Removal RemoveCurrent() = 0;
   // The current row's columns as read with the set, once; false: read the file.
   virtual bool TakeRow(qint64 /*id*/, std::vector<QVariant>& /*row*/) { return false; }
+  // The stamp the row TakeRow gave was read under (TDataSet::FetchedStamp).
+  virtual quint64 TakenStamp() const { return 0; }
   // After a reload: stands where old stood, as near as the new rows allow.
   virtual void Follow(RowSet& old);
 };

@@ -189,11 +189,28 @@ void ServerTable::Insert(std::vector<QVariant>& row) {
     marks << QStringLiteral("?");
     params.push_back(ToServer(i, row[size_t(i)]));
   }
-  server_.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(server_.Quote(table_), names.join(u','), marks.join(u',')),
-                  params);
-  if (autoInc_ >= 0 && !row[size_t(autoInc_)].isValid())
-    row[size_t(autoInc_)] = server_.Run(QStringLiteral("SELECT LAST_INSERT_ID()")).Rows.at(0).at(0).toLongLong();
+  const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(server_.Quote(table_), names.join(u','), marks.join(u','));
+  if (autoInc_ < 0 || row[size_t(autoInc_)].isValid()) {
+    server_.Execute(sql, params);
+    return;
+  }
+  // The number the server gave comes back with the insert (one round trip)
+  // where the server can return it; else it is asked for after.
+  if (returning_) {
+    try {
+      OdbcConnection::Result result =
+          server_.Run(sql + QStringLiteral(" RETURNING ") + server_.Quote(defs_[autoInc_].Name), params);
+      if (!result.Rows.empty() && !result.Rows[0].empty()) {
+        row[size_t(autoInc_)] = result.Rows[0][0].toLongLong();
+        return;
+      }
+    } catch (const EDatabaseError&) {
+      returning_ = false;  // a server without RETURNING refused the statement: nothing was written
+    }
+  }
+  server_.Execute(sql, params);
+  row[size_t(autoInc_)] = server_.Run(QStringLiteral("SELECT LAST_INSERT_ID()")).Rows.at(0).at(0).toLongLong();
 }
 
 bool ServerTable::Update(const std::vector<QVariant>& original, const std::vector<QVariant>& row) {

@@ -58,5 +58,6 @@ class ServerTable {
   TFieldDefs defs_;
   TIndexDefs indexes_;
   std::vector<int> key_;  // the columns that find a row
+  bool returning_ = true;  // the server hands back an insert's number with it
   int autoInc_ = -1;
 };

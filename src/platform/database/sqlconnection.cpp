@@ -158,15 +158,19 @@ SqlConnection::AttachedTable* SqlConnection::Attach(const QString& path, const Q
   table->Path = path;
   table->Number = nextNumber_++;
   table->Lock = TableLock::Acquire(path, TableLock::Shared);
-  {
-    // The definitions come from the file's own reader, which refuses foreign files.
-    std::unique_ptr<TableFile> file = TableFile::Open(path, true);
-    table->Fields = file->FieldDefs();
-    table->AutoIncColumn = file->AutoIncColumn();
-  }
+  if (!QFileInfo(path).isFile()) EngineError(QString(dbtext::TableNotFound).arg(path));
   SqlStatement attach(db_, QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(QuoteIdentifier(table->Schema())));
   attach.Bind(1, path);
   Execute(attach);
+  // The definitions are read through the attached file (no connection of its
+  // own); the reader refuses foreign files.
+  try {
+    TableFile::ReadFieldDefs(db_, table->Schema(), path, table->Fields, table->AutoIncColumn);
+  } catch (...) {
+    sqlite3_exec(db_, QStringLiteral("DETACH DATABASE %1").arg(QuoteIdentifier(table->Schema())).toUtf8().constData(),
+                 nullptr, nullptr, nullptr);
+    throw;
+  }
   tables_.push_back(std::move(table));
   return tables_.back().get();
 }

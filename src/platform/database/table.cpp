@@ -352,6 +352,12 @@ void TTable::NewRecordValues() {
 
 bool TTable::FetchRow(qint64 id, std::vector<QVariant>& columns) { return file_->ReadRow(id, columns); }
 
+// Another driver's table changes outside the private file: no row read from
+// that file is known current.
+quint64 TTable::FetchedStamp() const { return file_ && !foreign_ && !server_ ? file_->LastReadStamp() : 0; }
+
+quint64 TTable::CurrentStamp() const { return file_ && !foreign_ && !server_ ? file_->Stamp() : 0; }
+
 qint64 TTable::InsertRow(std::vector<QVariant>& columns) {
   if (server_) server_->Insert(columns);  // the server first: it numbers and checks the row
   qint64 id = file_->InsertRow(columns);
@@ -369,6 +375,9 @@ qint64 TTable::InsertRow(std::vector<QVariant>& columns) {
 bool TTable::UpdateRow(qint64 id, const std::vector<QVariant>& original, const std::vector<QVariant>& columns) {
   if (server_ && !server_->Update(original, columns))
     EngineError(dbtext::RecordChangedByOther, this, dbcode::RecordChanged);
+  // Read under the snapshot still current: no other writer can have changed
+  // it since, so it is written without comparing.
+  if (EditStamp() != 0 && EditStamp() == CurrentStamp()) return file_->UpdateChangedColumns(id, original, columns);
   switch (file_->UpdateRowIfUnchanged(id, original, columns)) {
     case TableFile::Updated:
       if (foreign_) {

@@ -143,6 +143,9 @@ class TTable : public TDataSet {
   void UnlockRow() override;
   void NewRecordValues() override;
   bool FetchRow(qint64 id, std::vector<QVariant>& columns) override;
+  quint64 FetchedStamp() const override;
+  quint64 CurrentStamp() const override;
+  bool StoresPostedValues() const override { return file_ && !foreign_ && !server_; }
   qint64 InsertRow(std::vector<QVariant>& columns) override;
   bool UpdateRow(qint64 id, const std::vector<QVariant>& original, const std::vector<QVariant>& columns) override;
   bool DeleteRow(qint64 id) override;

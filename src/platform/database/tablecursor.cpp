@@ -115,6 +115,7 @@ void TableRows::Rebound(const KeyBounds& bounds) {
   head_ = tail_ = false;
   base_ = count_ = -1;
   firstFresh_ = false;
+  lone_ = false;
 }
 
 const QString& TableRows::Col(int j) const {
@@ -430,13 +431,18 @@ std::vector<TableRows::Entry> TableRows::Fetch(Direction dir, const Entry* from,
     int n = 1;
     BindBounds(st, n);
     st.Bind(n, limit);
-    while (st.Step()) out.push_back(ReadEntry(st));
+    // The stamp while the statement reads: a read outside a transaction ends with it.
+    while (st.Step()) {
+      if (out.empty()) fetchStamp_ = file_.Stamp();
+      out.push_back(ReadEntry(st));
+    }
     st.Reset();
     return out;
   }
   RowValues key = KeyOf(from->row);
   // The stretches are read as one snapshot.
   TableFile::ReadScope scope(file_);
+  fetchStamp_ = file_.Stamp();
   for (const Segment& seg : Segments(dir, key, true, keyCount_)) {
     SqlStatement& st = Statement(Signature(kRows, seg, key, dir), [&] {
       return QStringLiteral("SELECT %1 FROM \"records\" WHERE %2 ORDER BY %3 LIMIT ?")
@@ -496,6 +502,8 @@ bool TableRows::First() {
   RecycleAll();
   std::vector<Entry> rows = Fetch(Forward, nullptr, step_);
   win_.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+  JoinStamp(true);
+  lone_ = false;
   cur_ = 0;
   head_ = true;
   tail_ = int(win_.size()) < step_;
@@ -512,6 +520,8 @@ bool TableRows::Last() {
   std::vector<Entry> rows = Fetch(Backward, nullptr, step_);
   win_.clear();
   for (Entry& e : rows) win_.push_front(std::move(e));
+  JoinStamp(true);
+  lone_ = false;
   cur_ = win_.empty() ? 0 : win_.size() - 1;
   tail_ = true;
   head_ = int(win_.size()) < step_;
@@ -523,6 +533,8 @@ bool TableRows::ExtendForward() {
   std::vector<Entry> rows = Fetch(Forward, &win_.back(), step_);
   if (int(rows.size()) < step_) tail_ = true;
   for (Entry& e : rows) win_.push_back(std::move(e));
+  JoinStamp(false);
+  lone_ = false;
   step_ = std::min(step_ * 2, MaxStep);
   bool got = !rows.empty();
   Trim();
@@ -533,6 +545,8 @@ bool TableRows::ExtendBackward() {
   std::vector<Entry> rows = Fetch(Backward, &win_.front(), step_);
   if (int(rows.size()) < step_) head_ = true;
   for (Entry& e : rows) win_.push_front(std::move(e));
+  JoinStamp(false);
+  lone_ = false;
   cur_ += rows.size();
   if (head_) base_ = 0;
   else if (base_ >= 0) base_ -= qint64(rows.size());
@@ -612,12 +626,17 @@ bool TableRows::SeekOrdinal(qint64 ordinal) {
     BindBounds(st, n);
     st.Bind(n++, step_);
     st.Bind(n, ordinal);
-    while (st.Step()) rows.push_back(ReadEntry(st));
+    while (st.Step()) {
+      if (rows.empty()) fetchStamp_ = file_.Stamp();
+      rows.push_back(ReadEntry(st));
+    }
     st.Reset();
   }
   if (rows.empty()) return false;
   tail_ = int(rows.size()) < step_;
   win_.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+  JoinStamp(true);
+  lone_ = false;
   cur_ = 0;
   base_ = ordinal;
   head_ = ordinal == 0;
@@ -634,6 +653,7 @@ bool TableRows::InBounds(qint64 id, RowValues* row) {
   BindBounds(st, n);
   bool found = st.Step();
   if (found && row) file_.ReadRowInto(st, *row);
+  fetchStamp_ = file_.Stamp();
   st.Reset();
   return found;
 }
@@ -647,7 +667,9 @@ bool TableRows::Seek(qint64 id, std::vector<QVariant>* row) {
     }
   RowValues read;
   if (row) {
+    // Read by the caller just now: under the stamp that stands.
     read.swap(*row);
+    fetchStamp_ = file_.Stamp();
   } else {
     read = TakeSpare();
     if (!InBounds(id, &read)) {
@@ -658,6 +680,8 @@ bool TableRows::Seek(qint64 id, std::vector<QVariant>* row) {
   RecycleAll();
   win_.clear();
   win_.push_back(MakeEntry(id, std::move(read)));
+  JoinStamp(true);
+  lone_ = true;
   cur_ = 0;
   head_ = tail_ = false;
   base_ = -1;
@@ -699,6 +723,8 @@ void TableRows::Place(qint64 id, const std::vector<QVariant>& row) {
   copy.resize(row.size());
   for (size_t c : keyColumns_) copy[c] = row[c];
   win_.push_back(MakeEntry(id, std::move(copy), true));
+  stamp_ = file_.Stamp();
+  lone_ = false;
   cur_ = 0;
   head_ = tail_ = false;
   base_ = -1;
@@ -711,16 +737,22 @@ RowSet::Removal TableRows::RemoveCurrent() {
   Entry gone = std::move(win_[cur_]);
   win_.erase(win_.begin() + qint64(cur_));
   if (count_ > 0) --count_;
+  // A record found by a search and deleted needs one row to stand on; a
+  // walk that deletes as it goes reads on in batches.
+  const int limit = lone_ ? 1 : step_;
+  lone_ = false;
   if (cur_ >= win_.size() && !tail_) {
-    std::vector<Entry> rows = Fetch(Forward, &gone, step_);
-    if (int(rows.size()) < step_) tail_ = true;
+    std::vector<Entry> rows = Fetch(Forward, &gone, limit);
+    if (int(rows.size()) < limit) tail_ = true;
     for (Entry& e : rows) win_.push_back(std::move(e));
+    JoinStamp(win_.size() == rows.size());
   }
   if (cur_ < win_.size()) return NextRow;
   if (win_.empty() && !head_) {
-    std::vector<Entry> rows = Fetch(Backward, &gone, step_);
-    if (int(rows.size()) < step_) head_ = true;
+    std::vector<Entry> rows = Fetch(Backward, &gone, limit);
+    if (int(rows.size()) < limit) head_ = true;
     for (Entry& e : rows) win_.push_front(std::move(e));
+    JoinStamp(true);
     base_ = head_ ? 0 : -1;
   }
   if (win_.empty()) {
@@ -793,6 +825,8 @@ void TableRows::Follow(RowSet& old) {
   step_ = FirstStep;
   tail_ = int(rows.size()) < step_;
   win_.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+  JoinStamp(true);
+  lone_ = false;
   cur_ = 0;
   head_ = false;
   base_ = -1;

@@ -54,6 +54,7 @@ class TableRows : public RowSet {
   void Place(qint64 id, const std::vector<QVariant>& row) override;
   Removal RemoveCurrent() override;
   bool TakeRow(qint64 id, std::vector<QVariant>& row) override;
+  quint64 TakenStamp() const override { return stamp_; }
   void Follow(RowSet& old) override;
   // Takes over the row storage of rows being replaced (another order of the
   // same file), so that the first reads allocate nothing.
@@ -153,4 +154,10 @@ class TableRows : public RowSet {
   int step_ = 16;                     // rows per read; grows while a walk goes on
   bool firstFresh_ = false;           // the window is the first one, as just read
   bool serveAgain_ = false;           // a First() on that window: its first row may be handed out again
+  // The stamp (TableFile::Stamp) the window's rows were read under; 0 when
+  // unknown or when they were read under different ones.
+  quint64 stamp_ = 0;
+  quint64 fetchStamp_ = 0;  // of the last Fetch
+  bool lone_ = false;       // the window is one row a search went to
+  void JoinStamp(bool fresh) { stamp_ = fresh || stamp_ == fetchStamp_ ? fetchStamp_ : 0; }
 };

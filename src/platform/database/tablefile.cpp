@@ -275,6 +275,8 @@ QVariant StoredToValue(const QVariant& v, TFieldType type) {
 TableFile::~TableFile() {
   shapes_.clear();
   cache_.clear();
+  comparedUpdates_.clear();
+  plainUpdates_.clear();
   blankKey_ = SqlStatement();
   selectRow_ = SqlStatement();
   selectAhead_ = SqlStatement();
@@ -366,6 +368,9 @@ std::unique_ptr<TableFile> TableFile::Open(const QString& path, bool readOnly) {
   file->path_ = path;
   file->readOnly_ = readOnly;
   file->db_ = OpenConnection(path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+  // A rolled-back transaction takes back what this connection wrote: rows
+  // read before then are no longer known to be current.
+  sqlite3_rollback_hook(file->db_, [](void* self) { ++static_cast<TableFile*>(self)->rewrites_; }, file.get());
   file->ReadDefinitions();
   return file;
 }
@@ -535,21 +540,28 @@ void TableFile::CheckBlankPrimaryKey(const RowValues& values, qint64 self) {
   if (taken) EngineError(dbtext::KeyViolation, nullptr, dbcode::KeyViolation);
 }
 
-void TableFile::ReadDefinitions() {
+void TableFile::ReadFieldDefs(sqlite3* db, const QString& schema, const QString& path, TFieldDefs& fields,
+                              int& autoIncColumn) {
+  const QString in = QuoteIdentifier(schema);
   try {
-    SqlStatement version(db_, QStringLiteral("SELECT \"value\" FROM \"velmora_table\" WHERE \"key\" = 'format'"));
+    SqlStatement version(db, QStringLiteral("SELECT \"value\" FROM %1.\"velmora_table\" WHERE \"key\" = 'format'").arg(in));
     if (!version.Step() || version.ColumnInt(0) != FormatVersion) throw EDBEngineError(QString());
   } catch (const EDBEngineError&) {
-    EngineError(QString(dbtext::NotATable).arg(path_));
+    EngineError(QString(dbtext::NotATable).arg(path));
   }
-  SqlStatement fields(db_, QStringLiteral("SELECT \"name\", \"type_code\", \"size\", \"required\", "
-                                          "\"default_value\" FROM \"velmora_fields\" ORDER BY \"field_no\""));
-  while (fields.Step()) {
-    TFieldDef& def = fields_.Add(fields.Column(0).toString(), FieldTypeFromCode(int(fields.ColumnInt(1))),
-                                 int(fields.ColumnInt(2)), fields.ColumnInt(3) != 0);
-    def.DefaultValue = fields.Column(4).toString();
-    if (def.DataType == ftAutoInc) autoIncColumn_ = fields_.Count() - 1;
+  SqlStatement read(db, QStringLiteral("SELECT \"name\", \"type_code\", \"size\", \"required\", "
+                                       "\"default_value\" FROM %1.\"velmora_fields\" ORDER BY \"field_no\"").arg(in));
+  autoIncColumn = -1;
+  while (read.Step()) {
+    TFieldDef& def = fields.Add(read.Column(0).toString(), FieldTypeFromCode(int(read.ColumnInt(1))),
+                                int(read.ColumnInt(2)), read.ColumnInt(3) != 0);
+    def.DefaultValue = read.Column(4).toString();
+    if (def.DataType == ftAutoInc) autoIncColumn = fields.Count() - 1;
   }
+}
+
+void TableFile::ReadDefinitions() {
+  ReadFieldDefs(db_, QStringLiteral("main"), path_, fields_, autoIncColumn_);
   SqlStatement indexes(db_, QStringLiteral("SELECT \"name\", \"fields\", \"options\" FROM \"velmora_indexes\" "
                                            "ORDER BY \"index_no\""));
   while (indexes.Step())
@@ -647,6 +659,7 @@ bool TableFile::ReadKey(qint64 id, const KeyOrder& order, RowValues& key) {
 }
 
 void TableFile::AddIndex(const TIndexDef& def) {
+  ++rewrites_;
   if (def.Name.isEmpty() ? false : indexes_.IndexOf(def.Name) >= 0)
     EngineError(QStringLiteral("Index already exists.\nIndex: %1").arg(def.Name));
   OrderOf(fields_, def.Fields, def.Options);  // checks the fields
@@ -665,6 +678,7 @@ void TableFile::AddIndex(const TIndexDef& def) {
 }
 
 void TableFile::RegenerateIndexes() {
+  ++rewrites_;
   Transaction tx(db_);
   std::vector<QString> old;
   {
@@ -682,6 +696,7 @@ void TableFile::RegenerateIndexes() {
 }
 
 void TableFile::DropIndexes(bool keepPrimary) {
+  ++rewrites_;
   Transaction tx(db_);
   std::vector<qint64> dropped;
   {
@@ -703,6 +718,7 @@ void TableFile::DropIndexes(bool keepPrimary) {
 }
 
 void TableFile::Empty() {
+  ++rewrites_;
   DropReadAhead();
   Transaction tx(db_);
   Exec(db_, "DELETE FROM \"records\"");
@@ -732,6 +748,7 @@ bool TableFile::ReadRow(qint64 id, RowValues& values) {
   if (aheadPos_ < ahead_.size() && ahead_[aheadPos_].first == id) {
     values = std::move(ahead_[aheadPos_++].second);
     lastRead_ = id;
+    lastReadStamp_ = aheadStamp_;
     return true;
   }
   // Only a step to a near row counts as a walk: a key search that jumps ahead
@@ -743,7 +760,9 @@ bool TableFile::ReadRow(qint64 id, RowValues& values) {
     aheadPos_ = 0;
     selectAhead_.Reset();
     selectAhead_.Bind(1, id);
+    aheadStamp_ = 0;
     while (selectAhead_.Step()) {
+      if (ahead_.empty()) aheadStamp_ = Stamp();  // while the statement reads
       RowValues row(size_t(fields_.Count()));
       for (int i = 0; i < fields_.Count(); ++i) row[size_t(i)] = StoredToValue(selectAhead_.Column(i + 1), fields_[i].DataType);
       ahead_.emplace_back(selectAhead_.ColumnInt(0), std::move(row));
@@ -752,6 +771,7 @@ bool TableFile::ReadRow(qint64 id, RowValues& values) {
     if (!ahead_.empty() && ahead_[0].first == id) {
       values = std::move(ahead_[0].second);
       aheadPos_ = 1;
+      lastReadStamp_ = aheadStamp_;
       return true;
     }
     return false;
@@ -761,11 +781,13 @@ bool TableFile::ReadRow(qint64 id, RowValues& values) {
   if (!selectRow_.Step()) return false;
   values.resize(size_t(fields_.Count()));
   for (int i = 0; i < fields_.Count(); ++i) values[size_t(i)] = StoredToValue(selectRow_.Column(i), fields_[i].DataType);
+  lastReadStamp_ = Stamp();
   selectRow_.Reset();
   return true;
 }
 
-TableFile::BlankKeyScope::BlankKeyScope(TableFile& file, const RowValues& values, qint64 self) : db_(file.db_) {
+TableFile::BlankKeyScope::BlankKeyScope(TableFile& file, const RowValues& values, qint64 self)
+    : db_(file.db_), rewrites_(&file.rewrites_) {
   if (!file.HasBlankPrimaryKey(values)) return;
   // The look and the write are one transaction, so no other writer slips between.
   Exec(db_, "SAVEPOINT blank_key");
@@ -781,7 +803,10 @@ TableFile::BlankKeyScope::BlankKeyScope(TableFile& file, const RowValues& values
 void TableFile::BlankKeyScope::Close(bool keep) {
   if (!open_) return;
   open_ = false;
-  if (!keep) sqlite3_exec(db_, "ROLLBACK TO blank_key", nullptr, nullptr, nullptr);
+  if (!keep) {
+    ++*rewrites_;
+    sqlite3_exec(db_, "ROLLBACK TO blank_key", nullptr, nullptr, nullptr);
+  }
   if (sqlite3_exec(db_, "RELEASE blank_key", nullptr, nullptr, nullptr) != SQLITE_OK && keep)
     RaiseSqlError(db_, QStringLiteral("release"));
 }
@@ -789,6 +814,7 @@ void TableFile::BlankKeyScope::Close(bool keep) {
 TableFile::BlankKeyScope::~BlankKeyScope() {
   if (open_) {
     open_ = false;
+    ++*rewrites_;
     sqlite3_exec(db_, "ROLLBACK TO blank_key", nullptr, nullptr, nullptr);
     sqlite3_exec(db_, "RELEASE blank_key", nullptr, nullptr, nullptr);
   }
@@ -829,22 +855,24 @@ bool SameValue(const QVariant& a, const QVariant& b) {
 
 }  // namespace
 
-TableFile::UpdateResult TableFile::UpdateRowIfUnchanged(qint64 id, const RowValues& original, const RowValues& values) {
-  // The row is written only while it still holds what this cursor read; the
-  // check and the write are one statement, so no other writer slips between.
-  // Only the changed columns are set, so SQLite leaves the indexes of the
-  // others alone; one prepared statement serves each set of columns.
-  ForgetReadAhead(id);
-  const int count = fields_.Count();
-  if (count == 0 || (count == 1 && autoIncColumn_ == 0)) return UpdateRow(id, values) ? Updated : Gone;
+namespace {
+
+quint64 TableFileChangedColumns(const RowValues& values, const RowValues& original, int count, int autoInc) {
   quint64 set = 0;
   for (int i = 0; i < count; ++i)
-    if (i != autoIncColumn_ && !SameValue(values[size_t(i)], original[size_t(i)])) set |= quint64(1) << std::min(i, 63);
+    if (i != autoInc && !SameValue(values[size_t(i)], original[size_t(i)])) set |= quint64(1) << std::min(i, 63);
   if (count > 64 && set) set = ~quint64(0);  // many fields: every column that can change
-  // Found by a short name for its set of columns; its text is made once.
-  const QString name = QStringLiteral("#update %1").arg(set);
-  auto it = cache_.find(name);
-  if (it == cache_.end()) {
+  return set;
+}
+
+}  // namespace
+
+SqlStatement& TableFile::UpdateStatement(quint64 set, bool compare) {
+  // Kept by its set of columns; its text is made once.
+  auto& kept = compare ? comparedUpdates_ : plainUpdates_;
+  auto it = kept.find(set);
+  if (it == kept.end()) {
+    const int count = fields_.Count();
     QString assignments, same;
     for (int i = 0; i < count; ++i) {
       if (i == autoIncColumn_) continue;
@@ -854,14 +882,29 @@ TableFile::UpdateResult TableFile::UpdateRowIfUnchanged(qint64 id, const RowValu
       if (!assignments.isEmpty()) assignments += u',';
       assignments += ColumnName(i) + QLatin1String(" = ?");
     }
+    QString sql;
+    if (!compare) sql = QStringLiteral("UPDATE \"records\" SET %1 WHERE \"rid\" = ?").arg(assignments);
     // Nothing to write: the record only has to be there as it was read.
-    const QString sql = set ? QStringLiteral("UPDATE \"records\" SET %1 WHERE \"rid\" = ? AND %2").arg(assignments, same)
-                            : QStringLiteral("SELECT 1 FROM \"records\" WHERE \"rid\" = ? AND %1").arg(same);
-    it = cache_.emplace(name, std::make_unique<SqlStatement>(db_, sql)).first;
+    else if (set) sql = QStringLiteral("UPDATE \"records\" SET %1 WHERE \"rid\" = ? AND %2").arg(assignments, same);
+    else sql = QStringLiteral("SELECT 1 FROM \"records\" WHERE \"rid\" = ? AND %1").arg(same);
+    it = kept.emplace(set, std::make_unique<SqlStatement>(db_, sql)).first;
   }
   SqlStatement& st = *it->second;
-  bool written = false;
   st.Reset();
+  return st;
+}
+
+TableFile::UpdateResult TableFile::UpdateRowIfUnchanged(qint64 id, const RowValues& original, const RowValues& values) {
+  // The row is written only while it still holds what this cursor read; the
+  // check and the write are one statement, so no other writer slips between.
+  // Only the changed columns are set, so SQLite leaves the indexes of the
+  // others alone; one prepared statement serves each set of columns.
+  ForgetReadAhead(id);
+  const int count = fields_.Count();
+  if (count == 0 || (count == 1 && autoIncColumn_ == 0)) return UpdateRow(id, values) ? Updated : Gone;
+  const quint64 set = TableFileChangedColumns(values, original, count, autoIncColumn_);
+  SqlStatement& st = UpdateStatement(set, true);
+  bool written = false;
   int n = 1;
   if (set) {
     for (int i = 0; i < count; ++i)
@@ -886,6 +929,31 @@ TableFile::UpdateResult TableFile::UpdateRowIfUnchanged(qint64 id, const RowValu
   bool exists = selectRow_.Step();
   selectRow_.Reset();
   return exists ? Changed : Gone;
+}
+
+bool TableFile::UpdateChangedColumns(qint64 id, const RowValues& original, const RowValues& values) {
+  ForgetReadAhead(id);
+  const int count = fields_.Count();
+  const quint64 set = TableFileChangedColumns(values, original, count, autoIncColumn_);
+  if (!set) return true;  // read under this snapshot: it is there as read
+  SqlStatement& st = UpdateStatement(set, false);
+  int n = 1;
+  for (int i = 0; i < count; ++i)
+    if (i != autoIncColumn_ && (set & (quint64(1) << std::min(i, 63)))) st.Bind(n++, values[size_t(i)]);
+  st.Bind(n, id);
+  BlankKeyScope blank(*this, values, id);
+  st.Run();
+  st.Reset();
+  const bool written = sqlite3_changes(db_) > 0;
+  blank.Close(true);
+  return written;
+}
+
+quint64 TableFile::Stamp() const {
+  if (sqlite3_txn_state(db_, "main") == SQLITE_TXN_NONE) return 0;
+  unsigned int version = 0;
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) return 0;
+  return (quint64(1) << 63) | (quint64(rewrites_) << 32) | version;
 }
 
 bool TableFile::UpdateRow(qint64 id, const RowValues& values) {

@@ -87,6 +87,10 @@ class TableFile {
   static std::unique_ptr<TableFile> Open(const QString& path, bool readOnly);
   // Checks definitions before anything is written: type codes, sizes, names.
   static void CheckDefinitions(const TFieldDefs& fields);
+  // The field definitions of a table file attached to db as schema (raises
+  // "not a table" for a file of another kind); autoIncColumn: -1 when none.
+  static void ReadFieldDefs(sqlite3* db, const QString& schema, const QString& path, TFieldDefs& fields,
+                            int& autoIncColumn);
 
   const TFieldDefs& FieldDefs() const { return fields_; }
   const TIndexDefs& IndexDefs() const { return indexes_; }
@@ -128,6 +132,15 @@ class TableFile {
   void DropReadAhead();
   // Forgets the row read ahead of one row this file wrote.
   void ForgetReadAhead(qint64 id);
+  // Names the snapshot this connection reads: equal stamps mean no other
+  // writer's commit can show between two reads. 0 when no transaction of the
+  // file is open (each read then sees the file as it stands).
+  quint64 Stamp() const;
+  // The stamp the row ReadRow last gave was read under.
+  quint64 LastReadStamp() const { return lastReadStamp_; }
+  // Writes the changed columns of a row read under a stamp still current (no
+  // other writer can have changed it), without comparing it first.
+  bool UpdateChangedColumns(qint64 id, const RowValues& original, const RowValues& values);
   // Rows in row-id order whose columns equal the given values (invalid = NULL);
   // text columns listed in textColumns are left to the caller, whose values come
   // back in that order after the id.
@@ -185,6 +198,7 @@ class TableFile {
 
    private:
     sqlite3* db_;
+    quint32* rewrites_;
     bool open_ = false;
   };
 
@@ -204,9 +218,15 @@ class TableFile {
   std::unordered_map<QString, std::unique_ptr<SqlStatement>> cache_;
   std::unordered_map<QString, ShapeStatements> shapes_;
   int cacheGeneration_ = 0;
+  quint32 rewrites_ = 0;  // whole-file changes and rollbacks by this connection
+  // The prepared UPDATE of one set of changed columns; compare: with the
+  // check that the row still holds what was read.
+  SqlStatement& UpdateStatement(quint64 set, bool compare);
+  std::unordered_map<quint64, std::unique_ptr<SqlStatement>> comparedUpdates_, plainUpdates_;
   SqlStatement selectRow_, selectAhead_, insertRow_, updateRow_, deleteRow_, selectKey_;
   std::vector<int> keyColumns_;  // the columns selectKey_ reads
   std::vector<std::pair<qint64, RowValues>> ahead_;  // rows read ahead of a forward walk
   size_t aheadPos_ = 0;
+  quint64 aheadStamp_ = 0, lastReadStamp_ = 0;
   qint64 lastRead_ = std::numeric_limits<qint64>::max();
 };

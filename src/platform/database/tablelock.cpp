@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/database/dberrors.h"
@@ -17,6 +19,7 @@ constexpr int SlotSize = 64;
 constexpr int Slots = 4096;
 
 off_t SlotOf(qint64 id) { return SlotBase + off_t(quint64(id) % Slots) * SlotSize; }
+constexpr size_t SlotAreaSize = size_t(Slots) * SlotSize;
 
 }  // namespace
 
@@ -49,6 +52,9 @@ TableLock TableLock::Acquire(const QString& tablePath, Mode mode) {
 }
 
 void TableLock::Release() {
+  if (slots_) ::munmap(slots_, SlotAreaSize);
+  slots_ = nullptr;
+  mapFailed_ = false;
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   record_ = 0;
@@ -63,6 +69,21 @@ bool TableLock::SetRecordLock(qint64 id, short type) {
   return ::fcntl(fd_, F_OFD_SETLK, &fl) == 0;
 }
 
+char* TableLock::MapSlots() {
+  if (slots_ || mapFailed_ || fd_ < 0) return slots_;
+  mapFailed_ = true;
+  // The file only grows (to hold every slot): another open's slots stay.
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return nullptr;
+  const off_t end = SlotBase + off_t(SlotAreaSize);
+  if (st.st_size < end && ::ftruncate(fd_, end) != 0) return nullptr;
+  void* area = ::mmap(nullptr, SlotAreaSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, SlotBase);
+  if (area == MAP_FAILED) return nullptr;
+  mapFailed_ = false;
+  slots_ = static_cast<char*>(area);
+  return slots_;
+}
+
 bool TableLock::LockRecord(qint64 id, const QString& user, QString& holder) {
   if (fd_ < 0 || id == record_) return true;
   UnlockRecord();
@@ -72,7 +93,9 @@ bool TableLock::LockRecord(qint64 id, const QString& user, QString& holder) {
     // The holder's name, when its slot still names this record.
     holder.clear();
     char slot[SlotSize] = {};
-    if (::pread(fd_, slot, SlotSize, SlotOf(id)) == SlotSize) {
+    const bool read = MapSlots() ? (std::memcpy(slot, slots_ + (SlotOf(id) - SlotBase), SlotSize), true)
+                                 : ::pread(fd_, slot, SlotSize, SlotOf(id)) == SlotSize;
+    if (read) {
       qint64 owner = 0;
       std::memcpy(&owner, slot, sizeof owner);
       if (owner == id) holder = QString::fromUtf8(slot + sizeof owner, int(strnlen(slot + sizeof owner, SlotSize - sizeof owner)));
@@ -84,7 +107,8 @@ bool TableLock::LockRecord(qint64 id, const QString& user, QString& holder) {
   std::memcpy(slot, &id, sizeof id);
   QByteArray name = user.toUtf8().left(SlotSize - int(sizeof id) - 1);
   std::memcpy(slot + sizeof id, name.constData(), size_t(name.size()));
-  (void)!::pwrite(fd_, slot, SlotSize, SlotOf(id));
+  if (MapSlots()) std::memcpy(slots_ + (SlotOf(id) - SlotBase), slot, SlotSize);
+  else (void)!::pwrite(fd_, slot, SlotSize, SlotOf(id));
   return true;
 }
 

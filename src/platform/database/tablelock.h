@@ -19,17 +19,20 @@ class TableLock {
   TableLock() = default;
   TableLock(const TableLock&) = delete;
   TableLock& operator=(const TableLock&) = delete;
-  TableLock(TableLock&& other) noexcept : fd_(other.fd_), record_(other.record_) {
+  TableLock(TableLock&& other) noexcept : fd_(other.fd_), record_(other.record_), slots_(other.slots_) {
     other.fd_ = -1;
     other.record_ = 0;
+    other.slots_ = nullptr;
   }
   TableLock& operator=(TableLock&& other) noexcept {
     if (this != &other) {
       Release();
       fd_ = other.fd_;
       record_ = other.record_;
+      slots_ = other.slots_;
       other.fd_ = -1;
       other.record_ = 0;
+      other.slots_ = nullptr;
     }
     return *this;
   }
@@ -53,6 +56,12 @@ class TableLock {
 
  private:
   bool SetRecordLock(qint64 id, short type);
+  // The user-name slots mapped into memory, so that naming the holder of a
+  // record costs no write call; null until first needed, or where the file
+  // cannot be mapped (the slots are then read and written by call).
+  char* MapSlots();
   int fd_ = -1;
   qint64 record_ = 0;  // the record this open holds; 0 for none
+  char* slots_ = nullptr;
+  bool mapFailed_ = false;
 };
