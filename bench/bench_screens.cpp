@@ -10,7 +10,9 @@
 // screens that each bring their own menu into its menu bar (items are
 // switches; each checks the bar shows the menu of the screen switched to),
 // and a 20-column grid that gets its stored layout back while its screen
-// loads and then shows its linked table.
+// loads and then shows its linked table. The first paint of a loaded screen
+// at 800 by 600 (items are paints) shows what a paint costs as the controls
+// behind the visible ones grow.
 
 #include <QFile>
 #include <QImage>
