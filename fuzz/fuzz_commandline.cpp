@@ -119,11 +119,17 @@ int system(const char* command) {
   return real ? real(command) : -1;
 }
 
-int connect(int, const struct sockaddr*, socklen_t) {
-  errno = g_guarding ? ECONNREFUSED : ENOSYS;
+int connect(int fd, const struct sockaddr* address, socklen_t length) {
+  if (!g_guarding) return int(syscall(SYS_connect, fd, address, length));
+  errno = ECONNREFUSED;
   return -1;
 }
-int getaddrinfo(const char*, const char*, const struct addrinfo*, struct addrinfo** res) {
+int getaddrinfo(const char* node, const char* service, const struct addrinfo* hints, struct addrinfo** res) {
+  if (!g_guarding) {
+    using Lookup = int (*)(const char*, const char*, const struct addrinfo*, struct addrinfo**);
+    static const Lookup real = reinterpret_cast<Lookup>(dlsym(RTLD_NEXT, "getaddrinfo"));
+    if (real) return real(node, service, hints, res);
+  }
   if (res) *res = nullptr;
   return EAI_FAIL;
 }
