@@ -10,9 +10,12 @@
 // screens that each bring their own menu into its menu bar (items are
 // switches; each checks the bar shows the menu of the screen switched to),
 // and a 20-column grid that gets its stored layout back while its screen
-// loads and then shows its linked table.
+// loads and then shows its linked table. The first paint of a loaded screen
+// at 800 by 600 (items are paints) shows what a paint costs as the controls
+// behind the visible ones grow.
 
 #include <QFile>
+#include <QImage>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -113,6 +116,31 @@ void BM_LoadScreen(benchmark::State& state) {
     }
   }
   state.SetItemsProcessed(state.iterations() * controls);
+}
+
+// The first paint of a loaded screen shown at 800 by 600: only what the window
+// shows is painted, so the time per paint should not follow the controls the
+// screen holds (items are paints).
+void BM_FirstPaintScreen(benchmark::State& state) {
+  const int controls = int(state.range(0));
+  Fixture fx(controls);
+  TSysDBBrowseForm form;
+  Rt().ErrorCode = 0;
+  form.SysDBBrowseOpen(fx.screen, QString(), 0);
+  if (Rt().ErrorCode != 0 || !form.findChild<QWidget*>(QStringLiteral("Control%1").arg(controls - 1))) {
+    state.SkipWithError("the screen did not load whole");
+    return;
+  }
+  form.resize(800, 600);
+  form.show();
+  QImage image(800, 600, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    image.fill(Qt::transparent);
+    form.render(&image);
+    benchmark::DoNotOptimize(image.bits());
+  }
+  if (image.pixel(10, 10) == 0 && image.pixel(400, 300) == 0) state.SkipWithError("nothing was painted");
+  state.SetItemsProcessed(state.iterations());
 }
 
 // Argument 1: 0 no scaling, 1 every control scaled to 150 % while loading.
@@ -383,6 +411,7 @@ void BM_LoadGridLayoutScreen(benchmark::State& state) {
 BENCHMARK(BM_SwitchScreensWithMenus)->Arg(BenchSize(1000, 10))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RouteClicks)->Arg(BenchSize(10000, 100))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadScreen)->ArgsProduct({SizesUpTo({100, 1000})})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPaintScreen)->ArgsProduct({SizesUpTo({100, 1000, 10000})})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadScaledScreen)->ArgsProduct({SizesUpTo({100, 1000}), {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAndLinkScreen)->ArgsProduct({SizesUpTo({100, 1000})})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadGridLayoutScreen)->ArgsProduct({SizesUpTo({100, 1000})})->Unit(benchmark::kMillisecond);

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const EDBEngineError&) {
       __builtin_trap();  // what was written here must read again
     }
-    (void)again;
+    if (again.size() != rows.size()) __builtin_trap();  // and as as many records
   }
   return 0;
 }

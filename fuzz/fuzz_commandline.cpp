@@ -1,15 +1,22 @@
 // Fuzz target for one command line through the executor, as a program line or
-// the command window would run it. No outside program may start: the calls that
-// start one fail here. Files are made and removed only in the run's own folder:
-// lines naming a folder, a drive or a variable of the environment are skipped,
-// and removing or renaming a file elsewhere stops the run.
+// the command window would run it, file names and folders included. No outside
+// program may start and no connection may open: the calls that would do it fail
+// here. While an input runs, files are made, changed and removed only in the
+// run's own folder: the same calls for any other place fail as refused, and
+// reading elsewhere is refused too, but for the system's own files (libraries,
+// fonts, settings) that the system may load on the way.
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <string>
+#include <vector>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -22,20 +29,72 @@ std::string g_folder;
 // Set while an input runs: libFuzzer's own files (fork mode, merges) live elsewhere.
 bool g_guarding = false;
 
-// True for a path inside the run's folder (relative paths are: the current
-// folder is the run's).
-bool Inside(const char* path) {
-  if (!path) return false;
-  if (path[0] != '/') return !g_folder.empty();
-  return !g_folder.empty() && strncmp(path, g_folder.c_str(), g_folder.size()) == 0 &&
-         (path[g_folder.size()] == '/' || path[g_folder.size()] == 0) && !strstr(path, "/..");
+// The path made absolute against the current folder, its "." and ".."
+// resolved by name (the language makes no links, so names are enough).
+std::string CommandLineAbsolute(const char* path) {
+  std::string whole;
+  if (path[0] != '/') {
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd)) return std::string();
+    whole = std::string(cwd) + '/';
+  }
+  whole += path;
+  std::vector<std::string> parts;
+  size_t at = 0;
+  while (at <= whole.size()) {
+    size_t end = whole.find('/', at);
+    if (end == std::string::npos) end = whole.size();
+    const std::string part = whole.substr(at, end - at);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    at = end + 1;
+  }
+  std::string out;
+  for (const std::string& part : parts) out += '/' + part;
+  return out.empty() ? std::string("/") : out;
 }
 
-void Guard(const char* what, const char* path) {
-  if (!g_guarding || Inside(path)) return;
-  fprintf(stderr, "fuzz_commandline: %s outside the run's folder: %s\n", what, path ? path : "(null)");
-  abort();
+bool CommandLineStartsWith(const std::string& path, const char* prefix) {
+  const size_t n = strlen(prefix);
+  return path.compare(0, n, prefix) == 0 && (path.size() == n || prefix[n - 1] == '/' || path[n] == '/');
 }
+
+// True for a path inside the run's folder.
+bool Inside(const char* path) {
+  if (!path || g_folder.empty()) return false;
+  const std::string p = CommandLineAbsolute(path);
+  return CommandLineStartsWith(p, g_folder.c_str());
+}
+
+// The system's own files, read while the system works (plugins, fonts, locales).
+bool SystemFile(const char* path) {
+  const std::string p = CommandLineAbsolute(path);
+  for (const char* prefix : {"/usr", "/lib", "/lib64", "/etc", "/proc/self", "/sys", "/var/cache", "/dev/null",
+                             "/dev/urandom", "/root/.cache", "/tmp/runtime-root"})
+    if (CommandLineStartsWith(p, prefix)) return true;
+  return false;
+}
+
+// True when the call may go on; false with errno set when it is refused.
+bool Allowed(const char* path, bool writes) {
+  if (!g_guarding || !path || Inside(path) || (!writes && SystemFile(path))) return true;
+  errno = EACCES;
+  return false;
+}
+
+bool Writes(int flags) { return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND)) != 0; }
+
+// A name against an open folder other than the current one is the folder's
+// business, unless it is absolute.
+bool AtNameChecked(int dir, const char* path) {
+  const volatile char* p = path;
+  return dir == AT_FDCWD || (p != nullptr && p[0] == '/');
+}
+
+mode_t ModeOf(int flags, va_list ap) { return (flags & (O_CREAT | O_TMPFILE)) ? mode_t(va_arg(ap, int)) : 0; }
 
 }  // namespace
 
@@ -60,12 +119,95 @@ int system(const char* command) {
   return real ? real(command) : -1;
 }
 
-int unlink(const char* path) { Guard("unlink", path); return int(syscall(SYS_unlink, path)); }
-int rmdir(const char* path) { Guard("rmdir", path); return int(syscall(SYS_rmdir, path)); }
+int connect(int fd, const struct sockaddr* address, socklen_t length) {
+  if (!g_guarding) return int(syscall(SYS_connect, fd, address, length));
+  errno = ECONNREFUSED;
+  return -1;
+}
+int getaddrinfo(const char* node, const char* service, const struct addrinfo* hints, struct addrinfo** res) {
+  if (!g_guarding) {
+    using Lookup = int (*)(const char*, const char*, const struct addrinfo*, struct addrinfo**);
+    static const Lookup real = reinterpret_cast<Lookup>(dlsym(RTLD_NEXT, "getaddrinfo"));
+    if (real) return real(node, service, hints, res);
+  }
+  if (res) *res = nullptr;
+  return EAI_FAIL;
+}
+
+int open(const char* path, int flags, ...) {
+  va_list ap;
+  va_start(ap, flags);
+  const mode_t mode = ModeOf(flags, ap);
+  va_end(ap);
+  if (!Allowed(path, Writes(flags))) return -1;
+  return int(syscall(SYS_openat, AT_FDCWD, path, flags, mode));
+}
+int open64(const char* path, int flags, ...) {
+  va_list ap;
+  va_start(ap, flags);
+  const mode_t mode = ModeOf(flags, ap);
+  va_end(ap);
+  if (!Allowed(path, Writes(flags))) return -1;
+  return int(syscall(SYS_openat, AT_FDCWD, path, flags, mode));
+}
+int openat(int dir, const char* path, int flags, ...) {
+  va_list ap;
+  va_start(ap, flags);
+  const mode_t mode = ModeOf(flags, ap);
+  va_end(ap);
+  if (AtNameChecked(dir, path) && !Allowed(path, Writes(flags))) return -1;
+  return int(syscall(SYS_openat, dir, path, flags, mode));
+}
+int openat64(int dir, const char* path, int flags, ...) {
+  va_list ap;
+  va_start(ap, flags);
+  const mode_t mode = ModeOf(flags, ap);
+  va_end(ap);
+  if (AtNameChecked(dir, path) && !Allowed(path, Writes(flags))) return -1;
+  return int(syscall(SYS_openat, dir, path, flags, mode));
+}
+int creat(const char* path, mode_t mode) { return open(path, O_CREAT | O_WRONLY | O_TRUNC, mode); }
+int creat64(const char* path, mode_t mode) { return open(path, O_CREAT | O_WRONLY | O_TRUNC, mode); }
+int mkdir(const char* path, mode_t mode) {
+  if (!Allowed(path, true)) return -1;
+  return int(syscall(SYS_mkdirat, AT_FDCWD, path, mode));
+}
+int truncate(const char* path, off_t length) {
+  if (!Allowed(path, true)) return -1;
+  return int(syscall(SYS_truncate, path, length));
+}
+int truncate64(const char* path, off_t length) { return truncate(path, length); }
+int chdir(const char* path) {
+  if (!Allowed(path, true)) return -1;
+  return int(syscall(SYS_chdir, path));
+}
+int unlink(const char* path) {
+  if (!Allowed(path, true)) return -1;
+  return int(syscall(SYS_unlinkat, AT_FDCWD, path, 0));
+}
+int rmdir(const char* path) {
+  if (!Allowed(path, true)) return -1;
+  return int(syscall(SYS_unlinkat, AT_FDCWD, path, AT_REMOVEDIR));
+}
 int rename(const char* from, const char* to) {
-  Guard("rename", from);
-  Guard("rename", to);
-  return int(syscall(SYS_rename, from, to));
+  if (!Allowed(from, true) || !Allowed(to, true)) return -1;
+  return int(syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to));
+}
+int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags) {
+  if ((fromDir == AT_FDCWD && !Allowed(from, true)) || (toDir == AT_FDCWD && !Allowed(to, true))) return -1;
+  return int(syscall(SYS_renameat2, fromDir, from, toDir, to, flags));
+}
+int link(const char* from, const char* to) {
+  if (!Allowed(from, true) || !Allowed(to, true)) return -1;
+  return int(syscall(SYS_linkat, AT_FDCWD, from, AT_FDCWD, to, 0));
+}
+int symlink(const char* target, const char* path) {
+  // A link could lead a later name out of the folder.
+  if (g_guarding) {
+    errno = EACCES;
+    return -1;
+  }
+  return int(syscall(SYS_symlinkat, target, AT_FDCWD, path));
 }
 }
 
@@ -79,8 +221,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1024) return 0;
   const QByteArray bytes = FuzzBytes(data, size);
-  for (const char* unsafe : {"/", "\\", "~", "..", "%", "$"})
-    if (bytes.contains(unsafe)) return 0;
   FuzzResetSystem();
   QDir::setCurrent(FuzzFolder());
   const QString line = QString::fromLatin1(bytes);

@@ -1,6 +1,6 @@
 // Fuzz target for memory files in all three forms: whatever form the bytes are
 // taken for, reading never fails, and the variables read store as the new form
-// and read back the same.
+// and read back the same, but for empty rows, which are not stored.
 // Links: velmora_language
 #include "fuzzsupport.h"
 #include "language/memfile.h"
@@ -20,7 +20,11 @@ void StoreAndReadBack(const MemVarList& vars) {
   bool whole = false;
   const MemVarList again = ReadNewMemoryFile(bytes, &whole);
   FuzzCheck(whole, "stored file reads whole");
-  FuzzCheck(again == (vars.empty() ? MemVarList{MemVar{}} : vars), "read -> store -> read");
+  // The empty row a grid shows is no variable and is not stored.
+  MemVarList kept;
+  for (const MemVar& v : vars)
+    if (!v.Name.isEmpty() || !v.Value.isEmpty()) kept.push_back(v);
+  FuzzCheck(again == (kept.empty() ? MemVarList{MemVar{}} : kept), "read -> store -> read");
 }
 
 }  // namespace

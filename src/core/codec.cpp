@@ -103,7 +103,11 @@ QString decodePlainText(const QByteArray& bytes) {
 }
 
 QByteArray encodePlainText(const QString& text) {
-  return fitsAnsi(text) ? toAnsi(text) : text.toUtf8();
+  if (fitsAnsi(text)) return toAnsi(text);
+  // A text that starts with U+FEFF gets the file's own mark before it, or the
+  // reader would take that character for the mark.
+  if (text.startsWith(QChar(0xFEFF))) return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+  return text.toUtf8();
 }
 
 }  // namespace codec

@@ -141,6 +141,17 @@ QObject* FindDataFileField(const QString& fieldName, const QString& dataFileName
   return field;
 }
 
+namespace {
+
+// The engine's reason for a table that does not open, naming the table.
+void NoteDataFileOpenFailure(const QString& table, const std::exception& failure) {
+  QString reason = QString::fromUtf8(failure.what());
+  if (!reason.contains(table, Qt::CaseInsensitive)) reason = table + QStringLiteral(": ") + reason;
+  ErrorInfo().LastErrorDescription = reason;
+}
+
+}  // namespace
+
 bool OpenDataFile(const QString& alias, const QString& table, bool exclusive) {
   DataFileState& st = DataFiles();
   if (const int i = FindDataFile(alias, table)) {
@@ -150,8 +161,9 @@ bool OpenDataFile(const QString& alias, const QString& table, bool exclusive) {
       if (!t) throw EDatabaseError(QStringLiteral("Table is missing"));
       t->Open();
       AttachFieldValidators(t);
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
       Rt().ErrorCode = ErrPermissionDenied;
+      NoteDataFileOpenFailure(table, failure);
       return false;
     }
     if (exclusive) e.Exclusive = true;
@@ -171,9 +183,10 @@ bool OpenDataFile(const QString& alias, const QString& table, bool exclusive) {
   try {
     t->Open();
     if (!t->Active()) throw EDatabaseError(QStringLiteral("Table not opened"));
-  } catch (const std::exception&) {
+  } catch (const std::exception& failure) {
     delete t;
     Rt().ErrorCode = ErrPermissionDenied;
+    NoteDataFileOpenFailure(table, failure);
     return false;
   }
   if (DisplayLockHoldsControls()) t->DisableControls();

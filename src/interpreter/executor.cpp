@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "core/textcache.h"
@@ -223,7 +224,7 @@ struct DispatchScope {
 
 // The cut line's options, then its verb, as ExecuteCommandLine runs them once
 // the line is cut.
-void RunCut(const CutLine& cut) {
+void RunCutPieces(const CutLine& cut) {
   Rt().StateCode = 0;
   if (cut.Blank) return;
 
@@ -241,6 +242,16 @@ void RunCut(const CutLine& cut) {
     DispatchScope scope(cut);
     if (cut.Verb) cut.Verb(cut.Argument);
     else DispatchVerb(cut.VerbCode, cut.Argument);
+  }
+}
+
+// A failed allocation is the error of the command that asked for it, not the
+// end of the system.
+void RunCut(const CutLine& cut) {
+  try {
+    RunCutPieces(cut);
+  } catch (const std::bad_alloc&) {
+    Rt().ErrorCode = Rt().StateCode = ErrMemoryFull;
   }
 }
 

@@ -10,6 +10,7 @@
 // A name that is not found is always StateCode 2 with the name kept as the
 // error description; GET never runs a name as an outside program, whatever
 // code an earlier failure left behind.
+#include <QFile>
 #include <QPointer>
 #include <functional>
 #include <QWidget>
@@ -52,6 +53,12 @@ QString KindWordOfExtension(const QString& fileName) {
   if (ext == u".MEM") return QStringLiteral("MEM");
   if (ext == u".OBJ") return QStringLiteral("OBJ");
   return {};
+}
+
+// An old screen file has no header: it begins with its component stream.
+bool StartsAsHeaderlessScreen(const QString& path) {
+  QFile file(LocalFileName(path));
+  return file.open(QIODevice::ReadOnly) && file.read(3) == QByteArray("\xFF\x0A\x00", 3);
 }
 
 }  // namespace
@@ -185,6 +192,18 @@ void VerbGet(int& kind, const QString& args) {
     req.FileName = full;
     req.Resolved = true;
     kind = KindFromWord(word);
+    // A screen or menu file without its kind's tag is damaged, unless it is an
+    // old screen, which begins with its component stream: it is not a text.
+    const QString ext = ExtractFileExt(full).toUpper();
+    if ((ext == u".SCR" || ext == u".MNU") && word == u"WP") {
+      if (ext == u".SCR" && StartsAsHeaderlessScreen(full)) {
+        kind = KindFromWord(QStringLiteral("SCR"));
+      } else {
+        rt.StateCode = ErrInvalidFormat;
+        ErrorInfo().LastErrorDescription = full;
+        return;
+      }
+    }
     // A file GET cannot show (a menu, a settings file, an unreadable file) is
     // refused rather than passed over in silence.
     if (kind == okNone) {

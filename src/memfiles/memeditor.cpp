@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QTableView>
@@ -77,6 +78,9 @@ QPointer<TSysMemEditor> g_current;
 QList<QPointer<TSysMemEditor>> g_editors;
 
 const QString CaptionPrefix = QStringLiteral("Memory Variables - ");
+// The largest memory file read or written: far past what programs keep, short
+// of what a whole file held as text several times over can cost.
+constexpr qint64 MaxMemoryFileBytes = 256LL * 1024 * 1024;
 const QString OldFileMark = QStringLiteral("  (Old .MEM File)");
 
 
@@ -302,10 +306,20 @@ void TSysMemEditor::SysMemEditorOpen(const QString& fileName) {
     SetError(ErrInvalidFormat);
     return;
   }
-  file.seek(0);
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
+  file.close();
+  // A file past any memory file this system writes is refused before it is
+  // read, as INI, registry and screen files are.
+  QByteArray bytes;
+  if (!ReadFileBounded(path, MaxMemoryFileBytes, bytes)) {
     SetError(ErrInvalidFormat);
+    return;
+  }
+  if (bytes.size() > MaxMemoryFileBytes) {
+    SetError(ErrMemoryFull);
+    ErrorInfo().LastErrorDescription = QStringLiteral("The memory file %1 is too large (%2 bytes; at most %3); it was not read")
+                                           .arg(path)
+                                           .arg(QFileInfo(path).size())
+                                           .arg(MaxMemoryFileBytes);
     return;
   }
   MemVarList vars;
@@ -439,6 +453,14 @@ bool TSysMemEditor::WriteTo(const QString& fileName) {
   }
   QByteArray bytes;
   if (!AllVariablesFit() || !WriteNewMemoryFile(grid_.Rows(), bytes)) return false;
+  if (bytes.size() > MaxMemoryFileBytes) {
+    // What could not be read again is not written.
+    SetError(ErrMemoryFull);
+    ErrorInfo().LastErrorDescription = QStringLiteral("The memory file %1 would be larger than the %2 bytes a memory file may have")
+                                           .arg(fileName)
+                                           .arg(MaxMemoryFileBytes);
+    return false;
+  }
   const QString path = LocalPath(fileName);
   if (Rt().AutoBackupFile && QFileInfo(path).isFile() && !Rt().DefBackupDir.isEmpty()) {
     const QString backup = LocalPath(WithPathDelimiter(Rt().DefBackupDir) + MemBackupName(fileName, Clock().Now()));
@@ -673,14 +695,21 @@ void TSysMemEditor::Search(const QString& text, const QString& replacement) {
     CurrentCol = 1;
     SearchPosition = 1;
   }
+  // A question runs the event loop: a timer's program or a pending close may
+  // delete this window before the answer comes back.
+  const QPointer<TSysMemEditor> self(this);
+  const auto ask = [&self](const QString& question, int buttons) {
+    const int answer = ShowMessageBox(question, mtConfirmation, buttons);
+    return self ? answer : int(mrCancel);
+  };
   const QString upper = text.toUpper();
-  const bool ask = !ProgramRunsSilently();
+  const bool asking = !ProgramRunsSilently();
   bool askMore = true;
   bool found = false;
   while (SearchNextInGrid(upper)) {
     found = true;
     ShowCurrentCell();
-    if (!ask) {
+    if (!asking) {
       if (replacing) ReplaceAtSearchPosition(int(text.size()), replacement);
       break;
     }
@@ -689,16 +718,17 @@ void TSysMemEditor::Search(const QString& text, const QString& replacement) {
       continue;
     }
     if (!replacing) {
-      if (ShowMessageBox(QStringLiteral("Continue?"), mtConfirmation, mbYes | mbNo) != mrYes) break;
+      if (ask(QStringLiteral("Continue?"), mbYes | mbNo) != mrYes) break;
       continue;
     }
-    const int answer = ShowMessageBox(QStringLiteral("Replace?"), mtConfirmation, mbYes | mbNo | mbAll);
+    const int answer = ask(QStringLiteral("Replace?"), mbYes | mbNo | mbAll);
+    if (!self) break;
     if (answer == mrYes || answer == mrAll) {
       ReplaceAtSearchPosition(int(text.size()), replacement);
       if (answer == mrAll) askMore = false;
       continue;
     }
-    if (ShowMessageBox(QStringLiteral("Continue?"), mtConfirmation, mbYes | mbNo) != mrYes) break;
+    if (ask(QStringLiteral("Continue?"), mbYes | mbNo) != mrYes) break;
   }
   if (!found) SetError(ErrNotFound);
   cmd.OptAll = false;

@@ -270,6 +270,7 @@ void TSysDBBrowseForm::SysDBBrowseOpen(const QString& screenFile, const QString&
   } catch (const Exception&) {
     setObjectName(ownName);
     rt.ErrorCode = rt.StateCode = ScreenReadFailureCode(header);
+    ErrorInfo().LastErrorDescription = FileName;
     return;
   }
   // Step 9 on: the hidden settings, each applied in its turn and freed.
@@ -476,8 +477,12 @@ bool TSysDBBrowseForm::MakeDefaultScreen(const QString& alias, const QString& ta
     try {
       probe.Open();
       probe.Close();
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
       Rt().ErrorCode = ErrPermissionDenied;
+      // The engine's reason, which names the file.
+      const QString reason = QString::fromUtf8(failure.what());
+      ErrorInfo().LastErrorDescription =
+          reason.contains(ExtractFileName(table), Qt::CaseInsensitive) ? reason : table + QStringLiteral(": ") + reason;
       return false;
     }
   }

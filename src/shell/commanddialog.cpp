@@ -574,6 +574,15 @@ void TSysIntCommandDialog::FormActivate() {
     ResetInterpreterState();
     ExecuteCommandLine(script, int(script.size()));
     started = !Failed() && (Interp().Cmd.ProgramStarted || rt.ProgramRunning);
+    // The script's errors are not shown to a user, but a headless run has no
+    // user to type the next command: it would wait for ever without a word.
+    if (Failed() && HeadlessRun()) {
+      const int code = rt.StateCode != 0 ? rt.StateCode : rt.ErrorCode;
+      if (ErrorInfo().LastErrorDescription.isEmpty())
+        ErrorInfo().LastErrorDescription = QStringLiteral("Command Line Read:         ") + script;
+      ReportError(code, ErrorText(code), QString());
+      return;
+    }
   }
   // The project's start program runs unless a start file says otherwise.
   bool exec = Config().ExecStartProgram;

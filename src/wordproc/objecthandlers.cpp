@@ -107,10 +107,16 @@ class DocumentHandler final : public FileWindowHandler {
  protected:
   void Save(QWidget* form) override { Of(form)->SysWPSave(); }
   void StoreAs(QWidget* form, const QString& name) override { Of(form)->SysWPStore(name); }
-  void ClearAll(QWidget* form) override { Of(form)->SysWPClearAll(); }
+  // An emptied text starts from the engine's page: the window's page goes back
+  // into it, so that the next save writes the page every later save writes.
+  void ClearAll(QWidget* form) override {
+    Of(form)->SysWPClearAll();
+    Of(form)->SysWPUpdateLayout();
+  }
   void NameNew(QWidget* form, const QString& name) override {
     TSysWPEditForm* document = Of(form);
     document->SysWPClearAll();
+    document->SysWPUpdateLayout();
     document->SysWPEditor->Modified = false;
     document->FileOnDisk = false;
     if (document->UntitledName.isEmpty() && ExtractFileName(name).startsWith(QLatin1String("NONAME"), Qt::CaseInsensitive))

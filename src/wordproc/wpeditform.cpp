@@ -104,6 +104,9 @@ TSysWPEditForm::TSysWPEditForm(QWidget* owner)
     for (int i = list.Count() - 1; i >= 0; --i)
       if (list[i].Object.isNull() || list[i].Object.data() == gone) list.Delete(i);
   });
+  // A new document is laid out on the window's page from the start, so that
+  // its first save writes the same page as every later one.
+  SysWPUpdateLayout();
 }
 
 TSysWPEditForm* TSysWPEditForm::CreateAndOpen(const QString& fileName, QWidget* owner) {

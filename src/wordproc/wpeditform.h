@@ -27,7 +27,7 @@ class QObject;
 struct WPPageSettings {
   int PageWidth = 12240;   // 8.5 inches
   int PageLength = 15840;  // 11 inches
-  int LeftMargin = 1440, RightMargin = 1440, TopMargin = 1440, BottomMargin = 1440;
+  int LeftMargin = 720, RightMargin = 720, TopMargin = 720, BottomMargin = 720;
 };
 
 // Where the next evaluated value is written on the current page.

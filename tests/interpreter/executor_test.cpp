@@ -1,6 +1,8 @@
 // The executor: verb codes, the cutting of options from right to left, their
 // condition gating, the effect of each status word on the rest of the line,
 // the "VOSCRIPT:" prefix and nested commands.
+#include <new>
+
 #include "interptestsupport.h"
 #include "language/evalstate.h"
 #include "interpreter/programstate.h"
@@ -350,6 +352,22 @@ TEST_F(ExecutorTest, TopLevelIssuedCommandReportsItsOutcome) {
   const CommandOutcome outcome = RunIssuedCommand("XX");
   EXPECT_EQ(outcome.StateCode, ErrSyntax);
   EXPECT_EQ(State(), ErrSyntax);
+}
+
+// A failed allocation inside a command is that command's error; the depth of
+// commands is unwound and the next command runs.
+TEST_F(ExecutorTest, AFailedAllocationIsTheErrorOfTheCommandThatAskedForIt) {
+  eval->Hook = [] { throw std::bad_alloc(); };
+  Run("EC TRACE ON ;TO @HOOK");
+  EXPECT_EQ(Error(), ErrMemoryFull);
+  EXPECT_EQ(State(), ErrMemoryFull);
+  EXPECT_FALSE(Interp().TraceOn);
+  EXPECT_EQ(Interp().CommandDepth, 0);
+  eval->Hook = nullptr;
+  Rt().ErrorCode = 0;
+  Run("EC TRACE ON");
+  EXPECT_EQ(State(), 0);
+  EXPECT_TRUE(Interp().TraceOn);
 }
 
 }  // namespace

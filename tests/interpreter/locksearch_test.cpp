@@ -1,10 +1,13 @@
 // SEARCH, LOCK and UNLOCK through the executor, on memory files.
+#include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
 
 #include "memfiles/memfiles.h"
 #include "objectverbfixture.h"
 
 #include "language/evalstate.h"
+#include "runtime/prompts.h"
 #include "runtime/runtime.h"
 #include "runtime/windowlists.h"
 
@@ -30,6 +33,39 @@ TEST_F(LockSearchTest, SearchReplacesInTheNamedMemoryFile) {
   // One match per line in a running program; the next line goes on.
   RunInProgram(QStringLiteral("SEARCH Smith[MAIN.MEM=Brown"));
   EXPECT_EQ(Var(QStringLiteral("CITY")), QStringLiteral("Brownville"));
+}
+
+// Answers the first question by closing the window searched, as a timer's
+// program or a pending close does while the box is up, and lets the deletion
+// take effect before the answer returns.
+class LockSearchClosingPrompts : public ScriptedPromptService {
+ public:
+  QPointer<QWidget> Window;
+  int Asked = 0;
+  int MessageBox(const QString&, const QString&, int, int, int) override {
+    ++Asked;
+    if (Window) Window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return mrYes;
+  }
+};
+
+TEST_F(LockSearchTest, WindowClosedWhileReplaceAsksEndsTheSearch) {
+  TSysMemEditor* editor = OpenMain();
+  ASSERT_NE(editor, nullptr);
+  auto prompts = std::make_unique<LockSearchClosingPrompts>();
+  LockSearchClosingPrompts* asked = prompts.get();
+  asked->Window = editor;
+  SetPromptService(std::move(prompts));
+  QPointer<TSysMemEditor> held(editor);
+  Run(QStringLiteral("SEARCH Smith[MAIN.MEM=Jones"));
+  EXPECT_TRUE(held.isNull());
+  EXPECT_EQ(asked->Asked, 1);
+  EXPECT_EQ(State(), 0);
+  EXPECT_EQ(Error(), 0);
+  // The system goes on: the file reopens untouched (the close saved nothing).
+  ASSERT_TRUE(OpenMemory(Path(QStringLiteral("MAIN.MEM"))));
+  EXPECT_EQ(Var(QStringLiteral("NAME")), QStringLiteral("Smith"));
 }
 
 TEST_F(LockSearchTest, SearchWithoutAWindowThatSearchesIs16) {

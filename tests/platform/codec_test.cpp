@@ -36,3 +36,11 @@ TEST(Codec, PlainTextDetection) {
   EXPECT_EQ(codec::encodePlainText(QStringLiteral("caf\u00E9")), QByteArray("caf\xE9"));
   EXPECT_EQ(codec::encodePlainText(QStringLiteral("\u4E2D")), QByteArray("\xE4\xB8\xAD"));
 }
+
+// A text whose first character is U+FEFF keeps it through save and reload.
+TEST(Codec, PlainTextStartingWithByteOrderMarkRoundTrips) {
+  for (const QString& text : {QStringLiteral("\uFEFFone"), QStringLiteral("\uFEFF"), QStringLiteral("a\uFEFF")}) {
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_EQ(codec::decodePlainText(codec::encodePlainText(text)), text);
+  }
+}

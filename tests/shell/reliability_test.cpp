@@ -3,6 +3,7 @@
 // STORE and a start program that cannot be read.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
@@ -179,6 +180,103 @@ TEST_F(ReliabilityRun, AMissingStartProgramStaysSilent) {
   EXPECT_TRUE(run.Finished);
   EXPECT_EQ(run.ExitCode, 128 + SIGTERM) << "ended by the signal alone";
   EXPECT_FALSE(run.Output.contains(QStringLiteral("Error"))) << run.Output.toStdString();
+}
+
+// A start script that cannot run ends a headless run with the reason, never an
+// idle system: a program that is not there, one whose text holds a NUL byte.
+TEST_F(ReliabilityRun, AStartScriptThatCannotRunEndsAHeadlessRunWithTheReason) {
+  QByteArray withNul("START\tEV A=1");
+  withNul += '\0';
+  withNul += "\n\tEX SYS\n";
+  QFile f(project.File(QStringLiteral("NUL.PRG")));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(withNul);
+  f.close();
+  struct StartCase {
+    const char* Script;
+    const char* Says;
+  };
+  for (const StartCase& c : {StartCase{"EX [NOWHERE.PRG", "NOWHERE"}, StartCase{"EX [NUL.PRG", "NUL.PRG"}}) {
+    const EndToEndRun run = project.Run(ini, QString::fromLatin1(c.Script), 30000);
+    ASSERT_TRUE(run.Finished) << c.Script << ": " << run.Output.toStdString();
+    EXPECT_EQ(run.ExitCode, 1) << c.Script << ": " << run.Output.toStdString();
+    EXPECT_TRUE(run.Output.contains(QStringLiteral("Error: "))) << c.Script << ": " << run.Output.toStdString();
+    EXPECT_TRUE(run.Output.contains(QString::fromLatin1(c.Says), Qt::CaseInsensitive))
+        << c.Script << ": " << run.Output.toStdString();
+  }
+}
+
+// Damaged screen, menu and dBASE files are refused by name with their error,
+// and never open as something empty.
+TEST_F(ReliabilityRun, DamagedScreenMenuAndTableFilesAreRefusedByName) {
+  const auto writeBytes = [this](const QString& name, const QByteArray& bytes) {
+    QFile f(project.File(name));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    return f.write(bytes) == bytes.size();
+  };
+  QByteArray noise(3000, '\0');
+  for (qsizetype i = 0; i < noise.size(); ++i) noise[i] = char(QRandomGenerator::global()->bounded(256));
+  noise[0] = 'x';
+  // A dBASE header of one field that claims 4,294,967,295 records and holds one.
+  QByteArray dbf(32, '\0');
+  dbf[0] = 0x03;
+  for (int i = 4; i < 8; ++i) dbf[i] = char(0xFF);
+  dbf[8] = char(32 + 32 + 1);
+  dbf[10] = 1 + 4;
+  QByteArray field(32, '\0');
+  field.replace(0, 4, "CODE");
+  field[11] = 'C';
+  field[16] = 4;
+  dbf += field + '\x0D' + QByteArray(" ABCD") + '\x1A';
+  struct DamagedCase {
+    const char* Name;
+    QByteArray Bytes;
+    const char* Says;
+  };
+  const DamagedCase cases[] = {
+      {"NOISE.SCR", noise, "Invalid Format"},
+      {"EMPTY.SCR", QByteArray(), "Invalid Format"},
+      {"NOISE.MNU", noise, "Invalid Format"},
+      {"HUGE.DBF", dbf, "4294967295"},
+  };
+  for (const DamagedCase& c : cases) {
+    const QString name = QString::fromLatin1(c.Name);
+    ASSERT_TRUE(writeBytes(name, c.Bytes)) << c.Name;
+    ASSERT_TRUE(project.Write(QStringLiteral("OPEN.PRG"), QStringLiteral("START\tGET [%1\n\tEX SYS\n").arg(name)));
+    const EndToEndRun run = project.Run(ini, QStringLiteral("EX [OPEN.PRG"), 30000);
+    ASSERT_TRUE(run.Finished) << c.Name;
+    EXPECT_EQ(run.ExitCode, 1) << c.Name << ": " << run.Output.toStdString();
+    EXPECT_TRUE(run.Output.contains(QString::fromLatin1(c.Says))) << c.Name << ": " << run.Output.toStdString();
+    EXPECT_TRUE(run.Output.contains(name, Qt::CaseInsensitive)) << c.Name << ": " << run.Output.toStdString();
+  }
+}
+
+// A memory file of 2 GB is refused by its size before it is read; the system
+// goes on and the file is left as it is.
+TEST_F(ReliabilityRun, AMemoryFileBeyondTheLimitIsRefusedBeforeItIsRead) {
+  QByteArray head;
+  ASSERT_TRUE(WriteNewMemoryFile({{QStringLiteral("A"), QStringLiteral("1")}}, head));
+  QFile f(project.File(QStringLiteral("HUGE.MEM")));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(head);
+  // Sparse: the size without the disk space.
+  ASSERT_TRUE(f.resize(qint64(2) << 30));
+  f.close();
+  ASSERT_TRUE(project.Write(QStringLiteral("BIG.PRG"),
+                            QStringLiteral("START\tCREATE [.MEM]\n\tGET [HUGE.MEM;ERR L1\n\tEX SYS\n"
+                                           "L1\tEV E=ERROR\n\tSTORE [R.MEM]\n\tEX SYS\n")));
+  const EndToEndRun run = project.Run(ini, QStringLiteral("EX [BIG.PRG"), 60000);
+  ASSERT_TRUE(run.Finished) << run.Output.toStdString();
+  EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+  EXPECT_EQ(Value(QStringLiteral("R.MEM"), QStringLiteral("E")), QStringLiteral("4")) << run.Output.toStdString();
+  EXPECT_EQ(QFileInfo(project.File(QStringLiteral("HUGE.MEM"))).size(), qint64(2) << 30);
+
+  // Without a handler the report names the file and its size.
+  ASSERT_TRUE(project.Write(QStringLiteral("BIG2.PRG"), QStringLiteral("START\tGET [HUGE.MEM\n\tEX SYS\n")));
+  const EndToEndRun told = project.Run(ini, QStringLiteral("EX [BIG2.PRG"), 60000);
+  ASSERT_TRUE(told.Finished);
+  EXPECT_EQ(told.ExitCode, 1);
+  EXPECT_TRUE(told.Output.contains(QStringLiteral("HUGE.MEM is too large"))) << told.Output.toStdString();
 }
 
 }  // namespace

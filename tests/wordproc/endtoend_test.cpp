@@ -79,4 +79,46 @@ TEST(DocumentEndToEnd, AProgramEvaluatesStoresLocksAndReopensADocument) {
   EXPECT_EQ(typed.SysWPEditor->GetText(), QStringLiteral("Typed line"));
 }
 
+// The page words of an RTF file ("\\margl1234"), or -1.
+int DocumentPageWord(const QByteArray& rtf, const char* word) {
+  const QByteArray key = QByteArray("\\") + word;
+  const qsizetype at = rtf.indexOf(key);
+  if (at < 0) return -1;
+  qsizetype end = at + key.size();
+  while (end < rtf.size() && rtf[end] >= '0' && rtf[end] <= '9') ++end;
+  return rtf.mid(at + key.size(), end - at - key.size()).toInt();
+}
+
+// A new document's first STORE writes the window's page as every later one does.
+TEST(DocumentEndToEnd, ANewDocumentStoresTheSameMarginsFirstAndLater) {
+  ASSERT_FALSE(VelmoraBinary().isEmpty());
+  EndToEndProject project;
+  ASSERT_TRUE(project.Valid());
+  const QString ini = project.WriteProjectIni();
+  ASSERT_TRUE(project.Write(QStringLiteral("MARGINS.PRG"),
+                            QStringLiteral("\tCREATE [.VOT]\n"
+                                           "\tEV EXTRACT()=\"Page\"\n"
+                                           "\tSTORE [FIRST.RTF]\n"
+                                           "\tSTORE [SECOND.RTF]\n"
+                                           "\tSTORE [FIRST.VOT]\n"
+                                           "\tEX SYS\n")));
+  const EndToEndRun run = project.Run(ini, QStringLiteral("EX [MARGINS.PRG"));
+  ASSERT_TRUE(run.Finished) << run.Output.toStdString();
+  EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+  const QByteArray first = ReadWholeFile(project.File(QStringLiteral("FIRST.RTF")));
+  const QByteArray second = ReadWholeFile(project.File(QStringLiteral("SECOND.RTF")));
+  for (const char* word : {"margl", "margr", "margt", "margb", "paperw", "paperh"}) {
+    EXPECT_EQ(DocumentPageWord(first, word), DocumentPageWord(second, word)) << word;
+  }
+  const WPPageSettings page;
+  EXPECT_EQ(DocumentPageWord(first, "margl"), page.LeftMargin);
+  EXPECT_EQ(DocumentPageWord(first, "margr"), page.RightMargin);
+  EXPECT_EQ(DocumentPageWord(first, "paperw"), page.PageWidth);
+  TSysWPEditForm reopened;
+  reopened.Open(project.File(QStringLiteral("FIRST.VOT")));
+  ASSERT_EQ(Rt().ErrorCode, 0);
+  EXPECT_EQ(reopened.Page.LeftMargin, page.LeftMargin);
+  EXPECT_EQ(reopened.Page.RightMargin, page.RightMargin);
+}
+
 }  // namespace

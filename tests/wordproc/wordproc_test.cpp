@@ -63,20 +63,20 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PageSetters,
     testing::Values(PageCase{SetWPPageWidth, "C", 21.0, 11907, &WPPageSettings::PageWidth},
                     PageCase{SetWPPageWidth, "i", 8.25, 11880, &WPPageSettings::PageWidth},
-                    PageCase{SetWPPageWidth, "I", 1.5, -33, &WPPageSettings::PageWidth},  // < 2 inches of margins
-                    PageCase{SetWPPageWidth, "I", 2.0, 2880, &WPPageSettings::PageWidth},
+                    PageCase{SetWPPageWidth, "I", 0.9, -33, &WPPageSettings::PageWidth},  // < 1 inch of margins
+                    PageCase{SetWPPageWidth, "I", 1.0, 1440, &WPPageSettings::PageWidth},
                     PageCase{SetWPPageWidth, "X", 50.0, -33, &WPPageSettings::PageWidth},
                     PageCase{SetWPPageLength, "c", 29.7, 16840, &WPPageSettings::PageLength},
-                    PageCase{SetWPPageLength, "I", 1.9, -33, &WPPageSettings::PageLength},
+                    PageCase{SetWPPageLength, "I", 0.9, -33, &WPPageSettings::PageLength},
                     PageCase{SetWPLeftMargin, "I", 0.5, 720, &WPPageSettings::LeftMargin},
-                    PageCase{SetWPLeftMargin, "I", 7.6, -33, &WPPageSettings::LeftMargin},
+                    PageCase{SetWPLeftMargin, "I", 8.1, -33, &WPPageSettings::LeftMargin},
                     PageCase{SetWPLeftMargin, "Q", 1.0, -33, &WPPageSettings::LeftMargin},
                     PageCase{SetWPRightMargin, "C", 2.0, 1134, &WPPageSettings::RightMargin},
                     PageCase{SetWPRightMargin, "I", 7.5, 10800, &WPPageSettings::RightMargin},
-                    PageCase{SetWPTopMargin, "I", 10.5, -33, &WPPageSettings::TopMargin},
+                    PageCase{SetWPTopMargin, "I", 10.6, -33, &WPPageSettings::TopMargin},
                     PageCase{SetWPTopMargin, "I", 0.25, 360, &WPPageSettings::TopMargin},
-                    PageCase{SetWPBottomMargin, "I", 10.0, 14400, &WPPageSettings::BottomMargin},
-                    PageCase{SetWPBottomMargin, "I", 10.01, -33, &WPPageSettings::BottomMargin}));
+                    PageCase{SetWPBottomMargin, "I", 10.5, 15120, &WPPageSettings::BottomMargin},
+                    PageCase{SetWPBottomMargin, "I", 10.6, -33, &WPPageSettings::BottomMargin}));
 
 TEST(PageSettings, WithoutAWindowOfTheCurrentDocumentNothingIsSet) {
   SetWPPageWidth(QStringLiteral("I"), 8.0);

@@ -345,7 +345,10 @@ QByteArray WriteAsciiRows(const AsciiRows& rows, const AsciiSchema& schema) {
       QStringList parts;
       for (size_t i = 0; i < schema.fields.size(); ++i) {
         QString t = TextOf(schema.fields[i], types[i], i < row.size() ? row[i] : QVariant());
-        if (types[i] == ftString && row[i].isValid()) {
+        // A number or date whose text holds the delimiter or the separator (a
+        // digit chosen as either) is delimited too, or it would not read back.
+        const bool holdsMarks = t.contains(schema.delimiter) || t.contains(schema.separator);
+        if ((types[i] == ftString && row[i].isValid()) || holdsMarks) {
           t.replace(schema.delimiter, QString(2, schema.delimiter));
           t = schema.delimiter + t + schema.delimiter;
         }

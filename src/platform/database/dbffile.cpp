@@ -266,8 +266,14 @@ DbfTable ParseDbf(const QByteArray& dbf, const QByteArray& dbt, const QString& f
   if (sum > recordLength) Corrupt(fileName, "the fields are longer than the record");
   int blockSize = DbtBlock;
   if (version == 0x8B && dbt.size() >= 22 && U16(dbt, 20) >= 64) blockSize = U16(dbt, 20);
-  // Only the records that are really there, whatever the header claims.
+  // Only the records that are really there: a file cut inside its last record
+  // still opens with the whole ones, but a count that no cut explains is damage.
   qint64 available = (qint64(dbf.size()) - headerLength) / recordLength;
+  if (qint64(count) > available + 1)
+    EngineError(QStringLiteral("Corrupt table: the header claims %1 records, the file holds %2.\nFile: %3")
+                    .arg(count)
+                    .arg(available)
+                    .arg(fileName));
   qint64 n = std::min<qint64>(count, available);
   table.records.reserve(size_t(n));
   for (qint64 r = 0; r < n; ++r) {

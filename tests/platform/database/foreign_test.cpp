@@ -202,7 +202,8 @@ TEST_F(ForeignTest, DamagedDbfFilesAreRefusedOrReadSafely) {
     QByteArray bytes;
     int records;  // -1: refused
   };
-  QByteArray longHeader = good, zeroLength = good, longFields = good, manyRecords = good, noTerminator = good;
+  QByteArray longHeader = good, zeroLength = good, longFields = good, manyRecords = good, noTerminator = good,
+             allRecords = good, oneMore = good;
   longHeader[8] = char(0xFF);
   longHeader[9] = char(0x7F);
   zeroLength[32 + 16] = 0;
@@ -211,12 +212,16 @@ TEST_F(ForeignTest, DamagedDbfFilesAreRefusedOrReadSafely) {
   manyRecords[5] = char(0xFF);
   manyRecords[6] = char(0xFF);
   manyRecords[7] = char(0x7F);
+  for (int i = 4; i < 8; ++i) allRecords[i] = char(0xFF);  // 4,294,967,295
+  oneMore[4] = char(quint8(good[4]) + 1);                  // the last record's write never began
   const std::vector<Case> cases{
       {"short", good.left(20), -1},
       {"header past the end", longHeader, -1},
       {"a field of no length", zeroLength, -1},
       {"fields longer than the record", longFields, -1},
-      {"a count past the records", manyRecords, 2},
+      {"a count past the records", manyRecords, -1},
+      {"four billion records claimed", allRecords, -1},
+      {"one record more than written", oneMore, 2},
       {"cut inside a record", good.left(good.size() - 10), 1},
       {"empty", QByteArray(), -1},
   };
@@ -337,6 +342,39 @@ TEST_F(ForeignTest, AsciiOneFieldBlankRecordSurvivesWriteAndReopen) {
     ASSERT_EQ(rows.size(), 3u) << "the blank record is kept";
     EXPECT_TRUE(rows[1][0].toString().isEmpty());
     EXPECT_EQ(rows[2][0].toString(), last.toString());
+  }
+}
+
+// A digit as delimiter or separator: numbers holding it are delimited on save,
+// so the saved table opens again with the same values.
+TEST_F(ForeignTest, AsciiDigitDelimiterOrSeparatorSurvivesWriteAndReopen) {
+  struct DigitCase {
+    const char* Marks;
+    const char* Saved;
+  };
+  const DigitCase cases[] = {
+      {"DELIMITER=6\r\nSEPARATOR=,", "6Ann6,666.506,61666\r\n6Bob6,2.00,66646\r\n"},
+      {"DELIMITER=\"\r\nSEPARATOR=5", "\"Ann\"5\"6.50\"516\r\n\"Bob\"52.00564\r\n"},
+  };
+  for (const DigitCase& c : cases) {
+    SCOPED_TRACE(c.Marks);
+    Write("DIG.sch", QByteArray("[DIG]\r\nFILETYPE=VARYING\r\n") + c.Marks +
+                         "\r\nField1=NAME,CHAR,20,00,00\r\nField2=RATE,NUMBER,20,02,21\r\n"
+                         "Field3=AGE,LONGINT,11,00,41\r\n");
+    Write("DIG.ASC", "");
+    TTable t;
+    t.TableName = Path("DIG.ASC");
+    t.Open();
+    AppendRows(t, {{"Ann", 6.5, 16}, {"Bob", 2.0, 64}});
+    t.Close();
+    EXPECT_EQ(Bytes("DIG.ASC"), QByteArray(c.Saved));
+    t.Open();
+    std::vector<QVariantList> rows = Rows(t);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0].toString(), "Ann");
+    EXPECT_DOUBLE_EQ(rows[0][1].toDouble(), 6.5);
+    EXPECT_EQ(rows[1][2].toLongLong(), 64);
+    t.Close();
   }
 }
 
