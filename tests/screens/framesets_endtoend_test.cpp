@@ -33,7 +33,8 @@ TEST(FrameSetEndToEnd, AProgramOpensAFrameSetAndItsScreens) {
   ASSERT_TRUE(project.Write(QStringLiteral("SHOP.SFD"), QStringLiteral("VELMORAZAZAZUFRAMEDEFINITION\r\n"
                                                                        "shop\r\n"
                                                                        "SET V 200 * 30%\r\n"
-                                                                       "FRAME NAME=Menu FILE=MENU.SCR\r\n"
+                                                                       // "Menu" would read the screen window's MENU property
+                                                                       "FRAME NAME=Side FILE=MENU.SCR\r\n"
                                                                        "FRAME NAME=Main FILE=MAIN.SCR NOHEAD=Y\r\n"
                                                                        "FRAME NAME=Spare FILE=MISSING.SCR\r\n"
                                                                        "END\r\n"
@@ -45,7 +46,7 @@ TEST(FrameSetEndToEnd, AProgramOpensAFrameSetAndItsScreens) {
   ASSERT_TRUE(project.Write(QStringLiteral("SHOP.PRG"), QStringLiteral("\tCREATE [.MEM]\n"
                                                                        "\tGET [SHOP.SFD\n"
                                                                        "\tEV OPENED=SCRFILECOUNT\n"
-                                                                       "\tEV INMENU=Menu\n"
+                                                                       "\tEV INMENU=Side\n"
                                                                        "\tEV INMAIN=Main\n"
                                                                        "\tEV INSPARE=Spare\n"
                                                                        "\tGET [MAIN.SCR ;INTO Nowhere ;ERR L1\n"
