@@ -42,22 +42,18 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <sqlite3.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <map>
 
+#include "benchchild.h"
 #include "benchpeople.h"
 #include "benchsize.h"
 #include "benchsystem.h"
 #include "language/memfile.h"
 #include "platform/database/database.h"
-
-extern char** environ;
 
 namespace {
 
@@ -106,44 +102,6 @@ void MakeTables(int64_t n, const QString& table, const QString& peer) {
   t.CreateTable();
   FillPeopleRows(table, int(n));
   QFile::copy(table, peer);
-}
-
-// ---- Running a child and reading its peak memory ----
-
-struct ChildRun {
-  bool ok = false;
-  double peakMB = 0;
-  QString output;
-};
-
-ChildRun Spawn(const QStringList& arguments, const QStringList& extraEnv, const QString& outputFile) {
-  ChildRun run;
-  std::vector<QByteArray> args, env;
-  for (const QString& a : arguments) args.push_back(a.toLocal8Bit());
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  for (const QString& e : extraEnv) env.push_back(e.toLocal8Bit());
-  std::vector<char*> argv, envp;
-  for (QByteArray& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (QByteArray& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  const QByteArray out = outputFile.toLocal8Bit();
-  posix_spawn_file_actions_addopen(&actions, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return run;
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) return run;
-  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  run.peakMB = double(usage.ru_maxrss) / 1024.0;
-  QFile f(outputFile);
-  if (f.open(QIODevice::ReadOnly)) run.output = QString::fromLocal8Bit(f.readAll());
-  return run;
 }
 
 // ---- The peer: the walk over raw SQLite, run in a child of its own ----
@@ -283,7 +241,7 @@ void BM_DataFileWalkVelmora(benchmark::State& state) {
   for (auto _ : state) {
     QFile::remove(result);
     const qint64 sumBefore = AgeSum(table);
-    const ChildRun run = Spawn({binary, ini, QStringLiteral("VOSCRIPT:EX [WALK.PRG")},
+    const ChildRun run = SpawnMeasured({binary, ini, QStringLiteral("VOSCRIPT:EX [WALK.PRG")},
                                {QStringLiteral("QT_QPA_PLATFORM=offscreen"), QStringLiteral("VELMORA_HOME=") + dir.path() + QStringLiteral("/home")},
                                dir.filePath(QStringLiteral("out.txt")));
     QMap<QString, QString> vars;
@@ -322,7 +280,7 @@ void BM_DataFileWalkRawSqlite(benchmark::State& state) {
   Figures figures;
   for (auto _ : state) {
     const qint64 sumBefore = AgeSum(peer);
-    const ChildRun run = Spawn({QCoreApplication::applicationFilePath(), QStringLiteral("--peer-walk"), peer}, {},
+    const ChildRun run = SpawnMeasured({QCoreApplication::applicationFilePath(), QStringLiteral("--peer-walk"), peer}, {},
                                dir.filePath(QStringLiteral("out.txt")));
     const QStringList parts = run.output.split(u' ', Qt::SkipEmptyParts);
     if (!run.ok || parts.size() != 4 || parts[3].trimmed().toLongLong() != n || AgeSum(peer) - sumBefore != n / 10) {

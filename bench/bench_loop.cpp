@@ -36,14 +36,12 @@
 #include <QStandardPaths>
 #include <fcntl.h>
 #include <malloc.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <climits>
 #include <cstring>
 #include <cstdio>
 
+#include "benchchild.h"
 #include "benchsize.h"
 #include "benchsystem.h"
 #include "interpreter/interpreter.h"
@@ -489,33 +487,12 @@ std::pair<QString, QString> MixedProgramValues(int64_t n) {
 // Seconds and peak resident kilobytes of a velmora run of the program, or a
 // negative time. Started directly, so that its own resource use can be read.
 double RunVelmoraMeasured(const QString& binary, const QString& folder, const QString& program, long& peakKb) {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  env.insert(QStringLiteral("VELMORA_HOME"), folder + QStringLiteral("/home"));
-  std::vector<QByteArray> envBytes, argBytes;
-  for (const QString& e : env.toStringList()) envBytes.push_back(e.toLocal8Bit());
-  argBytes = {binary.toLocal8Bit(), (folder + QStringLiteral("/P.INI")).toLocal8Bit(),
-              (QStringLiteral("VOSCRIPT:EX [") + program).toLocal8Bit()};
-  std::vector<char*> envp, argv;
-  for (QByteArray& e : envBytes) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  for (QByteArray& a : argBytes) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  QElapsedTimer timer;
-  timer.start();
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  peakKb = usage.ru_maxrss;
-  return double(timer.nsecsElapsed()) / 1e9;
+  const ChildRun run = SpawnMeasured(
+      {binary, folder + QStringLiteral("/P.INI"), QStringLiteral("VOSCRIPT:EX [") + program},
+      {QStringLiteral("QT_QPA_PLATFORM=offscreen"), QStringLiteral("VELMORA_HOME=") + folder + QStringLiteral("/home")});
+  if (!run.ok) return -1;
+  peakKb = long(run.peakMB * 1024.0);
+  return run.seconds;
 }
 
 void BM_MixedProgramFreshProcess(benchmark::State& state) {

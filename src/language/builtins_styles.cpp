@@ -30,6 +30,13 @@ bool StyleArguments(const QString& text, QString& first, QString& second) {
   return true;
 }
 
+// A file and a scheme, both required (STYLESAVE, STYLEOPEN).
+bool StyleSchemeArguments(const QString& text, QString& file, QString& scheme) {
+  if (!StyleArguments(text, file, scheme)) return false;
+  if (scheme.isEmpty()) return args::Fail(ErrSyntax);
+  return true;
+}
+
 // An INI write failure: the file is not changed past what was written.
 void StyleFileFailed() { args::Fail(ErrPermissionDenied); }
 
@@ -87,11 +94,7 @@ void FnStyleEdit(const QString& text, QString& result) {
 
 void FnStyleSave(const QString& text, QString& result) {
   QString file, scheme;
-  if (!StyleArguments(text, file, scheme)) return;
-  if (scheme.isEmpty()) {
-    args::Fail(ErrSyntax);
-    return;
-  }
+  if (!StyleSchemeArguments(text, file, scheme)) return;
   result.clear();
   if (args::Checking()) return;
   try {
@@ -108,11 +111,7 @@ void FnStyleSave(const QString& text, QString& result) {
 
 void FnStyleOpen(const QString& text, QString& result) {
   QString file, scheme;
-  if (!StyleArguments(text, file, scheme)) return;
-  if (scheme.isEmpty()) {
-    args::Fail(ErrSyntax);
-    return;
-  }
+  if (!StyleSchemeArguments(text, file, scheme)) return;
   result.clear();
   if (args::Checking()) return;
   const QString path = StyleSheetFilePath(file, false);
