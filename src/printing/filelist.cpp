@@ -313,35 +313,6 @@ int FileListCompareTexts(const QString& a, const QString& b) { return a < b ? -1
 
 }  // namespace
 
-int CompareFileItems(const FileListRow& a, const FileListRow& b, int position) {
-  const bool folderA = a.Sub.value(0).isEmpty(), folderB = b.Sub.value(0).isEmpty();
-  if (folderA != folderB) return folderA ? -1 : 1;
-  const FileListUnit& unit = FileListShared();
-  const TFileInfo column =
-      position >= 0 && size_t(position) < unit.PositionMap.size() ? unit.PositionMap[size_t(position)] : fiName;
-  int r = 0;
-  if (position > 0) {
-    if (column == fiSize) {
-      r = a.Size < b.Size ? -1 : (a.Size > b.Size ? 1 : 0);
-    } else {
-      const QString ta = a.Sub.value(position - 1).toUpper(), tb = b.Sub.value(position - 1).toUpper();
-      if (FileListDateColumn(column)) {
-        // A text that is no date goes after one that is, so the order stays an order.
-        double da = 0, db = 0;
-        const bool okA = DateTimeFromText(ta, da), okB = DateTimeFromText(tb, db);
-        if (okA != okB) r = okA ? -1 : 1;
-        else if (okA) r = da < db ? -1 : (da > db ? 1 : 0);
-      } else {
-        r = FileListCompareTexts(ta, tb);
-      }
-    }
-  }
-  if (r == 0) r = FileListCompareTexts(a.Caption.toUpper(), b.Caption.toUpper());
-  if (unit.Descending) r = -r;
-  if (position > 0 && FileListDateColumn(column)) r = -r;
-  return r;
-}
-
 // ---------------------------------------------------------------- the file list view
 
 TFileListView::TFileListView(QWidget* parent) : QTreeWidget(parent) {
@@ -476,7 +447,10 @@ void TFileList::SetSortColumn(TFileInfo column) {
 }
 
 void TFileList::SortRows() {
-  // The order CompareFileItems gives, with each row's keys worked out once.
+  // Folders first in either direction; then the sort column's texts in upper
+  // case by character codes, sizes as numbers, dates as dates (a text that is
+  // no date after one that is); ties by caption. Dates run newest first unless
+  // descending. Each row's keys are worked out once.
   const int position = FileListShared().Position[sortColumn_];
   const TFileInfo column = position > 0 ? ColumnAt(position) : fiName;
   const bool date = position > 0 && FileListDateColumn(column);
@@ -598,7 +572,6 @@ void TFileList::ListFolder(const QString& folder, std::vector<FileListRow>& rows
     }
     FileListRow row;
     row.Caption = e.Name;
-    row.Path = folder + e.Name;
     row.Folder = folder;
     row.Size = e.Folder ? 0 : e.Size;
     row.Sub.reserve(8);
@@ -642,7 +615,7 @@ void TFileList::ShowRows() {
     auto* item = new QTreeWidgetItem;
     item->setText(0, row.Caption);
     item->setIcon(0, FileListIcon(row.Sub.value(0).isEmpty()));
-    item->setData(0, Qt::UserRole, row.Path);
+    item->setData(0, Qt::UserRole, row.Folder + row.Caption);
     for (int p = 1; p < columns && p - 1 < row.Sub.size(); ++p) item->setText(p, row.Sub[p - 1]);
     item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     items << item;

@@ -69,18 +69,13 @@ using TFileInfos = unsigned;  // bits 1 << TFileInfo
 constexpr TFileInfos FileInfoBit(TFileInfo i) { return 1u << i; }
 
 // One entry of a file list: its caption, the texts of its detail columns in
-// column order (the first is the size, empty for a folder) and its path.
+// column order (the first is the size, empty for a folder) and its folder.
 struct FileListRow {
   QString Caption;
   QStringList Sub;
-  QString Path;
   QString Folder;
   qint64 Size = 0;
 };
-// The order of two rows for the column at Position: folders first in either
-// direction; dates compared as dates (newest first unless descending), sizes as
-// numbers, other texts by character codes in upper case, ties by caption.
-int CompareFileItems(const FileListRow& a, const FileListRow& b, int position);
 
 // ---- The file list ----
 
