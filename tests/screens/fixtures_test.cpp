@@ -203,18 +203,35 @@ bool CopyFolder(const QString& from, const QString& to) {
   return true;
 }
 
-TEST(ScreenFixtures, TheDemoScreensButtonAddsAVisitor) {
-  DestroyApplicationForms();
-  QGuiApplication::setQuitOnLastWindowClosed(false);
+// The demo project copied to a temporary folder, its tables writable, and
+// started in the real main window; closed again after the test.
+class DemoProjectTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    DestroyApplicationForms();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    ASSERT_TRUE(CopyFolder(Source(QStringLiteral("demo")), copy.path()));
+    for (const QFileInfo& table : QDir(copy.filePath(QStringLiteral("data"))).entryInfoList(QDir::Files))
+      QFile::setPermissions(table.filePath(), QFile::ReadOwner | QFile::WriteOwner);
+    SetCommandLine({QStringLiteral("velmora"), copy.filePath(QStringLiteral("velmora.ini"))});
+    CreateApplicationForms();
+    main = Forms().MainForm;
+    ASSERT_TRUE(main && main->StartupSucceeded());
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+  }
+  void TearDown() override { CloseDemo(); }
+  // Closes the system and lets go of its tables, so that they can be read.
+  void CloseDemo() {
+    DestroyApplicationForms();
+    RemoveWorkingFolder();
+    ResetDataFiles();
+  }
   QTemporaryDir copy;
-  ASSERT_TRUE(CopyFolder(Source(QStringLiteral("demo")), copy.path()));
-  QFile::setPermissions(copy.filePath(QStringLiteral("data/CONTACTS.DB")), QFile::ReadOwner | QFile::WriteOwner);
-  SetCommandLine({QStringLiteral("velmora"), copy.filePath(QStringLiteral("velmora.ini"))});
-  CreateApplicationForms();
-  TSysIntMainForm* main = Forms().MainForm;
-  ASSERT_TRUE(main && main->StartupSucceeded());
-  main->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+  TSysIntMainForm* main = nullptr;
+};
+
+TEST_F(DemoProjectTest, TheDemoScreensButtonAddsAVisitor) {
   const CommandOutcome out = RunIssuedCommand(QStringLiteral("GE [CONTACTS.SCR"));
   ASSERT_EQ(out.ErrorCode, 0) << out.StateCode;
   auto* screen = qobject_cast<TSysDBBrowseForm*>(Windows().CurrentWindow.data());
@@ -240,9 +257,7 @@ TEST(ScreenFixtures, TheDemoScreensButtonAddsAVisitor) {
     EXPECT_EQ(RunIssuedCommand(QString::fromLatin1(line)).StateCode, 0) << line;
   EXPECT_EQ(intro->palette().color(QPalette::WindowText), QColor(255, 0, 0));
   screen->close();
-  DestroyApplicationForms();
-  RemoveWorkingFolder();
-  ResetDataFiles();
+  CloseDemo();
   TTable t;
   t.TableName = copy.filePath(QStringLiteral("data/CONTACTS.DB"));
   t.Open();
@@ -252,18 +267,7 @@ TEST(ScreenFixtures, TheDemoScreensButtonAddsAVisitor) {
   t.Close();
 }
 
-TEST(ScreenFixtures, TheDemoGridScreenShowsTheProductsWithTheCodesFrozen) {
-  DestroyApplicationForms();
-  QGuiApplication::setQuitOnLastWindowClosed(false);
-  QTemporaryDir copy;
-  ASSERT_TRUE(CopyFolder(Source(QStringLiteral("demo")), copy.path()));
-  QFile::setPermissions(copy.filePath(QStringLiteral("data/PRODUCTS.DB")), QFile::ReadOwner | QFile::WriteOwner);
-  SetCommandLine({QStringLiteral("velmora"), copy.filePath(QStringLiteral("velmora.ini"))});
-  CreateApplicationForms();
-  TSysIntMainForm* main = Forms().MainForm;
-  ASSERT_TRUE(main && main->StartupSucceeded());
-  main->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+TEST_F(DemoProjectTest, TheDemoGridScreenShowsTheProductsWithTheCodesFrozen) {
   const CommandOutcome out = RunIssuedCommand(QStringLiteral("GE [PRODUCTS.SCR"));
   ASSERT_EQ(out.ErrorCode, 0) << out.StateCode;
   auto* screen = qobject_cast<TSysDBBrowseForm*>(Windows().CurrentWindow.data());
@@ -281,23 +285,9 @@ TEST(ScreenFixtures, TheDemoGridScreenShowsTheProductsWithTheCodesFrozen) {
   EXPECT_GT(grid->model()->rowCount(), 5);
   EXPECT_EQ(grid->CellText(0, 1), QStringLiteral("Lamp no. 1\r\nin store")) << "the note under the name";
   EXPECT_EQ(grid->currentIndex().column(), 1) << "the frozen code is never current";
-  DestroyApplicationForms();
-  RemoveWorkingFolder();
-  ResetDataFiles();
 }
 
-TEST(ScreenFixtures, TheDemoFrameSetShowsItsTwoScreensSideBySide) {
-  DestroyApplicationForms();
-  QGuiApplication::setQuitOnLastWindowClosed(false);
-  QTemporaryDir copy;
-  ASSERT_TRUE(CopyFolder(Source(QStringLiteral("demo")), copy.path()));
-  QFile::setPermissions(copy.filePath(QStringLiteral("data/CONTACTS.DB")), QFile::ReadOwner | QFile::WriteOwner);
-  SetCommandLine({QStringLiteral("velmora"), copy.filePath(QStringLiteral("velmora.ini"))});
-  CreateApplicationForms();
-  TSysIntMainForm* main = Forms().MainForm;
-  ASSERT_TRUE(main && main->StartupSucceeded());
-  main->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+TEST_F(DemoProjectTest, TheDemoFrameSetShowsItsTwoScreensSideBySide) {
   const CommandOutcome out = RunIssuedCommand(QStringLiteral("GE [DEMO.SFD"));
   ASSERT_EQ(out.ErrorCode, 0) << out.StateCode;
   ASSERT_EQ(out.StateCode, 0);
@@ -315,9 +305,6 @@ TEST(ScreenFixtures, TheDemoFrameSetShowsItsTwoScreensSideBySide) {
   ASSERT_TRUE(set->Dividers[0]);
   EXPECT_TRUE(set->Dividers[0]->isVisible());
   EXPECT_EQ(Interp().Kept.OptTargetFrame, QStringLiteral("Contacts"));
-  DestroyApplicationForms();
-  RemoveWorkingFolder();
-  ResetDataFiles();
 }
 
 }  // namespace
