@@ -134,38 +134,33 @@ int getaddrinfo(const char* node, const char* service, const struct addrinfo* hi
   return EAI_FAIL;
 }
 
-int open(const char* path, int flags, ...) {
-  va_list ap;
-  va_start(ap, flags);
+// The four open calls differ only in their folder; each reads its mode and
+// opens through one checked path.
+static int OpenGuarded(int dir, const char* path, int flags, va_list ap) {
   const mode_t mode = ModeOf(flags, ap);
-  va_end(ap);
-  if (!Allowed(path, Writes(flags))) return -1;
-  return int(syscall(SYS_openat, AT_FDCWD, path, flags, mode));
-}
-int open64(const char* path, int flags, ...) {
-  va_list ap;
-  va_start(ap, flags);
-  const mode_t mode = ModeOf(flags, ap);
-  va_end(ap);
-  if (!Allowed(path, Writes(flags))) return -1;
-  return int(syscall(SYS_openat, AT_FDCWD, path, flags, mode));
-}
-int openat(int dir, const char* path, int flags, ...) {
-  va_list ap;
-  va_start(ap, flags);
-  const mode_t mode = ModeOf(flags, ap);
-  va_end(ap);
   if (AtNameChecked(dir, path) && !Allowed(path, Writes(flags))) return -1;
   return int(syscall(SYS_openat, dir, path, flags, mode));
 }
-int openat64(int dir, const char* path, int flags, ...) {
-  va_list ap;
-  va_start(ap, flags);
-  const mode_t mode = ModeOf(flags, ap);
-  va_end(ap);
-  if (AtNameChecked(dir, path) && !Allowed(path, Writes(flags))) return -1;
-  return int(syscall(SYS_openat, dir, path, flags, mode));
-}
+#define VELMORA_GUARDED_OPEN(name)                     \
+  int name(const char* path, int flags, ...) {         \
+    va_list ap;                                        \
+    va_start(ap, flags);                               \
+    const int fd = OpenGuarded(AT_FDCWD, path, flags, ap); \
+    va_end(ap);                                        \
+    return fd;                                         \
+  }
+#define VELMORA_GUARDED_OPENAT(name)                        \
+  int name(int dir, const char* path, int flags, ...) {     \
+    va_list ap;                                             \
+    va_start(ap, flags);                                    \
+    const int fd = OpenGuarded(dir, path, flags, ap);       \
+    va_end(ap);                                             \
+    return fd;                                              \
+  }
+VELMORA_GUARDED_OPEN(open)
+VELMORA_GUARDED_OPEN(open64)
+VELMORA_GUARDED_OPENAT(openat)
+VELMORA_GUARDED_OPENAT(openat64)
 int creat(const char* path, mode_t mode) { return open(path, O_CREAT | O_WRONLY | O_TRUNC, mode); }
 int creat64(const char* path, mode_t mode) { return open(path, O_CREAT | O_WRONLY | O_TRUNC, mode); }
 int mkdir(const char* path, mode_t mode) {
